@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+
+namespace Platform {
+
+/// One frame of an animated image and how long it is shown, in seconds.
+struct ImageFrame {
+    QImage image;
+    double duration = 0;
+};
+
+/// An image value: a bitmap and its scale, or the frames of an animated image.
+///
+/// Immutable after construction and cheap to copy (QImage shares its pixels); safe to pass
+/// between threads. A default-constructed Image is null.
+class Image {
+public:
+    Image() = default;
+    /// A still image. `scale` is pixels per point; a non-positive or non-finite scale is 1.
+    explicit Image(QImage image, double scale = 1.0);
+    /// An animated image; the first frame is the still image. Frames with a null image are
+    /// dropped; negative or non-finite durations count as 0.
+    static Image animated(QList<ImageFrame> frames, double scale = 1.0);
+
+    bool isNull() const { return m_image.isNull(); }
+    /// The still image (the first frame of an animated one).
+    const QImage& image() const { return m_image; }
+    double scale() const { return m_scale; }
+    /// Size in points: pixels divided by the scale.
+    QSizeF size() const;
+    /// Size in pixels.
+    QSize pixelSize() const { return m_image.size(); }
+
+    bool isAnimated() const { return m_frames.size() > 1; }
+    /// The frames of an animated image; empty for a still image.
+    const QList<ImageFrame>& frames() const { return m_frames; }
+    /// Sum of the frame durations (0 for a still image).
+    double duration() const;
+
+private:
+    QImage m_image;
+    double m_scale = 1.0;
+    QList<ImageFrame> m_frames;
+};
+
+} // namespace Platform

@@ -1,0 +1,48 @@
+#include <Platform/Image.h>
+
+#include <cmath>
+
+namespace Platform {
+
+namespace {
+double sanitisedScale(double scale) {
+    return (std::isfinite(scale) && scale > 0) ? scale : 1.0;
+}
+} // namespace
+
+Image::Image(QImage image, double scale) : m_image(std::move(image)), m_scale(sanitisedScale(scale)) {}
+
+Image Image::animated(QList<ImageFrame> frames, double scale) {
+    Image result;
+    result.m_scale = sanitisedScale(scale);
+    for (ImageFrame& frame : frames) {
+        if (frame.image.isNull()) {
+            continue;
+        }
+        if (!std::isfinite(frame.duration) || frame.duration < 0) {
+            frame.duration = 0;
+        }
+        result.m_frames.append(std::move(frame));
+    }
+    if (!result.m_frames.isEmpty()) {
+        result.m_image = result.m_frames.first().image;
+    }
+    if (result.m_frames.size() == 1) {
+        result.m_frames.clear();
+    }
+    return result;
+}
+
+QSizeF Image::size() const {
+    return QSizeF(m_image.width() / m_scale, m_image.height() / m_scale);
+}
+
+double Image::duration() const {
+    double total = 0;
+    for (const ImageFrame& frame : m_frames) {
+        total += frame.duration;
+    }
+    return total;
+}
+
+} // namespace Platform
