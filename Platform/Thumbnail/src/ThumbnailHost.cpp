@@ -1,0 +1,105 @@
+#include <Platform/ThumbnailHost.h>
+
+#include <Platform/GraphicsContext.h>
+
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QPainter>
+#include <QPointer>
+
+#include <cmath>
+#include <mutex>
+
+namespace Platform {
+
+namespace {
+
+NSError hostError(ThumbnailHost::HostError error, const QString& description) {
+    return NSError(QStringLiteral("ThumbnailHost"), static_cast<qint64>(error),
+                   {{NSLocalizedDescriptionKey, description}});
+}
+
+// What the completion handler delivers, shared between the provider's thread and the host.
+struct Completion {
+    std::mutex mutex;
+    bool done = false;
+    std::shared_ptr<QLThumbnailReply> reply;
+    std::optional<NSError> error;
+};
+
+} // namespace
+
+ThumbnailHost::Outcome ThumbnailHost::run(const QLFileThumbnailRequest& request, double pixelScale) {
+    auto completion = std::make_shared<Completion>();
+    QEventLoop loop;
+    QPointer<QEventLoop> loopPointer(&loop);
+
+    m_provider.provideThumbnailForFileRequest(
+        request, [completion, loopPointer](std::shared_ptr<QLThumbnailReply> reply,
+                                           std::optional<NSError> error) {
+            {
+                std::lock_guard lock(completion->mutex);
+                if (completion->done) {
+                    return; // a second call is the provider's fault; the first answer stands
+                }
+                completion->done = true;
+                completion->reply = std::move(reply);
+                completion->error = std::move(error);
+            }
+            if (loopPointer) {
+                QMetaObject::invokeMethod(loopPointer, "quit", Qt::QueuedConnection);
+            }
+        });
+
+    for (;;) {
+        {
+            std::lock_guard lock(completion->mutex);
+            if (completion->done) {
+                break;
+            }
+        }
+        loop.exec();
+    }
+
+    std::lock_guard lock(completion->mutex);
+    if (completion->error) {
+        return *completion->error;
+    }
+    if (!completion->reply) {
+        return hostError(HostError::noReply, QStringLiteral("The provider gave no thumbnail."));
+    }
+
+    const QSizeF size = completion->reply->contextSize();
+    const double scale = (std::isfinite(pixelScale) && pixelScale > 0) ? pixelScale : 1.0;
+    const double width = std::ceil(size.width() * scale);
+    const double height = std::ceil(size.height() * scale);
+    if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1) {
+        return hostError(HostError::emptyContext,
+                         QStringLiteral("The thumbnail has no area (%1 × %2).")
+                             .arg(size.width())
+                             .arg(size.height()));
+    }
+    if (width * height > double(maximumContextPixels)) {
+        return hostError(HostError::contextTooLarge,
+                         QStringLiteral("The thumbnail is too large (%1 × %2 pixels).")
+                             .arg(width)
+                             .arg(height));
+    }
+
+    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    bool drew = false;
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.scale(scale, scale);
+        ScopedCurrentContext current(painter);
+        drew = completion->reply->draw();
+    }
+    if (!drew) {
+        return hostError(HostError::drawingFailed, QStringLiteral("The thumbnail could not be drawn."));
+    }
+    return image;
+}
+
+} // namespace Platform
