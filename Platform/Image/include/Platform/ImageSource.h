@@ -1,0 +1,56 @@
+#pragma once
+
+#include <Platform/Image.h>
+
+#include <QByteArray>
+#include <QSize>
+
+#include <memory>
+#include <optional>
+
+namespace Platform {
+
+/// The system's image decoders: one encoded image (PNG, JPEG, GIF, BMP, TIFF, WebP and the
+/// other formats of Qt's image plugins, HEIC/HEIF through libheif, JPEG XL through libjxl),
+/// described cheaply and decoded on demand.
+///
+/// Making a source reads the header only (size, frame count): callers run their memory guard
+/// on that description before asking for a frame, which is when the pixels are allocated.
+/// Sizes above `maximumPixelCount` are refused by every decoder whatever the caller's guard
+/// says, so a forged header never reaches an allocation.
+///
+/// A source is used by one thread at a time (it may move between threads). It keeps its own
+/// copy of the data (a shared QByteArray).
+class ImageSource {
+public:
+    /// The largest image any decoder allocates: 16384 × 16384 pixels (1 GiB at 4 bytes each).
+    static constexpr qint64 maximumPixelCount = qint64(16384) * 16384;
+
+    /// Recognises the data by their content and reads their header. Null when no decoder
+    /// knows the data or the header cannot be read. Never throws.
+    static std::unique_ptr<ImageSource> create(const QByteArray& data);
+
+    virtual ~ImageSource() = default;
+
+    /// Pixel size of the first frame, as it will be shown (orientation applied).
+    virtual QSize size() const = 0;
+    /// Number of frames; 1 for a still image.
+    virtual int frameCount() const = 0;
+    /// Short lower-case name of the format ("png", "jpeg", "gif", "heif", "jxl", …).
+    virtual QByteArray format() const = 0;
+
+    /// Decodes frame `index` (0-based; reading frames in order is cheapest) with the time it
+    /// is shown, in seconds (only GIF images carry delays; other formats give 0). Nothing when
+    /// the frame cannot be decoded, is outside the frame count or is larger than
+    /// `maximumPixelCount`. Never throws.
+    virtual std::optional<ImageFrame> frame(int index) = 0;
+
+protected:
+    ImageSource() = default;
+};
+
+/// True when a width × height image stays within `ImageSource::maximumPixelCount` and has
+/// positive sides.
+bool isDecodableSize(qint64 width, qint64 height);
+
+} // namespace Platform

@@ -1,0 +1,95 @@
+#include "JxlImageSource.h"
+
+#include <jxl/decode.h>
+#include <jxl/decode_cxx.h>
+#include <jxl/thread_parallel_runner.h>
+#include <jxl/thread_parallel_runner_cxx.h>
+
+namespace Platform::detail {
+
+namespace {
+
+const uint8_t* bytes(const QByteArray& data) {
+    return reinterpret_cast<const uint8_t*>(data.constData());
+}
+
+// A decoder fed with the whole file, listening to the given events.
+JxlDecoderPtr makeDecoder(const QByteArray& data, int events) {
+    JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
+    if (!decoder || JxlDecoderSubscribeEvents(decoder.get(), events) != JXL_DEC_SUCCESS ||
+        JxlDecoderSetInput(decoder.get(), bytes(data), size_t(data.size())) != JXL_DEC_SUCCESS) {
+        return nullptr;
+    }
+    JxlDecoderCloseInput(decoder.get());
+    return decoder;
+}
+
+} // namespace
+
+bool JxlImageSource::recognises(const QByteArray& data) {
+    const JxlSignature signature = JxlSignatureCheck(bytes(data), size_t(data.size()));
+    return signature == JXL_SIG_CODESTREAM || signature == JXL_SIG_CONTAINER;
+}
+
+std::unique_ptr<ImageSource> JxlImageSource::open(const QByteArray& data) {
+    const JxlDecoderPtr decoder = makeDecoder(data, JXL_DEC_BASIC_INFO);
+    if (!decoder || JxlDecoderProcessInput(decoder.get()) != JXL_DEC_BASIC_INFO) {
+        return nullptr;
+    }
+    JxlBasicInfo info;
+    if (JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS) {
+        return nullptr;
+    }
+    std::unique_ptr<JxlImageSource> source(new JxlImageSource);
+    source->m_data = data;
+    // The decoder reports the size with the orientation already applied.
+    source->m_size = QSize(int(std::min<uint32_t>(info.xsize, INT_MAX)), int(std::min<uint32_t>(info.ysize, INT_MAX)));
+    return source;
+}
+
+std::optional<ImageFrame> JxlImageSource::frame(int index) {
+    if (index != 0 || !isDecodableSize(m_size.width(), m_size.height())) {
+        return std::nullopt;
+    }
+    const JxlDecoderPtr decoder = makeDecoder(m_data, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE);
+    const JxlThreadParallelRunnerPtr runner =
+        JxlThreadParallelRunnerMake(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
+    if (!decoder || !runner ||
+        JxlDecoderSetParallelRunner(decoder.get(), JxlThreadParallelRunner, runner.get()) != JXL_DEC_SUCCESS) {
+        return std::nullopt;
+    }
+    const JxlPixelFormat pixelFormat{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    QImage image;
+    for (;;) {
+        switch (JxlDecoderProcessInput(decoder.get())) {
+        case JXL_DEC_BASIC_INFO: {
+            JxlBasicInfo info;
+            if (JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS ||
+                QSize(int(info.xsize), int(info.ysize)) != m_size) {
+                return std::nullopt;
+            }
+            break;
+        }
+        case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
+            size_t needed = 0;
+            image = QImage(m_size, QImage::Format_RGBA8888);
+            if (image.isNull() ||
+                JxlDecoderImageOutBufferSize(decoder.get(), &pixelFormat, &needed) != JXL_DEC_SUCCESS ||
+                needed != size_t(image.sizeInBytes()) ||
+                JxlDecoderSetImageOutBuffer(decoder.get(), &pixelFormat, image.bits(), needed) != JXL_DEC_SUCCESS) {
+                return std::nullopt;
+            }
+            break;
+        }
+        case JXL_DEC_FULL_IMAGE:
+            // The first frame is the image; later frames of an animation are not read.
+            return ImageFrame{image, 0};
+        default:
+            // Errors, truncated input (needs more input after the input was closed), success
+            // without an image.
+            return std::nullopt;
+        }
+    }
+}
+
+} // namespace Platform::detail

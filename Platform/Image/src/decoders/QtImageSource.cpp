@@ -1,0 +1,74 @@
+#include "QtImageSource.h"
+
+#include <QImageIOHandler>
+
+namespace Platform::detail {
+
+namespace {
+// Qt's own allocation limit, in MiB, matched to ours so that neither refuses what the other
+// accepts.
+constexpr int allocationLimitMiB = int(ImageSource::maximumPixelCount * 4 / (1024 * 1024));
+} // namespace
+
+QtImageSource::QtImageSource(const QByteArray& data) : m_data(data) {
+    startReading();
+}
+
+void QtImageSource::startReading() {
+    m_reader.setDevice(nullptr);
+    m_buffer.close();
+    m_buffer.setData(m_data);
+    m_buffer.open(QIODevice::ReadOnly);
+    m_reader.setDevice(&m_buffer);
+    m_reader.setDecideFormatFromContent(true);
+    m_reader.setAutoTransform(true);
+    m_reader.setAllocationLimit(allocationLimitMiB);
+    m_nextFrame = 0;
+}
+
+std::unique_ptr<ImageSource> QtImageSource::open(const QByteArray& data) {
+    std::unique_ptr<QtImageSource> source(new QtImageSource(data));
+    if (!source->m_reader.canRead()) {
+        return nullptr;
+    }
+    source->m_format = source->m_reader.format().toLower();
+    // Only the header is read here: the size option is answered from it.
+    QSize size = source->m_reader.size();
+    if (size.isValid() && (source->m_reader.transformation() & QImageIOHandler::TransformationRotate90)) {
+        size.transpose();
+    }
+    source->m_size = size;
+    source->m_frameCount = std::max(1, source->m_reader.imageCount());
+    return source;
+}
+
+std::optional<ImageFrame> QtImageSource::frame(int index) {
+    if (index < 0 || index >= m_frameCount) {
+        return std::nullopt;
+    }
+    if (m_size.isValid() && !isDecodableSize(m_size.width(), m_size.height())) {
+        return std::nullopt;
+    }
+    if (index < m_nextFrame) {
+        startReading();
+    }
+    QImage image;
+    while (m_nextFrame <= index) {
+        if (!m_reader.read(&image)) {
+            // The reader is spent; a later request starts over.
+            m_nextFrame = m_frameCount;
+            return std::nullopt;
+        }
+        ++m_nextFrame;
+    }
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    double seconds = 0;
+    if (m_format == "gif") {
+        seconds = std::max(0, m_reader.nextImageDelay()) / 1000.0;
+    }
+    return ImageFrame{image, seconds};
+}
+
+} // namespace Platform::detail

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <Platform/ImageSource.h>
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace Platform::detail {
+
+/// Images that Qt's image plugins read (PNG, JPEG, GIF, BMP, TIFF, WebP, …). Qt's readers
+/// stream, so frames are read in order; asking for an earlier frame starts a new reader.
+class QtImageSource final : public ImageSource {
+public:
+    /// Null when no plugin recognises the data.
+    static std::unique_ptr<ImageSource> open(const QByteArray& data);
+
+    QSize size() const override { return m_size; }
+    int frameCount() const override { return m_frameCount; }
+    QByteArray format() const override { return m_format; }
+    std::optional<ImageFrame> frame(int index) override;
+
+private:
+    explicit QtImageSource(const QByteArray& data);
+    void startReading();
+
+    QByteArray m_data;
+    QBuffer m_buffer;
+    QImageReader m_reader;
+    QSize m_size;
+    int m_frameCount = 1;
+    int m_nextFrame = 0;
+    QByteArray m_format;
+};
+
+} // namespace Platform::detail

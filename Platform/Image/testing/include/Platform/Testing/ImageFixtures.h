@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QSize>
+
+namespace Platform::Testing {
+
+/// Encoders that make image fixtures in tests. Each returns the encoded bytes, or empty
+/// bytes when the encoder is missing from this system's build of the library (tests skip
+/// then, naming the encoder).
+
+/// A pattern with a horizontal gradient and a solid corner, easy to tell apart after a
+/// lossy round trip; opaque unless `alpha`.
+QImage testPattern(QSize size, QColor corner = Qt::red, bool alpha = false);
+
+/// Through Qt's image writers: "png", "jpeg", "bmp", "tiff", "webp", …
+QByteArray encodeWithQt(const QImage& image, const char* format);
+/// Through libwebp; lossless keeps the pixels.
+QByteArray encodeWebP(const QImage& image, bool lossless = false);
+/// An animated WebP through libwebp's animation encoder; `delaysMs` per frame.
+QByteArray encodeAnimatedWebP(const QList<QImage>& frames, const QList<int>& delaysMs);
+/// Through libavif (libaom).
+QByteArray encodeAVIF(const QImage& image);
+/// Through libheif (x265).
+QByteArray encodeHEIC(const QImage& image);
+/// Through libjxl.
+QByteArray encodeJXL(const QImage& image);
+/// An animated GIF through ImageMagick's `convert`; `delaysCs` in hundredths of a second.
+QByteArray encodeAnimatedGIF(const QList<QImage>& frames, const QList<int>& delaysCs);
+
+/// A PNG whose header claims the given size (valid signature and IHDR with its CRC) and
+/// whose image data are a few bytes: the shape of a decompression bomb.
+QByteArray pngClaimingSize(quint32 width, quint32 height);
+
+} // namespace Platform::Testing
