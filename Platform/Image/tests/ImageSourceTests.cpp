@@ -1,3 +1,4 @@
+#include <Platform/ImagePreparation.h>
 #include <Platform/ImageSource.h>
 #include <Platform/Testing/ImageFixtures.h>
 
@@ -116,4 +117,20 @@ TEST(ImageSource, DecodableSizesStopAtTheMaximumPixelCount) {
     EXPECT_FALSE(Platform::isDecodableSize(0, 10));
     EXPECT_FALSE(Platform::isDecodableSize(-1, -1));
     EXPECT_TRUE(Platform::isDecodableSize(1, ImageSource::maximumPixelCount));
+}
+
+TEST(ImagePreparation, PixelsComeInTheDisplayFormatWithScaleAndFramesKept) {
+    const Platform::Image still(fixtures::testPattern(QSize(8, 4)).convertToFormat(QImage::Format_RGB888), 2);
+    const auto prepared = Platform::preparedForDisplay(still);
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(prepared->image().format(), QImage::Format_RGB32);
+    EXPECT_EQ(prepared->scale(), 2);
+    const QImage translucent = fixtures::testPattern(QSize(4, 4), Qt::red, true);
+    const auto animated = Platform::preparedForDisplay(
+        Platform::Image::animated({{translucent, 0.5}, {translucent, 0.25}}));
+    ASSERT_TRUE(animated);
+    EXPECT_EQ(animated->frames().size(), 2);
+    EXPECT_EQ(animated->frames()[1].image.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_DOUBLE_EQ(animated->duration(), 0.75);
+    EXPECT_FALSE(Platform::preparedForDisplay(Platform::Image()));
 }
