@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <QtGlobal>
+
+namespace Platform {
+
+/// Memory figures of the process.
+class ProcessInfo {
+public:
+    /// Bytes the process may still use: the smallest headroom (memory.max minus
+    /// memory.current) of the process's cgroup v2 and its ancestors that have a limit;
+    /// without any limit, MemAvailable of /proc/meminfo; 0 when neither can be read.
+    /// Reads the files at every call. Any thread.
+    static quint64 availableMemory();
+
+    /// Bytes of physical memory of the machine (sysconf); 0 when unknown. Any thread.
+    static quint64 physicalMemory();
+
+    /// Reads /proc and /sys below another root folder while it lives (tests).
+    class FileSystemRootOverride {
+    public:
+        explicit FileSystemRootOverride(const QString& root);
+        ~FileSystemRootOverride();
+        FileSystemRootOverride(const FileSystemRootOverride&) = delete;
+        FileSystemRootOverride& operator=(const FileSystemRootOverride&) = delete;
+
+    private:
+        QString m_previous;
+    };
+};
+
+} // namespace Platform

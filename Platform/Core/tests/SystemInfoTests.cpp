@@ -1,0 +1,75 @@
+#include <Platform/ProcessInfo.h>
+#include <Platform/SystemVersion.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Platform;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+TEST(ProcessInfo, AvailableMemoryIsTheTightestCgroupHeadroom) {
+    QTemporaryDir root;
+    const QString r = root.path();
+    writeFile(r + "/proc/self/cgroup", "0::/user.slice/app\n");
+    writeFile(r + "/proc/meminfo", "MemTotal: 1000 kB\nMemAvailable:     2048 kB\n");
+    writeFile(r + "/sys/fs/cgroup/user.slice/app/memory.max", "max\n");
+    writeFile(r + "/sys/fs/cgroup/user.slice/app/memory.current", "100\n");
+    ProcessInfo::FileSystemRootOverride override(r);
+
+    EXPECT_EQ(ProcessInfo::availableMemory(), 2048u * 1024) << "no limit: MemAvailable";
+
+    writeFile(r + "/sys/fs/cgroup/user.slice/app/memory.max", "1000\n");
+    EXPECT_EQ(ProcessInfo::availableMemory(), 900u);
+
+    writeFile(r + "/sys/fs/cgroup/user.slice/memory.max", "700\n");
+    writeFile(r + "/sys/fs/cgroup/user.slice/memory.current", "600\n");
+    EXPECT_EQ(ProcessInfo::availableMemory(), 100u) << "an ancestor's limit is tighter";
+
+    writeFile(r + "/sys/fs/cgroup/user.slice/memory.current", "800\n");
+    EXPECT_EQ(ProcessInfo::availableMemory(), 0u) << "usage over the limit";
+}
+
+TEST(ProcessInfo, AvailableMemoryIsZeroWhenNothingCanBeRead) {
+    QTemporaryDir root;
+    ProcessInfo::FileSystemRootOverride override(root.path());
+    EXPECT_EQ(ProcessInfo::availableMemory(), 0u);
+}
+
+TEST(ProcessInfo, ReportsTheMachinesMemory) {
+    EXPECT_GT(ProcessInfo::physicalMemory(), 0u);
+    EXPECT_GT(ProcessInfo::availableMemory(), 0u);
+}
+
+TEST(SystemVersion, DefaultsTo18AndFollowsOverridesAndTheEnvironment) {
+    qunsetenv("KAVIRO_SYSTEM_VERSION");
+    EXPECT_EQ(SystemVersion::current(), (SystemVersion{18, 0}));
+    EXPECT_TRUE(SystemVersion::isAtLeast(17));
+    {
+        SystemVersion::Override version({16, 4});
+        EXPECT_FALSE(SystemVersion::isAtLeast(17));
+        EXPECT_TRUE(SystemVersion::isAtLeast(16, 4));
+        {
+            SystemVersion::Override inner({17, 0});
+            EXPECT_TRUE(SystemVersion::isAtLeast(17));
+        }
+        EXPECT_EQ(SystemVersion::current().toString(), "16.4");
+    }
+    qputenv("KAVIRO_SYSTEM_VERSION", "17.2");
+    EXPECT_EQ(SystemVersion::current(), (SystemVersion{17, 2}));
+    qputenv("KAVIRO_SYSTEM_VERSION", "garbage");
+    EXPECT_EQ(SystemVersion::current(), (SystemVersion{18, 0}));
+    qunsetenv("KAVIRO_SYSTEM_VERSION");
+}
