@@ -13,75 +13,65 @@ namespace {
 
 constexpr int sortKeyDigits = 15;
 
-// One run of decimal digits (any script) as positions in UTF-16 code units.
-struct DigitRun {
-    qsizetype start;
-    qsizetype length;
-};
-
-// The runs "\d+" finds with Unicode classes: code points of category Nd, surrogate pairs
-// included.
-QList<DigitRun> digitRuns(const QString& text)
+bool isSortKeySpace(char32_t c)
 {
-    QList<DigitRun> runs;
-    qsizetype runStart = -1;
-    for (qsizetype position = 0; position < text.size();) {
-        const detail::CodePoint c = detail::codePointAt(text, position);
-        const bool digit = QChar::isDigit(c.value);
-        if (digit && runStart < 0)
-            runStart = position;
-        else if (!digit && runStart >= 0) {
-            runs.append({runStart, position - runStart});
-            runStart = -1;
-        }
-        position += c.length;
-    }
-    if (runStart >= 0)
-        runs.append({runStart, text.size() - runStart});
-    return runs;
+    // "#" counts as a space; white space is that of "\s" with Unicode classes.
+    return c == U'#' || QChar::isSpace(c);
 }
 
-// Every run of white space ("\s" with Unicode classes, line breaks included) becomes one
-// space.
-QString collapsingWhiteSpace(const QString& text)
+// A run of digits as the key shows it: its 64-bit value padded to 15 digits when that is
+// longer than the run; the run itself when it is that long already, when it holds digits
+// of another script or when its value lies beyond 64 bits.
+QStringView keyDigits(QStringView run, QString& buffer)
 {
-    QString result;
-    result.reserve(text.size());
-    bool inSpace = false;
-    for (qsizetype position = 0; position < text.size();) {
-        const detail::CodePoint c = detail::codePointAt(text, position);
-        if (QChar::isSpace(c.value)) {
-            if (!inSpace)
-                result.append(u' ');
-            inSpace = true;
-        } else {
-            inSpace = false;
-            result.append(QStringView(text).mid(position, c.length));
-        }
-        position += c.length;
-    }
-    return result;
+    const std::optional<qint64> value = detail::parseAsciiInteger(run, false);
+    if (!value)
+        return run;
+    buffer = zeroLeadingString(*value, sortKeyDigits);
+    return buffer.size() > run.size() ? QStringView(buffer) : run;
 }
 
 } // namespace
 
+// One pass does the steps of the key at once: spaces and "#" collapse into one space,
+// each run of decimal digits (category Nd, as "\d" with Unicode classes) is padded, every
+// other code point is copied; then the whole is lower-cased. The steps do not interact:
+// padding adds only zeros, and digits are never white space.
 QString alphabeticallySortable(const QString& string)
 {
-    QString key = string;
-    key.replace(u'#', u' ');
-    qsizetype shift = 0;
-    for (const DigitRun& run : digitRuns(key)) {
-        const qsizetype start = run.start + shift;
-        const std::optional<qint64> value = detail::parseAsciiInteger(QStringView(key).mid(start, run.length), false);
-        if (!value)
-            continue;
-        const QString padded = zeroLeadingString(*value, sortKeyDigits);
-        if (padded.size() > run.length) {
-            key.replace(start, run.length, padded);
-            shift += padded.size() - run.length;
+    const QStringView text(string);
+    QString key;
+    key.reserve(text.size() + 2 * sortKeyDigits);
+    QString buffer;
+    bool inSpace = false;
+    qsizetype position = 0;
+    while (position < text.size()) {
+        const detail::CodePoint c = detail::codePointAt(text, position);
+        const bool space = isSortKeySpace(c.value);
+        if (space) {
+            if (!inSpace)
+                key.append(u' ');
+            position += c.length;
+        } else if (QChar::isDigit(c.value)) {
+            qsizetype end = position + c.length;
+            while (end < text.size()) {
+                const detail::CodePoint next = detail::codePointAt(text, end);
+                if (!QChar::isDigit(next.value))
+                    break;
+                end += next.length;
+            }
+            key.append(keyDigits(text.mid(position, end - position), buffer));
+            position = end;
+        } else {
+            if (c.length == 1)
+                key.append(text[position]);
+            else
+                key.append(text.mid(position, c.length));
+            position += c.length;
         }
+        inSpace = space;
     }
-    return QLocale().toLower(collapsingWhiteSpace(key));
+    return QLocale().toLower(key);
 }
 
 QStringList matches(const QString& string, const QString& pattern, QRegularExpression::PatternOptions)
