@@ -1,0 +1,87 @@
+#pragma once
+
+#include <Platform/Error.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace pugi {
+class xml_document;
+class xml_node_struct;
+} // namespace pugi
+
+namespace zEREZed {
+
+/// A book document that could not be read as XML: malformed, or nested deeper than
+/// `XMLDocument::maximumDepth`.
+class XMLDocumentError final : public Platform::Error {
+public:
+    explicit XMLDocumentError(QString reason) : m_reason(std::move(reason)) {}
+    const QString& reason() const { return m_reason; }
+    QString typeName() const override { return QStringLiteral("XMLDocumentError"); }
+    QString moduleName() const override { return QStringLiteral("zEREZed"); }
+    qint64 errorCode() const override { return 1; }
+    QVariantMap errorUserInfo() const override;
+
+private:
+    QString m_reason;
+};
+
+/// One element of an `XMLDocument`, or the empty element that a missing child lookup gives
+/// (no name, parent, children, text or attributes), so that chains of lookups over missing
+/// elements end in empty answers. Keeps its document alive.
+class XMLElement {
+public:
+    XMLElement() = default;
+
+    bool isEmpty() const { return m_node == nullptr; }
+    /// The qualified name as written ("dc:title").
+    QString name() const;
+    /// The first child of exactly that name, else the empty element.
+    XMLElement child(const QString& name) const;
+    /// Every child of this element's parent with this element's name, in document order;
+    /// absent when this element has no parent (a missing element).
+    std::optional<QList<XMLElement>> all() const;
+    /// Every child named `name`, in document order (what `child(name).all()` gives when
+    /// there is at least one).
+    QList<XMLElement> children(const QString& name) const;
+    QList<XMLElement> children() const;
+    /// The element's own text, trimmed; absent when it has none.
+    std::optional<QString> text() const;
+    QMap<QString, QString> attributes() const;
+    std::optional<QString> attribute(const QString& name) const;
+
+private:
+    friend class XMLDocument;
+    XMLElement(std::shared_ptr<const pugi::xml_document> document, pugi::xml_node_struct* node)
+        : m_document(std::move(document)), m_node(node) {}
+
+    std::shared_ptr<const pugi::xml_document> m_document;
+    pugi::xml_node_struct* m_node = nullptr;
+};
+
+/// A parsed XML document. Parsing reads no DTD and resolves no entity beyond the five
+/// predefined ones and character references, so nothing expands; names are taken as
+/// written (no namespace processing); text is trimmed.
+class XMLDocument {
+public:
+    /// Elements nested deeper than this make the document fail: the book's trees are walked
+    /// recursively.
+    static constexpr int maximumDepth = 256;
+
+    /// Throws `XMLDocumentError` for malformed or too deeply nested input.
+    explicit XMLDocument(const QByteArray& bytes);
+
+    /// The first top-level element; the empty element when there is none.
+    XMLElement root() const;
+
+private:
+    std::shared_ptr<pugi::xml_document> m_document;
+};
+
+} // namespace zEREZed

@@ -1,0 +1,97 @@
+#include "BookPath.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringList>
+
+namespace zEREZed::detail {
+
+QString joinPath(const QString& a, const QString& b) {
+    if (a.isEmpty()) {
+        return b;
+    }
+    if (b.isEmpty()) {
+        return a;
+    }
+    QString left = a;
+    while (left.size() > 1 && left.endsWith(u'/')) {
+        left.chop(1);
+    }
+    qsizetype start = 0;
+    while (start < b.size() && b.at(start) == u'/') {
+        ++start;
+    }
+    if (left == QStringLiteral("/")) {
+        return left + b.mid(start);
+    }
+    return left + u'/' + b.mid(start);
+}
+
+QString folderOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? QString() : path.left(slash);
+}
+
+std::optional<QString> removingPercentEncoding(const QString& text) {
+    if (!text.contains(u'%')) {
+        return text;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(utf8.size());
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] != '%') {
+            bytes.append(utf8[i]);
+            continue;
+        }
+        if (i + 2 >= utf8.size() || !isxdigit(uchar(utf8[i + 1])) || !isxdigit(uchar(utf8[i + 2]))) {
+            return std::nullopt;
+        }
+        bytes.append(char(QByteArray(utf8.constData() + i + 1, 2).toInt(nullptr, 16)));
+        i += 2;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+bool hasScheme(const QString& path) {
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]*:"));
+    return scheme.match(path).hasMatch();
+}
+
+std::optional<QString> bookRelativePath(const QString& path) {
+    if (path.isEmpty() || path.startsWith(u'/') || hasScheme(path) || path.contains(QChar(0))) {
+        return std::nullopt;
+    }
+    QStringList kept;
+    for (const QString& part : path.split(u'/')) {
+        if (part.isEmpty() || part == QStringLiteral(".")) {
+            continue;
+        }
+        if (part == QStringLiteral("..")) {
+            if (kept.isEmpty()) {
+                return std::nullopt;
+            }
+            kept.removeLast();
+            continue;
+        }
+        kept.append(part);
+    }
+    if (kept.isEmpty()) {
+        return std::nullopt;
+    }
+    return kept.join(u'/');
+}
+
+std::optional<QString> resolveInBook(const QString& folder, const QString& relative) {
+    if (relative.startsWith(u'/') || hasScheme(relative)) {
+        return std::nullopt;
+    }
+    return bookRelativePath(joinPath(folder, relative));
+}
+
+} // namespace zEREZed::detail

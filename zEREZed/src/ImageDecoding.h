@@ -1,0 +1,18 @@
+#pragma once
+
+#include <Platform/Image.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace zEREZed::detail {
+
+/// Decodes image bytes after checking the dimensions their header states; absent when the
+/// bytes are no image or the picture is too large to decode safely.
+std::optional<Platform::Image> decodeImage(const QByteArray& bytes);
+/// The same for a file on disk.
+std::optional<Platform::Image> decodeImageFile(const QString& path);
+
+} // namespace zEREZed::detail

@@ -1,0 +1,52 @@
+#include "MediaOverlayDocument.h"
+
+#include <zEREZed/XMLDocument.h>
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace zEREZed::detail {
+
+namespace {
+
+ePUB::SmilElementPtr convert(const XMLElement& element) {
+    auto converted = std::make_shared<ePUB::SmilElement>(element.name(), element.attributes());
+    for (const XMLElement& child : element.children()) {
+        converted->children.append(convert(child));
+    }
+    return converted;
+}
+
+void reportUnreadable(const ePUB::Resource& resource) {
+    std::printf("Cannot read .smil file: %s\n", qPrintable(resource.href.value_or(QString())));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void readMediaOverlay(const ePUB::ResourcePtr& resource, ePUB::Book& book) {
+    QFile file(resource->fullHref.value_or(QString()));
+    if (!resource->fullHref || !file.open(QIODevice::ReadOnly)) {
+        reportUnreadable(*resource);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        reportUnreadable(*resource);
+        return;
+    }
+    QList<ePUB::SmilElementPtr> data;
+    try {
+        const XMLDocument document(bytes);
+        for (const XMLElement& child : document.root().child(QStringLiteral("body")).children()) {
+            data.append(convert(child));
+        }
+    } catch (const XMLDocumentError&) {
+        reportUnreadable(*resource);
+        return;
+    }
+    book.smils->smils.insert(*resource->href, ePUB::SmilFile{resource, data});
+}
+
+} // namespace zEREZed::detail

@@ -1,0 +1,313 @@
+#include <zEREZed/Parser.h>
+
+#include "BookPath.h"
+#include "ImageDecoding.h"
+#include "PackageDocument.h"
+#include "PageImage.h"
+#include "TableOfContentsDocument.h"
+
+#include <zEREZed/EPUBResource.h>
+#include <zEREZed/ReaderError.h>
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace zEREZed::ePUB {
+
+namespace {
+
+const QString containerPath = QStringLiteral("META-INF/container.xml");
+
+// Books with the same file name in different places (or a file replaced by another) must
+// not share an extraction folder, so the folder is keyed by where the file is and what it is.
+QString bookFolderKey(const QString& filePath) {
+    const QFileInfo info(filePath);
+    QByteArray identity = info.absoluteFilePath().toUtf8();
+    if (info.isFile()) {
+        identity += '\n' + QByteArray::number(info.size()) + '\n' +
+                    QByteArray::number(info.lastModified().toMSecsSinceEpoch());
+    }
+    return QString::fromLatin1(
+        QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(20));
+}
+
+bool isFolderWithEntries(const QString& path) {
+    const QFileInfo info(path);
+    return info.isDir() &&
+           !QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty();
+}
+
+} // namespace
+
+QString defaultBookBasePath(const QString& filePath, const QString& bookName) {
+    static const QString temporaryFolder = QDir::tempPath();
+    return detail::joinPath(temporaryFolder, QStringLiteral("zEREZed/") + bookFolderKey(filePath) +
+                                                 u'/' + bookName);
+}
+
+std::shared_ptr<Parser> Parser::make(std::shared_ptr<ePUBDecompressor> decompressor,
+                                     std::optional<QString> unzipPath) {
+    return std::shared_ptr<Parser>(new Parser(std::move(decompressor), std::move(unzipPath)));
+}
+
+Parser::Parser(std::shared_ptr<ePUBDecompressor> decompressor, std::optional<QString> unzipPath)
+    : m_decompressor(std::move(decompressor)), m_customUnzipPath(std::move(unzipPath)) {
+    if (m_decompressor->content().isEmpty()) {
+        throw ReaderError::bookNotAvailable();
+    }
+    const QString filePath = m_decompressor->filePath();
+    const QStringList components = filePath.split(u'/', Qt::SkipEmptyParts);
+    m_bookName = filePath == QStringLiteral("/") ? filePath : components.value(components.size() - 1);
+    m_bookBasePath = m_customUnzipPath ? *m_customUnzipPath : defaultBookBasePath(filePath, m_bookName);
+}
+
+BookPtr Parser::book() const {
+    std::lock_guard lock(m_mutex);
+    return m_book;
+}
+
+QString Parser::resourcesBasePath() const {
+    std::lock_guard lock(m_mutex);
+    return m_resourcesBasePath;
+}
+
+Platform::Async<void> Parser::loadMetadata() {
+    auto self = shared_from_this();
+    Platform::Task<void> load;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_metadataLoad) {
+            m_metadataLoad = Platform::Task<void>::detached(
+                [self] { return self->loadMetadataOnce(); },
+                Platform::currentTaskPriority());
+        }
+        load = m_metadataLoad;
+    }
+    try {
+        co_await load;
+    } catch (...) {
+        // A failed load is tried again by the next caller.
+        std::lock_guard lock(m_mutex);
+        if (m_metadataLoad == load) {
+            m_metadataLoad = {};
+        }
+        throw;
+    }
+}
+
+Platform::Async<void> Parser::loadMetadataOnce() {
+    auto self = shared_from_this();
+    BookPtr current = book();
+    if (!current->name) {
+        current->name = m_bookName;
+    }
+    if (!current->opfResource) {
+        co_await readContainer(current);
+    }
+    if (!current->resources.isEmpty()) {
+        co_return;
+    }
+    co_await readOpf(current);
+}
+
+Platform::Async<void> Parser::readContainer(BookPtr book) {
+    const QByteArray bytes = co_await m_decompressor->dataFile(containerPath);
+    book->opfResource = detail::readContainer(bytes);
+}
+
+Platform::Async<void> Parser::readOpf(BookPtr book) {
+    const QByteArray bytes = co_await m_decompressor->dataFile(*book->opfResource->href);
+    const detail::PackageContext context = detail::readPackage(bytes, *book, m_bookBasePath);
+    {
+        std::lock_guard lock(m_mutex);
+        m_resourcesBasePath = context.resourcesBasePath;
+    }
+    book->tableOfContents = co_await findTableOfContents();
+    book->flatTableOfContents = detail::flatten(book->tableOfContents);
+    detail::readSpineInto(context, *book);
+}
+
+Platform::Async<QList<TOCReferencePtr>> Parser::findTableOfContents() {
+    auto self = shared_from_this();
+    BookPtr current = book();
+    const ResourcePtr toc = current->tocResource;
+    if (!toc || !toc->relativeHref) {
+        co_return QList<TOCReferencePtr>();
+    }
+    const QString onDisk = detail::joinPath(m_bookBasePath, *toc->relativeHref);
+    QByteArray bytes;
+    if (QFileInfo::exists(onDisk)) {
+        QFile file(onDisk);
+        if (!file.open(QIODevice::ReadOnly)) {
+            detail::reportMissingTableOfContents();
+            co_return QList<TOCReferencePtr>();
+        }
+        bytes = file.readAll();
+    } else {
+        bool fetched = true;
+        try {
+            bytes = co_await m_decompressor->dataFile(*toc->relativeHref);
+        } catch (...) {
+            fetched = false;
+        }
+        if (!fetched) {
+            detail::reportMissingTableOfContents();
+            co_return QList<TOCReferencePtr>();
+        }
+    }
+    co_return detail::readTableOfContents(bytes, *current);
+}
+
+Platform::Async<void> Parser::extractInto(QString folder) {
+    auto self = shared_from_this();
+    // Extracted beside the final folder and moved into place only when whole, so an
+    // interrupted extraction never passes for a book on disk.
+    const QString partial = folder + QStringLiteral(".partial-") +
+                            QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!QDir().mkpath(partial)) {
+        throw Platform::NSErrorException(Platform::NSError(
+            QStringLiteral("NSCocoaErrorDomain"), 513,
+            {{Platform::NSLocalizedDescriptionKey,
+              QStringLiteral("Cannot create the folder %1").arg(partial)}}));
+    }
+    bool extracted = true;
+    std::exception_ptr failure;
+    try {
+        co_await m_decompressor->extractEPUB(partial);
+    } catch (...) {
+        extracted = false;
+        failure = std::current_exception();
+    }
+    if (!extracted) {
+        QDir(partial).removeRecursively();
+        std::rethrow_exception(failure);
+    }
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(folder).constData()) != 0) {
+        const int error = errno;
+        QDir(partial).removeRecursively();
+        // Another reader of the same book finished first: its copy is whole.
+        if (!isFolderWithEntries(folder)) {
+            throw Platform::NSErrorException(Platform::NSError(
+                QStringLiteral("NSPOSIXErrorDomain"), error,
+                {{Platform::NSLocalizedDescriptionKey, QString::fromLocal8Bit(std::strerror(error))}}));
+        }
+    }
+}
+
+Platform::Async<BookPtr> Parser::readBook() {
+    auto self = shared_from_this();
+    co_await loadMetadata();
+    if (m_customUnzipPath && !QFileInfo::exists(*m_customUnzipPath)) {
+        QDir().mkpath(*m_customUnzipPath);
+    }
+    if (!isFolderWithEntries(m_bookBasePath)) {
+        QDir().mkpath(detail::folderOf(m_bookBasePath));
+        co_await extractInto(m_bookBasePath);
+    }
+    // Linux keeps no backup-exclusion flag on folders: nothing to mark.
+    co_return book();
+}
+
+Platform::Async<Platform::Image> Parser::getCoverImage() {
+    auto self = shared_from_this();
+    co_await loadMetadata();
+    const ResourcePtr cover = book()->coverImage;
+    if (!cover) {
+        throw ReaderError::coverNotAvailable();
+    }
+    const QString fullHref = cover->fullHref.value_or(QString());
+    QByteArray bytes;
+    bool fetched = true;
+    try {
+        bytes = co_await m_decompressor->dataFile(cover->relativeHref.value_or(QString()));
+    } catch (...) {
+        fetched = false;
+    }
+    if (!fetched) {
+        throw ReaderError::invalidImage(fullHref);
+    }
+    auto image = detail::decodeImage(bytes);
+    if (!image) {
+        throw ReaderError::invalidImage(fullHref);
+    }
+    co_return *image;
+}
+
+Platform::Async<std::optional<Platform::Image>> Parser::getImage(ResourcePtr page) {
+    auto self = shared_from_this();
+    co_await loadMetadata();
+    const QString pageFullHref = page->fullHref.value_or(QString());
+    std::optional<QString> text = co_await getHTMLContent(page);
+    if (!text) {
+        QByteArray bytes;
+        bool fetched = true;
+        try {
+            bytes = co_await m_decompressor->dataFile(page->relativeHref.value_or(QString()));
+        } catch (...) {
+            fetched = false;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        if (fetched) {
+            text = decoder.decode(bytes);
+        }
+        if (!fetched || decoder.hasError()) {
+            throw ReaderError::cannotLoadHTML(pageFullHref);
+        }
+    }
+    const auto source = detail::pageImageSource(*text);
+    if (!source) {
+        co_return std::nullopt;
+    }
+    const QString key = detail::pageImageKey(page->relativeHref.value_or(QString()), *source);
+    const ResourcePtr image = book()->images.value(key);
+    if (!image) {
+        throw ReaderError::invalidImage(pageFullHref);
+    }
+    if (auto onDisk = co_await getImageContent(image)) {
+        co_return onDisk;
+    }
+    QByteArray bytes;
+    bool fetched = true;
+    try {
+        bytes = co_await m_decompressor->dataFile(image->relativeHref.value_or(QString()));
+    } catch (...) {
+        fetched = false;
+    }
+    std::optional<Platform::Image> decoded = fetched ? detail::decodeImage(bytes) : std::nullopt;
+    if (!decoded) {
+        throw ReaderError::invalidImage(pageFullHref);
+    }
+    co_return decoded;
+}
+
+Platform::Async<QString> Parser::getTitle() {
+    auto self = shared_from_this();
+    co_await loadMetadata();
+    const auto title = book()->title();
+    if (!title) {
+        throw ReaderError::titleNotAvailable();
+    }
+    co_return *title;
+}
+
+Platform::Async<QString> Parser::getAuthorName() {
+    auto self = shared_from_this();
+    co_await loadMetadata();
+    const auto author = book()->authorName();
+    if (!author) {
+        throw ReaderError::authorNameNotAvailable();
+    }
+    co_return *author;
+}
+
+} // namespace zEREZed::ePUB

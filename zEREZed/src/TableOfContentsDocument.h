@@ -1,0 +1,28 @@
+#pragma once
+
+#include <zEREZed/Book.h>
+#include <zEREZed/XMLDocument.h>
+
+#include <QByteArray>
+
+#include <optional>
+
+// Reading the table of contents, from an NCX document or an EPUB 3 navigation document.
+namespace zEREZed::detail {
+
+/// Prints "Cannot find Table of Contents." (the book then opens without one).
+void reportMissingTableOfContents();
+
+/// The entries of the table-of-contents document `bytes` of `book.tocResource`: NCX form
+/// when that resource's media type is the NCX type, navigation-document form otherwise.
+/// Never throws: an unparseable document prints the line and gives no entries.
+QList<ePUB::TOCReferencePtr> readTableOfContents(const QByteArray& bytes, const ePUB::Book& book);
+
+/// A "nav" child of a child (or deeper descendant) of `element`, depth first.
+std::optional<XMLElement> findNavTag(const XMLElement& element);
+
+/// One NCX navPoint or navigation-document li, with its nested entries; absent when it has
+/// no target.
+ePUB::TOCReferencePtr readNavPoint(const XMLElement& point, const ePUB::Book& book);
+
+} // namespace zEREZed::detail

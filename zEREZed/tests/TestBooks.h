@@ -1,0 +1,69 @@
+#pragma once
+
+#include <zEREZed/Decompressor.h>
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+
+namespace zEREZed::testing {
+
+/// A book held in memory: entry path → bytes. Counts its calls.
+class MemoryDecompressor final : public ePUBDecompressor {
+public:
+    MemoryDecompressor(QString filePath, QMap<QString, QByteArray> files)
+        : m_filePath(std::move(filePath)), m_files(std::move(files)) {}
+
+    QString filePath() const override { return m_filePath; }
+    Platform::Async<void> extractEPUB(QString destinationFolder) override;
+    QStringList content() override { return m_files.keys(); }
+    Platform::Async<QByteArray> dataFile(QString archivePath) override;
+
+    std::atomic<int> dataFileCalls{0};
+    std::atomic<int> extractCalls{0};
+    /// When set, extraction writes one file and then fails.
+    bool failExtraction = false;
+
+private:
+    QString m_filePath;
+    QMap<QString, QByteArray> m_files;
+};
+
+/// A real .epub read with minizip (test support only).
+class ZipDecompressor final : public ePUBDecompressor {
+public:
+    explicit ZipDecompressor(QString filePath) : m_filePath(std::move(filePath)) {}
+    QString filePath() const override { return m_filePath; }
+    Platform::Async<void> extractEPUB(QString destinationFolder) override;
+    QStringList content() override;
+    Platform::Async<QByteArray> dataFile(QString archivePath) override;
+
+private:
+    QString m_filePath;
+};
+
+/// The files of a small generated book: container, package document at
+/// "OEBPS/content.opf" with the given manifest items, metadata and spine, plus `extra`.
+struct BookFiles {
+    QString metadata = QStringLiteral("<dc:title>Generated</dc:title><dc:creator>Ann</dc:creator>");
+    QString manifest;
+    QString spine;
+    QString spineAttributes;
+    QString packageAttributes = QStringLiteral("version=\"3.0\" unique-identifier=\"uid\"");
+    QString packagePath = QStringLiteral("OEBPS/content.opf");
+    QMap<QString, QByteArray> extra;
+
+    QMap<QString, QByteArray> files() const;
+};
+
+QByteArray containerXml(const QString& fullPathAttribute);
+/// A navigation document whose nav holds the given list items.
+QByteArray navDocument(const QString& body);
+/// A small PNG image.
+QByteArray pngBytes(int width = 4, int height = 3);
+
+} // namespace zEREZed::testing
