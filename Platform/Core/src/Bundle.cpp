@@ -220,10 +220,13 @@ QString Bundle::localizedString(const QString& key, const QString& value, const 
     return localizedFormat(key, value, table).format;
 }
 
-LocalizedFormat Bundle::localizedFormat(const QString& key, const QString& value, const QString& table) const {
+LocalizedFormat Bundle::localizedFormat(const QString& key, const QString& value, const QString& table,
+                                        const QString& onlyLocalization) const {
     // The first preferred localization that has the table answers; a key it lacks gives
     // the caller's value.
-    for (const QString& localization : preferredLocalizations()) {
+    const QStringList localizations = onlyLocalization.isEmpty() ? preferredLocalizations()
+                                                                 : QStringList{onlyLocalization};
+    for (const QString& localization : localizations) {
         const auto found = m_shared->table(localization, table);
         if (!found->exists) {
             continue;

@@ -53,8 +53,9 @@ public:
     QString localizedString(const QString& key, const QString& value, const QString& table) const;
 
     /// As `localizedString`, with the plural variables of a strings-dictionary entry, ready
-    /// for `formatChecked`.
-    LocalizedFormat localizedFormat(const QString& key, const QString& value, const QString& table) const;
+    /// for `formatChecked`. With `localization` given, only that localization is read.
+    LocalizedFormat localizedFormat(const QString& key, const QString& value, const QString& table,
+                                    const QString& localization = {}) const;
 
     /// Replaces the main bundle while it lives (tests): its folder, and its resource
     /// folder (nothing = the main bundle has none). Overrides nest in LIFO order.
