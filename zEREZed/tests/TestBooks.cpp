@@ -12,7 +12,7 @@
 
 #include <stdexcept>
 
-namespace zEREZed::testing {
+namespace zEREZed::testbooks {
 
 namespace {
 
@@ -175,4 +175,4 @@ QByteArray pngBytes(int width, int height) {
     return bytes;
 }
 
-} // namespace zEREZed::testing
+} // namespace zEREZed::testbooks

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <memory>
 
-namespace zEREZed::testing {
+namespace zEREZed::testbooks {
 
 /// A book held in memory: entry path → bytes. Counts its calls.
 class MemoryDecompressor final : public ePUBDecompressor {
@@ -66,4 +66,4 @@ QByteArray navDocument(const QString& body);
 /// A small PNG image.
 QByteArray pngBytes(int width = 4, int height = 3);
 
-} // namespace zEREZed::testing
+} // namespace zEREZed::testbooks

@@ -1,0 +1,401 @@
+#include "TestBooks.h"
+
+#include <zEREZed/Parser.h>
+#include <zEREZed/ReaderError.h>
+#include <zEREZed/XMLDocument.h>
+
+#include <Platform/Concurrency/BlockingWait.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zEREZed;
+using namespace zEREZed::ePUB;
+using zEREZed::testbooks::BookFiles;
+using zEREZed::testbooks::MemoryDecompressor;
+
+namespace {
+
+const QString ncxItem = QStringLiteral("<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>");
+
+struct Opened {
+    std::shared_ptr<MemoryDecompressor> decompressor;
+    std::shared_ptr<Parser> parser;
+};
+
+Opened open(const QMap<QString, QByteArray>& files, std::optional<QString> unzipPath = std::nullopt,
+            const QString& path = QStringLiteral("/x/Story.epub")) {
+    auto decompressor = std::make_shared<MemoryDecompressor>(path, files);
+    return {decompressor, Parser::make(decompressor, std::move(unzipPath))};
+}
+
+BookPtr load(const Opened& opened) {
+    Platform::blockingWait(opened.parser->loadMetadata());
+    return opened.parser->book();
+}
+
+template <typename Operation>
+ReaderError::Case readerErrorOf(Operation operation) {
+    try {
+        operation();
+    } catch (const ReaderError& error) {
+        return error.errorCase();
+    }
+    ADD_FAILURE() << "no ReaderError thrown";
+    return ReaderError::Case::errorInOpf;
+}
+
+QByteArray ncx(const QString& navMap) {
+    return QStringLiteral("<?xml version=\"1.0\"?><ncx><navMap>%1</navMap></ncx>").arg(navMap).toUtf8();
+}
+
+QString navPoint(const QString& title, const QString& src, const QString& nested = {}) {
+    return QStringLiteral("<navPoint><navLabel><text>%1</text></navLabel><content src=\"%2\"/>%3</navPoint>")
+        .arg(title, src, nested);
+}
+
+} // namespace
+
+TEST(Parser, AnEmptyOrUnlistableBookMakesNoParser) {
+    auto empty = std::make_shared<MemoryDecompressor>(QStringLiteral("/x/a.epub"), QMap<QString, QByteArray>());
+    EXPECT_EQ(readerErrorOf([&] { Parser::make(empty); }), ReaderError::Case::bookNotAvailable);
+}
+
+TEST(Parser, TheBookFolderIsTheUnzipPathOrAFolderOfItsOwnInTheTemporaryFolder) {
+    BookFiles files;
+    files.manifest = ncxItem;
+    const auto given = open(files.files(), QStringLiteral("/u/b1"));
+    EXPECT_EQ(given.parser->bookBasePath(), "/u/b1");
+    const auto first = open(files.files(), std::nullopt, QStringLiteral("/x/Story.epub"));
+    const auto second = open(files.files(), std::nullopt, QStringLiteral("/y/Story.epub"));
+    EXPECT_EQ(first.parser->bookName(), "Story.epub");
+    EXPECT_TRUE(first.parser->bookBasePath().startsWith(QDir::tempPath() + u'/'));
+    EXPECT_TRUE(first.parser->bookBasePath().endsWith(QStringLiteral("/Story.epub")));
+    EXPECT_NE(first.parser->bookBasePath(), second.parser->bookBasePath());
+}
+
+TEST(Parser, ContainerWithoutUsableFullPathIsCorruptAndIsReadAgainNextTime) {
+    for (const char* attribute : {"", "full-path=\"../../content.opf\"", "full-path=\"/etc/content.opf\""}) {
+        QMap<QString, QByteArray> files{
+            {QStringLiteral("META-INF/container.xml"), testbooks::containerXml(QString::fromUtf8(attribute))}};
+        const auto opened = open(files);
+        EXPECT_EQ(readerErrorOf([&] { load(opened); }), ReaderError::Case::fullPathEmpty) << attribute;
+        const int calls = opened.decompressor->dataFileCalls;
+        EXPECT_THROW(load(opened), ReaderError);
+        EXPECT_EQ(opened.decompressor->dataFileCalls, calls + 1);
+        EXPECT_FALSE(opened.parser->book()->opfResource);
+    }
+    const auto malformed = open({{QStringLiteral("META-INF/container.xml"), "<container><rootfiles>"}});
+    EXPECT_THROW(load(malformed), XMLDocumentError);
+}
+
+TEST(Parser, MetadataFollowsTheElementRules) {
+    BookFiles files;
+    files.manifest = ncxItem;
+    files.metadata = QStringLiteral(
+        "<dc:title>T1</dc:title><dc:title/>"
+        "<dc:identifier id=\"uid\" opf:scheme=\"ISBN\">978</dc:identifier><dc:identifier>x</dc:identifier>"
+        "<dc:language>fr</dc:language><dc:language>en</dc:language>"
+        "<dc:creator opf:role=\"aut\" opf:file-as=\"Doe, J\">J Doe</dc:creator><dc:contributor>C</dc:contributor>"
+        "<dc:date>2020</dc:date><dc:date opf:event=\"publication\">2021</dc:date>"
+        "<dc:publisher>P</dc:publisher><dc:rights>R</dc:rights><dc:subject>S</dc:subject>"
+        "<meta property=\"dcterms:modified\" id=\"m\">2024</meta>"
+        "<meta name=\"cover\" content=\"img\"/><meta name=\"n\" property=\"p\">v</meta>");
+    const BookPtr book = load(open(files.files()));
+    const Metadata& m = book->metadata;
+    EXPECT_EQ(m.titles, (QStringList{"T1", ""}));
+    ASSERT_EQ(m.identifiers.size(), 2);
+    EXPECT_EQ(m.identifiers[0].scheme, QStringLiteral("ISBN"));
+    EXPECT_FALSE(m.identifiers[1].id);
+    EXPECT_EQ(book->uniqueIdentifier, QStringLiteral("978"));
+    EXPECT_EQ(m.language, "fr");
+    EXPECT_EQ(m.creators[0].name, "J Doe");
+    EXPECT_EQ(m.creators[0].role, "aut");
+    EXPECT_EQ(m.creators[0].fileAs, "Doe, J");
+    EXPECT_EQ(m.contributors[0].role, "");
+    EXPECT_EQ(m.dates[0].event, QString(""));
+    EXPECT_EQ(m.dates[1].event, QStringLiteral("publication"));
+    EXPECT_EQ(m.metaAttributes.size(), 5); // 2 for property+id, 1 for name, 2 for name+property
+    EXPECT_EQ(m.metaAttributes[0].id, QStringLiteral("m"));
+    EXPECT_EQ(m.metaAttributes[1].value, QStringLiteral("2024"));
+    EXPECT_EQ(book->version, 3.0);
+    EXPECT_EQ(book->name, QStringLiteral("Story.epub"));
+
+    BookFiles english;
+    english.manifest = ncxItem;
+    english.metadata = QStringLiteral("<dc:language>en</dc:language>");
+    english.packageAttributes = QStringLiteral("version=\" 3.0\"");
+    const BookPtr plain = load(open(english.files()));
+    EXPECT_EQ(plain->metadata.language, "en-US");
+    EXPECT_FALSE(plain->version);
+}
+
+TEST(Parser, ManifestItemsGetPathsInsideTheBookOrAreLeftOut) {
+    BookFiles files;
+    files.manifest = ncxItem + QStringLiteral(
+        "<item id=\"c1\" href=\"Text/ch%201.xhtml\" media-type=\"application/xhtml+xml\" media-overlay=\"mo\"/>"
+        "<item id=\"i1\" href=\"/Images/../Images/a.png\" media-type=\"image/png\"/>"
+        "<item id=\"up\" href=\"../shared/b.png\" media-type=\"image/png\"/>"
+        "<item id=\"evil1\" href=\"../../etc/passwd\" media-type=\"text/plain\"/>"
+        "<item id=\"evil2\" href=\"/etc/passwd\" media-type=\"text/plain\"/>"
+        "<item id=\"evil3\" href=\"file:///etc/passwd\" media-type=\"text/plain\"/>"
+        "<item id=\"evil4\" href=\"%2e%2e/%2e%2e/etc/passwd\" media-type=\"text/plain\"/>"
+        "<item id=\"webp\" href=\"img/p1.webp\" media-type=\"image/webp\"/>");
+    const auto opened = open(files.files(), QStringLiteral("/u/b1"));
+    const BookPtr book = load(opened);
+    const ResourcePtr chapter = book->resources.findById(QStringLiteral("c1"));
+    ASSERT_TRUE(chapter);
+    EXPECT_EQ(chapter->relativeHref, QStringLiteral("OEBPS/Text/ch%201.xhtml"));
+    EXPECT_EQ(chapter->fullHref, QStringLiteral("/u/b1/OEBPS/Text/ch 1.xhtml"));
+    EXPECT_EQ(chapter->mediaOverlay, QStringLiteral("mo"));
+    EXPECT_EQ(opened.parser->resourcesBasePath(), "/u/b1/OEBPS");
+    EXPECT_EQ(book->smils->basePath, QStringLiteral("/u/b1/OEBPS"));
+    for (const char* id : {"evil1", "evil2", "evil3", "evil4", "i1"}) {
+        EXPECT_FALSE(book->resources.findById(QString::fromUtf8(id))) << id;
+    }
+    EXPECT_EQ(book->resources.findById(QStringLiteral("up"))->fullHref, QStringLiteral("/u/b1/shared/b.png"));
+    EXPECT_EQ(book->images.keys(), QStringList{QStringLiteral("shared/b.png")});
+    EXPECT_EQ(book->resources.findById(QStringLiteral("webp"))->mediaType->defaultExtension(), "webp");
+}
+
+TEST(Parser, CoverAndTableOfContentsResourceAreChosenByTheirRules) {
+    const QString nav = QStringLiteral("<item id=\"nav\" href=\"nav.xhtml\" properties=\"nav\" media-type=\"application/xhtml+xml\"/>");
+    const QString coverItem = QStringLiteral("<item id=\"cv\" href=\"c.png\" properties=\"cover-image\" media-type=\"image/png\"/>");
+    const QString twoWords = QStringLiteral("<item id=\"cw\" href=\"w.png\" properties=\"cover-image other\" media-type=\"image/png\"/>");
+
+    BookFiles withNcx;
+    withNcx.manifest = nav + ncxItem + coverItem;
+    withNcx.metadata = QStringLiteral("<meta name=\"cover\" content=\"nobody\"/>");
+    const BookPtr first = load(open(withNcx.files()));
+    EXPECT_EQ(first->tocResource->id, QStringLiteral("ncx"));
+    EXPECT_EQ(first->coverImage->id, QStringLiteral("cv"));
+
+    BookFiles navOnly;
+    navOnly.manifest = nav + twoWords;
+    const BookPtr second = load(open(navOnly.files()));
+    EXPECT_EQ(second->tocResource->id, QStringLiteral("nav"));
+    EXPECT_FALSE(second->coverImage);
+
+    BookFiles oddNcx;
+    oddNcx.manifest = QStringLiteral("<item id=\"n\" href=\"toc.ncx\" media-type=\"text/x-ncx\"/>");
+    oddNcx.extra.insert(QStringLiteral("OEBPS/toc.ncx"), ncx(navPoint("A", "a.xhtml")));
+    const BookPtr third = load(open(oddNcx.files()));
+    EXPECT_EQ(third->tocResource->id, QStringLiteral("n"));
+    EXPECT_TRUE(third->tableOfContents.isEmpty()); // read as a navigation document
+
+    BookFiles none;
+    none.manifest = coverItem;
+    none.spine = QStringLiteral("<itemref idref=\"cv\"/>");
+    const auto opened = open(none.files());
+    EXPECT_EQ(readerErrorOf([&] { load(opened); }), ReaderError::Case::opfIsMissingTOC);
+    const int calls = opened.decompressor->dataFileCalls;
+    const BookPtr partial = load(opened);
+    EXPECT_EQ(opened.decompressor->dataFileCalls, calls);
+    EXPECT_TRUE(partial->coverImage);
+    EXPECT_TRUE(partial->spine.spineReferences.isEmpty());
+}
+
+TEST(Parser, SpineKeepsKnownItemsWithTheirLinearFlag) {
+    BookFiles files;
+    files.manifest = ncxItem + QStringLiteral("<item id=\"a\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>");
+    files.spineAttributes = QStringLiteral("page-progression-direction=\"rtl\"");
+    files.spine = QStringLiteral("<itemref idref=\"a\"/><itemref idref=\"a\" linear=\"no\"/>"
+                                 "<itemref idref=\"a\" linear=\"YES\"/><itemref idref=\"ghost\"/><itemref/>");
+    const BookPtr book = load(open(files.files()));
+    ASSERT_EQ(book->numberOfSpineReferences(), 3);
+    EXPECT_TRUE(book->spine.spineReferences[0].linear);
+    EXPECT_FALSE(book->spine.spineReferences[1].linear);
+    EXPECT_FALSE(book->spine.spineReferences[2].linear);
+    EXPECT_EQ(book->spine.pageProgressionDirection, QStringLiteral("rtl"));
+}
+
+TEST(Parser, NcxTableOfContentsKeepsNestingAndDropsEntriesWithoutTarget) {
+    BookFiles files;
+    files.manifest = ncxItem + QStringLiteral("<item id=\"c\" href=\"Text/ch1.xhtml\" media-type=\"application/xhtml+xml\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/toc.ncx"),
+                       ncx(navPoint("One", "../Text/ch1.xhtml#p3",
+                                    navPoint("1.1", "Text/ch1.xhtml") + navPoint("1.2", "x.xhtml#a#b") +
+                                        navPoint("1.3", "#frag", navPoint("deep", "Text/ch1.xhtml"))) +
+                           navPoint("Two", "Text/ch1.xhtml") +
+                           QStringLiteral("<navPoint><navLabel><text>dropped</text></navLabel><content/>") +
+                           navPoint("child", "Text/ch1.xhtml") + QStringLiteral("</navPoint>")));
+    const auto opened = open(files.files());
+    const BookPtr book = load(opened);
+    ASSERT_EQ(book->tableOfContents.size(), 2);
+    const TOCReferencePtr one = book->tableOfContents[0];
+    EXPECT_EQ(one->title, QStringLiteral("One"));
+    EXPECT_EQ(one->resource, book->resources.findById(QStringLiteral("c")));
+    EXPECT_EQ(one->fragmentID, QStringLiteral("p3"));
+    ASSERT_EQ(one->children.size(), 3);
+    EXPECT_EQ(one->children[0]->fragmentID, QString(""));
+    EXPECT_FALSE(one->children[1]->resource);
+    EXPECT_EQ(one->children[1]->fragmentID, QStringLiteral("a"));
+    EXPECT_EQ(book->flatTableOfContents.size(), 5);
+    EXPECT_EQ(opened.decompressor->dataFileCalls, 3); // container, package, table of contents
+}
+
+TEST(Parser, NavigationDocumentIsFoundAtAnyDepthAndFirstNavWins) {
+    const QString items = QStringLiteral("<ol><li><a href=\"a.xhtml\"><span>A</span></a>"
+                                         "<ol><li><a href=\"a.xhtml#s\">A.1</a></li></ol></li>"
+                                         "<li><a href=\"b.xhtml\">B</a></li></ol>");
+    const QString manifest = QStringLiteral(
+        "<item id=\"nav\" href=\"nav.xhtml\" properties=\"nav\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"a\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>");
+    const QString bodies[] = {
+        QStringLiteral("<nav>%1</nav>").arg(items),
+        QStringLiteral("<section><nav>%1</nav></section>").arg(items),
+        QStringLiteral("<div><div><section><nav>%1</nav></section></div></div>").arg(items),
+        QStringLiteral("<nav epub:type=\"landmarks\">%1</nav><nav epub:type=\"toc\"><ol><li><a href=\"z\">Z</a></li></ol></nav>").arg(items),
+    };
+    for (const QString& body : bodies) {
+        BookFiles files;
+        files.manifest = manifest;
+        files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"), testbooks::navDocument(body));
+        const BookPtr book = load(open(files.files()));
+        ASSERT_EQ(book->tableOfContents.size(), 2) << body.toStdString();
+        EXPECT_EQ(book->tableOfContents[0]->title, QString(""));
+        EXPECT_EQ(book->tableOfContents[0]->children.size(), 1);
+        EXPECT_EQ(book->tableOfContents[1]->title, QStringLiteral("B"));
+    }
+}
+
+TEST(Parser, UnreadableTableOfContentsPrintsItsLineAndTheBookStillOpens) {
+    for (const QByteArray& document : {QByteArray(), QByteArray("<ncx><navMap>")}) {
+        BookFiles files;
+        files.manifest = ncxItem;
+        if (!document.isEmpty()) {
+            files.extra.insert(QStringLiteral("OEBPS/toc.ncx"), document);
+        }
+        ::testing::internal::CaptureStdout();
+        const BookPtr book = load(open(files.files()));
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Cannot find Table of Contents.\n");
+        EXPECT_TRUE(book->tableOfContents.isEmpty());
+    }
+}
+
+TEST(Parser, MediaOverlaysAreReadFromDiskOnly) {
+    QTemporaryDir dir;
+    BookFiles files;
+    files.manifest = ncxItem + QStringLiteral(
+        "<item id=\"mo\" href=\"Audio/ch1.smil\" media-type=\"application/smil+xml\"/>"
+        "<item id=\"c\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\" media-overlay=\"mo\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/Audio/ch1.smil"),
+                       "<smil><body><seq epub:textref=\"ch1.xhtml\"><par id=\"p1\"><text src=\"ch1.xhtml#a\"/>"
+                       "<audio src=\"a.mp3\" clipBegin=\"0:00:01.000\" clipEnd=\"2s\"/></par></seq>"
+                       "<seq><par><text src=\"ch1.xhtml#b\"/></par></seq></body></smil>");
+    files.extra.insert(QStringLiteral("OEBPS/toc.ncx"), ncx(QString()));
+    ::testing::internal::CaptureStdout();
+    const auto notExtracted = open(files.files(), dir.filePath(QStringLiteral("book")));
+    const BookPtr first = load(notExtracted);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Cannot read .smil file: Audio/ch1.smil\n");
+    EXPECT_FALSE(first->hasAudio());
+    EXPECT_TRUE(first->resources.findById(QStringLiteral("mo")));
+
+    Platform::blockingWait(notExtracted.parser->readBook());
+    const BookPtr second = load(open(files.files(), dir.filePath(QStringLiteral("book"))));
+    ASSERT_TRUE(second->hasAudio());
+    const auto smil = second->smilFileForResource(second->resources.findById(QStringLiteral("c")));
+    ASSERT_TRUE(smil);
+    ASSERT_EQ(smil->data.size(), 2);
+    const SmilElementPtr par = smil->data[0]->children[0];
+    EXPECT_EQ(smil->data[0]->getAttribute(QStringLiteral("epub:textref")), QStringLiteral("ch1.xhtml"));
+    EXPECT_EQ(par->children[1]->getAttribute(QStringLiteral("clipBegin")), QStringLiteral("0:00:01.000"));
+}
+
+TEST(Parser, ReadBookExtractsOnceAndNeverTakesAHalfExtractedFolder) {
+    QTemporaryDir dir;
+    BookFiles files;
+    files.manifest = ncxItem;
+    files.extra.insert(QStringLiteral("OEBPS/a.xhtml"), "<html/>");
+    const QString folder = dir.filePath(QStringLiteral("nested/book"));
+
+    const auto failing = open(files.files(), folder);
+    failing.decompressor->failExtraction = true;
+    EXPECT_THROW(Platform::blockingWait(failing.parser->readBook()), Platform::NSErrorException);
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("nested"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{QStringLiteral("book")});
+
+    const auto working = open(files.files(), folder);
+    Platform::blockingWait(working.parser->readBook());
+    EXPECT_EQ(working.decompressor->extractCalls, 1);
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/OEBPS/a.xhtml")));
+
+    const auto again = open(files.files(), folder);
+    Platform::blockingWait(again.parser->readBook());
+    EXPECT_EQ(again.decompressor->extractCalls, 0);
+}
+
+TEST(Parser, SecondLoadDoesNotTouchTheDecompressor) {
+    BookFiles files;
+    files.manifest = ncxItem;
+    const auto opened = open(files.files());
+    load(opened);
+    const int calls = opened.decompressor->dataFileCalls;
+    load(opened);
+    EXPECT_EQ(Platform::blockingWait(opened.parser->getTitle()), "Generated");
+    EXPECT_EQ(Platform::blockingWait(opened.parser->getAuthorName()), "Ann");
+    EXPECT_EQ(opened.decompressor->dataFileCalls, calls);
+
+    BookFiles anonymous;
+    anonymous.manifest = ncxItem;
+    anonymous.metadata = QString();
+    const auto nameless = open(anonymous.files());
+    EXPECT_EQ(readerErrorOf([&] { Platform::blockingWait(nameless.parser->getTitle()); }),
+              ReaderError::Case::titleNotAvailable);
+    EXPECT_EQ(readerErrorOf([&] { Platform::blockingWait(nameless.parser->getAuthorName()); }),
+              ReaderError::Case::authorNameNotAvailable);
+}
+
+TEST(Parser, CoverImageIsReadThroughTheDecompressor) {
+    BookFiles files;
+    files.manifest = ncxItem + QStringLiteral(
+        "<item id=\"cv\" href=\"Images/cover.png\" properties=\"cover-image\" media-type=\"image/png\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/Images/cover.png"), testbooks::pngBytes(5, 7));
+    const auto opened = open(files.files(), QStringLiteral("/u/b1"));
+    EXPECT_EQ(Platform::blockingWait(opened.parser->getCoverImage()).pixelSize(), QSize(5, 7));
+
+    files.extra.insert(QStringLiteral("OEBPS/Images/cover.png"), "not an image");
+    const auto broken = open(files.files(), QStringLiteral("/u/b1"));
+    try {
+        Platform::blockingWait(broken.parser->getCoverImage());
+        ADD_FAILURE();
+    } catch (const ReaderError& error) {
+        EXPECT_EQ(error.errorDescription(), "Invalid image at path: /u/b1/OEBPS/Images/cover.png");
+    }
+
+    BookFiles coverless;
+    coverless.manifest = ncxItem;
+    EXPECT_EQ(readerErrorOf([&] { Platform::blockingWait(open(coverless.files()).parser->getCoverImage()); }),
+              ReaderError::Case::coverNotAvailable);
+}
+
+TEST(Parser, PageImageIsTheFirstOneLineImageTagResolvedAgainstThePage) {
+    BookFiles files;
+    files.manifest = ncxItem + QStringLiteral(
+        "<item id=\"p1\" href=\"Text/p1.xhtml\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"p2\" href=\"Text/p2.xhtml\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"p3\" href=\"Text/p3.xhtml\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"p4\" href=\"Text/p4.xhtml\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"img\" href=\"Images/1.png\" media-type=\"image/png\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/Text/p1.xhtml"),
+                       "<html><body>\n<svg><IMAGE width=\"1\" xlink:href=\"../Images/1.png\" /></svg></body></html>");
+    files.extra.insert(QStringLiteral("OEBPS/Text/p2.xhtml"), "<html><body><img\nsrc=\"../Images/1.png\" /></body></html>");
+    files.extra.insert(QStringLiteral("OEBPS/Text/p3.xhtml"), "<html><body><img alt=\"\" src=\"../Images/none.png\" /></body></html>");
+    files.extra.insert(QStringLiteral("OEBPS/Text/p4.xhtml"), QByteArray("<p>\xff\xfe</p>"));
+    files.extra.insert(QStringLiteral("OEBPS/Images/1.png"), testbooks::pngBytes(2, 9));
+    const auto opened = open(files.files(), QStringLiteral("/u/b1"));
+    const BookPtr book = load(opened);
+    auto page = [&](const char* id) { return book->resources.findById(QString::fromUtf8(id)); };
+
+    const auto image = Platform::blockingWait(opened.parser->getImage(page("p1")));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelSize(), QSize(2, 9));
+    EXPECT_FALSE(Platform::blockingWait(opened.parser->getImage(page("p2"))));
+    EXPECT_EQ(readerErrorOf([&] { Platform::blockingWait(opened.parser->getImage(page("p3"))); }),
+              ReaderError::Case::invalidImage);
+    EXPECT_EQ(readerErrorOf([&] { Platform::blockingWait(opened.parser->getImage(page("p4"))); }),
+              ReaderError::Case::cannotLoadHTML);
+}
