@@ -49,7 +49,18 @@ ResourcePtr chooseTableOfContents(const ePUB::Book& book) {
     if (ResourcePtr ncx = book.resources.findByDefaultExtension(ePUB::MediaType::ncx().defaultExtension())) {
         return ncx;
     }
-    return book.resources.findByProperty(QStringLiteral("nav"));
+    if (ResourcePtr nav = book.resources.findByProperty(QStringLiteral("nav"))) {
+        return nav;
+    }
+    // A navigation document may carry further properties ("nav scripted"); without this a
+    // valid book would fail to open.
+    for (const ResourcePtr& resource : book.resources.all()) {
+        if (resource->properties &&
+            resource->properties->split(u' ', Qt::SkipEmptyParts).contains(QStringLiteral("nav"))) {
+            return resource;
+        }
+    }
+    return nullptr;
 }
 
 QString trimmedSlashes(QString text) {

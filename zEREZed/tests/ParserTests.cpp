@@ -1,5 +1,7 @@
 #include "TestBooks.h"
 
+#include "QtPrinters.h"
+
 #include <zEREZed/Parser.h>
 #include <zEREZed/ReaderError.h>
 #include <zEREZed/XMLDocument.h>
@@ -177,6 +179,10 @@ TEST(Parser, CoverAndTableOfContentsResourceAreChosenByTheirRules) {
     const BookPtr second = load(open(navOnly.files()));
     EXPECT_EQ(second->tocResource->id, QStringLiteral("nav"));
     EXPECT_FALSE(second->coverImage);
+
+    BookFiles scripted;
+    scripted.manifest = QStringLiteral("<item id=\"s\" href=\"nav.xhtml\" properties=\"nav scripted\" media-type=\"application/xhtml+xml\"/>");
+    EXPECT_EQ(load(open(scripted.files()))->tocResource->id, QStringLiteral("s"));
 
     BookFiles oddNcx;
     oddNcx.manifest = QStringLiteral("<item id=\"n\" href=\"toc.ncx\" media-type=\"text/x-ncx\"/>");
