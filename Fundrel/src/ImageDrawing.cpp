@@ -20,6 +20,12 @@ void drawImage(QPainter& painter, const Platform::Image& image, const QRectF& re
     painter.drawImage(rect, image.image());
 }
 
+// Exact equality: a size within rounding of the target is still redrawn.
+bool sameSize(QSizeF a, QSizeF b)
+{
+    return a.width() == b.width() && a.height() == b.height();
+}
+
 // The image redrawn at exactly `target` pixels, scale 1.
 Platform::Image redrawn(const Platform::Image& image, QSizeF target)
 {
@@ -63,7 +69,7 @@ Platform::Image scaled(const Platform::Image& image, double by)
 {
     const QSizeF pixels = scaledSize(image);
     const QSizeF target(std::ceil(pixels.width() * by), std::ceil(pixels.height() * by));
-    if (image.size() == target)
+    if (sameSize(image.size(), target))
         return image;
     return redrawn(image, target);
 }
@@ -74,7 +80,7 @@ Platform::Image optimized(const Platform::Image& image, QSizeF optimizationSize,
     const QSizeF size = image.size();
     const QSizeF target = isLandscape(image) ? QSizeF(longest, std::ceil(longest / size.width() * size.height()))
                                              : QSizeF(std::ceil(longest / size.height() * size.width()), longest);
-    if (size == target)
+    if (sameSize(size, target))
         return image;
     return redrawn(image, target);
 }
