@@ -1,3 +1,4 @@
+#include <Utilities/ImageMemoryErrorTransformable.h>
 #include <Utilities/NSErrorTransformableWrapper.h>
 
 namespace Utilities {
@@ -47,6 +48,8 @@ TransformableErrorPtr asTransformableError(const std::exception_ptr& error) {
         // The exception object lives as long as a pointer to it does: share it as it is.
         auto keeper = std::make_shared<std::exception_ptr>(error);
         return TransformableErrorPtr(keeper, &adopter);
+    } catch (const Fundrel::ImageMemoryError& imageMemory) {
+        return std::make_shared<ImageMemoryErrorTransformable>(imageMemory);
     } catch (...) {
     }
     return std::make_shared<NSErrorTransformableWrapper>(wrappedTransformableError(error));

@@ -1,5 +1,8 @@
 #include <Utilities/AlertMessage.h>
+#include <Utilities/NSErrorTransformableWrapper.h>
 #include <Utilities/UIError.h>
+
+#include <Fundrel/ImageMemoryError.h>
 
 #include <gtest/gtest.h>
 
@@ -36,4 +39,16 @@ TEST(AlertMessage, AnyOtherErrorGetsTheGenericTitleAndItsDescription) {
     EXPECT_EQ(alertMessage(photos), (AlertMessage{"Something went wrong...", "Busy", "Close"}));
     const NSError bare("Files", 4);
     EXPECT_EQ(alertMessage(bare).message, bare.localizedDescription());
+}
+
+TEST(ImageMemoryError, TakesPartInTheErrorModelWithItsSizesAndDescription) {
+    const auto error = asTransformableError(std::make_exception_ptr(Fundrel::ImageMemoryError(1000, 500)));
+    const QString description = "Unable to fit image in memory. Estimated size: 1000, free memory: 500";
+    EXPECT_EQ(error->nsError(),
+              NSError("ImageMemoryError.unableToFitImageInMemory", 0,
+                      {{"estimatedSize", QVariant::fromValue<quint64>(1000)},
+                       {"freeMemory", QVariant::fromValue<quint64>(500)},
+                       {Platform::NSLocalizedDescriptionKey, description}}));
+    EXPECT_EQ(error->nsError().userInfo().value("estimatedSize").metaType(), QMetaType::fromType<quint64>());
+    EXPECT_EQ(error->formattedLocalizedDescription(), description);
 }

@@ -46,7 +46,8 @@ private:
 };
 
 /// An adopter of the error model unchanged (the same object, kept alive by the returned
-/// pointer), any other error as `wrappedTransformableError`. A null pointer gives a
+/// pointer), an image memory error as its `ImageMemoryErrorTransformable`, any other error
+/// as `wrappedTransformableError`. A null pointer gives a
 /// wrapper of an empty object. Never throws.
 TransformableErrorPtr asTransformableError(const std::exception_ptr& error);
 /// A platform error object is never an adopter: always its wrapper.
