@@ -14,6 +14,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 using namespace Lexora;
 using namespace LexoraTesting;
@@ -161,6 +163,31 @@ TEST(L10nGlobal, PlainWordsAreComputedOnce) {
     }
     DefaultLocale english(QLocale(QLocale::English));
     EXPECT_EQ(L10nGlobal::close(), firstText);
+}
+
+TEST(L10nGlobal, FirstReadsFromManyThreadsAtOnceAgree) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(exitWith([] {
+                    std::vector<const QString*> seen(8);
+                    std::vector<QString> pages(8);
+                    std::vector<std::thread> threads;
+                    for (int t = 0; t < 8; ++t) {
+                        threads.emplace_back([&, t] {
+                            seen[t] = &L10nGlobal::Date::recently();
+                            pages[t] = L10nGlobal::pages(3);
+                        });
+                    }
+                    for (auto& thread : threads) {
+                        thread.join();
+                    }
+                    for (int t = 0; t < 8; ++t) {
+                        if (seen[t] != seen[0] || *seen[t] != "Recently" || pages[t] != "3 pages") {
+                            return QStringLiteral("thread %1 read %2 and %3").arg(t).arg(*seen[t], pages[t]);
+                        }
+                    }
+                    return QString();
+                }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST(L10nGlobalLookup, FallsBackToEnglishWhenTheTableCannotServe) {
