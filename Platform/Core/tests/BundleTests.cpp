@@ -7,16 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "WriteFile.h"
+
 using namespace Platform;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 const QByteArray kPolishPlurals = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>

@@ -7,18 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "WriteFile.h"
+
 using namespace Platform;
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-} // namespace
 
 TEST(ProcessInfo, AvailableMemoryIsTheTightestCgroupHeadroom) {
     QTemporaryDir root;
