@@ -39,6 +39,9 @@ TEST(StringFormat, FormatsThePlatformConversionsInTheCLocale) {
         {"%@", {QVariant(QStringLiteral("x"))}, "x"},
         {"%@", {QVariant()}, "nil"},
         {"%@", {QUrl(QStringLiteral("file:///tmp/a"))}, "file:///tmp/a"},
+        {"%@%@%@%@%s", {std::string("a"), QLatin1String("b"), QStringView(u"c"), QChar(u'd'), QByteArray("e")},
+         "abcde"},
+        {"%@ %@", {true, 2.5}, "true 2.5", false},
         // Conversions that do not fit their argument: shown as well as possible, flagged.
         {"%d", {}, "", false},
         {"%d items", {QStringLiteral("x")}, "0 items", false},

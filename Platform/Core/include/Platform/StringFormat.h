@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <concepts>
+#include <string>
 #include <type_traits>
 #include <variant>
 
@@ -36,11 +37,16 @@ public:
     FormatArgument(const QString& value) : m_value(value) {}
     FormatArgument(const char* value) : m_value(QString::fromUtf8(value ? value : "(null)")) {}
     FormatArgument(const QByteArray& value) : m_value(QString::fromUtf8(value)) {}
+    FormatArgument(const std::string& value) : m_value(QString::fromStdString(value)) {}
+    FormatArgument(QLatin1String value) : m_value(QString(value)) {}
+    FormatArgument(QStringView value) : m_value(value.toString()) {}
+    FormatArgument(QChar value) : m_value(QString(value)) {}
     FormatArgument(const QVariant& value) : m_value(describe(value)) {}
     /// Any other value Qt can hold in a QVariant (QUrl, QDateTime, …): its description.
     template <class T>
         requires(std::is_class_v<T> && !std::convertible_to<const T&, QString> &&
-                 !std::same_as<T, QVariant> && !std::same_as<T, QByteArray>)
+                 !std::convertible_to<const T&, QStringView> && !std::same_as<T, QVariant> &&
+                 !std::same_as<T, QByteArray> && !std::same_as<T, std::string>)
     FormatArgument(const T& value) : m_value(describe(QVariant::fromValue(value))) {}
 
     Kind kind() const { return Kind(m_value.index()); }
