@@ -3,6 +3,8 @@
 #include <FileSystem/FileLocation.h>
 #include <FileSystem/SecureAccess.h>
 
+#include <Platform/NSError.h>
+
 #include <QDateTime>
 #include <QString>
 #include <QUrl>
@@ -106,6 +108,21 @@ public:
     /// Whether the URL names this item by the system's path comparison.
     bool isURL(const QUrl& url) const;
     QString debugDescription() const;
+
+    // Cloud forms (CloudItems.h); they never throw.
+
+    /// An iCloud placeholder file's plain form ('.Comic.cbz.icloud' gives 'Comic.cbz' in the
+    /// same folder); any other Path unchanged.
+    Path asCloudLocalFile() const;
+    /// The form an iCloud file takes while not downloaded: its placeholder before system
+    /// version 17, the file itself from 17 on; folders and other locations unchanged.
+    Path asCloudRemoteFile() const;
+    /// The error of the item's last download, if any.
+    std::optional<Platform::NSError> ubiquitousItemDownloadingError() const;
+
+    /// A bookmark of the item (PathCoding.h); none when it cannot be made (a missing item).
+    std::optional<QByteArray> bookmarkData() const;
+    std::optional<QByteArray> minimalBookmarkData() const;
 
     // Resource flags: a coordinated metadata write, made only when the flag changes. Throw
     // only the coordination's error.

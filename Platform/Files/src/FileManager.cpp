@@ -1,6 +1,7 @@
 #include "PosixDirectoryEnumerator.h"
 #include "PosixFiles.h"
 
+#include <Platform/Files/FileData.h>
 #include <Platform/Files/FileErrors.h>
 #include <Platform/Files/FileManager.h>
 
@@ -43,38 +44,14 @@ bool FileManager::fileExists(const QString& path, bool* isDirectory) const
 bool FileManager::createFile(const QString& path, const std::optional<QByteArray>& contents,
                              const QVariantMap& attributes)
 {
-    // Written beside the target and renamed over it, so a reader never sees half a file and a
-    // failed write leaves the old file in place.
-    const QString folder = parentPath(path);
-    const QByteArray name = nativePath(lastComponent(path));
-    UniqueFd folderFd(::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd || name.isEmpty())
-        return false;
-    const QByteArray temporary = temporarySiblingName(name);
-    const mode_t mode = attributes.contains(NSFilePosixPermissions)
-        ? mode_t(attributes.value(NSFilePosixPermissions).toUInt() & 07777) : 0666;
-    UniqueFd fd(::openat(folderFd.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-    if (!fd)
-        return false;
-    bool written = true;
-    if (contents) {
-        const char* data = contents->constData();
-        for (qsizetype done = 0; written && done < contents->size();) {
-            const ssize_t put = ::write(fd.get(), data + done, size_t(contents->size() - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            written = put > 0;
-            done += put;
-        }
-    }
-    if (written && attributes.contains(NSFilePosixPermissions))
-        written = ::fchmod(fd.get(), mode) == 0;
-    written = written && ::fsync(fd.get()) == 0;
-    written = fd.close() == 0 && written;
-    if (written && ::renameat(folderFd.get(), temporary.constData(), folderFd.get(), name.constData()) == 0)
+    try {
+        writeFileAtomically(path, contents.value_or(QByteArray()));
+        if (attributes.contains(NSFilePosixPermissions))
+            setAttributes({{NSFilePosixPermissions, attributes.value(NSFilePosixPermissions)}}, path);
         return true;
-    ::unlinkat(folderFd.get(), temporary.constData(), 0);
-    return false;
+    } catch (const NSErrorException&) {
+        return false; // The platform reports a file it could not create by its answer alone.
+    }
 }
 
 void FileManager::setAttributes(const QVariantMap& attributes, const QString& path)

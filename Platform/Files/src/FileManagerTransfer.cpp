@@ -121,6 +121,12 @@ void FileManager::removeItem(const QUrl& url)
     removeTreeAt(location.folder.get(), location.name, location.path);
 }
 
+void FileManager::removeEmptyDirectory(const QString& path)
+{
+    if (::rmdir(nativePath(path).constData()) != 0)
+        throwFileError(errno, FileAccess::writing, path);
+}
+
 QStringList FileManager::createDirectory(const QString& path, bool intermediates, const QVariantMap& attributes)
 {
     QStringList created;

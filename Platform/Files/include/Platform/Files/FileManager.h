@@ -102,6 +102,8 @@ public:
     virtual void replaceItem(const QUrl& original, const QUrl& replacement);
     /// Removes the item; a folder with everything in it.
     virtual void removeItem(const QUrl& url);
+    /// Removes a folder only while it is empty (else the platform's error).
+    virtual void removeEmptyDirectory(const QString& path);
 
     /// Creates the folder; with `intermediates`, missing parents too, and an existing folder is
     /// no error. Returns the folders this call created, outermost first. On failure, what the

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace Platform {
+
+/// The platform's data-writing options.
+struct NSDataWritingOptions {
+    quint64 rawValue = 0;
+    static const NSDataWritingOptions atomic;             // 1
+    static const NSDataWritingOptions withoutOverwriting; // 2
+    constexpr bool contains(NSDataWritingOptions other) const { return (rawValue & other.rawValue) == other.rawValue; }
+};
+inline constexpr NSDataWritingOptions NSDataWritingOptions::atomic{1};
+inline constexpr NSDataWritingOptions NSDataWritingOptions::withoutOverwriting{2};
+
+/// The whole content of the file (following links); throws the platform's reading error.
+QByteArray readFile(const QString& path);
+
+/// Writes the bytes to the file atomically: into a temporary file beside it, flushed to disk,
+/// then renamed over the target, so that readers see the old content or the new, never a part,
+/// and a failed write leaves the old file as it was. An existing file keeps its permissions.
+/// With `withoutOverwriting`, an existing item is an error. Throws the platform's writing error.
+void writeFileAtomically(const QString& path, const QByteArray& data, NSDataWritingOptions options = {});
+
+} // namespace Platform
