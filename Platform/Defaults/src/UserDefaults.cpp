@@ -117,8 +117,7 @@ QVariant UserDefaults::object(const QString& key) const {
     return value;
 }
 
-bool UserDefaults::boolForKey(const QString& key) const {
-    const QVariant value = object(key);
+bool UserDefaults::boolValue(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Bool:
         return value.toBool();
@@ -133,8 +132,7 @@ bool UserDefaults::boolForKey(const QString& key) const {
     }
 }
 
-qint64 UserDefaults::integerForKey(const QString& key) const {
-    const QVariant value = object(key);
+qint64 UserDefaults::integerValue(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -149,8 +147,7 @@ qint64 UserDefaults::integerForKey(const QString& key) const {
     }
 }
 
-double UserDefaults::doubleForKey(const QString& key) const {
-    const QVariant value = object(key);
+double UserDefaults::doubleValue(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -162,6 +159,18 @@ double UserDefaults::doubleForKey(const QString& key) const {
     default:
         return 0;
     }
+}
+
+bool UserDefaults::boolForKey(const QString& key) const {
+    return boolValue(object(key));
+}
+
+qint64 UserDefaults::integerForKey(const QString& key) const {
+    return integerValue(object(key));
+}
+
+double UserDefaults::doubleForKey(const QString& key) const {
+    return doubleValue(object(key));
 }
 
 std::optional<QString> UserDefaults::stringForKey(const QString& key) const {

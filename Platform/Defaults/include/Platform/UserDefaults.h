@@ -45,6 +45,11 @@ public:
     qint64 integerForKey(const QString& key) const;
     /// A number as a double, anything else 0.
     double doubleForKey(const QString& key) const;
+    /// The typed-read rules above, for a value taken from a stored dictionary.
+    static bool boolValue(const QVariant& value);
+    static qint64 integerValue(const QVariant& value);
+    static double doubleValue(const QVariant& value);
+
     /// A text, else absent.
     std::optional<QString> stringForKey(const QString& key) const;
     /// A dictionary, else absent.

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <zEREZed/DisplayEnums.h>
+
+#include <Platform/Concurrency/Async.h>
+
+#include <QColor>
+#include <QPointF>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// What the reader object asks of the objects that show a book: the page view, the reader
+// screen and its paging view, and the audio player. Those screens implement these
+// interfaces; the reader reaches them through weak links and calls them on the main thread.
+namespace zEREZed {
+
+class EPUBReader;
+
+/// The web view of a page: the reader reads its scroll view's content offset.
+class ReaderWebView {
+public:
+    virtual ~ReaderWebView() = default;
+    virtual QPointF contentOffset() const = 0;
+};
+
+/// Renders one spine resource in a web view.
+class ReaderPageView {
+public:
+    virtual ~ReaderPageView() = default;
+    /// The web view, held weakly by the page view; null when there is none.
+    virtual std::shared_ptr<ReaderWebView> webView() const = 0;
+    /// Main actor: runs the page script nightMode(true|false).
+    virtual Platform::Async<void> setNightMode(bool enabled) = 0;
+    /// Runs the page script setFontName with a family class ("andada", "lato", …).
+    virtual Platform::Async<void> setFontName(QString name) = 0;
+    /// Runs the page script setFontSize with a size class ("textSizeOne", …).
+    virtual Platform::Async<void> setFontSize(QString name) = 0;
+};
+
+class ReaderPageCell {
+public:
+    virtual ~ReaderPageCell() = default;
+    /// The cell's page view, made on first use and kept.
+    virtual std::shared_ptr<ReaderPageView> pageView() = 0;
+};
+
+class ReaderPageIndicatorView {
+public:
+    virtual ~ReaderPageIndicatorView() = default;
+    virtual void reloadColors() = 0;
+};
+
+class ReaderScrollScrubber {
+public:
+    virtual ~ReaderScrollScrubber() = default;
+    virtual void reloadColors() = 0;
+};
+
+/// The paging view of the reader screen.
+class ReaderContentViewController {
+public:
+    virtual ~ReaderContentViewController() = default;
+    virtual std::shared_ptr<ReaderPageCell> currentPage() const = 0;
+    /// 1-based number of the page on screen.
+    virtual int currentPageNumber() const = 0;
+    virtual std::shared_ptr<ReaderPageIndicatorView> pageIndicatorView() const = 0;
+    virtual std::shared_ptr<ReaderScrollScrubber> scrollScrubber() const = 0;
+    virtual bool hasCollectionView() const = 0;
+    /// The page collection's background; absent clears it.
+    virtual void setCollectionViewBackgroundColor(std::optional<QColor> color) = 0;
+    /// Re-styles the navigation bar from the stored night mode and the configuration.
+    virtual void configureNavBar() = 0;
+    /// Stores the direction in the configuration, re-lays out the pages, keeps the page.
+    virtual void setScrollDirection(ScrollDirection direction) = 0;
+};
+
+/// The root of the reader screen. Holds its reader strongly.
+class ReaderContainerViewController {
+public:
+    virtual ~ReaderContainerViewController() = default;
+    virtual std::shared_ptr<EPUBReader> reader() const = 0;
+    /// Null until the screen has made it.
+    virtual std::shared_ptr<ReaderContentViewController> centerViewController() const = 0;
+};
+
+class ReaderAudioPlayer {
+public:
+    virtual ~ReaderAudioPlayer() = default;
+    /// Stops reading aloud, at once when `immediate`, else at the end of the word.
+    virtual void stop(bool immediate) = 0;
+};
+
+/// The page class names of the font families and sizes.
+QString pageClassName(ReaderFont font);
+QString pageClassName(ReaderFontSize size);
+
+} // namespace zEREZed

@@ -1,0 +1,19 @@
+#include <zEREZed/ModuleBundle.h>
+
+namespace zEREZed {
+
+namespace {
+
+// Only its address matters: it lies in the module's code, whose folder is a candidate.
+class BundleFinder {};
+const BundleFinder bundleFinder;
+
+} // namespace
+
+const Platform::Bundle& moduleBundle() {
+    static const Platform::Bundle bundle =
+        Platform::findResourceBundle(QStringLiteral("zEREZed_zEREZed"), &bundleFinder);
+    return bundle;
+}
+
+} // namespace zEREZed
