@@ -58,7 +58,8 @@ TEST(Continuation, ResumingTwiceIsReportedAndIgnored) {
         });
     };
     EXPECT_EQ(blockingWait(operation()), 1);
-    ASSERT_EQ(reporter.read().size(), 1u);
+    // The second resume may come after the awaiting coroutine has already gone on.
+    ASSERT_TRUE(eventually([&] { return reporter.read().size() == 1; }));
     EXPECT_EQ(reporter.read()[0], "twice() tried to resume its continuation more than once");
 }
 
