@@ -104,3 +104,22 @@ TEST(StringFormat, PluralCategoriesFollowIcu) {
     EXPECT_EQ(pluralCategory(QLocale(QLocale::Russian), 11), "many");
     EXPECT_EQ(pluralCategory(QLocale::c(), 1), "one");
 }
+
+TEST(StringFormat, NeverFailsOnArbitraryFormats) {
+    // Formats come from translation tables: any text must format without harm.
+    const QString alphabet = QStringLiteral("%%%#@$*.-+' 0123456789hlqdifsuc@{}xyz");
+    LocalizedFormat format;
+    format.variables[QStringLiteral("x")] = {QStringLiteral("d"), {{QStringLiteral("other"), QStringLiteral("%#@x@ %*d")}}};
+    quint32 seed = 12345;
+    const auto nextRandom = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int round = 0; round < 3000; ++round) {
+        format.format.clear();
+        const int length = int(nextRandom() % 24);
+        for (int i = 0; i < length; ++i) {
+            format.format += alphabet[int(nextRandom() % alphabet.size())];
+        }
+        const QList<FormatArgument> args = {qint64(nextRandom() % 7), QStringLiteral("t"), 1.5};
+        const FormattedString result = formatChecked(format, args.mid(0, int(nextRandom() % 4)), QLocale::c());
+        EXPECT_LE(result.text.size(), 200000) << format.format.toStdString();
+    }
+}
