@@ -1,5 +1,7 @@
 #include <ComicFileFormats/ComicExtension.h>
 
+#include "RawValueCoding.h"
+
 #include <Fundrel/StringPath.h>
 
 #include <Platform/Logger.h>
@@ -77,6 +79,14 @@ QStringList ComicExtension::allFileExtensions() {
 bool ComicExtension::isValidComicExtension(const QString& fileName) {
     const QString extension = Fundrel::pathExtension(fileName).toLower();
     return !extension.isEmpty() && fromRawValue(extension).has_value();
+}
+
+void ComicExtension::encode(Fundrel::Encoder& encoder) const {
+    detail::encodeRawValue(encoder, *this);
+}
+
+ComicExtension ComicExtension::decode(const Fundrel::Decoder& decoder) {
+    return detail::decodeRawValue<ComicExtension>(decoder);
 }
 
 void ComicExtension::logFallback(ComicExtension format) {

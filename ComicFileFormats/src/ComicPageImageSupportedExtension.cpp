@@ -1,5 +1,7 @@
 #include <ComicFileFormats/ComicPageImageSupportedExtension.h>
 
+#include "RawValueCoding.h"
+
 #include <Platform/SystemVersion.h>
 
 namespace ComicFileFormats {
@@ -40,6 +42,14 @@ std::optional<E> ComicPageImageSupportedExtension::fromRawValue(const QString& r
 
 QString ComicPageImageSupportedExtension::rawValue() const {
     return QString::fromLatin1(rawValues[m_value]);
+}
+
+void ComicPageImageSupportedExtension::encode(Fundrel::Encoder& encoder) const {
+    detail::encodeRawValue(encoder, *this);
+}
+
+E ComicPageImageSupportedExtension::decode(const Fundrel::Decoder& decoder) {
+    return detail::decodeRawValue<E>(decoder);
 }
 
 QList<E> ComicPageImageSupportedExtension::allCases() {

@@ -1,5 +1,6 @@
 #include <ComicFileFormats/FileExtension.h>
 
+#include <Fundrel/Coding.h>
 #include <Fundrel/StringPath.h>
 
 namespace ComicFileFormats {
@@ -44,6 +45,56 @@ QString FileExtension::formatted() const {
         break;
     }
     return std::get<QString>(m_payload);
+}
+
+namespace {
+
+const QString comicKey = QStringLiteral("comic");
+const QString rawImageKey = QStringLiteral("rawImage");
+const QString unknownKey = QStringLiteral("unknown");
+const QString payloadKey = QStringLiteral("_0");
+
+template <class T>
+void encodeCase(Fundrel::Encoder& encoder, const QString& key, const T& payload) {
+    Fundrel::KeyedEncodingContainer container = encoder.container();
+    Fundrel::KeyedEncodingContainer nested = container.nestedContainer(key);
+    nested.encode(payload, payloadKey);
+}
+
+} // namespace
+
+void FileExtension::encode(Fundrel::Encoder& encoder) const {
+    switch (kind()) {
+    case Kind::comic:
+        encodeCase(encoder, comicKey, std::get<ComicExtension>(m_payload));
+        return;
+    case Kind::rawImage:
+        encodeCase(encoder, rawImageKey, std::get<ComicPageImageSupportedExtension>(m_payload));
+        return;
+    case Kind::unknown:
+        break;
+    }
+    encodeCase(encoder, unknownKey, std::get<QString>(m_payload));
+}
+
+FileExtension FileExtension::decode(const Fundrel::Decoder& decoder) {
+    const Fundrel::KeyedDecodingContainer container = decoder.container();
+    // Keys that name no case are not the enumeration's keys: they do not count.
+    QStringList keys = container.allKeys();
+    keys.removeIf([](const QString& key) { return key != comicKey && key != rawImageKey && key != unknownKey; });
+    if (keys.size() != 1) {
+        throw Fundrel::DecodingError::typeMismatch(
+            codingTypeName(), {container.codingPath(), QStringLiteral("Invalid number of keys found, expected one."), {}});
+    }
+    const QString& key = keys.first();
+    const Fundrel::KeyedDecodingContainer nested = container.nestedContainer(key);
+    if (key == comicKey) {
+        return comic(nested.decode<ComicExtension>(payloadKey));
+    }
+    if (key == rawImageKey) {
+        return rawImage(nested.decode<ComicPageImageSupportedExtension>(payloadKey));
+    }
+    return unknown(nested.decode<QString>(payloadKey));
 }
 
 } // namespace ComicFileFormats

@@ -13,6 +13,11 @@
 #include <optional>
 #include <type_traits>
 
+namespace Fundrel {
+class Decoder;
+class Encoder;
+} // namespace Fundrel
+
 namespace ComicFileFormats {
 
 namespace detail {
@@ -27,7 +32,8 @@ struct AsyncValue<Platform::Async<T>> {
 /// A comic file format, named by its file extension alone (nothing looks at contents).
 ///
 /// The declaration order — cbr, rar, cbz, zip, 7z, cb7, pdf, epub — is that of `allCases()`
-/// and of every fallback. Equality and hashing go by the raw value. An immutable value.
+/// and of every fallback. Equality and hashing go by the raw value; coded as the raw
+/// value. An immutable value.
 class ComicExtension {
 public:
     enum Value { CBR, RAR, CBZ, ZIP, sevenZ, CB7, PDF, ePUB };
@@ -76,6 +82,11 @@ public:
     static Platform::Async<T> optimistic(QString fileExtension, Operation operation);
 
     friend constexpr bool operator==(ComicExtension a, ComicExtension b) { return a.m_value == b.m_value; }
+
+    /// Coded as its raw value; decoding another text fails as corrupted data.
+    void encode(Fundrel::Encoder& encoder) const;
+    static ComicExtension decode(const Fundrel::Decoder& decoder);
+    static QString codingTypeName() { return QStringLiteral("ComicExtension"); }
 
 private:
     static void logFallback(ComicExtension format);

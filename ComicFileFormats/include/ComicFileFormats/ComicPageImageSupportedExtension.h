@@ -6,6 +6,11 @@
 
 #include <optional>
 
+namespace Fundrel {
+class Decoder;
+class Encoder;
+} // namespace Fundrel
+
 namespace ComicFileFormats {
 
 /// An image file extension that counts as a page inside an archive and as an image file
@@ -38,6 +43,12 @@ public:
     friend constexpr bool operator==(ComicPageImageSupportedExtension a, ComicPageImageSupportedExtension b) {
         return a.m_value == b.m_value;
     }
+
+    /// Coded as its raw value; decoding fails as corrupted data for another text, "jxl"
+    /// included before system version 17.
+    void encode(Fundrel::Encoder& encoder) const;
+    static ComicPageImageSupportedExtension decode(const Fundrel::Decoder& decoder);
+    static QString codingTypeName() { return QStringLiteral("ComicPageImageSupportedExtension"); }
 
 private:
     Value m_value;

@@ -38,6 +38,14 @@ public:
 
     bool operator==(const FileExtension& other) const { return m_payload == other.m_payload; }
 
+    /// Coded as an object with exactly one of the keys "comic", "rawImage", "unknown",
+    /// holding an object whose key "_0" holds the payload. Decoding an object with another
+    /// number of keys fails with a type mismatch ("Invalid number of keys found, expected
+    /// one."); an invalid payload fails as its type's decoding does.
+    void encode(Fundrel::Encoder& encoder) const;
+    static FileExtension decode(const Fundrel::Decoder& decoder);
+    static QString codingTypeName() { return QStringLiteral("FileExtension"); }
+
 private:
     using Payload = std::variant<ComicExtension, ComicPageImageSupportedExtension, QString>;
     explicit FileExtension(Payload payload) : m_payload(std::move(payload)) {}
