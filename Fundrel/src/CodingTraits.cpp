@@ -20,7 +20,7 @@ void CodingTraits<QByteArray>::encode(Encoder& encoder, const QByteArray& value)
 
 QByteArray CodingTraits<QByteArray>::decode(const Decoder& decoder)
 {
-    const QString text = decoder.decodeString();
+    const QString text = decoder.decodeString(name());
     const auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!result || text.contains(QChar(0xFFFD)) || text.size() != text.toLatin1().size())
         throw decoder.dataCorrupted(QStringLiteral("Encountered Data is not valid Base64."));
@@ -53,7 +53,7 @@ void CodingTraits<QUrl>::encode(Encoder& encoder, const QUrl& value)
 
 QUrl CodingTraits<QUrl>::decode(const Decoder& decoder)
 {
-    const QString text = decoder.decodeString();
+    const QString text = decoder.decodeString(name());
     const QUrl url(text, QUrl::StrictMode);
     if (text.isEmpty() || !url.isValid())
         throw decoder.dataCorrupted(QStringLiteral("Invalid URL string."));

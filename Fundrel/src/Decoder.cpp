@@ -154,11 +154,11 @@ float Decoder::decodeFloat() const
     return float(value);
 }
 
-QString Decoder::decodeString() const
+QString Decoder::decodeString(const QString& typeName) const
 {
-    requireValue(QStringLiteral("String"));
+    requireValue(typeName);
     if (!m_value.isString())
-        throw typeMismatch(QStringLiteral("String"));
+        throw typeMismatch(typeName);
     return m_value.toString();
 }
 

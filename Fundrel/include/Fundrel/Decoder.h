@@ -54,7 +54,7 @@ public:
     quint64 decodeUnsigned(const QString& typeName, quint64 maximum) const;
     double decodeDouble(const QString& typeName = QStringLiteral("Double")) const;
     float decodeFloat() const;
-    QString decodeString() const;
+    QString decodeString(const QString& typeName = QStringLiteral("String")) const;
 
     /// A typeMismatch error at this decoder's path for a value expected to be of `type`.
     DecodingError typeMismatch(const QString& type) const;
