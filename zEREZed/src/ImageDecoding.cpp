@@ -1,7 +1,6 @@
 #include "ImageDecoding.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 
 namespace zEREZed::detail {
@@ -33,14 +32,6 @@ std::optional<Platform::Image> decodeImage(const QByteArray& bytes) {
         return std::nullopt;
     }
     return decode(buffer);
-}
-
-std::optional<Platform::Image> decodeImageFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    return decode(file);
 }
 
 } // namespace zEREZed::detail

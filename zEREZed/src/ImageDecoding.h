@@ -12,7 +12,5 @@ namespace zEREZed::detail {
 /// Decodes image bytes after checking the dimensions their header states; absent when the
 /// bytes are no image or the picture is too large to decode safely.
 std::optional<Platform::Image> decodeImage(const QByteArray& bytes);
-/// The same for a file on disk.
-std::optional<Platform::Image> decodeImageFile(const QString& path);
 
 } // namespace zEREZed::detail

@@ -1,8 +1,9 @@
 #include "MediaOverlayDocument.h"
 
+#include "BookFile.h"
+
 #include <zEREZed/XMLDocument.h>
 
-#include <QFile>
 
 #include <cstdio>
 
@@ -26,19 +27,15 @@ void reportUnreadable(const ePUB::Resource& resource) {
 } // namespace
 
 void readMediaOverlay(const ePUB::ResourcePtr& resource, ePUB::Book& book) {
-    QFile file(resource->fullHref.value_or(QString()));
-    if (!resource->fullHref || !file.open(QIODevice::ReadOnly)) {
-        reportUnreadable(*resource);
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    const auto bytes =
+        resource->fullHref ? readBookFile(*resource->fullHref, resource->bookFolder) : std::nullopt;
+    if (!bytes) {
         reportUnreadable(*resource);
         return;
     }
     QList<ePUB::SmilElementPtr> data;
     try {
-        const XMLDocument document(bytes);
+        const XMLDocument document(*bytes);
         for (const XMLElement& child : document.root().child(QStringLiteral("body")).children()) {
             data.append(convert(child));
         }

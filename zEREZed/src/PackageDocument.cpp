@@ -148,6 +148,7 @@ void readManifestItem(const XMLElement& item, const PackageContext& context, ePU
     resource->href = *href;
     resource->relativeHref = *relative;
     resource->fullHref = joinPath(context.bookBasePath, *onDisk);
+    resource->bookFolder = context.bookBasePath;
     resource->mediaType = ePUB::MediaType::by(
         attributes.value(QStringLiteral("media-type")), std::optional<QString>(*href));
     resource->mediaOverlay = item.attribute(QStringLiteral("media-overlay"));

@@ -1,5 +1,6 @@
 #include <zEREZed/Parser.h>
 
+#include "BookFile.h"
 #include "BookPath.h"
 #include "ImageDecoding.h"
 #include "PackageDocument.h"
@@ -147,12 +148,12 @@ Platform::Async<QList<TOCReferencePtr>> Parser::findTableOfContents() {
     const QString onDisk = detail::joinPath(m_bookBasePath, *toc->relativeHref);
     QByteArray bytes;
     if (QFileInfo::exists(onDisk)) {
-        QFile file(onDisk);
-        if (!file.open(QIODevice::ReadOnly)) {
+        const auto read = detail::readBookFile(onDisk, m_bookBasePath);
+        if (!read) {
             detail::reportMissingTableOfContents();
             co_return QList<TOCReferencePtr>();
         }
-        bytes = file.readAll();
+        bytes = *read;
     } else {
         bool fetched = true;
         try {

@@ -1,8 +1,8 @@
 #include <zEREZed/Resource.h>
 
+#include "BookFile.h"
 #include "ImageDecoding.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace zEREZed::ePUB {
@@ -27,14 +27,13 @@ std::optional<QString> Resource::htmlContentOnResourceActor() {
     if (!fullHref) {
         return std::nullopt;
     }
-    QFile file(*fullHref);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto bytes = detail::readBookFile(*fullHref, bookFolder);
+    if (!bytes) {
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError() || file.error() != QFileDevice::NoError) {
+    QString text = decoder.decode(*bytes);
+    if (decoder.hasError()) {
         return std::nullopt;
     }
     m_htmlCache = std::move(text);
@@ -45,7 +44,8 @@ std::optional<Platform::Image> Resource::imageContentOnResourceActor() const {
     if (!fullHref) {
         return std::nullopt;
     }
-    return detail::decodeImageFile(*fullHref);
+    const auto bytes = detail::readBookFile(*fullHref, bookFolder);
+    return bytes ? detail::decodeImage(*bytes) : std::nullopt;
 }
 
 void Resources::add(const ResourcePtr& resource) {

@@ -2,6 +2,7 @@
 
 #include "QtPrinters.h"
 
+#include <zEREZed/EPUBResource.h>
 #include <zEREZed/Parser.h>
 #include <zEREZed/ReaderError.h>
 #include <zEREZed/XMLDocument.h>
@@ -404,4 +405,42 @@ TEST(Parser, PageImageIsTheFirstOneLineImageTagResolvedAgainstThePage) {
               ReaderError::Case::invalidImage);
     EXPECT_EQ(readerErrorOf([&] { Platform::blockingWait(opened.parser->getImage(page("p4"))); }),
               ReaderError::Case::cannotLoadHTML);
+}
+
+TEST(Parser, ConcurrentFirstLoadsReadThePackageOnce) {
+    BookFiles files;
+    files.manifest = ncxItem;
+    files.extra.insert(QStringLiteral("OEBPS/toc.ncx"), ncx(navPoint("A", "a.xhtml")));
+    const auto opened = open(files.files());
+    QList<Platform::Task<void>> loads;
+    for (int i = 0; i < 8; ++i) {
+        loads.append(Platform::Task<void>::detached([parser = opened.parser] { return parser->loadMetadata(); }));
+    }
+    for (const auto& load : loads) {
+        Platform::blockingWait(load);
+    }
+    EXPECT_EQ(opened.decompressor->dataFileCalls, 3);
+    EXPECT_EQ(opened.parser->book()->tableOfContents.size(), 1);
+}
+
+TEST(Parser, LinksInAnExtractedBookDoNotLeadOutOfIt) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("book"));
+    QDir().mkpath(folder + QStringLiteral("/OEBPS"));
+    QFile secret(dir.filePath(QStringLiteral("secret.xhtml")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write(ncx(navPoint("secret", "a.xhtml")));
+    secret.close();
+    ASSERT_TRUE(QFile::link(secret.fileName(), folder + QStringLiteral("/OEBPS/toc.ncx")));
+    ASSERT_TRUE(QFile::link(secret.fileName(), folder + QStringLiteral("/OEBPS/page.xhtml")));
+
+    BookFiles files;
+    files.manifest = ncxItem + QStringLiteral("<item id=\"p\" href=\"page.xhtml\" media-type=\"application/xhtml+xml\"/>");
+    ::testing::internal::CaptureStdout();
+    const auto opened = open(files.files(), folder);
+    const BookPtr book = load(opened);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Cannot find Table of Contents.\n");
+    EXPECT_TRUE(book->tableOfContents.isEmpty());
+    const ResourcePtr page = book->resources.findById(QStringLiteral("p"));
+    EXPECT_FALSE(Platform::blockingWait(getHTMLContent(page)));
 }

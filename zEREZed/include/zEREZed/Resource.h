@@ -29,6 +29,9 @@ public:
     std::optional<QString> relativeHref;
     /// The path of the extracted file on disk, percent escapes removed.
     std::optional<QString> fullHref;
+    /// The book's folder on disk: `fullHref` is read only when it lies inside it, symbolic
+    /// links resolved. Set by the parser.
+    std::optional<QString> bookFolder;
 
     /// True when `properties` is exactly "nav".
     bool isNavResource() const;
