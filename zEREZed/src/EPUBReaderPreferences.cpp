@@ -11,20 +11,6 @@ namespace zEREZed {
 
 namespace {
 
-bool isNumber(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
 template <typename Body>
 void onMainActor(Body body) {
     Platform::Task<void>::on(Platform::MainActor::shared(), std::move(body));
@@ -34,7 +20,7 @@ void onMainActor(Body body) {
 
 std::optional<qint64> EPUBReader::storedInteger(const QString& key) const {
     const QVariant value = store().value(key);
-    if (!isNumber(value)) {
+    if (!Platform::UserDefaults::isNumber(value)) {
         return std::nullopt;
     }
     return Platform::UserDefaults::integerValue(value);

@@ -117,48 +117,36 @@ QVariant UserDefaults::object(const QString& key) const {
     return value;
 }
 
-bool UserDefaults::boolValue(const QVariant& value) {
+bool UserDefaults::isNumber(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Bool:
-        return value.toBool();
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Double:
-        return value.toDouble() != 0;
+        return true;
     default:
         return false;
     }
 }
 
-qint64 UserDefaults::integerValue(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return value.toLongLong();
-    case QMetaType::Double:
-        return static_cast<qint64>(value.toDouble());
-    default:
-        return 0;
+bool UserDefaults::boolValue(const QVariant& value) {
+    if (value.typeId() == QMetaType::Bool) {
+        return value.toBool();
     }
+    return isNumber(value) && value.toDouble() != 0;
+}
+
+qint64 UserDefaults::integerValue(const QVariant& value) {
+    if (value.typeId() == QMetaType::Double) {
+        return static_cast<qint64>(value.toDouble());
+    }
+    return isNumber(value) ? value.toLongLong() : 0;
 }
 
 double UserDefaults::doubleValue(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return value.toDouble();
-    default:
-        return 0;
-    }
+    return isNumber(value) ? value.toDouble() : 0;
 }
 
 bool UserDefaults::boolForKey(const QString& key) const {

@@ -45,6 +45,8 @@ public:
     qint64 integerForKey(const QString& key) const;
     /// A number as a double, anything else 0.
     double doubleForKey(const QString& key) const;
+    /// A flag or a number (what the typed reads convert).
+    static bool isNumber(const QVariant& value);
     /// The typed-read rules above, for a value taken from a stored dictionary.
     static bool boolValue(const QVariant& value);
     static qint64 integerValue(const QVariant& value);
