@@ -92,6 +92,10 @@ TEST(Parser, ContainerWithoutUsableFullPathIsCorruptAndIsReadAgainNextTime) {
     }
     const auto malformed = open({{QStringLiteral("META-INF/container.xml"), "<container><rootfiles>"}});
     EXPECT_THROW(load(malformed), XMLDocumentError);
+
+    BookFiles deep;
+    deep.metadata = QString(QStringLiteral("<x>")).repeated(100000) + QString(QStringLiteral("</x>")).repeated(100000);
+    EXPECT_THROW(load(open(deep.files())), XMLDocumentError);
 }
 
 TEST(Parser, MetadataFollowsTheElementRules) {

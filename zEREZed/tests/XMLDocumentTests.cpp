@@ -42,6 +42,13 @@ TEST(XMLDocument, DeepNestingFailsInsteadOfOverflowingTheStack) {
     }
     EXPECT_THROW(XMLDocument{hostile}, XMLDocumentError);
 
+    QByteArray doctype = "<!DOCTYPE a [";
+    for (int i = 0; i < depth; ++i) {
+        doctype += "<![ <!x ";
+    }
+    doctype += "]><a/>";
+    EXPECT_THROW(XMLDocument{doctype}, XMLDocumentError);
+
     QByteArray fine;
     for (int i = 0; i < XMLDocument::maximumDepth; ++i) {
         fine += "<a>";
