@@ -5,19 +5,6 @@
 
 namespace Utilities {
 
-std::shared_ptr<CrashReportable> CrashReporterWrapper::crashReporter() const {
-    std::lock_guard lock(m_mutex);
-    return m_crashReporter;
-}
-
-void CrashReporterWrapper::configure(std::shared_ptr<CrashReportable> crashReporter) {
-    std::shared_ptr<CrashReportable> previous;
-    {
-        std::lock_guard lock(m_mutex);
-        previous = std::exchange(m_crashReporter, std::move(crashReporter));
-    }
-}
-
 CrashReporterWrapper& crashReporter() {
     static CrashReporterWrapper shared;
     return shared;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <Utilities/detail/ReceiverSlot.h>
+
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
 
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace Utilities {
@@ -52,9 +53,9 @@ class AnalyticsTrackerWrapper : public AnalyticsTracker {
 public:
     AnalyticsTrackerWrapper() : m_tracker(std::make_shared<HollowAnalyticsTracker>()) {}
 
-    std::shared_ptr<AnalyticsTracker> tracker() const;
+    std::shared_ptr<AnalyticsTracker> tracker() const { return m_tracker.get(); }
     /// Replaces the receiver (the old one is released); later calls go to the new one.
-    void configure(std::shared_ptr<AnalyticsTracker> tracker);
+    void configure(std::shared_ptr<AnalyticsTracker> tracker) { m_tracker.replace(std::move(tracker)); }
 
     std::optional<QVariantMap> userSettings() const override { return tracker()->userSettings(); }
     void trackCustomEvent(const QString& name, const std::optional<QVariantMap>& attributes) override {
@@ -70,8 +71,7 @@ public:
     using AnalyticsTracker::trackCustomEvent;
 
 private:
-    mutable std::mutex m_mutex;
-    std::shared_ptr<AnalyticsTracker> m_tracker;
+    detail::ReceiverSlot<AnalyticsTracker> m_tracker;
 };
 
 /// The process's analytics wrapper, made on first use (thread-safe); it stays, only the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Utilities/NSErrorTransformable.h>
+#include <Utilities/detail/ReceiverSlot.h>
 
 #include <Platform/NSError.h>
 
@@ -10,7 +11,6 @@
 
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace Utilities {
@@ -59,9 +59,9 @@ class CrashReporterWrapper : public CrashReportable {
 public:
     CrashReporterWrapper() : m_crashReporter(std::make_shared<HollowCrashReporter>()) {}
 
-    std::shared_ptr<CrashReportable> crashReporter() const;
+    std::shared_ptr<CrashReportable> crashReporter() const { return m_crashReporter.get(); }
     /// Replaces the receiver (the old one is released); later calls go to the new one.
-    void configure(std::shared_ptr<CrashReportable> crashReporter);
+    void configure(std::shared_ptr<CrashReportable> crashReporter) { m_crashReporter.replace(std::move(crashReporter)); }
 
     void set(const QString& userID) override { crashReporter()->set(userID); }
     void log(const QString& message) override { crashReporter()->log(message); }
@@ -84,8 +84,7 @@ public:
     }
 
 private:
-    mutable std::mutex m_mutex;
-    std::shared_ptr<CrashReportable> m_crashReporter;
+    detail::ReceiverSlot<CrashReportable> m_crashReporter;
 };
 
 /// The process's crash-report wrapper, made on first use (thread-safe); it stays, only the
