@@ -2,9 +2,8 @@
 
 #include "RawValueCoding.h"
 
+#include <Fundrel/Logger.h>
 #include <Fundrel/StringPath.h>
-
-#include <Platform/Logger.h>
 
 namespace ComicFileFormats {
 
@@ -23,9 +22,9 @@ constexpr FormatRow formats[] = {
     {ComicExtension::PDF, "pdf", "PDF"},       {ComicExtension::ePUB, "epub", "ePUB"},
 };
 
-const Platform::Logger& logger() {
-    static const Platform::Logger shared(QStringLiteral("ComicFileFormats"),
-                                         QStringLiteral("ComicExtension"));
+const Fundrel::Logger& logger() {
+    static const Fundrel::Logger shared(QStringLiteral("ComicFileFormats/ComicExtension.cpp"),
+                                        QStringLiteral("ComicExtension"));
     return shared;
 }
 

@@ -1,6 +1,6 @@
 #include <Utilities/FakeProgress.h>
 
-#include <Platform/Logger.h>
+#include <Fundrel/Logger.h>
 
 #include <QPointer>
 #include <QTimer>
@@ -14,8 +14,8 @@ namespace {
 constexpr double unitScale = 1'000'000;
 constexpr double tickInterval = 0.1;
 
-const Platform::Logger& logger() {
-    static const Platform::Logger shared(QStringLiteral("Utilities"), QStringLiteral("FakeProgress"));
+const Fundrel::Logger& logger() {
+    static const Fundrel::Logger shared(QStringLiteral("Utilities/FakeProgress.cpp"), QStringLiteral("FakeProgress"));
     return shared;
 }
 

@@ -15,7 +15,7 @@ constexpr qsizetype chunkSize = 1'048'576;
 } // namespace
 
 FileHashCalculator::FileHashCalculator()
-    : m_logger(QStringLiteral("Utilities"), QStringLiteral("FileHashCalculator")) {}
+    : m_logger(QStringLiteral("Utilities/FileHashCalculator.cpp"), QStringLiteral("FileHashCalculator")) {}
 
 QString FileHashCalculator::md5FileChecksumAt(const CoreFileSystem::Path& path) const {
     std::unique_ptr<CoreFileSystem::SecureFileHandle> handle;
@@ -52,8 +52,7 @@ Platform::Async<QString> FileHashCalculator::asyncMD5FileChecksumAt(CoreFileSyst
     clock.start();
     const QString checksum = md5FileChecksumAt(path);
     const double seconds = std::abs(double(clock.nsecsElapsed()) / 1e9);
-    m_logger.debug(QStringLiteral("Log Duration - %s executed in %f seconds"),
-                   QStringLiteral("MD5 file checksum ") + path.relativePath(), seconds);
+    m_logger.logDuration(QStringLiteral("MD5 file checksum ") + path.relativePath(), seconds);
     co_return checksum;
 }
 

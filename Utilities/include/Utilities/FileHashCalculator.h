@@ -4,9 +4,10 @@
 
 #include <FileSystem/Path.h>
 
+#include <Fundrel/Logger.h>
+
 #include <Platform/Concurrency/Async.h>
 #include <Platform/Concurrency/GlobalActor.h>
-#include <Platform/Logger.h>
 
 #include <QByteArray>
 #include <QString>
@@ -39,7 +40,7 @@ public:
     QString md5ChecksumFrom(const QByteArray& data) const;
 
 private:
-    Platform::Logger m_logger;
+    Fundrel::Logger m_logger;
 };
 
 } // namespace Utilities
