@@ -45,7 +45,11 @@ void runInSecurityScope(const QUrl& scope, const Work& work)
     work();
 }
 
-void runSecureRead(const QUrl& url, const QUrl& scope, const ReadFileCoordination& coordination, const Work& work)
+namespace {
+
+/// The single coordinated access of either kind: the scope, then the coordinator unless skipped.
+template <class Coordination, class Coordinate>
+void runSingle(const QUrl& scope, const Coordination& coordination, const Coordinate& coordinate, const Work& work)
 {
     Platform::SecurityScopeAccess access(scope);
     if (coordination.isSkip()) {
@@ -54,20 +58,25 @@ void runSecureRead(const QUrl& url, const QUrl& scope, const ReadFileCoordinatio
     }
     const auto coordinator = Platform::fileCoordinator();
     coordinated([&](const Platform::FileCoordinator::Accessor& accessor) {
-        coordinator->coordinateReading(url, *coordination.options, accessor);
+        coordinate(*coordinator, *coordination.options, accessor);
+    }, work);
+}
+
+} // namespace
+
+void runSecureRead(const QUrl& url, const QUrl& scope, const ReadFileCoordination& coordination, const Work& work)
+{
+    runSingle(scope, coordination, [&](Platform::FileCoordinator& coordinator, NSFileCoordinatorReadingOptions options,
+                                       const Platform::FileCoordinator::Accessor& accessor) {
+        coordinator.coordinateReading(url, options, accessor);
     }, work);
 }
 
 void runSecureWrite(const QUrl& url, const QUrl& scope, const WriteFileCoordination& coordination, const Work& work)
 {
-    Platform::SecurityScopeAccess access(scope);
-    if (coordination.isSkip()) {
-        work();
-        return;
-    }
-    const auto coordinator = Platform::fileCoordinator();
-    coordinated([&](const Platform::FileCoordinator::Accessor& accessor) {
-        coordinator->coordinateWriting(url, *coordination.options, accessor);
+    runSingle(scope, coordination, [&](Platform::FileCoordinator& coordinator, NSFileCoordinatorWritingOptions options,
+                                       const Platform::FileCoordinator::Accessor& accessor) {
+        coordinator.coordinateWriting(url, options, accessor);
     }, work);
 }
 

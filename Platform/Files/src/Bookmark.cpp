@@ -1,3 +1,5 @@
+#include "PosixFiles.h"
+
 #include <Platform/Files/Bookmark.h>
 #include <Platform/Files/FileErrors.h>
 
@@ -17,13 +19,6 @@ namespace {
 // "kvbm" and a version: a bookmark of ours, so that foreign bytes are refused, not guessed at.
 const QByteArray marker = QByteArrayLiteral("kvbm1:");
 
-QString itemPath(const QUrl& url)
-{
-    QString path = url.toLocalFile();
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    return path;
-}
 
 [[noreturn]] void corrupt()
 {
@@ -36,7 +31,7 @@ QByteArray bookmarkData(const QUrl& url, NSURLBookmarkCreationOptions)
 {
     if (!url.isLocalFile())
         throwCocoaError(NSFileNoSuchFileError, url.toString(), QStringLiteral("Only file URLs can be bookmarked."));
-    const QString path = itemPath(url);
+    const QString path = detail::localPath(url);
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         throwFileError(errno, FileAccess::reading, path);

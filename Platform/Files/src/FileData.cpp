@@ -54,14 +54,7 @@ void writeFileAtomically(const QString& path, const QByteArray& data, NSDataWrit
     UniqueFd fd(::openat(folder.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd)
         throwFileError(errno, FileAccess::writing, path);
-    int error = 0;
-    for (qsizetype done = 0; !error && done < data.size();) {
-        const ssize_t put = ::write(fd.get(), data.constData() + done, size_t(data.size() - done));
-        if (put < 0 && errno != EINTR)
-            error = errno;
-        else if (put > 0)
-            done += put;
-    }
+    int error = writeAll(fd.get(), data.constData(), data.size());
     if (!error && exists && !S_ISDIR(existing.st_mode) && ::fchmod(fd.get(), existing.st_mode & 07777) != 0)
         error = errno;
     if (!error && ::fsync(fd.get()) != 0)

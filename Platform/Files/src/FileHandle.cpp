@@ -36,15 +36,8 @@ quint64 FileHandle::seekToEnd()
 
 void FileHandle::write(const QByteArray& data)
 {
-    for (qsizetype done = 0; done < data.size();) {
-        const ssize_t put = ::write(m_fd.get(), data.constData() + done, size_t(data.size() - done));
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            throwFileError(errno, FileAccess::writing, m_path);
-        }
-        done += put;
-    }
+    if (const int error = detail::writeAll(m_fd.get(), data.constData(), data.size()))
+        throwFileError(error, FileAccess::writing, m_path);
 }
 
 std::optional<QByteArray> FileHandle::read(qsizetype count)

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -174,28 +173,22 @@ void FlockFileCoordinator::coordinateReadingWriting(const QUrl& readURL, NSFileC
 
 namespace {
 
-std::mutex coordinatorMutex;
-
-std::shared_ptr<FileCoordinator>& currentCoordinator()
+ProviderSlot<FileCoordinator, FlockFileCoordinator>& slot()
 {
-    static std::shared_ptr<FileCoordinator> coordinator = std::make_shared<FlockFileCoordinator>();
-    return coordinator;
+    static ProviderSlot<FileCoordinator, FlockFileCoordinator> instance;
+    return instance;
 }
 
 } // namespace
 
 std::shared_ptr<FileCoordinator> fileCoordinator()
 {
-    std::lock_guard lock(coordinatorMutex);
-    return currentCoordinator();
+    return slot().get();
 }
 
-std::shared_ptr<FileCoordinator> setFileCoordinator(std::shared_ptr<FileCoordinator> coordinator)
+std::shared_ptr<FileCoordinator> setFileCoordinator(std::shared_ptr<FileCoordinator> provider)
 {
-    std::lock_guard lock(coordinatorMutex);
-    auto previous = std::move(currentCoordinator());
-    currentCoordinator() = coordinator ? std::move(coordinator) : std::make_shared<FlockFileCoordinator>();
-    return previous;
+    return slot().set(std::move(provider));
 }
 
 } // namespace Platform

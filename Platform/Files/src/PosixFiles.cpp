@@ -103,15 +103,8 @@ void copyFileContent(int from, int to, const QString& sourceDisplay, const QStri
         }
         if (got == 0)
             return;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(to, buffer + done, size_t(got - done));
-            if (put < 0) {
-                if (errno == EINTR)
-                    continue;
-                throwFileError(errno, FileAccess::writing, destinationDisplay);
-            }
-            done += put;
-        }
+        if (const int error = writeAll(to, buffer, got))
+            throwFileError(error, FileAccess::writing, destinationDisplay);
     }
 }
 
@@ -187,6 +180,20 @@ QByteArray temporarySiblingName(const QByteArray& name)
 {
     const quint64 nonce = QRandomGenerator::system()->generate64();
     return "." + name.left(120) + ".kaviro-" + QByteArray::number(nonce, 36);
+}
+
+int writeAll(int fd, const char* data, qsizetype size)
+{
+    for (qsizetype done = 0; done < size;) {
+        const ssize_t put = ::write(fd, data + done, size_t(size - done));
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += put;
+    }
+    return 0;
 }
 
 UniqueFd openFolder(const QString& path, bool forWriting)

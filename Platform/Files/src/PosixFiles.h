@@ -63,6 +63,9 @@ void copyTreeAt(int sourceParentFd, const QByteArray& sourceName, int destinatio
 /// A fresh, unused name for a temporary sibling of `name`.
 QByteArray temporarySiblingName(const QByteArray& name);
 
+/// Writes every byte (retrying short and interrupted writes); 0, or the errno of the failure.
+int writeAll(int fd, const char* data, qsizetype size);
+
 /// Opens a folder (following links) to work relative to it; throws the platform's error.
 UniqueFd openFolder(const QString& path, bool forWriting);
 

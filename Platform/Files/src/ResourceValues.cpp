@@ -1,3 +1,5 @@
+#include "PosixFiles.h"
+
 #include <Platform/Files/FileErrors.h>
 #include <Platform/Files/ResourceValues.h>
 
@@ -15,13 +17,6 @@ namespace {
 const QByteArray notBackedUp = QByteArrayLiteral("false");
 const QByteArray hidden = QByteArrayLiteral("1");
 
-QString pathOf(const QUrl& url)
-{
-    QString path = url.toLocalFile();
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    return path;
-}
 
 /// Sets or removes one marker attribute. What the file system cannot store (no user
 /// attributes, or none on a symbolic link) is no error.
@@ -42,7 +37,7 @@ void writeMarker(const QByteArray& native, const QString& path, bool isLink, con
 
 void writeResourceValues(const QUrl& url, const URLResourceValues& values)
 {
-    const QString path = pathOf(url);
+    const QString path = detail::localPath(url);
     const QByteArray native = QFile::encodeName(path);
     struct stat info {};
     if (!url.isLocalFile())
@@ -61,7 +56,7 @@ bool readExcludedFromBackup(const QUrl& url)
     if (!url.isLocalFile())
         return false;
     char value[16] = {};
-    const ssize_t length = ::lgetxattr(QFile::encodeName(pathOf(url)).constData(), excludedFromBackupAttribute,
+    const ssize_t length = ::lgetxattr(QFile::encodeName(detail::localPath(url)).constData(), excludedFromBackupAttribute,
                                        value, sizeof value - 1);
     return length > 0 && QByteArray(value, int(length)) == notBackedUp;
 }

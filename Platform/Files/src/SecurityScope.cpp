@@ -74,28 +74,22 @@ int CountingSecurityScopeProvider::totalStarts() const
 
 namespace {
 
-std::mutex providerMutex;
-
-std::shared_ptr<SecurityScopeProvider>& currentProvider()
+ProviderSlot<SecurityScopeProvider, CountingSecurityScopeProvider>& slot()
 {
-    static std::shared_ptr<SecurityScopeProvider> provider = std::make_shared<CountingSecurityScopeProvider>();
-    return provider;
+    static ProviderSlot<SecurityScopeProvider, CountingSecurityScopeProvider> instance;
+    return instance;
 }
 
 } // namespace
 
 std::shared_ptr<SecurityScopeProvider> securityScopeProvider()
 {
-    std::lock_guard lock(providerMutex);
-    return currentProvider();
+    return slot().get();
 }
 
 std::shared_ptr<SecurityScopeProvider> setSecurityScopeProvider(std::shared_ptr<SecurityScopeProvider> provider)
 {
-    std::lock_guard lock(providerMutex);
-    auto previous = std::move(currentProvider());
-    currentProvider() = provider ? std::move(provider) : std::make_shared<CountingSecurityScopeProvider>();
-    return previous;
+    return slot().set(std::move(provider));
 }
 
 bool startAccessingSecurityScopedResource(const QUrl& url)

@@ -4,7 +4,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <mutex>
 
 #include <sys/stat.h>
 
@@ -47,28 +46,22 @@ void LocalUbiquityProvider::evictUbiquitousItem(const QUrl& url)
 
 namespace {
 
-std::mutex providerMutex;
-
-std::shared_ptr<UbiquityProvider>& currentProvider()
+ProviderSlot<UbiquityProvider, LocalUbiquityProvider>& slot()
 {
-    static std::shared_ptr<UbiquityProvider> provider = std::make_shared<LocalUbiquityProvider>();
-    return provider;
+    static ProviderSlot<UbiquityProvider, LocalUbiquityProvider> instance;
+    return instance;
 }
 
 } // namespace
 
 std::shared_ptr<UbiquityProvider> ubiquityProvider()
 {
-    std::lock_guard lock(providerMutex);
-    return currentProvider();
+    return slot().get();
 }
 
 std::shared_ptr<UbiquityProvider> setUbiquityProvider(std::shared_ptr<UbiquityProvider> provider)
 {
-    std::lock_guard lock(providerMutex);
-    auto previous = std::move(currentProvider());
-    currentProvider() = provider ? std::move(provider) : std::make_shared<LocalUbiquityProvider>();
-    return previous;
+    return slot().set(std::move(provider));
 }
 
 } // namespace Platform

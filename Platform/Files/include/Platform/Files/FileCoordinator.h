@@ -3,6 +3,8 @@
 #include <QUrl>
 
 #include <functional>
+#include <Platform/Files/ProviderSlot.h>
+
 #include <memory>
 
 namespace Platform {
@@ -89,22 +91,8 @@ std::shared_ptr<FileCoordinator> fileCoordinator();
 /// Replaces the process-wide coordinator (null restores the default); returns the previous one.
 std::shared_ptr<FileCoordinator> setFileCoordinator(std::shared_ptr<FileCoordinator> coordinator);
 
-/// Installs a coordinator for the life of the object, then puts the previous one back (tests).
-template <class Coordinator>
-class ScopedFileCoordinator {
-public:
-    explicit ScopedFileCoordinator(std::shared_ptr<Coordinator> coordinator = std::make_shared<Coordinator>())
-        : m_coordinator(std::move(coordinator)), m_previous(setFileCoordinator(m_coordinator)) {}
-    ~ScopedFileCoordinator() { setFileCoordinator(m_previous); }
-    ScopedFileCoordinator(const ScopedFileCoordinator&) = delete;
-    ScopedFileCoordinator& operator=(const ScopedFileCoordinator&) = delete;
-
-    Coordinator& operator*() const { return *m_coordinator; }
-    Coordinator* operator->() const { return m_coordinator.get(); }
-
-private:
-    std::shared_ptr<Coordinator> m_coordinator;
-    std::shared_ptr<FileCoordinator> m_previous;
-};
+/// Installs a provider for the life of the object, then puts the previous one back (tests).
+template <class Provider>
+using ScopedFileCoordinator = ScopedProvider<Provider, FileCoordinator, &setFileCoordinator>;
 
 } // namespace Platform

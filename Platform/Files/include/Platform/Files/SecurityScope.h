@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <Platform/Files/ProviderSlot.h>
+
 #include <memory>
 #include <mutex>
 
@@ -76,20 +78,6 @@ private:
 
 /// Installs a provider for the life of the object, then puts the previous one back (tests).
 template <class Provider>
-class ScopedSecurityScopeProvider {
-public:
-    explicit ScopedSecurityScopeProvider(std::shared_ptr<Provider> provider = std::make_shared<Provider>())
-        : m_provider(std::move(provider)), m_previous(setSecurityScopeProvider(m_provider)) {}
-    ~ScopedSecurityScopeProvider() { setSecurityScopeProvider(m_previous); }
-    ScopedSecurityScopeProvider(const ScopedSecurityScopeProvider&) = delete;
-    ScopedSecurityScopeProvider& operator=(const ScopedSecurityScopeProvider&) = delete;
-
-    Provider& operator*() const { return *m_provider; }
-    Provider* operator->() const { return m_provider.get(); }
-
-private:
-    std::shared_ptr<Provider> m_provider;
-    std::shared_ptr<SecurityScopeProvider> m_previous;
-};
+using ScopedSecurityScopeProvider = ScopedProvider<Provider, SecurityScopeProvider, &setSecurityScopeProvider>;
 
 } // namespace Platform

@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <Platform/Files/ProviderSlot.h>
+
 #include <memory>
 #include <optional>
 
@@ -52,20 +54,6 @@ std::shared_ptr<UbiquityProvider> setUbiquityProvider(std::shared_ptr<UbiquityPr
 
 /// Installs a provider for the life of the object, then puts the previous one back (tests).
 template <class Provider>
-class ScopedUbiquityProvider {
-public:
-    explicit ScopedUbiquityProvider(std::shared_ptr<Provider> provider = std::make_shared<Provider>())
-        : m_provider(std::move(provider)), m_previous(setUbiquityProvider(m_provider)) {}
-    ~ScopedUbiquityProvider() { setUbiquityProvider(m_previous); }
-    ScopedUbiquityProvider(const ScopedUbiquityProvider&) = delete;
-    ScopedUbiquityProvider& operator=(const ScopedUbiquityProvider&) = delete;
-
-    Provider& operator*() const { return *m_provider; }
-    Provider* operator->() const { return m_provider.get(); }
-
-private:
-    std::shared_ptr<Provider> m_provider;
-    std::shared_ptr<UbiquityProvider> m_previous;
-};
+using ScopedUbiquityProvider = ScopedProvider<Provider, UbiquityProvider, &setUbiquityProvider>;
 
 } // namespace Platform
