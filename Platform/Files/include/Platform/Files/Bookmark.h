@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QUrl>
 
+#include <Platform/Files/OptionSet.h>
+
 namespace Platform {
 
 /// The platform's bookmark-creation options (raw values are the platform's).
-struct NSURLBookmarkCreationOptions {
-    quint64 rawValue = 0;
+struct NSURLBookmarkCreationOptions : OptionSet<NSURLBookmarkCreationOptions> {
+    using OptionSet::OptionSet;
     static const NSURLBookmarkCreationOptions minimalBookmark; // 512
 };
 inline constexpr NSURLBookmarkCreationOptions NSURLBookmarkCreationOptions::minimalBookmark{512};

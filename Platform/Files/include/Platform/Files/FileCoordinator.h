@@ -7,20 +7,17 @@
 
 #include <memory>
 
+#include <Platform/Files/OptionSet.h>
+
 namespace Platform {
 
 /// The platform's reading-option set of file coordination (raw values are the platform's).
-struct NSFileCoordinatorReadingOptions {
-    quint64 rawValue = 0;
-
+struct NSFileCoordinatorReadingOptions : OptionSet<NSFileCoordinatorReadingOptions> {
+    using OptionSet::OptionSet;
     static const NSFileCoordinatorReadingOptions withoutChanges;                   // 1
     static const NSFileCoordinatorReadingOptions resolvesSymbolicLink;             // 2
     static const NSFileCoordinatorReadingOptions immediatelyAvailableMetadataOnly; // 4
     static const NSFileCoordinatorReadingOptions forUploading;                     // 8
-
-    constexpr bool contains(NSFileCoordinatorReadingOptions other) const { return (rawValue & other.rawValue) == other.rawValue; }
-    friend constexpr NSFileCoordinatorReadingOptions operator|(NSFileCoordinatorReadingOptions a, NSFileCoordinatorReadingOptions b) { return {a.rawValue | b.rawValue}; }
-    friend constexpr bool operator==(NSFileCoordinatorReadingOptions, NSFileCoordinatorReadingOptions) = default;
 };
 inline constexpr NSFileCoordinatorReadingOptions NSFileCoordinatorReadingOptions::withoutChanges{1};
 inline constexpr NSFileCoordinatorReadingOptions NSFileCoordinatorReadingOptions::resolvesSymbolicLink{2};
@@ -28,18 +25,13 @@ inline constexpr NSFileCoordinatorReadingOptions NSFileCoordinatorReadingOptions
 inline constexpr NSFileCoordinatorReadingOptions NSFileCoordinatorReadingOptions::forUploading{8};
 
 /// The platform's writing-option set of file coordination.
-struct NSFileCoordinatorWritingOptions {
-    quint64 rawValue = 0;
-
+struct NSFileCoordinatorWritingOptions : OptionSet<NSFileCoordinatorWritingOptions> {
+    using OptionSet::OptionSet;
     static const NSFileCoordinatorWritingOptions forDeleting;                    // 1
     static const NSFileCoordinatorWritingOptions forMoving;                      // 2
     static const NSFileCoordinatorWritingOptions forMerging;                     // 4
     static const NSFileCoordinatorWritingOptions forReplacing;                   // 8
     static const NSFileCoordinatorWritingOptions contentIndependentMetadataOnly; // 16
-
-    constexpr bool contains(NSFileCoordinatorWritingOptions other) const { return (rawValue & other.rawValue) == other.rawValue; }
-    friend constexpr NSFileCoordinatorWritingOptions operator|(NSFileCoordinatorWritingOptions a, NSFileCoordinatorWritingOptions b) { return {a.rawValue | b.rawValue}; }
-    friend constexpr bool operator==(NSFileCoordinatorWritingOptions, NSFileCoordinatorWritingOptions) = default;
 };
 inline constexpr NSFileCoordinatorWritingOptions NSFileCoordinatorWritingOptions::forDeleting{1};
 inline constexpr NSFileCoordinatorWritingOptions NSFileCoordinatorWritingOptions::forMoving{2};

@@ -3,14 +3,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <Platform/Files/OptionSet.h>
+
 namespace Platform {
 
 /// The platform's data-writing options.
-struct NSDataWritingOptions {
-    quint64 rawValue = 0;
+struct NSDataWritingOptions : OptionSet<NSDataWritingOptions> {
+    using OptionSet::OptionSet;
     static const NSDataWritingOptions atomic;             // 1
     static const NSDataWritingOptions withoutOverwriting; // 2
-    constexpr bool contains(NSDataWritingOptions other) const { return (rawValue & other.rawValue) == other.rawValue; }
 };
 inline constexpr NSDataWritingOptions NSDataWritingOptions::atomic{1};
 inline constexpr NSDataWritingOptions NSDataWritingOptions::withoutOverwriting{2};

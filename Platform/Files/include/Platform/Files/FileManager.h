@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+#include <Platform/Files/OptionSet.h>
+
 namespace Platform {
 
 // Attribute keys of items and volumes.
@@ -37,14 +39,11 @@ inline const QString NSURLIsDirectoryKey = QStringLiteral("NSURLIsDirectoryKey")
 inline const QString NSURLFileAllocatedSizeKey = QStringLiteral("NSURLFileAllocatedSizeKey");
 
 /// The platform's directory-enumeration options.
-struct NSDirectoryEnumerationOptions {
-    quint64 rawValue = 0;
+struct NSDirectoryEnumerationOptions : OptionSet<NSDirectoryEnumerationOptions> {
+    using OptionSet::OptionSet;
     static const NSDirectoryEnumerationOptions skipsSubdirectoryDescendants; // 1
     static const NSDirectoryEnumerationOptions skipsPackageDescendants;      // 2
     static const NSDirectoryEnumerationOptions skipsHiddenFiles;             // 4
-    constexpr bool contains(NSDirectoryEnumerationOptions other) const { return (rawValue & other.rawValue) == other.rawValue; }
-    friend constexpr NSDirectoryEnumerationOptions operator|(NSDirectoryEnumerationOptions a, NSDirectoryEnumerationOptions b) { return {a.rawValue | b.rawValue}; }
-    friend constexpr bool operator==(NSDirectoryEnumerationOptions, NSDirectoryEnumerationOptions) = default;
 };
 inline constexpr NSDirectoryEnumerationOptions NSDirectoryEnumerationOptions::skipsSubdirectoryDescendants{1};
 inline constexpr NSDirectoryEnumerationOptions NSDirectoryEnumerationOptions::skipsPackageDescendants{2};
