@@ -102,7 +102,7 @@ void writeRar4(const QString& path, const QList<TestEntry>& entries)
         putLE(header, flags, 2);
         putLE(header, 32 + name.size(), 2);
         putLE(header, data.size(), 4);                     // packed size (stored)
-        putLE(header, data.size(), 4);                     // unpacked size
+        putLE(header, entry.declaredSize.value_or(static_cast<std::uint32_t>(data.size())), 4); // unpacked size
         putLE(header, 3, 1);                               // Unix host
         putLE(header, crc32(0, reinterpret_cast<const Bytef*>(data.constData()), static_cast<uInt>(data.size())), 4);
         putLE(header, 0x58654E1D, 4);                      // 2024-03-05 09:48:58 as a DOS time

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace FilePacking::Testing {
 
@@ -13,6 +14,7 @@ struct TestEntry {
     QString name;
     QByteArray data;
     bool encrypted = false;   ///< RAR only: mark the entry's data as encrypted
+    std::optional<std::uint32_t> declaredSize = std::nullopt;  ///< RAR only: an unpacked size that lies
 };
 
 /// A ZIP archive written with minizip; `deflate` false stores the data as it is, so tests
