@@ -31,6 +31,22 @@ std::optional<FileLocation> fileLocationFromRawValue(const QString& rawValue)
     return std::nullopt;
 }
 
+QJsonValue encode(FileLocation location)
+{
+    return rawValue(location);
+}
+
+FileLocation decodeFileLocation(const QJsonValue& value, const Fundrel::CodingPath& codingPath)
+{
+    if (!value.isString())
+        throw Fundrel::DecodingError::typeMismatch(QStringLiteral("String"),
+                                                   {codingPath, QStringLiteral("Expected to decode String but found something else instead."), {}});
+    if (auto location = fileLocationFromRawValue(value.toString()))
+        return *location;
+    throw Fundrel::DecodingError::dataCorrupted(
+        {codingPath, QStringLiteral("Cannot initialize FileLocation from invalid String value %1").arg(value.toString()), {}});
+}
+
 FileLocation fileLocation(const QUrl& url)
 {
     const SystemPaths& system = SystemPath();

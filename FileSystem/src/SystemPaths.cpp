@@ -12,31 +12,19 @@ Path systemFolder(const QString& directory, FileLocation location)
     return Path(Path::Kind::folder, filePath(url), QString(), url, url, location);
 }
 
-const Path placeholder(Path::Kind::folder, {}, {}, {}, {}, FileLocation::local);
-
 } // namespace
 
 SystemPaths::SystemPaths()
     : m_authorizediCloudContainerDirectory(QStringLiteral("/var/mobile/Library/Mobile Documents/com~apple~CloudDocs"))
-    , m_authorizediCloudContainerPath(placeholder)
     , m_authorizedThirdPartyCloudContainerDirectory(QStringLiteral("/var/mobile/Library/CloudStorage"))
-    , m_authorizedThirdPartyCloudContainerPath(placeholder)
     , m_authorizedExternalDriveContainerDirectory(QStringLiteral("/var/mobile/Library/LiveFiles/com.apple.filesystems.userfsd"))
-    , m_authorizedExternalDriveContainerPath(placeholder)
     , m_authorizedSMBServerContainerDirectory(QStringLiteral("/var/mobile/Library/LiveFiles/com.apple.filesystems.smbclientd"))
-    , m_authorizedSMBServerContainerPath(placeholder)
     , m_authorizedSharedContainerDirectory(QStringLiteral("/var/mobile/Containers/Shared"))
-    , m_authorizedSharedContainerPath(placeholder)
     , m_homeDirectory(Platform::resolvingSymlinksInPath(Platform::homeDirectory()))
-    , m_homePath(placeholder)
     , m_cachesDirectory(Platform::resolvingSymlinksInPath(Platform::userCachesDirectory()))
-    , m_cachesPath(placeholder)
     , m_applicationSupportDirectory(Platform::resolvingSymlinksInPath(Platform::userApplicationSupportDirectory()))
-    , m_applicationSupportPath(placeholder)
     , m_documentsDirectory(Platform::resolvingSymlinksInPath(Platform::userDocumentsDirectory()))
-    , m_documentsPath(placeholder)
     , m_temporaryDirectory(Platform::resolvingSymlinksInPath(Platform::temporaryDirectory()))
-    , m_temporaryPath(placeholder)
 {
     m_authorizediCloudContainerPath = systemFolder(m_authorizediCloudContainerDirectory, FileLocation::iCloud);
     m_authorizedThirdPartyCloudContainerPath = systemFolder(m_authorizedThirdPartyCloudContainerDirectory, FileLocation::thirdPartyCloud);

@@ -44,6 +44,9 @@ TEST(FileLocation, RawValuesAndPredicates)
     EXPECT_EQ(rawValue(FileLocation::SMBServer), "SMBServer");
     EXPECT_EQ(fileLocationFromRawValue("SMBServer"), FileLocation::SMBServer);
     EXPECT_FALSE(fileLocationFromRawValue("icloud").has_value());
+    EXPECT_EQ(encode(FileLocation::iCloud), QJsonValue("iCloud"));
+    EXPECT_EQ(decodeFileLocation(QJsonValue("sharedContainer")), FileLocation::sharedContainer);
+    EXPECT_THROW(decodeFileLocation(QJsonValue("icloud")), Fundrel::DecodingError);
     EXPECT_TRUE(isCloud(FileLocation::unknownUbiquitousContainer));
     for (FileLocation l : {FileLocation::externalDrive, FileLocation::SMBServer, FileLocation::sharedContainer})
         EXPECT_FALSE(isLocal(l) || isCloud(l));

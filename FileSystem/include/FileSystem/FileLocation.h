@@ -1,5 +1,8 @@
 #pragma once
 
+#include <Fundrel/CodingError.h>
+
+#include <QJsonValue>
 #include <QString>
 #include <QUrl>
 
@@ -23,6 +26,11 @@ enum class FileLocation {
 QString rawValue(FileLocation location);
 /// The case of an exact (case-sensitive) raw value; no value for any other text.
 std::optional<FileLocation> fileLocationFromRawValue(const QString& rawValue);
+
+/// The encoded form: the raw value as a single string.
+QJsonValue encode(FileLocation location);
+/// Throws `Fundrel::DecodingError` for anything but one of the seven raw values.
+FileLocation decodeFileLocation(const QJsonValue& value, const Fundrel::CodingPath& codingPath = {});
 
 /// Classifies a URL against the folders of `SystemPath()`, in a fixed order (iCloud, other
 /// cloud providers, external drive, SMB server, shared container, then the process's own

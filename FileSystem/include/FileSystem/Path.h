@@ -176,6 +176,10 @@ public:
 
     friend bool operator==(const Path& a, const Path& b) { return a.m_absolutePath == b.m_absolutePath; }
 
+    /// An empty Path that names nothing (an empty folder path); for containers that need a
+    /// default value. Never pass one to an operation.
+    Path() : Path(Kind::folder, {}, {}, {}, {}, FileLocation::local) {}
+
     /// Builds a Path from its parts as they are (no classification, no file-system access).
     Path(Kind kind, QString absolutePath, QString relativePath, QUrl url, QUrl securityScopeURL, FileLocation location);
 
