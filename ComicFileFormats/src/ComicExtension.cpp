@@ -1,6 +1,7 @@
 #include <ComicFileFormats/ComicExtension.h>
 
 #include "RawValueCoding.h"
+#include "RawValueTable.h"
 
 #include <Fundrel/Logger.h>
 #include <Fundrel/StringPath.h>
@@ -43,10 +44,8 @@ ComicExtension::ComicExtension(const QString& fileExtension) : m_value(CBR) {
 }
 
 std::optional<ComicExtension> ComicExtension::fromRawValue(const QString& rawValue) {
-    for (const FormatRow& row : formats) {
-        if (rawValue == QLatin1String(row.rawValue)) {
-            return ComicExtension(row.value);
-        }
+    if (const auto value = detail::valueOfRawValue(formats, rawValue)) {
+        return ComicExtension(*value);
     }
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include <ComicFileFormats/ComicFileMimeType.h>
 
+#include "RawValueTable.h"
+
 namespace ComicFileFormats {
 
 namespace {
@@ -46,10 +48,8 @@ QString trimmedOfSpaces(const QString& text) {
 } // namespace
 
 std::optional<ComicFileMimeType> ComicFileMimeType::fromRawValue(const QString& rawValue) {
-    for (const MimeRow& row : mimeTypes) {
-        if (rawValue == QLatin1String(row.rawValue)) {
-            return ComicFileMimeType(row.value);
-        }
+    if (const auto value = detail::valueOfRawValue(mimeTypes, rawValue)) {
+        return ComicFileMimeType(*value);
     }
     return std::nullopt;
 }
