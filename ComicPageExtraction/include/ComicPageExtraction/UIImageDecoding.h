@@ -1,0 +1,36 @@
+#pragma once
+
+#include <FileSystem/Path.h>
+#include <Platform/Concurrency/Async.h>
+#include <Platform/Image.h>
+
+#include <QByteArray>
+
+namespace ComicPageExtraction {
+
+// Decoding a page ahead of display, off the main actor, so that drawing it later costs
+// nothing. These run on the cooperative pool and touch no shared state; cancelling the
+// awaiting task cancels the tasks they start, but decoding that has begun runs to its end.
+//
+// Memory: every decoder is guarded by the image memory guard on the size its header
+// declares, before it allocates (`Fundrel::ImageMemoryError`, passed on unchanged).
+
+/// A fully decoded copy of an image in memory, prepared for display (scale and frames kept);
+/// when preparation fails, an opaque redrawn bitmap at scale 1. Throws
+/// `Fundrel::ImageMemoryError`, or `UIImageDecodingError::unableToDecode` with the errors of
+/// both ways.
+Platform::Async<Platform::Image> decodedImage(Platform::Image image);
+
+/// Decodes encoded bytes, the decoder chosen by content: WebP through libwebp (animated WebP
+/// keeps its frames and delays), AVIF through libavif, an animated image (GIF) frame by
+/// frame, anything else through the platform's image decoders. Throws
+/// `UIImageDecodingError` (`unableToDecodeWebP` for WebP that libwebp cannot decode,
+/// `invalidData` for data no decoder can) or `Fundrel::ImageMemoryError`.
+Platform::Async<Platform::Image> decodedImage(QByteArray data);
+
+/// Reads the page file and decodes it. Any failure, reading or decoding, is thrown as
+/// `UIImageDecodingError::unableToReadData` with the path's absolute text and the cause;
+/// with `deleteIfFailure` the file is removed first (a failed removal is ignored).
+Platform::Async<Platform::Image> decodedImage(CoreFileSystem::Path contentsOfFile, bool deleteIfFailure);
+
+} // namespace ComicPageExtraction

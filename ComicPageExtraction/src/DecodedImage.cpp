@@ -1,0 +1,159 @@
+#include <ComicPageExtraction/UIImageDecoding.h>
+
+#include <ComicPageExtraction/UIImageDecodingError.h>
+#include <ComicPageExtraction/WebPData.h>
+
+#include "ImageDecodingSteps.h"
+#include "ImageRedraw.h"
+#include "decoders/AVIFImageDecoder.h"
+#include "decoders/WebPImageDecoder.h"
+
+#include <Fundrel/ImageMemoryGuard.h>
+#include <Platform/Concurrency/Task.h>
+#include <Platform/ImagePreparation.h>
+#include <Platform/ImageSource.h>
+
+// How the decoder is chosen, by content and never by file name:
+//   1. WebP ("RIFF"…"WEBP"): libwebp, animations included; nothing else is tried after it.
+//   2. AVIF: whatever libavif's size reader accepts is decoded by libavif.
+//   3. Several frames (GIF): each frame decoded on its own; on any failure the data are
+//      decoded as a still image instead.
+//   4. A still image through the platform's image decoders, then prepared for display.
+// Each decoder is guarded by the memory guard on the size its header declares, before the
+// decoder allocates.
+
+namespace ComicPageExtraction {
+
+using Case = UIImageDecodingError::Case;
+
+namespace detail {
+
+void guardPixels(QSize pixelSize, qint64 frameCount) {
+    Fundrel::checkImageFitsInMemory(
+        QSizeF(pixelSize.width(), double(pixelSize.height()) * double(std::max<qint64>(1, frameCount))), 1.0);
+}
+
+Platform::Image decodeWebP(const QByteArray& data) {
+    auto description = WebPImageDecoder::describe(data);
+    if (!description) {
+        throw UIImageDecodingError(Case::unableToDecodeWebP);
+    }
+    // The canvas first, from the first bytes; then every frame of an animation together.
+    guardPixels(description->canvasSize);
+    if (description->animated) {
+        const std::optional<int> frameCount = WebPImageDecoder::frameCount(data);
+        if (!frameCount) {
+            throw UIImageDecodingError(Case::unableToDecodeWebP);
+        }
+        description->frameCount = *frameCount;
+        guardPixels(description->canvasSize, description->frameCount);
+    }
+    Platform::Image image = WebPImageDecoder::decode(data, *description);
+    if (image.isNull()) {
+        throw UIImageDecodingError(Case::unableToDecodeWebP);
+    }
+    return image;
+}
+
+std::optional<Platform::Image> decodeAVIF(const QByteArray& data) {
+    AVIFImageDecoder decoder(data);
+    const auto size = decoder.readSize();
+    if (!size) {
+        return std::nullopt;
+    }
+    guardPixels(*size);
+    QImage image = decoder.decode();
+    if (image.isNull()) {
+        throw UIImageDecodingError(Case::invalidData);
+    }
+    return Platform::Image(std::move(image), 1.0);
+}
+
+Platform::Async<Platform::Image> decodedImage(Platform::Image image, ImagePreparation prepare) {
+    Fundrel::checkFitsInMemory(image);
+    std::exception_ptr firstError;
+    try {
+        Fundrel::checkFitsInMemory(image);
+        if (std::optional<Platform::Image> prepared = prepare(image)) {
+            co_return std::move(*prepared);
+        }
+        throw UIImageDecodingError(Case::unableToPrepareForDisplay);
+    } catch (...) {
+        firstError = std::current_exception();
+    }
+    const auto redraw = Platform::Task<Platform::Image>::run([image]() {
+        Fundrel::checkFitsInMemory(image);
+        return redrawnOpaque(image);
+    });
+    std::exception_ptr secondError;
+    try {
+        co_return co_await redraw.cancellableValue();
+    } catch (...) {
+        secondError = std::current_exception();
+    }
+    throw UIImageDecodingError::unableToDecode({firstError, secondError});
+}
+
+Platform::Async<Platform::Image> decodedAnimation(std::shared_ptr<Platform::ImageSource> source) {
+    QList<Platform::ImageFrame> frames;
+    for (int index = 0; index < source->frameCount(); ++index) {
+        std::optional<Platform::ImageFrame> frame = source->frame(index);
+        if (!frame) {
+            continue;
+        }
+        const Platform::Image decoded = co_await decodedImage(Platform::Image(frame->image), preparedForDisplay);
+        frames.append({decoded.image(), frame->duration});
+    }
+    Platform::Image animation = Platform::Image::animated(std::move(frames), 1.0);
+    if (animation.isNull()) {
+        throw UIImageDecodingError(Case::unableToDecodeAnimatedImage);
+    }
+    co_return animation;
+}
+
+std::optional<Platform::Image> preparedForDisplay(const Platform::Image& image) {
+    return Platform::preparedForDisplay(image);
+}
+
+} // namespace detail
+
+Platform::Async<Platform::Image> decodedImage(Platform::Image image) {
+    return detail::decodedImage(std::move(image), detail::preparedForDisplay);
+}
+
+Platform::Async<Platform::Image> decodedImage(QByteArray data) {
+    if (isWebPData(data)) {
+        co_return detail::decodeWebP(data);
+    }
+    if (std::optional<Platform::Image> avif = detail::decodeAVIF(data)) {
+        co_return std::move(*avif);
+    }
+    // Describing reads the header only; the source is shared with the tasks that decode.
+    const auto describe = Platform::Task<std::shared_ptr<Platform::ImageSource>>::detached(
+        [data]() { return std::shared_ptr<Platform::ImageSource>(Platform::ImageSource::create(data)); });
+    const std::shared_ptr<Platform::ImageSource> source = co_await describe.cancellableValue();
+    if (source && source->frameCount() > 1) {
+        const auto animation = Platform::Task<Platform::Image>::detached(
+            [source]() { return detail::decodedAnimation(source); });
+        std::optional<Platform::Image> animated;
+        try {
+            animated = co_await animation.cancellableValue();
+        } catch (...) {
+            // An animation that cannot be decoded is shown as a still image.
+        }
+        if (animated) {
+            co_return std::move(*animated);
+        }
+    }
+    if (!source) {
+        throw UIImageDecodingError(Case::invalidData);
+    }
+    detail::guardPixels(source->size());
+    std::optional<Platform::ImageFrame> still = source->frame(0);
+    if (!still) {
+        throw UIImageDecodingError(Case::invalidData);
+    }
+    co_return co_await decodedImage(Platform::Image(std::move(still->image)));
+}
+
+} // namespace ComicPageExtraction

@@ -1,0 +1,28 @@
+#include <ComicPageExtraction/UIImageDecoding.h>
+
+#include <ComicPageExtraction/UIImageDecodingError.h>
+
+#include <FileSystem/DataAtPath.h>
+#include <FileSystem/SecureFileManager.h>
+
+namespace ComicPageExtraction {
+
+Platform::Async<Platform::Image> decodedImage(CoreFileSystem::Path contentsOfFile, bool deleteIfFailure) {
+    std::exception_ptr failure;
+    try {
+        QByteArray data = CoreFileSystem::dataWithContentsOf(contentsOfFile);
+        co_return co_await decodedImage(std::move(data));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (deleteIfFailure) {
+        try {
+            CoreFileSystem::SecureFileManager::default_().removeItem(contentsOfFile);
+        } catch (...) {
+            // The file stays; the failure to decode it is what the caller learns.
+        }
+    }
+    throw UIImageDecodingError::unableToReadData(contentsOfFile.absolutePath(), failure);
+}
+
+} // namespace ComicPageExtraction

@@ -1,0 +1,98 @@
+#include "WebPImageDecoder.h"
+
+#include "WebPHandles.h"
+
+#include <Platform/ImageSource.h>
+
+#include <webp/decode.h>
+
+#include <cstring>
+
+namespace ComicPageExtraction::detail {
+
+namespace {
+WebPData webpData(const QByteArray& data) {
+    return WebPData{reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size())};
+}
+} // namespace
+
+std::optional<WebPDescription> WebPImageDecoder::describe(const QByteArray& data) {
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()), &features) !=
+        VP8_STATUS_OK) {
+        return std::nullopt;
+    }
+    WebPDescription description;
+    description.canvasSize = QSize(features.width, features.height);
+    description.hasAlpha = features.has_alpha;
+    description.animated = features.has_animation;
+    return description;
+}
+
+std::optional<int> WebPImageDecoder::frameCount(const QByteArray& data) {
+    const WebPData bytes = webpData(data);
+    const WebPDemuxerPtr demuxer(WebPDemux(&bytes));
+    if (!demuxer) {
+        return std::nullopt;
+    }
+    const int count = int(WebPDemuxGetI(demuxer.get(), WEBP_FF_FRAME_COUNT));
+    return count >= 1 ? std::optional<int>(count) : std::nullopt;
+}
+
+Platform::Image WebPImageDecoder::decode(const QByteArray& data, const WebPDescription& description) {
+    if (!Platform::isDecodableSize(description.canvasSize.width(), description.canvasSize.height())) {
+        return {};
+    }
+    return description.animated ? decodeAnimation(data, description) : decodeStill(data, description);
+}
+
+Platform::Image WebPImageDecoder::decodeStill(const QByteArray& data, const WebPDescription& description) {
+    QImage image(description.canvasSize,
+                 description.hasAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+    if (image.isNull() ||
+        !WebPDecodeRGBAInto(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()), image.bits(),
+                            size_t(image.sizeInBytes()), int(image.bytesPerLine()))) {
+        return {};
+    }
+    return Platform::Image(image, 1.0);
+}
+
+Platform::Image WebPImageDecoder::decodeAnimation(const QByteArray& data, const WebPDescription& description) {
+    WebPAnimDecoderOptions options;
+    if (!WebPAnimDecoderOptionsInit(&options)) {
+        return {};
+    }
+    options.color_mode = MODE_RGBA;
+    const WebPData bytes = webpData(data);
+    const WebPAnimDecoderPtr decoder(WebPAnimDecoderNew(&bytes, &options));
+    WebPAnimInfo info;
+    if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info) ||
+        QSize(int(info.canvas_width), int(info.canvas_height)) != description.canvasSize ||
+        int(info.frame_count) != description.frameCount) {
+        return {};
+    }
+    QList<Platform::ImageFrame> frames;
+    int previousTimestamp = 0;
+    while (WebPAnimDecoderHasMoreFrames(decoder.get())) {
+        uint8_t* canvas = nullptr;
+        int timestamp = 0;
+        if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp)) {
+            return {};
+        }
+        QImage frame(description.canvasSize, QImage::Format_RGBA8888);
+        if (frame.isNull()) {
+            return {};
+        }
+        // The decoder's canvas is tightly packed and reused for the next frame.
+        const size_t rowBytes = size_t(description.canvasSize.width()) * 4;
+        for (int y = 0; y < frame.height(); ++y) {
+            std::memcpy(frame.scanLine(y), canvas + size_t(y) * rowBytes, rowBytes);
+        }
+        // Timestamps are the end of each frame, in milliseconds.
+        frames.append({frame, std::max(0, timestamp - previousTimestamp) / 1000.0});
+        previousTimestamp = timestamp;
+    }
+    return Platform::Image::animated(frames, 1.0);
+}
+
+} // namespace ComicPageExtraction::detail

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <Platform/Image.h>
+
+#include <QByteArray>
+#include <QSize>
+
+#include <optional>
+
+namespace ComicPageExtraction::detail {
+
+/// What a WebP header says, read without decoding.
+struct WebPDescription {
+    QSize canvasSize;
+    int frameCount = 1;
+    bool animated = false;
+    bool hasAlpha = false;
+};
+
+/// libwebp's decoders for one WebP file: a still image, or every frame of an animation with
+/// its delay. Stateless functions; the data are read in place.
+class WebPImageDecoder {
+public:
+    /// The header's canvas size, whether it is an animation and has alpha (frame count 1).
+    /// Nothing when libwebp cannot read the header.
+    static std::optional<WebPDescription> describe(const QByteArray& data);
+    /// The frame count of an animation, read by the demuxer from the chunk headers; nothing
+    /// when the file cannot be demuxed.
+    static std::optional<int> frameCount(const QByteArray& data);
+
+    /// Decodes the image (scale 1): a still image, or an animated image whose frames are the
+    /// full canvas after each frame, with the delay of each. Allocates what `description`
+    /// promised, so the caller guards memory on it first. A null image when libwebp fails.
+    static Platform::Image decode(const QByteArray& data, const WebPDescription& description);
+
+private:
+    static Platform::Image decodeStill(const QByteArray& data, const WebPDescription& description);
+    static Platform::Image decodeAnimation(const QByteArray& data, const WebPDescription& description);
+};
+
+} // namespace ComicPageExtraction::detail

@@ -1,0 +1,221 @@
+#include <ComicPageExtraction/UIImageDecoding.h>
+#include <ComicPageExtraction/UIImageDecodingError.h>
+#include <ComicPageExtraction/WebPData.h>
+
+#include <Fundrel/ImageMemoryError.h>
+#include <Platform/Concurrency/BlockingWait.h>
+#include <Platform/ProcessInfo.h>
+#include <Platform/Testing/ImageFixtures.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace ComicPageExtraction;
+using Case = UIImageDecodingError::Case;
+namespace fixtures = Platform::Testing;
+
+namespace {
+
+struct EncodedFormat {
+    const char* name;
+    std::function<QByteArray(const QImage&)> encode;
+};
+
+// Every format a page may come in, with the encoder that makes its fixture.
+const QList<EncodedFormat>& pageFormats() {
+    static const QList<EncodedFormat> formats{
+        {"png", [](const QImage& i) { return fixtures::encodeWithQt(i, "png"); }},
+        {"jpeg", [](const QImage& i) { return fixtures::encodeWithQt(i, "jpeg"); }},
+        {"bmp", [](const QImage& i) { return fixtures::encodeWithQt(i, "bmp"); }},
+        {"tiff", [](const QImage& i) { return fixtures::encodeWithQt(i, "tiff"); }},
+        {"webp", [](const QImage& i) { return fixtures::encodeWebP(i); }},
+        {"webp lossless", [](const QImage& i) { return fixtures::encodeWebP(i, true); }},
+        {"avif", [](const QImage& i) { return fixtures::encodeAVIF(i); }},
+        {"heic", [](const QImage& i) { return fixtures::encodeHEIC(i); }},
+        {"jxl", [](const QImage& i) { return fixtures::encodeJXL(i); }},
+    };
+    return formats;
+}
+
+bool isRoughly(QColor actual, QColor expected) {
+    return std::abs(actual.red() - expected.red()) < 40 && std::abs(actual.green() - expected.green()) < 40 &&
+           std::abs(actual.blue() - expected.blue()) < 40;
+}
+
+Platform::Image decode(QByteArray data) {
+    return Platform::blockingWait(decodedImage(std::move(data)));
+}
+
+// The case of the decoding error the call throws; fails the test for anything else.
+std::optional<Case> decodingErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const UIImageDecodingError& error) {
+        return error.errorCase();
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "unexpected error " << error.what();
+    }
+    return std::nullopt;
+}
+
+// The process sees only `mebibytes` of free memory while this lives.
+class LimitedMemory {
+public:
+    explicit LimitedMemory(int mebibytes) : m_override(prepare(m_root, mebibytes)) {}
+
+private:
+    static QString prepare(const QTemporaryDir& root, int mebibytes) {
+        QDir(root.path()).mkpath(QStringLiteral("proc"));
+        QFile meminfo(root.filePath(QStringLiteral("proc/meminfo")));
+        meminfo.open(QIODevice::WriteOnly);
+        meminfo.write(QStringLiteral("MemAvailable:   %1 kB\n").arg(mebibytes * 1024).toUtf8());
+        return root.path();
+    }
+
+    QTemporaryDir m_root;
+    Platform::ProcessInfo::FileSystemRootOverride m_override;
+};
+
+} // namespace
+
+TEST(DecodedImage, PagesOfEverySupportedFormatDecodeAtScaleOne) {
+    const QImage pattern = fixtures::testPattern(QSize(40, 30));
+    for (const EncodedFormat& format : pageFormats()) {
+        SCOPED_TRACE(format.name);
+        const QByteArray data = format.encode(pattern);
+        ASSERT_FALSE(data.isEmpty()) << "no encoder for " << format.name;
+        const Platform::Image image = decode(data);
+        EXPECT_EQ(image.pixelSize(), QSize(40, 30));
+        EXPECT_EQ(image.scale(), 1.0);
+        EXPECT_FALSE(image.isAnimated());
+        EXPECT_TRUE(isRoughly(image.image().pixelColor(2, 2), Qt::red));
+    }
+}
+
+TEST(DecodedImage, AnimatedWebPKeepsItsFramesAndDelays) {
+    const QByteArray webp = fixtures::encodeAnimatedWebP(
+        {fixtures::testPattern(QSize(12, 10), Qt::red), fixtures::testPattern(QSize(12, 10), Qt::green),
+         fixtures::testPattern(QSize(12, 10), Qt::blue)},
+        {100, 100, 200});
+    ASSERT_FALSE(webp.isEmpty());
+    const Platform::Image image = decode(webp);
+    ASSERT_EQ(image.frames().size(), 3);
+    EXPECT_DOUBLE_EQ(image.frames()[2].duration, 0.2);
+    EXPECT_NEAR(image.duration(), 0.4, 1e-9);
+    EXPECT_TRUE(isRoughly(image.frames()[1].image.pixelColor(1, 1), Qt::green));
+}
+
+TEST(DecodedImage, AnimatedGifKeepsItsFramesAndDelays) {
+    const QByteArray gif = fixtures::encodeAnimatedGIF(
+        {fixtures::testPattern(QSize(12, 10), Qt::red), fixtures::testPattern(QSize(12, 10), Qt::green),
+         fixtures::testPattern(QSize(12, 10), Qt::blue)},
+        {10, 10, 20});
+    if (gif.isEmpty()) {
+        GTEST_SKIP() << "ImageMagick's convert is not available to write the GIF";
+    }
+    const Platform::Image image = decode(gif);
+    ASSERT_EQ(image.frames().size(), 3);
+    EXPECT_NEAR(image.duration(), 0.4, 1e-9);
+    EXPECT_TRUE(isRoughly(image.frames()[2].image.pixelColor(1, 1), Qt::blue));
+}
+
+TEST(DecodedImage, GarbageAndTruncatedDataFailWithTheDecodingError) {
+    const QByteArray webpHeader = QByteArray("RIFF") + QByteArray(4, '\x7f') + "WEBP";
+    struct Sample {
+        const char* name;
+        QByteArray data;
+        Case expected;
+    };
+    const QImage pattern = fixtures::testPattern(QSize(40, 30));
+    QList<Sample> samples{
+        {"empty", {}, Case::invalidData},
+        {"garbage", QByteArray(300, 'g'), Case::invalidData},
+        {"webp header only", webpHeader, Case::unableToDecodeWebP},
+        {"webp header then garbage", webpHeader + QByteArray(300, 'g'), Case::unableToDecodeWebP},
+        {"webp cut in half", fixtures::encodeWebP(pattern).chopped(fixtures::encodeWebP(pattern).size() / 2),
+         Case::unableToDecodeWebP},
+    };
+    for (const EncodedFormat& format : pageFormats()) {
+        if (!QByteArray(format.name).startsWith("webp")) {
+            samples.append({format.name, format.encode(pattern).left(16), Case::invalidData});
+        }
+    }
+    for (const Sample& sample : samples) {
+        SCOPED_TRACE(sample.name);
+        EXPECT_EQ(decodingErrorOf([&] { decode(sample.data); }), sample.expected);
+    }
+    // Cut anywhere, no format crashes: it fails with the decoding error or gives what it read.
+    for (const EncodedFormat& format : pageFormats()) {
+        const QByteArray data = format.encode(pattern);
+        for (qsizetype length = 1; length < data.size(); length += std::max<qsizetype>(1, data.size() / 17)) {
+            try {
+                decode(data.left(length));
+            } catch (const UIImageDecodingError&) {
+            }
+        }
+    }
+}
+
+TEST(DecodedImage, BombHeadersFailWithTheMemoryErrorBeforeDecoding) {
+    // Headers that claim more pixels than the free memory holds; the images behind them are a
+    // few bytes. The guard refuses them from the header, before a decoder allocates.
+    const LimitedMemory memory(256);
+    const auto vp8x = [](QByteArray flags) {
+        // A WebP extended header with a 16384 × 16384 canvas and nothing after it.
+        return QByteArray("RIFF") + QByteArray::fromHex("16000000") + "WEBPVP8X" + QByteArray::fromHex("0a000000") +
+               flags + QByteArray::fromHex("000000") + QByteArray::fromHex("ff3f00") + QByteArray::fromHex("ff3f00");
+    };
+    QByteArray avif = fixtures::encodeAVIF(fixtures::testPattern(QSize(16, 16)));
+    // The AVIF's image-spatial-extents property claims 12000 × 12000.
+    const qsizetype ispe = avif.indexOf("ispe");
+    ASSERT_GT(ispe, 0);
+    avif.replace(ispe + 8, 8, QByteArray::fromHex("00002ee000002ee0"));
+    const QList<std::pair<const char*, QByteArray>> bombs{
+        {"png", fixtures::pngClaimingSize(12000, 12000)},
+        {"png beyond any memory", fixtures::pngClaimingSize(1000000, 1000000)},
+        {"still webp", vp8x(QByteArray::fromHex("00"))},
+        {"animated webp", vp8x(QByteArray::fromHex("02"))},
+        {"avif", avif},
+    };
+    for (const auto& [name, data] : bombs) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(decode(data), Fundrel::ImageMemoryError);
+    }
+    // An animation whose frames fit one by one but not together.
+    {
+        const LimitedMemory tight(1);
+        const QSize size(300, 300);
+        EXPECT_THROW(decode(fixtures::encodeAnimatedWebP({fixtures::testPattern(size, Qt::red),
+                                                          fixtures::testPattern(size, Qt::green),
+                                                          fixtures::testPattern(size, Qt::blue)},
+                                                         {100, 100, 100})),
+                     Fundrel::ImageMemoryError);
+    }
+    // An ordinary page still fits.
+    EXPECT_EQ(decode(fixtures::encodeWithQt(fixtures::testPattern(QSize(100, 100)), "png")).pixelSize(),
+              QSize(100, 100));
+}
+
+TEST(DecodedImage, AnImageInMemoryIsPreparedWithItsScaleKept) {
+    const Platform::Image source(fixtures::testPattern(QSize(20, 10)).convertToFormat(QImage::Format_RGB888), 2);
+    const Platform::Image decoded = Platform::blockingWait(decodedImage(source));
+    EXPECT_EQ(decoded.scale(), 2);
+    EXPECT_EQ(decoded.image().format(), QImage::Format_RGB32);
+    EXPECT_EQ(decodingErrorOf([] { Platform::blockingWait(decodedImage(Platform::Image())); }),
+              Case::unableToDecode);
+}
+
+TEST(WebPData, TheContentTestLooksAtRiffAndWebpOnly) {
+    const QByteArray twelve = QByteArray("RIFF") + QByteArray::fromHex("01020304") + "WEBP";
+    EXPECT_TRUE(isWebPData(twelve));
+    EXPECT_FALSE(isWebPData(twelve.left(11)));
+    EXPECT_FALSE(isWebPData(QByteArray("RIFX") + QByteArray::fromHex("01020304") + "WEBP"));
+    const QByteArray jpeg = decodeWebPData(fixtures::encodeWebP(fixtures::testPattern(QSize(8, 8))));
+    EXPECT_TRUE(jpeg.startsWith("\xff\xd8"));
+    EXPECT_THROW(decodeWebPData(twelve), UIImageDecodingError);
+}
