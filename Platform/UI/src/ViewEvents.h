@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace Platform {
+
+class UIViewController;
+
+namespace detail {
+
+/// Watches a controller's root view (show and hide become appearance notices) and, while the
+/// view is presented over a window, that window (the view follows its size). A child of the
+/// view; the controller clears `owner` before it lets the view go.
+class ViewEvents : public QObject {
+public:
+    ViewEvents(QWidget* view, UIViewController* owner) : QObject(view), m_view(view), owner(owner) {
+        view->installEventFilter(this);
+    }
+
+    /// Starts (or, with null, stops) following the size of `host`.
+    void followSizeOf(QWidget* host);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_view;
+    QPointer<QWidget> m_host;
+
+public:
+    UIViewController* owner;
+};
+
+} // namespace detail
+} // namespace Platform

@@ -1,0 +1,121 @@
+#include "UITestSupport.h"
+
+#include <Platform/UI/UINavigationController.h>
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using namespace Platform;
+using UITest::Probe;
+using Stack = std::vector<std::shared_ptr<UIViewController>>;
+
+namespace {
+
+QString barTitle(UINavigationController& navigation) {
+    return navigation.navigationBar()->findChild<QLabel*>()->text();
+}
+
+bool showsViewOf(UINavigationController& navigation, UIViewController& controller) {
+    return controller.isViewLoaded() && navigation.view()->isAncestorOf(controller.viewIfLoaded());
+}
+
+} // namespace
+
+TEST(UINavigationController, PushesAndPopsOverItsRoot) {
+    auto root = std::make_shared<Probe>();
+    root->setTitle("Library");
+    auto navigation = UINavigationController::withRoot(root);
+    UITest::showAsWindow(*navigation);
+    EXPECT_EQ(root->navigationController(), navigation);
+    EXPECT_EQ(barTitle(*navigation), "Library");
+    EXPECT_EQ(root->appearances, 1);
+
+    auto detail = std::make_shared<Probe>();
+    detail->setTitle("Book");
+    navigation->pushViewController(detail, true);
+    EXPECT_EQ(navigation->viewControllers(), (Stack{root, detail}));
+    EXPECT_EQ(navigation->topViewController(), detail);
+    EXPECT_EQ(detail->parent(), navigation);
+    EXPECT_EQ(barTitle(*navigation), "Book");
+    EXPECT_TRUE(showsViewOf(*navigation, *detail));
+    EXPECT_FALSE(showsViewOf(*navigation, *root));
+    EXPECT_EQ(root->disappearances, 1);
+    EXPECT_EQ(detail->notices, (std::vector<std::string>{"willMove", "willAppear", "didAppear", "didMove"}));
+
+    detail->setTitle("Chapter 1");
+    EXPECT_EQ(barTitle(*navigation), "Chapter 1");
+
+    EXPECT_EQ(navigation->popViewController(true), detail);
+    EXPECT_EQ(detail->parent(), nullptr);
+    EXPECT_EQ(detail->navigationController(), nullptr);
+    EXPECT_TRUE(showsViewOf(*navigation, *root));
+    EXPECT_EQ(root->appearances, 2);
+    EXPECT_EQ(detail->disappearances, 1);
+
+    EXPECT_EQ(navigation->popViewController(true), nullptr);
+    EXPECT_EQ(navigation->viewControllers(), Stack{root});
+}
+
+TEST(UINavigationController, ReplacesItsStackKeepingTheControllersThatStay) {
+    auto a = std::make_shared<Probe>(), b = std::make_shared<Probe>(), c = std::make_shared<Probe>();
+    auto navigation = std::make_shared<UINavigationController>();
+    EXPECT_EQ(navigation->topViewController(), nullptr);
+    navigation->setViewControllers({a, b}, false);
+    navigation->view();
+    navigation->setViewControllers({b, c}, false);
+    EXPECT_EQ(navigation->viewControllers(), (Stack{b, c}));
+    EXPECT_EQ(a->parent(), nullptr);
+    EXPECT_EQ(b->notices, (std::vector<std::string>{"willMove", "didMove"}));
+    EXPECT_EQ(a->notices.back(), "didMove(null)");
+    EXPECT_TRUE(showsViewOf(*navigation, *c));
+    EXPECT_FALSE(showsViewOf(*navigation, *b));
+}
+
+TEST(UINavigationController, RefusesEntriesThatCannotBeOnTheStackAndKeepsItsStack) {
+    auto root = std::make_shared<UIViewController>();
+    auto navigation = UINavigationController::withRoot(root);
+    auto free = std::make_shared<UIViewController>();
+    auto containedElsewhere = std::make_shared<UIViewController>();
+    auto otherParent = std::make_shared<UIViewController>();
+    otherParent->addChild(containedElsewhere);
+    auto presented = std::make_shared<UIViewController>();
+    otherParent->present(presented, false);
+
+    const Stack refusedStacks[] = {
+        {root, nullptr},
+        {free, free},
+        {root, std::make_shared<UINavigationController>()},
+        {containedElsewhere},
+        {presented},
+    };
+    for (const auto& stack : refusedStacks) {
+        EXPECT_THROW(navigation->setViewControllers(stack, false), std::invalid_argument);
+    }
+    EXPECT_THROW(navigation->pushViewController(root, false), std::invalid_argument);
+    EXPECT_THROW(navigation->pushViewController(containedElsewhere, false), std::invalid_argument);
+    EXPECT_EQ(navigation->viewControllers(), Stack{root});
+    EXPECT_EQ(free->parent(), nullptr);
+    otherParent->dismiss(false);
+}
+
+TEST(UINavigationController, TheVisibleControllerIsThePresentedOneElseTheTop) {
+    auto root = std::make_shared<UIViewController>();
+    auto navigation = UINavigationController::withRoot(root);
+    EXPECT_EQ(navigation->visibleViewController(), root);
+    auto sheet = std::make_shared<UIViewController>();
+    root->present(sheet, false);
+    EXPECT_EQ(navigation->visibleViewController(), sheet);
+    navigation->dismiss(false);
+    EXPECT_EQ(navigation->visibleViewController(), root);
+}
+
+TEST(UINavigationController, KeepsTheNavigationBarHiddenStateBeforeAndAfterItsViewIsMade) {
+    auto navigation = UINavigationController::withRoot(std::make_shared<UIViewController>());
+    navigation->setNavigationBarHidden(true, false);
+    UITest::showAsWindow(*navigation);
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_FALSE(navigation->navigationBar()->isVisible());
+    navigation->setNavigationBarHidden(false, true);
+    EXPECT_TRUE(navigation->navigationBar()->isVisible());
+}
