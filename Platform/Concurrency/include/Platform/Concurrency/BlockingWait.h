@@ -27,11 +27,7 @@ T blockingWait(const Task<T>& task) {
 template <class T>
 T blockingWait(Async<T> operation, TaskPriority priority = TaskPriority::medium) {
     auto task = Task<T>::detached([operation = std::make_shared<Async<T>>(std::move(operation))]() -> Async<T> {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(*operation);
-        } else {
-            co_return co_await std::move(*operation);
-        }
+        co_return co_await std::move(*operation);
     }, priority);
     return blockingWait(task);
 }

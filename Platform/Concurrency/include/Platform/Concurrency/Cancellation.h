@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <optional>
-#include <type_traits>
 
 namespace Platform {
 
@@ -33,12 +32,7 @@ Async<T> withTaskCancellationHandler(Async<T> operation, std::function<void()> h
         node.handler();
     }
     detail::HandlerRegistration registration(task, node);
-    // Not `co_return co_await` for void: g++ 12 resumes the awaited coroutine twice there.
-    if constexpr (std::is_void_v<T>) {
-        co_await std::move(operation);
-    } else {
-        co_return co_await std::move(operation);
-    }
+    co_return co_await std::move(operation);
 }
 
 } // namespace Platform

@@ -244,13 +244,7 @@ public:
     T result() const { return checkedCore()->result(); }
 
 private:
-    static Async<T> awaitValue(Task self) {
-        if constexpr (std::is_void_v<T>) {
-            co_await self;
-        } else {
-            co_return co_await self;
-        }
-    }
+    static Async<T> awaitValue(Task self) { co_return co_await self; }
 
     template <class F>
     static Task start(std::shared_ptr<Executor> executor, F&& body, TaskPriority priority) {
