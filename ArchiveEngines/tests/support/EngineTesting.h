@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ArchiveEngines/FileInfo.h>
 #include <FileSystem/Path.h>
 #include <Platform/Concurrency/BlockingWait.h>
 
@@ -23,6 +24,15 @@ QT_END_NAMESPACE
 
 namespace FilePacking::Testing {
 
+inline QString storedNameOf(const FileInfo& entry)
+{
+    return entry.archivePath();
+}
+inline QString storedNameOf(const AnyFileInfo& entry)
+{
+    return entry->archivePath();
+}
+
 /// The entry whose stored name, without a trailing "/", is `name` (engines may store folders
 /// last, so tests find entries by name).
 template <class Entry>
@@ -31,7 +41,7 @@ Entry entryNamed(const QList<Entry>& entries, QString name)
     if (name.endsWith(QLatin1Char('/')))
         name.chop(1);
     for (const Entry& entry : entries) {
-        QString stored = entry.archivePath();
+        QString stored = storedNameOf(entry);
         if (stored.endsWith(QLatin1Char('/')))
             stored.chop(1);
         if (stored == name)

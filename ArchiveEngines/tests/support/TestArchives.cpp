@@ -1,4 +1,4 @@
-#include "support/TestArchives.h"
+#include "TestArchives.h"
 
 #include <archive.h>
 #include <archive_entry.h>
