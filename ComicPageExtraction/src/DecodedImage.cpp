@@ -9,6 +9,7 @@
 #include "decoders/WebPImageDecoder.h"
 
 #include <Fundrel/ImageMemoryGuard.h>
+#include <Fundrel/TaskCancellation.h>
 #include <Platform/Concurrency/Task.h>
 #include <Platform/ImagePreparation.h>
 #include <Platform/ImageSource.h>
@@ -87,7 +88,7 @@ Platform::Async<Platform::Image> decodedImage(Platform::Image image, ImagePrepar
     });
     std::exception_ptr secondError;
     try {
-        co_return co_await redraw.cancellableValue();
+        co_return co_await Fundrel::cancellableValue(redraw);
     } catch (...) {
         secondError = std::current_exception();
     }
@@ -131,13 +132,13 @@ Platform::Async<Platform::Image> decodedImage(QByteArray data) {
     // Describing reads the header only; the source is shared with the tasks that decode.
     const auto describe = Platform::Task<std::shared_ptr<Platform::ImageSource>>::detached(
         [data]() { return std::shared_ptr<Platform::ImageSource>(Platform::ImageSource::create(data)); });
-    const std::shared_ptr<Platform::ImageSource> source = co_await describe.cancellableValue();
+    const std::shared_ptr<Platform::ImageSource> source = co_await Fundrel::cancellableValue(describe);
     if (source && source->frameCount() > 1) {
         const auto animation = Platform::Task<Platform::Image>::detached(
             [source]() { return detail::decodedAnimation(source); });
         std::optional<Platform::Image> animated;
         try {
-            animated = co_await animation.cancellableValue();
+            animated = co_await Fundrel::cancellableValue(animation);
         } catch (...) {
             // An animation that cannot be decoded is shown as a still image.
         }
