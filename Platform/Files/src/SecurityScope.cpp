@@ -74,9 +74,9 @@ int CountingSecurityScopeProvider::totalStarts() const
 
 namespace {
 
-ProviderSlot<SecurityScopeProvider, CountingSecurityScopeProvider>& slot()
+ProviderSlot<SecurityScopeProvider, GrantingSecurityScopeProvider>& slot()
 {
-    static ProviderSlot<SecurityScopeProvider, CountingSecurityScopeProvider> instance;
+    static ProviderSlot<SecurityScopeProvider, GrantingSecurityScopeProvider> instance;
     return instance;
 }
 

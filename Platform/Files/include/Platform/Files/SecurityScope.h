@@ -13,8 +13,8 @@ namespace Platform {
 
 /// Grants and ends security-scoped access to a URL.
 ///
-/// Linux has no sandbox scopes, so the process-wide provider grants every start; it keeps the
-/// brackets observable instead: how often each URL was started and stopped. Safe from any thread.
+/// Linux has no sandbox scopes, so the process-wide provider grants every start. The brackets
+/// stay observable: tests install a counting provider. Safe from any thread.
 class SecurityScopeProvider {
 public:
     virtual ~SecurityScopeProvider() = default;
@@ -23,7 +23,15 @@ public:
     virtual void stopAccessing(const QUrl& url) = 0;
 };
 
-/// The default provider: grants every URL it was not told to refuse, and counts.
+/// The default provider: grants every URL and keeps nothing.
+class GrantingSecurityScopeProvider : public SecurityScopeProvider {
+public:
+    bool startAccessing(const QUrl&) override { return true; }
+    void stopAccessing(const QUrl&) override {}
+};
+
+/// Grants every URL it was not told to refuse, and counts starts and stops per URL; what tests
+/// install to check that every bracket balances.
 class CountingSecurityScopeProvider : public SecurityScopeProvider {
 public:
     bool startAccessing(const QUrl& url) override;
@@ -51,7 +59,7 @@ private:
     int m_unmatchedStops = 0;
 };
 
-/// The process-wide provider (a `CountingSecurityScopeProvider` until replaced).
+/// The process-wide provider (a `GrantingSecurityScopeProvider` until replaced).
 std::shared_ptr<SecurityScopeProvider> securityScopeProvider();
 /// Replaces the process-wide provider; returns the previous one.
 std::shared_ptr<SecurityScopeProvider> setSecurityScopeProvider(std::shared_ptr<SecurityScopeProvider> provider);
