@@ -11,6 +11,7 @@
 #include <Fundrel/ImageMemoryGuard.h>
 #include <Fundrel/TaskCancellation.h>
 #include <Platform/Concurrency/Task.h>
+#include <Platform/Concurrency/ThreadPool.h>
 #include <Platform/ImagePreparation.h>
 #include <Platform/ImageSource.h>
 
@@ -71,6 +72,7 @@ std::optional<Platform::Image> decodeAVIF(const QByteArray& data) {
 }
 
 Platform::Async<Platform::Image> decodedImage(Platform::Image image, ImagePreparation prepare) {
+    co_await Platform::ThreadPool::shared().enter();
     Fundrel::checkFitsInMemory(image);
     std::exception_ptr firstError;
     try {
@@ -123,6 +125,7 @@ Platform::Async<Platform::Image> decodedImage(Platform::Image image) {
 }
 
 Platform::Async<Platform::Image> decodedImage(QByteArray data) {
+    co_await Platform::ThreadPool::shared().enter();
     if (isWebPData(data)) {
         co_return detail::decodeWebP(data);
     }

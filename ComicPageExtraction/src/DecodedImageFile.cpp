@@ -4,10 +4,12 @@
 
 #include <FileSystem/DataAtPath.h>
 #include <FileSystem/SecureFileManager.h>
+#include <Platform/Concurrency/ThreadPool.h>
 
 namespace ComicPageExtraction {
 
 Platform::Async<Platform::Image> decodedImage(CoreFileSystem::Path contentsOfFile, bool deleteIfFailure) {
+    co_await Platform::ThreadPool::shared().enter();
     std::exception_ptr failure;
     try {
         QByteArray data = CoreFileSystem::dataWithContentsOf(contentsOfFile);
