@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -75,6 +76,11 @@ void FileManager::copyItem(const QUrl& source, const QUrl& destination)
         throwFileError(errno, FileAccess::reading, from.path);
     if (existsAt(to))
         throwFileError(EEXIST, FileAccess::writing, to.path);
+    // A folder copied into itself would copy its own copy, without end.
+    const QString sourceFolder = QFileInfo(from.path).canonicalFilePath() + u'/';
+    const QString target = QFileInfo(parentPath(to.path)).canonicalFilePath() + u'/';
+    if (QFileInfo(from.path).isDir() && !QFileInfo(from.path).isSymLink() && target.startsWith(sourceFolder))
+        throwFileError(EINVAL, FileAccess::writing, to.path);
     copyIntoPlace(from, to);
 }
 

@@ -106,6 +106,13 @@ TEST_F(FileServices, CopiesKeepLinksAsLinksAndRefuseAnExistingDestination)
     EXPECT_EQ(codeOf([&] { manager.copyItem(url("missing"), url("x")); }), NSFileReadNoSuchFileError);
 }
 
+TEST_F(FileServices, AFolderIsNotCopiedIntoItself)
+{
+    makeFile("src/a");
+    EXPECT_EQ(codeOf([&] { manager.copyItem(url("src"), url("src/copy")); }), NSFileWriteUnknownError);
+    EXPECT_EQ(entries("src"), QStringList{"a"});
+}
+
 TEST_F(FileServices, ReplacingSwapsFilesAndFolders)
 {
     makeFile("old/o");
