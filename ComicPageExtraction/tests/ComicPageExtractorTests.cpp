@@ -1,5 +1,6 @@
 #include <ComicPageExtraction/ComicPageError.h>
 #include <ComicPageExtraction/ComicPageExtractor.h>
+#include "FakeFileInfo.h"
 
 #include <Platform/Concurrency/BlockingWait.h>
 #include <Platform/Concurrency/Task.h>
@@ -18,18 +19,6 @@ using CoreFileSystem::Path;
 
 namespace {
 
-class Entry final : public FilePacking::FileInfo {
-public:
-    Entry(QString path, std::uint64_t index) : m_path(std::move(path)), m_index(index) {}
-    QString fileName() const override { return m_path.section(QLatin1Char('/'), -1); }
-    QString archivePath() const override { return m_path; }
-    std::uint64_t index() const override { return m_index; }
-
-private:
-    QString m_path;
-    std::uint64_t m_index;
-};
-
 class EngineFailure : public Platform::Error {
 public:
     QString typeName() const override { return QStringLiteral("EngineFailure"); }
@@ -43,7 +32,7 @@ class FakeExtractor final : public CompressedFileExtractor {
 public:
     explicit FakeExtractor(const QStringList& names) {
         for (const QString& name : names) {
-            m_entries << std::make_shared<Entry>(name, std::uint64_t(100 - m_entries.size()));
+            m_entries << std::make_shared<FakeFileInfo>(name, std::uint64_t(100 - m_entries.size()));
         }
     }
 

@@ -1,5 +1,6 @@
 #include "EntryPath.h"
 #include "PageListing.h"
+#include "FakeFileInfo.h"
 
 #include <Platform/SystemVersion.h>
 
@@ -9,22 +10,10 @@ using namespace ComicPageExtraction;
 
 namespace {
 
-class Entry final : public FilePacking::FileInfo {
-public:
-    Entry(QString path, std::uint64_t index) : m_path(std::move(path)), m_index(index) {}
-    QString fileName() const override { return m_path.section(QLatin1Char('/'), -1); }
-    QString archivePath() const override { return m_path; }
-    std::uint64_t index() const override { return m_index; }
-
-private:
-    QString m_path;
-    std::uint64_t m_index;
-};
-
 QList<FilePacking::AnyFileInfo> listing(const QStringList& paths) {
     QList<FilePacking::AnyFileInfo> entries;
     for (const QString& path : paths) {
-        entries << std::make_shared<Entry>(path, std::uint64_t(entries.size()));
+        entries << std::make_shared<FakeFileInfo>(path, std::uint64_t(entries.size()));
     }
     return entries;
 }
