@@ -49,6 +49,10 @@ Platform::Image decodeWebP(const QByteArray& data) {
         }
         description->frameCount = *frameCount;
         guardPixels(description->canvasSize, description->frameCount);
+        if (!Platform::isDecodableSize(description->canvasSize.width(),
+                                       qint64(description->canvasSize.height()) * description->frameCount)) {
+            throw UIImageDecodingError(Case::unableToDecodeWebP);
+        }
     }
     Platform::Image image = WebPImageDecoder::decode(data, *description);
     if (image.isNull()) {
@@ -98,6 +102,12 @@ Platform::Async<Platform::Image> decodedImage(Platform::Image image, ImagePrepar
 }
 
 Platform::Async<Platform::Image> decodedAnimation(std::shared_ptr<Platform::ImageSource> source) {
+    // Every frame is a full canvas: the frames together are guarded, and held to the
+    // decoders' own limit, before the first is decoded.
+    guardPixels(source->size(), source->frameCount());
+    if (!Platform::isDecodableSize(source->size().width(), qint64(source->size().height()) * source->frameCount())) {
+        throw UIImageDecodingError(Case::unableToDecodeAnimatedImage);
+    }
     QList<Platform::ImageFrame> frames;
     for (int index = 0; index < source->frameCount(); ++index) {
         std::optional<Platform::ImageFrame> frame = source->frame(index);

@@ -33,7 +33,9 @@ std::optional<Platform::Image> preparedForDisplay(const Platform::Image& image);
 Platform::Async<Platform::Image> decodedImage(Platform::Image image, ImagePreparation prepare);
 
 /// Every frame of the source decoded with its delay; frames without a bitmap are skipped.
-/// Throws the first frame's error, or `unableToDecodeAnimatedImage` when no frame is left.
+/// The frames together are guarded first (the memory error), and refused beyond
+/// `ImageSource::maximumPixelCount` (`unableToDecodeAnimatedImage`). Throws the first
+/// frame's error, or `unableToDecodeAnimatedImage` when no frame is left.
 Platform::Async<Platform::Image> decodedAnimation(std::shared_ptr<Platform::ImageSource> source);
 
 } // namespace ComicPageExtraction::detail

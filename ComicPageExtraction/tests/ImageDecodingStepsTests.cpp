@@ -74,6 +74,24 @@ TEST(ImageDecodingSteps, AnimationFramesWithoutBitmapAreSkippedWithTheirDelays) 
     EXPECT_NEAR(animation.duration(), 0.3, 1e-9);
 }
 
+TEST(ImageDecodingSteps, AnAnimationTooLargeAsAWholeIsRefusedBeforeAFrameIsDecoded) {
+    // 4 × 4 frames: a hundred million of them claim more than the decoders' limit.
+    class ManyFrames final : public Platform::ImageSource {
+    public:
+        QSize size() const override { return QSize(4, 4); }
+        int frameCount() const override { return 100000000; }
+        QByteArray format() const override { return "gif"; }
+        std::optional<Platform::ImageFrame> frame(int) override {
+            ++decoded;
+            return std::nullopt;
+        }
+        int decoded = 0;
+    };
+    const auto source = std::make_shared<ManyFrames>();
+    EXPECT_ANY_THROW(Platform::blockingWait(detail::decodedAnimation(source)));
+    EXPECT_EQ(source->decoded, 0);
+}
+
 TEST(ImageDecodingSteps, AnAnimationWithAFailingFrameOrNoFrameFails) {
     const QImage frame = fixtures::testPattern(QSize(4, 4));
     // A frame whose pixels are missing cannot be decoded either way.
