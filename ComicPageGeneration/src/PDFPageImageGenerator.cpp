@@ -1,0 +1,184 @@
+#include <ComicPageGeneration/PDFPageImageGenerator.h>
+
+#include <ComicPageGeneration/ImageSizeLimitFilter.h>
+
+#include "PDFPageRendering.h"
+
+#include <Fundrel/PDFPageBounds.h>
+#include <Platform/Concurrency/Cancellation.h>
+#include <Platform/Concurrency/MainActor.h>
+
+#include <QPdfDocument>
+#include <QThread>
+
+#include <poppler-document.h>
+#include <poppler-page.h>
+
+#include <cmath>
+
+namespace ComicPageGeneration {
+
+namespace {
+
+// The document is a QObject of the thread that opened it; a generator released elsewhere
+// hands it back to that thread for deletion.
+void deleteDocument(QPdfDocument* document) {
+    if (document->thread() == QThread::currentThread()) {
+        delete document;
+    } else {
+        document->deleteLater();
+    }
+}
+
+} // namespace
+
+qint64 PDFPageImageGenerator::Error::errorCode() const {
+    switch (m_case) {
+    case Case::pageAtIndexNotFound: return 0;
+    case Case::unableToCreatePDFDocument: return 1;
+    case Case::unableToRenderImage: return 2;
+    case Case::unableToCreateCGPDFDocument: return 3;
+    }
+    return 0;
+}
+
+QString PDFPageImageGenerator::Error::caseLabel() const {
+    switch (m_case) {
+    case Case::unableToCreatePDFDocument: return QStringLiteral("unableToCreatePDFDocument");
+    case Case::pageAtIndexNotFound: return QStringLiteral("pageAtIndexNotFound");
+    case Case::unableToRenderImage: return QStringLiteral("unableToRenderImage");
+    case Case::unableToCreateCGPDFDocument: return QStringLiteral("unableToCreateCGPDFDocument");
+    }
+    return {};
+}
+
+std::optional<QVariantMap> PDFPageImageGenerator::Error::transformableUserInfo() const {
+    if (m_case == Case::pageAtIndexNotFound) {
+        return QVariantMap{{QStringLiteral("pageIndex"), m_pageIndex}};
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<PDFPageImageGenerator> PDFPageImageGenerator::with(const CoreFileSystem::Path& path) {
+    return path.secureRead(CoreFileSystem::NSFileCoordinatorReadingOptions::withoutChanges, [&path] {
+        const QString filePath = path.absolutePath();
+        std::shared_ptr<QPdfDocument> document(new QPdfDocument, deleteDocument);
+        // QtPdf draws the pages; poppler reads the boxes and rotations QtPdf does not expose.
+        std::shared_ptr<poppler::document> pageBoxes(poppler::document::load_from_file(filePath.toStdString()));
+        if (document->load(filePath) != QPdfDocument::Error::None || !pageBoxes || pageBoxes->is_locked() ||
+            pageBoxes->pages() != document->pageCount()) {
+            throw Error(Error::Case::unableToCreatePDFDocument);
+        }
+        return std::make_shared<PDFPageImageGenerator>(std::move(document), std::move(pageBoxes));
+    });
+}
+
+PDFPageImageGenerator::PDFPageImageGenerator(std::shared_ptr<QPdfDocument> document,
+                                             std::shared_ptr<poppler::document> pageBoxes)
+    : m_logger(QStringLiteral("ComicPageGeneration/PDFPageImageGenerator.cpp"), QStringLiteral("PDFPageImageGenerator"))
+    , m_document(std::move(document)), m_pageBoxes(std::move(pageBoxes)) {}
+
+PDFPageImageGenerator::~PDFPageImageGenerator() = default;
+
+qint64 PDFPageImageGenerator::numberOfPages() const {
+    return m_document->pageCount();
+}
+
+QSizeF PDFPageImageGenerator::renderSize(QSizeF boxSize, quint64 physicalMemory) {
+    // Estimated in floating point, so that no page box overflows the estimate.
+    const double estimate = std::ceil(boxSize.width() * boxSize.height()) * 4.0;
+    const auto factor = ImageSizeLimitFilter::shrinkFactor(estimate, physicalMemory);
+    if (!factor) {
+        return boxSize;
+    }
+    return QSizeF(std::ceil(boxSize.width() * *factor), std::ceil(boxSize.height() * *factor));
+}
+
+std::optional<QRectF> PDFPageImageGenerator::rotatedCropBox(qint64 index) const {
+    if (index < 0 || index >= numberOfPages()) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<poppler::page> page(m_pageBoxes->create_page(int(index)));
+    if (!page) {
+        return std::nullopt;
+    }
+    return Fundrel::rotatedBounds(*page, Fundrel::PDFDisplayBox::cropBox);
+}
+
+Platform::Async<void> PDFPageImageGenerator::prepareMetadata() {
+    co_await Platform::MainActor::shared().enter();
+}
+
+Platform::Async<ImageResultPtr> PDFPageImageGenerator::loadComicCover(bool decoded) {
+    auto self = shared_from_this();
+    co_await Platform::MainActor::shared().enter();
+    co_return co_await loadComicPage(0, decoded);
+}
+
+Platform::Async<ImageResultPtr> PDFPageImageGenerator::loadComicPage(qint64 index, bool) {
+    auto self = shared_from_this();
+    co_await Platform::MainActor::shared().enter();
+    std::exception_ptr failure;
+    try {
+        ImageResultPtr result = co_await loadPage(index);
+        Platform::checkCancellation();
+        detail::logPageLoaded(m_logger, result->mode(), index);
+        co_return result;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    detail::throwPageLoadFailure(m_logger, index, failure);
+}
+
+Platform::Async<ImageResultPtr> PDFPageImageGenerator::loadPage(qint64 index) {
+    auto self = shared_from_this();
+    co_await Platform::MainActor::shared().enter();
+    // Each page task first waits for the one started before it: loads run in order.
+    const std::shared_ptr<PageTaskStorage> predecessor = m_previousTask;
+    const std::weak_ptr<PDFPageImageGenerator> generator = self;
+    const Fundrel::Logger logger = m_logger;
+    auto body = [generator, predecessor, index, logger]() { return pageTaskBody(generator, predecessor, index, logger); };
+    const PageTask task = PageTask::on(Platform::MainActor::shared(), body);
+    m_previousTask = PageTaskStorage::make(task);
+    m_previousIndex = index;
+    ImageResultPtr result = co_await task.cancellableValue();
+    Platform::checkCancellation();
+    co_return result;
+}
+
+Platform::Async<ImageResultPtr> PDFPageImageGenerator::pageTaskBody(std::weak_ptr<PDFPageImageGenerator> generator,
+                                                                    std::shared_ptr<PageTaskStorage> predecessor,
+                                                                    qint64 index, Fundrel::Logger logger) {
+    if (predecessor) {
+        try {
+            co_await predecessor->currentTaskValue();
+        } catch (...) {
+            // The predecessor's failure is its own caller's business; only its end matters.
+        }
+    }
+    std::exception_ptr failure;
+    try {
+        Platform::checkCancellation();
+        std::shared_ptr<PDFPageImageGenerator> self = generator.lock();
+        if (!self) {
+            throw Platform::CancellationError();
+        }
+        const std::optional<QRectF> box = self->rotatedCropBox(index);
+        if (!box) {
+            throw Error::pageAtIndexNotFound(index);
+        }
+        Platform::checkCancellation();
+        const std::optional<Platform::Image> image =
+            co_await detail::renderPageImage(self->m_document, int(index), *box);
+        if (!image) {
+            throw Error(Error::Case::unableToRenderImage);
+        }
+        Platform::checkCancellation();
+        co_return ImageResult::make(*image, true, ImageResult::LoadMode::extraction);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    detail::throwPageLoadFailure(logger, index, failure);
+}
+
+} // namespace ComicPageGeneration

@@ -1,0 +1,91 @@
+#include "PDFPageRendering.h"
+
+#include <ComicPageGeneration/ImageSizeLimitFilter.h>
+#include <ComicPageGeneration/PDFPageImageGenerator.h>
+
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Task.h>
+#include <Platform/Concurrency/ThreadPool.h>
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QScreen>
+
+#include <cmath>
+
+namespace ComicPageGeneration::detail {
+
+namespace {
+
+Platform::Async<QSizeF> limitedRenderSize(QSizeF boxSize) {
+    co_await ImageSizeLimitFilter::shared().enter();
+    co_return PDFPageImageGenerator::renderSize(boxSize, ImageSizeLimitFilter::physicalMemory());
+}
+
+Platform::Async<double> mainScreenScale() {
+    co_await Platform::MainActor::shared().enter();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    co_return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+bool isDrawableSide(double pixels) {
+    return std::isfinite(pixels) && pixels >= 1 && pixels <= maximumPageBitmapSide;
+}
+
+std::optional<Platform::Image> drawPage(QPdfDocument& document, int index, QSizeF size, double scale) {
+    const double width = std::ceil(size.width() * scale);
+    const double height = std::ceil(size.height() * scale);
+    if (!isDrawableSide(width) || !isDrawableSide(height)) {
+        return std::nullopt;
+    }
+    const QSize pixelSize{int(width), int(height)};
+    const QImage page = document.render(index, pixelSize);
+    if (page.isNull()) {
+        return std::nullopt;
+    }
+    QImage canvas(pixelSize, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.drawImage(QPoint(0, 0), page);
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setQuality(100);
+    if (!writer.write(canvas)) {
+        return std::nullopt;
+    }
+    QImage decoded = QImage::fromData(jpeg, "JPEG");
+    if (decoded.isNull()) {
+        return std::nullopt;
+    }
+    return Platform::Image(std::move(decoded), scale);
+}
+
+Platform::Async<std::optional<Platform::Image>> render(std::shared_ptr<QPdfDocument> document, int index,
+                                                       QRectF rotatedBox) {
+    if (!(rotatedBox.width() > 0) || !(rotatedBox.height() > 0) || !std::isfinite(rotatedBox.width()) ||
+        !std::isfinite(rotatedBox.height())) {
+        co_return std::nullopt;
+    }
+    const QSizeF size = co_await limitedRenderSize(rotatedBox.size());
+    const double scale = co_await mainScreenScale();
+    co_await Platform::ThreadPool::shared().enter();
+    co_return drawPage(*document, index, size, scale);
+}
+
+} // namespace
+
+Platform::Async<std::optional<Platform::Image>> renderPageImage(std::shared_ptr<QPdfDocument> document, int index,
+                                                                QRectF rotatedBox) {
+    auto body = [document, index, rotatedBox]() { return render(document, index, rotatedBox); };
+    const auto task = Platform::Task<std::optional<Platform::Image>>::detached(body);
+    co_return co_await task.cancellableValue();
+}
+
+} // namespace ComicPageGeneration::detail

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <Platform/Concurrency/Async.h>
+#include <Platform/Image.h>
+
+#include <QRectF>
+
+#include <memory>
+#include <optional>
+
+class QPdfDocument;
+
+namespace ComicPageGeneration::detail {
+
+/// The sides, in pixels, beyond which a page bitmap is refused as absurd.
+inline constexpr int maximumPageBitmapSide = 32768;
+
+/// Draws page `index` of the document, whose rotated crop box is `rotatedBox` (points), in a
+/// detached task: the render size comes from `ImageSizeLimitFilter` (on that actor), the
+/// pixel scale from the main screen (1 without one), and the page is drawn on white, encoded
+/// as JPEG at the highest quality and read back. None when the box is empty, not finite or
+/// absurdly large, or when drawing or encoding fails. Cancelling the caller cancels the
+/// render task; the drawing itself runs to its end.
+Platform::Async<std::optional<Platform::Image>> renderPageImage(std::shared_ptr<QPdfDocument> document, int index,
+                                                                QRectF rotatedBox);
+
+} // namespace ComicPageGeneration::detail

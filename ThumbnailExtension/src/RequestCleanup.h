@@ -1,0 +1,14 @@
+#pragma once
+
+#include <ComicPageGeneration/ComicPageImageGenerator.h>
+
+namespace Vispero::detail {
+
+/// Removes the generator's extraction folder when it lies below the factory's container
+/// folder (never anything else: a single-image generator's file is the user's). Run as a
+/// thumbnailer the extension is called for every file in a folder view, and leaving the
+/// pages behind would fill the temporary folder. A failed removal is logged. Any thread,
+/// once the generator's work has ended.
+void removeExtractionFolder(const ComicPageGeneration::ComicPageImageGenerator& generator);
+
+} // namespace Vispero::detail

@@ -1,0 +1,99 @@
+// vispero-thumbnailer: the freedesktop thumbnailer over the Vispero extension.
+//
+//     vispero-thumbnailer -s SIZE INPUT OUTPUT
+//
+// Writes the cover of INPUT (a path or a file:// URI), fitted in SIZE × SIZE pixels, to the
+// PNG file OUTPUT, atomically. Exit status 0 on success; otherwise 1 (2 for a usage error)
+// and one line on standard error naming the file and the error.
+
+#include "ThumbnailerArguments.h"
+
+#include <Platform/ThumbnailHost.h>
+#include <Vispero/ThumbnailProvider.h>
+
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void printError(const QString& line) {
+    std::fprintf(stderr, "vispero-thumbnailer: %s\n", qPrintable(line));
+}
+
+QString describe(const Platform::NSError& error) {
+    QString text = QStringLiteral("%1 error %2").arg(error.domain()).arg(error.code());
+    const QVariant description = error.userInfo().value(Platform::NSLocalizedDescriptionKey);
+    if (!description.toString().isEmpty()) {
+        text += QStringLiteral(": ") + description.toString();
+    }
+    return text;
+}
+
+// A temporary file beside OUTPUT, renamed over it: a reader never sees half a PNG.
+QString writePNG(const QImage& image, const QString& output) {
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    QImageWriter writer(&file, "PNG");
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return writer.errorString();
+    }
+    if (!file.commit()) {
+        return file.errorString();
+    }
+    return {};
+}
+
+// A failure is reported in one line of ours: Qt's own chatter (a missing XDG_RUNTIME_DIR, …)
+// and the pipeline's info and debug lines stay off standard error; the pipeline's own
+// warnings still pass.
+void filterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const QLatin1String category(context.category ? context.category : "default");
+    if (type == QtDebugMsg || type == QtInfoMsg || category == QLatin1String("default") ||
+        category.startsWith(QLatin1String("qt."))) {
+        return;
+    }
+    std::fprintf(stderr, "%s: %s\n", context.category, qPrintable(message));
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // A thumbnailer runs without a display; the user never has to say so.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    qInstallMessageHandler(filterMessages);
+    QGuiApplication application(argc, argv);
+
+    const auto parsed = VisperoThumbnailer::parseArguments(application.arguments());
+    if (const QString* error = std::get_if<QString>(&parsed)) {
+        printError(*error + QStringLiteral("; ") + VisperoThumbnailer::usage());
+        return 2;
+    }
+    const auto& arguments = std::get<VisperoThumbnailer::ThumbnailerArguments>(parsed);
+
+    Vispero::ThumbnailProvider provider;
+    Platform::ThumbnailHost host(provider);
+    Platform::QLFileThumbnailRequest request;
+    request.fileURL = arguments.input;
+    request.maximumSize = QSizeF(arguments.size, arguments.size);
+    const Platform::ThumbnailHost::Outcome outcome = host.run(request);
+
+    if (const Platform::NSError* error = std::get_if<Platform::NSError>(&outcome)) {
+        printError(QStringLiteral("%1: %2").arg(arguments.inputText, describe(*error)));
+        return 1;
+    }
+    const QString writeError = writePNG(std::get<QImage>(outcome), arguments.output);
+    if (!writeError.isEmpty()) {
+        printError(QStringLiteral("%1: cannot write %2: %3").arg(arguments.inputText, arguments.output, writeError));
+        return 1;
+    }
+    return 0;
+}
