@@ -18,12 +18,14 @@ void ViewEvents::followSizeOf(QWidget* host) {
 bool ViewEvents::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_host && event->type() == QEvent::Resize) {
         m_view->setGeometry(m_host->rect());
-    } else if (watched == m_view && owner && event->type() == QEvent::Close && !m_host
-               && !owner->d->presenting.expired()) {
-        // Closing the window of a presented screen dismisses it, so the links stay true.
-        event->ignore();
-        owner->dismiss(true);
-        return true;
+    } else if (watched == m_view && owner && event->type() == QEvent::Close && !m_host) {
+        // Closing the window of a presented screen dismisses it (with what it presents), so
+        // the links stay true.
+        if (const auto presenter = owner->d->presenting.lock()) {
+            event->ignore();
+            presenter->dismiss(true);
+            return true;
+        }
     } else if (watched == m_view && owner && !event->spontaneous()) {
         // Spontaneous show and hide come from the window system (minimise, restore): the
         // screen neither appears nor disappears for them.

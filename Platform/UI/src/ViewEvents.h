@@ -16,9 +16,12 @@ namespace detail {
 /// view; the controller clears `owner` before it lets the view go.
 class ViewEvents : public QObject {
 public:
-    ViewEvents(QWidget* view, UIViewController* owner) : QObject(view), m_view(view), owner(owner) {
+    ViewEvents(QWidget* view, UIViewController* owner) : QObject(view), owner(owner), m_view(view) {
         view->installEventFilter(this);
     }
+
+    /// The controller told of appearance; null once it is being destroyed.
+    UIViewController* owner;
 
     /// Starts (or, with null, stops) following the size of `host`.
     void followSizeOf(QWidget* host);
@@ -28,9 +31,6 @@ public:
 private:
     QWidget* m_view;
     QPointer<QWidget> m_host;
-
-public:
-    UIViewController* owner;
 };
 
 } // namespace detail

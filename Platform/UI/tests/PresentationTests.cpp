@@ -149,10 +149,16 @@ TEST(Presentation, WithoutAWindowOnScreenThePresentedViewIsAModalWindowThatDismi
     EXPECT_EQ(view->windowTitle(), "Settings");
     EXPECT_EQ(presented->appearances, 1);
 
+    auto overIt = std::make_shared<Probe>();
+    presented->present(overIt, false);
+    EXPECT_EQ(overIt->view()->window(), view);
+
     view->close();
     EXPECT_EQ(presenter->presentedViewController(), nullptr);
+    EXPECT_EQ(presented->presentedViewController(), nullptr);
     EXPECT_FALSE(view->isVisible());
     EXPECT_EQ(presented->disappearances, 1);
+    EXPECT_EQ(overIt->disappearances, 1);
     runMainQueue();
 }
 
