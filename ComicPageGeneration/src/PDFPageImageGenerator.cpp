@@ -12,9 +12,11 @@
 #include <QThread>
 
 #include <poppler-document.h>
+#include <poppler-global.h>
 #include <poppler-page.h>
 
 #include <cmath>
+#include <mutex>
 
 namespace ComicPageGeneration {
 
@@ -28,6 +30,21 @@ void deleteDocument(QPdfDocument* document) {
     } else {
         document->deleteLater();
     }
+}
+
+// Poppler writes its complaints to standard error unless told otherwise: they go to the
+// generator's debug log instead (the generator reports failures through its errors).
+void routePopplerMessages() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        poppler::set_debug_error_function(
+            [](const std::string& message, void*) {
+                static const Fundrel::Logger logger(QStringLiteral("ComicPageGeneration/PDFPageImageGenerator.cpp"),
+                                                    QStringLiteral("PDFPageImageGenerator"));
+                logger.debug(QStringLiteral("poppler: %s"), message);
+            },
+            nullptr);
+    });
 }
 
 } // namespace
@@ -63,10 +80,13 @@ std::shared_ptr<PDFPageImageGenerator> PDFPageImageGenerator::with(const CoreFil
     return path.secureRead(CoreFileSystem::NSFileCoordinatorReadingOptions::withoutChanges, [&path] {
         const QString filePath = path.absolutePath();
         std::shared_ptr<QPdfDocument> document(new QPdfDocument, deleteDocument);
+        if (document->load(filePath) != QPdfDocument::Error::None) {
+            throw Error(Error::Case::unableToCreatePDFDocument);
+        }
         // QtPdf draws the pages; poppler reads the boxes and rotations QtPdf does not expose.
+        routePopplerMessages();
         std::shared_ptr<poppler::document> pageBoxes(poppler::document::load_from_file(filePath.toStdString()));
-        if (document->load(filePath) != QPdfDocument::Error::None || !pageBoxes || pageBoxes->is_locked() ||
-            pageBoxes->pages() != document->pageCount()) {
+        if (!pageBoxes || pageBoxes->is_locked() || pageBoxes->pages() != document->pageCount()) {
             throw Error(Error::Case::unableToCreatePDFDocument);
         }
         return std::make_shared<PDFPageImageGenerator>(std::move(document), std::move(pageBoxes));
