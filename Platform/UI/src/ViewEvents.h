@@ -13,7 +13,8 @@ namespace detail {
 
 /// Watches a controller's root view (show and hide become appearance notices) and, while the
 /// view is presented over a window, that window (the view follows its size). A child of the
-/// view; the controller clears `owner` before it lets the view go.
+/// view; the controller clears `owner` before it lets the view go. Closing the window of a
+/// presented view dismisses it from its presenter.
 class ViewEvents : public QObject {
 public:
     ViewEvents(QWidget* view, UIViewController* owner) : QObject(view), owner(owner), m_view(view) {

@@ -20,7 +20,8 @@ public:
     UINavigationController();
     ~UINavigationController() override;
 
-    /// A navigation controller whose stack is `root` alone.
+    /// A navigation controller whose stack is `root` alone (a factory rather than a
+    /// constructor: the stack links back to its controller, which needs its `shared_ptr`).
     static std::shared_ptr<UINavigationController> withRoot(std::shared_ptr<UIViewController> root);
 
     /// The stack, the root first.
