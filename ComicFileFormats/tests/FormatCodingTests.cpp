@@ -51,6 +51,9 @@ TEST(FormatCoding, FileExtensionWithOtherThanOneKeyIsATypeMismatch) {
         const DecodingError error = decodingError<FileExtension>(object);
         EXPECT_EQ(error.value(), DecodingError::Case::typeMismatch);
         EXPECT_EQ(error.context().debugDescription, "Invalid number of keys found, expected one.");
+        EXPECT_EQ(error.type(), "FileExtension");
+        EXPECT_EQ(error.toNSError().domain(), "NSCocoaErrorDomain");
+        EXPECT_EQ(error.toNSError().code(), 4864);
     }
 }
 
