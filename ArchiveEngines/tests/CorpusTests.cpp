@@ -146,7 +146,8 @@ TEST(Corpus, EncryptedEntriesFailWithTheEnginesErrorWithoutAPassword)
               ArchiveLibraryError::Kind::encrypted);
 
     auto zip = std::make_shared<ZipArchiveUnpacker>(filePath(corpusPath("archives/read_format_zip_winzip_aes128.zip")));
-    const auto* unpack = as<UnpackError>(errorOf(zip->unpack(wait(zip->contentInfo())[0])));
+    const auto unpackThrown = errorOf(zip->unpack(wait(zip->contentInfo())[0]));
+    const auto* unpack = as<UnpackError>(unpackThrown);
     ASSERT_TRUE(unpack && unpack->underlying<ArchiveLibraryError>());
     EXPECT_EQ(unpack->underlying<ArchiveLibraryError>()->kind(), ArchiveLibraryError::Kind::encrypted);
 }

@@ -72,7 +72,8 @@ TEST(ZipArchiveUnpacker, AMissingNameFailsWithTheIndexAskedForAndLeavesNoScratch
     const QStringList before = scratchFolders();
 
     const ZipFileInfo missing("q.jpg", "q.jpg", std::nullopt, 0, 0, false, 5);
-    const auto* unpack = as<UnpackError>(errorOf(engine->unpack(missing)));
+    const auto unpackThrown = errorOf(engine->unpack(missing));
+    const auto* unpack = as<UnpackError>(unpackThrown);
     ASSERT_TRUE(unpack);
     ASSERT_TRUE(unpack->underlying<ZipError>());
     EXPECT_EQ(*unpack->underlying<ZipError>(), ZipError::unableToOpenFile(5));

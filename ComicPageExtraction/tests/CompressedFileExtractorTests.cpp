@@ -77,10 +77,13 @@ TEST_F(CompressedFileExtractorTest, AnEntryOfAnotherEngineIsAnInvalidTableOfCont
     const auto zip = wait(ZIPFileExtractor::make(filePath(file("book.cbz"))));
     const auto rar = wait(RARFileExtractor::make(filePath(file("book.cbr"))));
 
-    const auto* zipError = as<ZIPFileExtractorError>(errorOf(zip->extractFileWithFileInfo(rar->contentInfo()[1], folderPath(out()))));
+    const auto zipErrorThrown = errorOf(zip->extractFileWithFileInfo(rar->contentInfo()[1], folderPath(out())));
+
+    const auto* zipError = as<ZIPFileExtractorError>(zipErrorThrown);
     ASSERT_TRUE(zipError);
     EXPECT_EQ(zipError->errorCase(), ZIPFileExtractorError::Case::invalidFileInfo);
-    const auto* rarError = as<RARFileExtractorError>(errorOf(rar->extractFileWithFileInfo(zip->contentInfo()[1], folderPath(out()))));
+    const auto rarErrorThrown = errorOf(rar->extractFileWithFileInfo(zip->contentInfo()[1], folderPath(out())));
+    const auto* rarError = as<RARFileExtractorError>(rarErrorThrown);
     ASSERT_TRUE(rarError);
     EXPECT_EQ(rarError->errorCase(), RARFileExtractorError::Case::invalidFileInfo);
     EXPECT_EQ(treeOf(out()), QStringList({"Covers"}));
@@ -96,7 +99,8 @@ TEST_F(CompressedFileExtractorTest, TheZipFamilyChoosesItsEngineByTheProbe)
     EXPECT_TRUE(std::dynamic_pointer_cast<FilePacking::ZipArchiveUnpacker>(lzma->zipUnpacker()));
 
     writeRar4(file("book.cbz"), book);
-    const auto* error = as<ZIPFileExtractorError>(errorOf(ZIPFileExtractor::make(filePath(file("book.cbz")))));
+    const auto errorThrown = errorOf(ZIPFileExtractor::make(filePath(file("book.cbz"))));
+    const auto* error = as<ZIPFileExtractorError>(errorThrown);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->errorCase(), ZIPFileExtractorError::Case::invalidFile);
     EXPECT_EQ(wait(RARFileExtractor::make(filePath(file("book.cbz"))))->numberOfContainedFiles(), 3);
@@ -120,7 +124,9 @@ TEST_F(CompressedFileExtractorTest, WholeExtractionFailuresAreWrappedPerFamily)
     QFile::remove(file("book.cb7"));
     QFile::remove(file("book.cbr"));
 
-    const auto* zipError = as<ZIPFileExtractorError>(errorOf(zip->extract(folderPath(out()))));
+    const auto zipErrorThrown = errorOf(zip->extract(folderPath(out())));
+
+    const auto* zipError = as<ZIPFileExtractorError>(zipErrorThrown);
     ASSERT_TRUE(zipError);
     EXPECT_EQ(zipError->errorCase(), ZIPFileExtractorError::Case::extractError);
     // The 7z engine keeps its archive open, so its failure here is the destination's (a
@@ -128,7 +134,8 @@ TEST_F(CompressedFileExtractorTest, WholeExtractionFailuresAreWrappedPerFamily)
     QFile blocker(file("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const auto* lzmaError = as<LZMAFileExtractorError>(errorOf(lzma->extract(folderPath(file("blocker")))));
+    const auto lzmaErrorThrown = errorOf(lzma->extract(folderPath(file("blocker"))));
+    const auto* lzmaError = as<LZMAFileExtractorError>(lzmaErrorThrown);
     ASSERT_TRUE(lzmaError);
     EXPECT_EQ(lzmaError->errorCase(), LZMAFileExtractorError::Case::unexpected);
     // The RAR engine's error comes through unchanged.

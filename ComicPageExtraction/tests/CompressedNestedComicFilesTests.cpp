@@ -54,7 +54,8 @@ TEST(CompressedNestedComicFiles, FilesWithoutComicEntriesFailWithTheFirstAttempt
     file.close();
 
     for (const QString& path : {pages, pdf}) {
-        const auto* error = as<ComicPageError>(errorOf(open(path)));
+        const auto errorThrown = errorOf(open(path));
+        const auto* error = as<ComicPageError>(errorThrown);
         ASSERT_TRUE(error) << path.toStdString();
         EXPECT_EQ(error->errorCase(), ComicPageError::Case::invalidFileFormat);
         EXPECT_EQ(error->filePath(), path);

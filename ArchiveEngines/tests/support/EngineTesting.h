@@ -104,7 +104,8 @@ std::exception_ptr errorOf(Platform::Async<T> operation)
     return nullptr;
 }
 
-/// The thrown error as `E`, or null.
+/// The thrown error as `E`, or null. The pointer lives as long as `error`: keep the
+/// `exception_ptr` in a variable.
 template <class E>
 const E* as(const std::exception_ptr& error)
 {

@@ -35,13 +35,24 @@ QByteArray rarBlock(const QByteArray& afterCrc)
     return block + afterCrc;
 }
 
+EntrySource listed(const QList<TestEntry>& entries)
+{
+    return [entries](int position) { return entries[position]; };
+}
+
 } // namespace
 
 void writeZip(const QString& path, const QList<TestEntry>& entries, bool deflate)
 {
+    writeZip(path, int(entries.size()), listed(entries), deflate);
+}
+
+void writeZip(const QString& path, int count, const EntrySource& entries, bool deflate)
+{
     zipFile zip = zipOpen(path.toUtf8().constData(), APPEND_STATUS_CREATE);
     require(zip, "zipOpen");
-    for (const TestEntry& entry : entries) {
+    for (int position = 0; position < count; ++position) {
+        const TestEntry entry = entries(position);
         zip_fileinfo info {};
         info.tmz_date = {0, 30, 12, 5, 2, 2024};
         require(zipOpenNewFileInZip(zip, entry.name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0,
@@ -57,11 +68,19 @@ void writeZip(const QString& path, const QList<TestEntry>& entries, bool deflate
 
 void write7z(const QString& path, const QList<TestEntry>& entries, const char* compression)
 {
+    write7z(path, int(entries.size()), listed(entries), compression);
+}
+
+void write7z(const QString& path, int count, const EntrySource& entries, const char* compression, const char* level)
+{
     archive* writer = archive_write_new();
     require(archive_write_set_format_7zip(writer) == ARCHIVE_OK, "7zip format");
     archive_write_set_format_option(writer, "7zip", "compression", compression);
+    if (level)
+        archive_write_set_format_option(writer, "7zip", "compression-level", level);
     require(archive_write_open_filename(writer, path.toUtf8().constData()) == ARCHIVE_OK, "open");
-    for (const TestEntry& entry : entries) {
+    for (int position = 0; position < count; ++position) {
+        const TestEntry entry = entries(position);
         archive_entry* header = archive_entry_new();
         const bool folder = entry.name.endsWith(QLatin1Char('/'));
         archive_entry_set_pathname_utf8(header, (folder ? entry.name.chopped(1) : entry.name).toUtf8().constData());
@@ -81,6 +100,14 @@ void write7z(const QString& path, const QList<TestEntry>& entries, const char* c
 
 void writeRar4(const QString& path, const QList<TestEntry>& entries)
 {
+    writeRar4(path, int(entries.size()), listed(entries));
+}
+
+void writeRar4(const QString& path, int count, const EntrySource& entries)
+{
+    QFile file(path);
+    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "open rar");
+    auto put = [&file](const QByteArray& bytes) { require(file.write(bytes) == bytes.size(), "write rar"); };
     QByteArray out = QByteArray::fromHex("526172211a0700");
     QByteArray main;
     putLE(main, 0x73, 1);
@@ -88,7 +115,9 @@ void writeRar4(const QString& path, const QList<TestEntry>& entries)
     putLE(main, 13, 2);
     putLE(main, 0, 6);
     out += rarBlock(main);
-    for (const TestEntry& entry : entries) {
+    put(out);
+    for (int position = 0; position < count; ++position) {
+        const TestEntry entry = entries(position);
         const bool folder = entry.name.endsWith(QLatin1Char('/'));
         const QByteArray name = (folder ? entry.name.chopped(1) : entry.name).toUtf8();
         const QByteArray& data = entry.data;
@@ -111,16 +140,14 @@ void writeRar4(const QString& path, const QList<TestEntry>& entries)
         putLE(header, name.size(), 2);
         putLE(header, folder ? 040755 : 0100644, 4);
         header += name;
-        out += rarBlock(header) + data;
+        put(rarBlock(header));
+        put(data);
     }
     QByteArray end;
     putLE(end, 0x7B, 1);
     putLE(end, 0x4000, 2);
     putLE(end, 7, 2);
-    out += rarBlock(end);
-
-    QFile file(path);
-    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(out) == out.size(), "write rar");
+    put(rarBlock(end));
 }
 
 void damageFirst(const QString& path, const QByteArray& needle)
