@@ -63,25 +63,40 @@ void Decoder::requireValue(const QString& type) const
             type, {m_codingPath, QStringLiteral("Expected %1 value but found null instead.").arg(type), {}});
 }
 
-KeyedDecodingContainer Decoder::container() const
+void Decoder::requireKind(const QString& type, QJsonValue::Type kind) const
+{
+    requireValue(type);
+    if (m_value.type() != kind)
+        throw typeMismatch(type);
+}
+
+DecodingError Decoder::doesNotFit(const QString& type) const
+{
+    return dataCorrupted(QStringLiteral("Parsed JSON number <%1> does not fit in %2.").arg(numberText(m_value), type));
+}
+
+void Decoder::requireContainer(bool keyed) const
 {
     if (decodeNil())
         throw DecodingError::valueNotFound(
-            QStringLiteral("KeyedDecodingContainer"),
-            {m_codingPath, QStringLiteral("Cannot get keyed decoding container -- found null value instead"), {}});
-    if (!m_value.isObject())
-        throw typeMismatch(QStringLiteral("Dictionary<String, Any>"));
+            keyed ? QStringLiteral("KeyedDecodingContainer") : QStringLiteral("UnkeyedDecodingContainer"),
+            {m_codingPath,
+             QStringLiteral("Cannot get %1 decoding container -- found null value instead")
+                 .arg(keyed ? QStringLiteral("keyed") : QStringLiteral("unkeyed")),
+             {}});
+    if (keyed ? !m_value.isObject() : !m_value.isArray())
+        throw typeMismatch(keyed ? QStringLiteral("Dictionary<String, Any>") : QStringLiteral("Array<Any>"));
+}
+
+KeyedDecodingContainer Decoder::container() const
+{
+    requireContainer(true);
     return KeyedDecodingContainer(m_value.toObject(), m_codingPath);
 }
 
 UnkeyedDecodingContainer Decoder::unkeyedContainer() const
 {
-    if (decodeNil())
-        throw DecodingError::valueNotFound(
-            QStringLiteral("UnkeyedDecodingContainer"),
-            {m_codingPath, QStringLiteral("Cannot get unkeyed decoding container -- found null value instead"), {}});
-    if (!m_value.isArray())
-        throw typeMismatch(QStringLiteral("Array<Any>"));
+    requireContainer(false);
     return UnkeyedDecodingContainer(m_value.toArray(), m_codingPath);
 }
 
@@ -92,17 +107,13 @@ SingleValueDecodingContainer Decoder::singleValueContainer() const
 
 bool Decoder::decodeBool() const
 {
-    requireValue(QStringLiteral("Bool"));
-    if (!m_value.isBool())
-        throw typeMismatch(QStringLiteral("Bool"));
+    requireKind(QStringLiteral("Bool"), QJsonValue::Bool);
     return m_value.toBool();
 }
 
 qint64 Decoder::decodeInteger(const QString& typeName, qint64 minimum, qint64 maximum) const
 {
-    requireValue(typeName);
-    if (!m_value.isDouble())
-        throw typeMismatch(typeName);
+    requireKind(typeName, QJsonValue::Double);
     // Integers read exactly when the text held one; a number with a fraction, or outside
     // the type's range, does not fit.
     const QVariant variant = m_value.toVariant();
@@ -116,14 +127,12 @@ qint64 Decoder::decodeInteger(const QString& typeName, qint64 minimum, qint64 ma
             && value <= double(maximum))
             return qint64(value);
     }
-    throw dataCorrupted(QStringLiteral("Parsed JSON number <%1> does not fit in %2.").arg(numberText(m_value), typeName));
+    throw doesNotFit(typeName);
 }
 
 quint64 Decoder::decodeUnsigned(const QString& typeName, quint64 maximum) const
 {
-    requireValue(typeName);
-    if (!m_value.isDouble())
-        throw typeMismatch(typeName);
+    requireKind(typeName, QJsonValue::Double);
     const QVariant variant = m_value.toVariant();
     if (variant.typeId() == QMetaType::LongLong) {
         const qint64 value = variant.toLongLong();
@@ -135,14 +144,12 @@ quint64 Decoder::decodeUnsigned(const QString& typeName, quint64 maximum) const
         if (std::trunc(value) == value && value >= 0 && value < 18446744073709551616.0 && quint64(value) <= maximum)
             return quint64(value);
     }
-    throw dataCorrupted(QStringLiteral("Parsed JSON number <%1> does not fit in %2.").arg(numberText(m_value), typeName));
+    throw doesNotFit(typeName);
 }
 
 double Decoder::decodeDouble(const QString& typeName) const
 {
-    requireValue(typeName);
-    if (!m_value.isDouble())
-        throw typeMismatch(typeName);
+    requireKind(typeName, QJsonValue::Double);
     return m_value.toDouble();
 }
 
@@ -150,15 +157,13 @@ float Decoder::decodeFloat() const
 {
     const double value = decodeDouble(QStringLiteral("Float"));
     if (std::fabs(value) > double(std::numeric_limits<float>::max()))
-        throw dataCorrupted(QStringLiteral("Parsed JSON number <%1> does not fit in Float.").arg(numberText(m_value)));
+        throw doesNotFit(QStringLiteral("Float"));
     return float(value);
 }
 
 QString Decoder::decodeString(const QString& typeName) const
 {
-    requireValue(typeName);
-    if (!m_value.isString())
-        throw typeMismatch(typeName);
+    requireKind(typeName, QJsonValue::String);
     return m_value.toString();
 }
 

@@ -45,6 +45,18 @@ bool isParentReference(const QString& component)
     return detail::canonicallyEqual(component, parentDirectoryReference);
 }
 
+// The non-empty components without the first (top) or the last (bottom) one, joined; "/"
+// gives itself.
+QString deletingComponent(const QString& path, Qt::Edge end)
+{
+    if (isRoot(path))
+        return path;
+    QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    if (!parts.isEmpty())
+        parts.removeAt(end == Qt::TopEdge ? 0 : parts.size() - 1);
+    return restoringRoot(path, parts.join(u'/'));
+}
+
 } // namespace
 
 QStringList pathComponents(const QString& path)
@@ -62,12 +74,7 @@ QString lastPathComponent(const QString& path)
 
 QString deletingLastPathComponent(const QString& path)
 {
-    if (isRoot(path))
-        return path;
-    QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
-    if (!parts.isEmpty())
-        parts.removeLast();
-    return restoringRoot(path, parts.join(u'/'));
+    return deletingComponent(path, Qt::BottomEdge);
 }
 
 QString parentDirectory(const QString& path)
@@ -77,12 +84,7 @@ QString parentDirectory(const QString& path)
 
 QString deletingFirstPathComponent(const QString& path)
 {
-    if (isRoot(path))
-        return path;
-    QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
-    if (!parts.isEmpty())
-        parts.removeFirst();
-    return restoringRoot(path, parts.join(u'/'));
+    return deletingComponent(path, Qt::TopEdge);
 }
 
 QString pathExtension(const QString& path)

@@ -1,6 +1,7 @@
 #include <Fundrel/URLRequest.h>
 
 #include <Fundrel/JSONCoding.h>
+#include <Fundrel/StringHelpers.h>
 
 namespace Fundrel {
 
@@ -8,17 +9,6 @@ namespace {
 
 const QString authorizationField = QStringLiteral("Authorization");
 const QString basicScheme = QStringLiteral("Basic");
-
-QString trimmingSpaceCharacters(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start] == u' ')
-        ++start;
-    while (end > start && text[end - 1] == u' ')
-        --end;
-    return text.mid(start, end - start);
-}
 
 } // namespace
 
@@ -46,7 +36,7 @@ std::optional<std::pair<QString, QString>> userNamePasswordFromBasicAuthHeader(c
     QString value = field.value();
     if (value.startsWith(basicScheme))
         value.remove(0, basicScheme.size());
-    value = trimmingSpaceCharacters(value);
+    value = trimming(value, QStringLiteral(" "));
     // Strict Base64: ASCII only, padded to whole groups of four.
     if (value.toLatin1() != value.toUtf8() || value.size() % 4 != 0)
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include <Fundrel/StringPath.h>
 
 #include <Platform/Error.h>
+#include <Platform/SystemVersion.h>
 
 #include <QDir>
 #include <QFile>
@@ -219,6 +220,9 @@ void setIsExcludedFromBackup(const QUrl& url, bool excluded)
 
 QString urlPath(const QUrl& url, bool percentEncoded)
 {
+    // Before version 16 the platform's path is always decoded.
+    if (!Platform::SystemVersion::isAtLeast(16))
+        return url.path(QUrl::FullyDecoded);
     return url.path(percentEncoded ? QUrl::FullyEncoded : QUrl::FullyDecoded);
 }
 

@@ -1,6 +1,7 @@
 #include <Fundrel/URLResources.h>
 
 #include <Platform/Error.h>
+#include <Platform/SystemVersion.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -130,6 +131,10 @@ TEST(URLStrings, PathsComeEncodedOrDecoded)
     const QUrl url = QUrl::fromLocalFile(QStringLiteral("/a b/c%d"));
     EXPECT_EQ(urlPath(url, true), QStringLiteral("/a%20b/c%25d"));
     EXPECT_EQ(urlPath(url, false), QStringLiteral("/a b/c%d"));
+    {
+        Platform::SystemVersion::Override older({15, 4});
+        EXPECT_EQ(urlPath(url, true), QStringLiteral("/a b/c%d"));
+    }
     EXPECT_EQ(Fundrel::url(QStringLiteral("/a b")), url.resolved(QUrl(QStringLiteral("/a b"))));
     EXPECT_TRUE(Fundrel::url(QStringLiteral("rel")).toLocalFile().startsWith(u'/'));
 }

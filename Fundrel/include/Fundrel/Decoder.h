@@ -63,6 +63,9 @@ public:
 
 private:
     void requireValue(const QString& type) const;
+    void requireContainer(bool keyed) const;
+    void requireKind(const QString& type, QJsonValue::Type kind) const;
+    DecodingError doesNotFit(const QString& type) const;
 
     QJsonValue m_value;
     CodingPath m_codingPath;

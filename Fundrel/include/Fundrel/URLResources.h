@@ -46,7 +46,7 @@ bool isExcludedFromBackup(const QUrl& url);
 /// Sets the flag; failures are dropped.
 void setIsExcludedFromBackup(const QUrl& url, bool excluded);
 
-/// The URL's path, percent-encoded or decoded.
+/// The URL's path, percent-encoded or decoded; always decoded on system versions before 16.
 QString urlPath(const QUrl& url, bool percentEncoded);
 
 /// The URL with links followed: a symbolic link gives its resolved path, or, when that
