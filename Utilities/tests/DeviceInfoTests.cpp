@@ -1,4 +1,6 @@
 #include <Utilities/DeviceInfo.h>
+
+#include <Platform/UI/UIDevice.h>
 #include <Utilities/DeviceScreenResolution.h>
 #include <Utilities/UnknownDeviceError.h>
 
@@ -49,6 +51,10 @@ TEST(DeviceInfo, SharedInstanceDescribesThisComputerAsAMac) {
     EXPECT_EQ(info.deviceName(), "Mac");
     EXPECT_EQ(info.devicePlatform(), "iOS");
     EXPECT_GT(info.screenScale(), 0);
+    const Platform::UIDevice& device = Platform::UIDevice::current();
+    EXPECT_EQ(device.userInterfaceIdiom(), Platform::UIUserInterfaceIdiom::mac);
+    EXPECT_EQ(deviceIdentifier(device), info.deviceIdentifier());
+    EXPECT_EQ(deviceModel(device).modelCase(), C::Mac);
 }
 
 TEST(DeviceInfo, OnlyTheOldestModelsAreLowPower) {

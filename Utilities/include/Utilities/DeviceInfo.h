@@ -53,3 +53,15 @@ private:
 };
 
 } // namespace Utilities
+
+namespace Platform {
+class UIDevice;
+}
+
+namespace Utilities {
+
+/// The device object's identifier and model: those of `DeviceInfo::default_()`.
+QString deviceIdentifier(const Platform::UIDevice& device);
+DeviceModel deviceModel(const Platform::UIDevice& device);
+
+} // namespace Utilities
