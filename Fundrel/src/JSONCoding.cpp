@@ -9,9 +9,10 @@ std::optional<QJsonValue> jsonValue(const QVariant& value)
 {
     if (!value.isValid() || value.isNull() || value.typeId() == QMetaType::Nullptr)
         return std::nullopt;
+    // The platform's JSON writer takes only an object or an array at the top; what Qt
+    // cannot write at all comes back as null or undefined.
     const QJsonValue json = QJsonValue::fromVariant(value);
-    // What Qt cannot write as JSON comes back as null or undefined.
-    if (json.isNull() || json.isUndefined())
+    if (!json.isObject() && !json.isArray())
         return std::nullopt;
     return json;
 }

@@ -133,6 +133,8 @@ TEST(JSONCoding, FromGivesNoValueForEveryFailure)
     EXPECT_EQ(fromJSONString<Book>(QString()), std::nullopt);
     EXPECT_EQ(fromJSONString<Book>(QStringLiteral("{}")), std::nullopt);
     EXPECT_EQ(fromJSONString<QString>(QString(QChar(0xD800))), std::nullopt);
+    EXPECT_EQ(from<QString>(QVariant(QStringLiteral("lone text"))), std::nullopt);
+    EXPECT_EQ(from<QList<int>>(QVariantList{1, 2}), (QList<int>{1, 2}));
     const QVariantMap dictionary{{"title", "Saga"}, {"pages", 3}, {"ratings", QVariantList{1.5}}};
     EXPECT_EQ(from<Book>(dictionary), (Book{"Saga", 3, std::nullopt, {1.5}}));
     EXPECT_EQ(fromJSONProducer<int>([] { return std::optional<QVariant>(QVariant(QByteArray("7"))); }), 7);

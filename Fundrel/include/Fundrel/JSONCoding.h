@@ -31,10 +31,10 @@ std::optional<QString> toJSONString(const T& value);
 template <typename T>
 QVariantMap toJSONDictionary(const T& value);
 
-/// A T from JSON bytes (a `QByteArray`) or from a value that can be written as JSON
-/// (maps, lists, texts, numbers, JSON values). No value for null (an invalid variant or a
-/// null pointer), for what cannot be written as JSON, for empty bytes, and when decoding
-/// fails; nothing is thrown or logged.
+/// A T from JSON bytes (a `QByteArray`) or from a value that can be written as a JSON
+/// object or array (maps, lists, JSON objects and arrays). No value for null (an invalid
+/// variant or a null pointer), for what cannot be written so (a lone text or number
+/// included), for empty bytes, and when decoding fails; nothing is thrown or logged.
 template <typename T>
 std::optional<T> from(const QVariant& json);
 
@@ -69,7 +69,7 @@ private:
 namespace detail {
 QJsonValue parseJSONText(const QByteArray& text);
 QByteArray writeJSONText(const QJsonValue& value, bool prettyPrinted);
-/// The JSON value of a variant that can be written as JSON, or none.
+/// The JSON object or array of a variant, or none.
 std::optional<QJsonValue> jsonValue(const QVariant& value);
 /// The UTF-8 form of a text, or none when it has unpaired surrogates.
 std::optional<QByteArray> strictUTF8(const QString& text);
