@@ -14,9 +14,10 @@ namespace {
 
 constexpr qint64 secondsPerDay = 86400;
 
+// The first moment of the day, also where a clock change skips midnight.
 QDateTime localMidnight(QDate day)
 {
-    return QDateTime(day, QTime(0, 0), Qt::LocalTime).toUTC();
+    return day.startOfDay(Qt::LocalTime).toUTC();
 }
 
 } // namespace
@@ -43,7 +44,12 @@ QDateTime date(quint32 MSDOSFormat)
                                   .addMonths(month - 1)
                                   .addDays(day - 1 + timeOfDay / secondsPerDay);
     const QTime time = QTime::fromMSecsSinceStartOfDay(int(timeOfDay % secondsPerDay) * 1000);
-    return QDateTime(calendarDay, time, Qt::LocalTime).toUTC();
+    const QDateTime local(calendarDay, time, Qt::LocalTime);
+    if (local.isValid())
+        return local.toUTC();
+    // A time the clock skips (a change to summer time) counts on from the start of the day,
+    // as lenient calendar arithmetic does: 02:30 in a skipped hour is 03:30.
+    return calendarDay.startOfDay(Qt::LocalTime).addSecs(timeOfDay % secondsPerDay).toUTC();
 }
 
 double elapsedTime(const QDateTime& date)

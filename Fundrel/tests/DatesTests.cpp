@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <limits>
 
 using namespace Fundrel;
@@ -39,6 +40,22 @@ TEST(MSDOSDate, CarriesFieldsOutsideTheirRange)
     EXPECT_EQ(date(0x58B16DBF).toLocalTime(), local(2024, 5, 17, 13, 46, 2));
     // Every field at its largest: year 2107, month 15, day 31, 31:63:62.
     EXPECT_EQ(date(0xFFFFFFFF).toLocalTime(), local(2108, 4, 1, 8, 4, 2));
+}
+
+TEST(MSDOSDate, CountsOnThroughASkippedHour)
+{
+    const QByteArray previous = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    // 2024-03-31 02:30:00, in the hour Berlin skips.
+    const QDateTime skipped = date((44u << 25) | (3u << 21) | (31u << 16) | (2u << 11) | (30u << 5));
+    EXPECT_EQ(skipped, QDateTime(QDate(2024, 3, 31), QTime(1, 30), Qt::UTC));
+    EXPECT_EQ(startOfWeek(skipped).toLocalTime(), local(2024, 3, 25));
+    if (previous.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", previous);
+    tzset();
 }
 
 TEST(ElapsedTime, ChoosesTheLargestWholeUnit)
