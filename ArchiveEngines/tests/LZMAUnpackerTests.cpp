@@ -12,12 +12,6 @@ using namespace FilePacking::Testing;
 
 namespace {
 
-QStringList scratchFolders()
-{
-    return QDir(CoreFileSystem::Path::temporaryFolder().absolutePath())
-        .entryList({QStringLiteral("????????-????-????-????-????????????")}, QDir::Dirs);
-}
-
 class LZMAUnpackerTest : public ::testing::Test {
 protected:
     std::shared_ptr<LZMAUnpacker> engineFor(const QList<TestEntry>& entries, const char* compression = "lzma2")

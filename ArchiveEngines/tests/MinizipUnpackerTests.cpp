@@ -159,8 +159,9 @@ TEST_F(MinizipUnpackerTest, LeavesArchivesItCannotInflateOrDecryptToOthers)
     const auto entries = wait(encrypted->contentInfo());
     ASSERT_FALSE(entries.isEmpty());
     for (const ZipFileInfo& entry : entries) {
-        if (!entry.isDirectory())
+        if (!entry.isDirectory()) {
             EXPECT_EQ(zipErrorOf(encrypted->unpack(entry))->which(), ZipError::Case::UnableToOpenFile);
+        }
     }
 }
 

@@ -15,12 +15,6 @@ using Platform::Testing::corpusPath;
 
 namespace {
 
-QStringList scratchFolders()
-{
-    return QDir(CoreFileSystem::Path::temporaryFolder().absolutePath())
-        .entryList({QStringLiteral("????????-????-????-????-????????????")}, QDir::Dirs);
-}
-
 TEST(ZipArchiveUnpacker, TurnsAwayFilesTheRarOr7zEngineAccepts)
 {
     QTemporaryDir folder;

@@ -1,6 +1,6 @@
 #include <ComicPageExtraction/LZMAFileExtractor.h>
 
-#include "ExtractorEntries.h"
+#include "ExtractorSupport.h"
 
 #include <Platform/Concurrency/MainActor.h>
 
@@ -13,31 +13,17 @@ using FilePacking::LZMAUnpacker;
 Platform::Async<std::shared_ptr<LZMAFileExtractor>> LZMAFileExtractor::make(Path path)
 {
     co_await Platform::MainActor::shared().enter();
-    const auto engine = std::make_shared<LZMAUnpacker>(path);
-    auto probe = engine->isValidFormat();
-    if (!co_await std::move(probe))
-        throw LZMAFileExtractorError::invalidFile();
-    auto listing = engine->contentInfo();
-    const QList<LZMAFileInfo> entries = co_await std::move(listing);
-    co_return std::shared_ptr<LZMAFileExtractor>(new LZMAFileExtractor(path, detail::asAnyFileInfo(entries), engine));
+    auto opening = detail::probedAndListed<LZMAUnpacker>(path, LZMAFileExtractorError::invalidFile());
+    auto [engine, entries] = co_await std::move(opening);
+    co_return std::shared_ptr<LZMAFileExtractor>(new LZMAFileExtractor(path, std::move(entries), std::move(engine)));
 }
 
 Platform::Async<void> LZMAFileExtractor::extract(Path destination)
 {
     co_await Platform::MainActor::shared().enter();
     const auto engine = m_lzmaUnpacker;
-    std::optional<LZMAFileExtractorError> failure;
-    try {
-        auto operation = engine->unpack(destination);
-        co_await std::move(operation);
-    } catch (const FilePacking::UnpackError& error) {
-        failure = LZMAFileExtractorError::extractError(error);
-    } catch (...) {
-        // Any other failure is reported as unexpected; its detail is not carried.
-        failure = LZMAFileExtractorError::unexpected();
-    }
-    if (failure)
-        throw *failure;
+    auto operation = detail::wrappingEngineErrors<LZMAFileExtractorError>(engine->unpack(destination));
+    co_await std::move(operation);
 }
 
 Platform::Async<Path> LZMAFileExtractor::extractFileWithFileInfo(FilePacking::AnyFileInfo fileInfo, Path destination)

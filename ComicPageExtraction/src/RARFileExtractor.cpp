@@ -1,6 +1,6 @@
 #include <ComicPageExtraction/RARFileExtractor.h>
 
-#include "ExtractorEntries.h"
+#include "ExtractorSupport.h"
 
 #include <Platform/Concurrency/MainActor.h>
 
@@ -13,13 +13,10 @@ using FilePacking::RarUnpacker;
 Platform::Async<std::shared_ptr<RARFileExtractor>> RARFileExtractor::make(Path path)
 {
     co_await Platform::MainActor::shared().enter();
-    const auto engine = std::make_shared<RarUnpacker>(path);
-    auto probe = engine->isValidFormat();
-    if (!co_await std::move(probe))
-        throw RARFileExtractorError(RARFileExtractorError::Case::invalidRARFile);
-    auto listing = engine->contentInfo();
-    const QList<RarFileInfo> entries = co_await std::move(listing);
-    co_return std::shared_ptr<RARFileExtractor>(new RARFileExtractor(path, detail::asAnyFileInfo(entries), engine));
+    auto opening = detail::probedAndListed<RarUnpacker>(
+        path, RARFileExtractorError(RARFileExtractorError::Case::invalidRARFile));
+    auto [engine, entries] = co_await std::move(opening);
+    co_return std::shared_ptr<RARFileExtractor>(new RARFileExtractor(path, std::move(entries), std::move(engine)));
 }
 
 Platform::Async<void> RARFileExtractor::extract(Path destination)

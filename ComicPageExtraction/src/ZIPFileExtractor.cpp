@@ -1,6 +1,6 @@
 #include <ComicPageExtraction/ZIPFileExtractor.h>
 
-#include "ExtractorEntries.h"
+#include "ExtractorSupport.h"
 
 #include <ArchiveEngines/MinizipUnpacker.h>
 #include <ArchiveEngines/ZipArchiveUnpacker.h>
@@ -51,18 +51,8 @@ Platform::Async<void> ZIPFileExtractor::extract(Path destination)
 {
     co_await Platform::MainActor::shared().enter();
     const auto engine = m_zipUnpacker;
-    std::optional<ZIPFileExtractorError> failure;
-    try {
-        auto operation = engine->unpack(destination);
-        co_await std::move(operation);
-    } catch (const UnpackError& error) {
-        failure = ZIPFileExtractorError::extractError(error);
-    } catch (...) {
-        // Any other failure is reported as unexpected; its detail is not carried.
-        failure = ZIPFileExtractorError::unexpected();
-    }
-    if (failure)
-        throw *failure;
+    auto operation = detail::wrappingEngineErrors<ZIPFileExtractorError>(engine->unpack(destination));
+    co_await std::move(operation);
 }
 
 Platform::Async<Path> ZIPFileExtractor::extractFileWithFileInfo(FilePacking::AnyFileInfo fileInfo, Path destination)
@@ -73,26 +63,16 @@ Platform::Async<Path> ZIPFileExtractor::extractFileWithFileInfo(FilePacking::Any
         throw ZIPFileExtractorError::invalidFileInfo();
     const auto engine = m_zipUnpacker;
     for (int attempt = 0;; ++attempt) {
-        std::optional<Path> written;
-        std::optional<ZIPFileExtractorError> failure;
-        try {
-            auto operation = engine->unpack(*entry, destination);
-            written = co_await std::move(operation);
-        } catch (const UnpackError& error) {
-            failure = ZIPFileExtractorError::extractError(error);
-        } catch (...) {
-            failure = ZIPFileExtractorError::unexpected();
-        }
-        if (failure)
-            throw *failure;
-        if (!written->isLocalDirectory())
-            co_return *written;
+        auto operation = detail::wrappingEngineErrors<ZIPFileExtractorError>(engine->unpack(*entry, destination));
+        const Path written = co_await std::move(operation);
+        if (!written.isLocalDirectory())
+            co_return written;
         // A folder is never a page: after the retries it is an error, not a result.
         if (attempt == kFolderRetries)
             throw ZIPFileExtractorError::extractError(UnpackError(std::make_exception_ptr(
                 FilePacking::ZipError(FilePacking::ZipError::Case::UnableToExtractDataFromADirectory))));
         try {
-            CoreFileSystem::SecureFileManager::default_().removeItem(*written);
+            CoreFileSystem::SecureFileManager::default_().removeItem(written);
         } catch (...) {
             // The folder is tried again whatever its removal gave; the next round decides.
         }

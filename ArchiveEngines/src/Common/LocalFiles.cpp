@@ -4,8 +4,9 @@
 
 #include <Platform/Error.h>
 
-#include <QDir>
-#include <QFile>
+#include <FileSystem/DataAtPath.h>
+#include <FileSystem/SecureFileManager.h>
+
 #include <QUuid>
 
 #include <cerrno>
@@ -34,27 +35,22 @@ CoreFileSystem::Path makeTemporaryExtractionFolder()
 {
     const CoreFileSystem::Path folder = CoreFileSystem::Path::temporaryFolder().appendingFolder(
         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    if (!QDir().mkpath(folder.absolutePath()))
-        throwFileError(folder.absolutePath(), errno);
+    CoreFileSystem::SecureFileManager::default_().createFolderAtPathIfNeeded(folder);
     return folder;
 }
 
 void removeScratchFolder(const CoreFileSystem::Path& folder) noexcept
 {
-    QDir(folder.absolutePath()).removeRecursively();
+    try {
+        CoreFileSystem::SecureFileManager::default_().removeItem(folder);
+    } catch (...) {
+        // Scratch space: a folder that cannot be removed is left to the system's cleaning.
+    }
 }
 
 QByteArray readWholeFile(const CoreFileSystem::Path& file)
 {
-    return file.secureRead(Platform::NSFileCoordinatorReadingOptions::withoutChanges, [&file] {
-        QFile handle(file.absolutePath());
-        if (!handle.open(QIODevice::ReadOnly))
-            throwFileError(file.absolutePath(), errno);
-        QByteArray bytes = handle.readAll();
-        if (handle.error() != QFileDevice::NoError)
-            throwFileError(file.absolutePath(), EIO);
-        return bytes;
-    });
+    return CoreFileSystem::dataWithContentsOf(file);
 }
 
 } // namespace FilePacking::detail

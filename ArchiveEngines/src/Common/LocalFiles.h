@@ -22,8 +22,8 @@ CoreFileSystem::Path makeTemporaryExtractionFolder();
 /// Removes a folder and its contents; a failure is not reported (the folder is scratch).
 void removeScratchFolder(const CoreFileSystem::Path& folder) noexcept;
 
-/// The whole file, read inside a coordinated read without changes. Throws the platform's
-/// read error (a folder cannot be read as data).
+/// The whole file, read inside a coordinated read without changes (the file is one this
+/// engine just wrote, so its size is real). Throws the platform's read error.
 QByteArray readWholeFile(const CoreFileSystem::Path& file);
 
 } // namespace FilePacking::detail

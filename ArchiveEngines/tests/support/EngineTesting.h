@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
 
 #include <exception>
@@ -90,6 +91,13 @@ inline QStringList treeOf(const QString& folder)
     walk(QString());
     names.sort();
     return names;
+}
+
+/// The folders named by a UUID in the temporary folder: the engines' scratch folders.
+inline QStringList scratchFolders()
+{
+    static const QRegularExpression uuid(QStringLiteral("^[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}$"));
+    return QDir(CoreFileSystem::Path::temporaryFolder().absolutePath()).entryList(QDir::Dirs).filter(uuid);
 }
 
 /// The error an operation threw, or null.
