@@ -39,6 +39,8 @@ private:
 
     /// The cache, read on first use; runs on the actor.
     const ArchiveAndEntries& loadArchiveAndEntries();
+    /// The cached entry at a position (`RarError` past the end); runs on the actor.
+    const RarFileInfo& cachedEntry(std::uint64_t index);
     /// The bytes of the cached entry at `entry`'s index; runs on the actor.
     QByteArray extract(const RarFileInfo& entry);
 

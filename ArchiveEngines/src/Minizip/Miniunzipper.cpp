@@ -1,6 +1,7 @@
 #include "Minizip/Miniunzipper.h"
 
-#include "Common/EntryNames.h"
+#include <Fundrel/Dates.h>
+#include <Fundrel/StringPath.h>
 #include "Common/EntryTarget.h"
 #include "Common/PartialFile.h"
 
@@ -73,8 +74,8 @@ ZipFileInfo Miniunzipper::fileInfo(const unz_file_info& record)
         name.fill('\0');
     name[static_cast<qsizetype>(record.size_filename)] = '\0';
     const QString text = QString::fromUtf8(name.constData());
-    return ZipFileInfo(detail::lastPathComponent(text), text,
-                       detail::dateFromMSDOSFormat(static_cast<std::uint32_t>(record.dosDate)),
+    return ZipFileInfo(Fundrel::lastPathComponent(text), text,
+                       Fundrel::date(static_cast<std::uint32_t>(record.dosDate)),
                        record.compressed_size, record.uncompressed_size, namesDirectory(text), m_index);
 }
 

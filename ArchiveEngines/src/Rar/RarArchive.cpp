@@ -1,6 +1,7 @@
 #include "Rar/RarArchive.h"
 
-#include "Common/EntryNames.h"
+#include <Fundrel/Dates.h>
+#include <Fundrel/StringPath.h>
 #include "Common/EntryTarget.h"
 #include "LibArchive/ArchiveReader.h"
 
@@ -44,7 +45,7 @@ RarFileInfo infoOf(const ArchiveEntry& entry, std::uint64_t index)
     QDateTime timestamp = entry.modificationDate;
     if (!timestamp.isValid() || timestamp.toSecsSinceEpoch() < 0)
         timestamp = QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
-    return RarFileInfo(lastPathComponent(entry.pathname), index, entry.pathname, timestamp,
+    return RarFileInfo(Fundrel::lastPathComponent(entry.pathname), index, entry.pathname, timestamp,
                        entry.size.value_or(0), 0, entry.isDataEncrypted,
                        entry.type == ArchiveEntry::Type::Directory);
 }

@@ -53,15 +53,21 @@ const RarUnpacker::ArchiveAndEntries& RarUnpacker::loadArchiveAndEntries()
     return *m_archiveAndEntries;
 }
 
-QByteArray RarUnpacker::extract(const RarFileInfo& entry)
+const RarFileInfo& RarUnpacker::cachedEntry(std::uint64_t index)
 {
     const ArchiveAndEntries& cache = loadArchiveAndEntries();
-    if (entry.index() >= static_cast<std::uint64_t>(cache.entries.size()))
-        throw RarError(RarError::Kind::unknown, QStringLiteral("No entry at index %1").arg(entry.index()));
+    if (index >= static_cast<std::uint64_t>(cache.entries.size()))
+        throw RarError(RarError::Kind::unknown, QStringLiteral("No entry at index %1").arg(index));
+    return cache.entries[static_cast<qsizetype>(index)];
+}
+
+QByteArray RarUnpacker::extract(const RarFileInfo& entry)
+{
+    const RarFileInfo& cached = cachedEntry(entry.index());
+    const auto& checksums = m_archiveAndEntries->storedChecksums;
     const auto position = static_cast<std::size_t>(entry.index());
-    return detail::RarArchive::extract(m_filePath.absolutePath(), cache.entries[static_cast<qsizetype>(position)],
-                                       position < cache.storedChecksums.size() ? cache.storedChecksums[position]
-                                                                               : std::nullopt);
+    return detail::RarArchive::extract(m_filePath.absolutePath(), cached,
+                                       position < checksums.size() ? checksums[position] : std::nullopt);
 }
 
 Platform::Async<bool> RarUnpacker::isValidFormat()
@@ -132,9 +138,7 @@ Platform::Async<Path> RarUnpacker::unpack(RarFileInfo entry, Path destination)
 {
     return detail::runOn<RARArchiverActor>([self = shared_from_this(), entry, destination] {
         return Path::secure(self->m_filePath, {}, destination, {}, [&] {
-            if (entry.index() >= static_cast<std::uint64_t>(self->loadArchiveAndEntries().entries.size()))
-                throw RarError(RarError::Kind::unknown, QStringLiteral("No entry at index %1").arg(entry.index()));
-            const RarFileInfo& cached = self->loadArchiveAndEntries().entries[static_cast<qsizetype>(entry.index())];
+            const RarFileInfo& cached = self->cachedEntry(entry.index());
             const QString relative = rarRelative(destination.absolutePath(), cached.archivePath());
             const QByteArray bytes = self->extract(cached);
             detail::writeAtomically(detail::EntryTarget::join(destination.absolutePath(), relative), bytes);

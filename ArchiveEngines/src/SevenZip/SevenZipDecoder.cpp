@@ -1,6 +1,7 @@
 #include "SevenZip/SevenZipDecoder.h"
 
-#include "Common/EntryNames.h"
+#include <Fundrel/Dates.h>
+#include <Fundrel/StringPath.h>
 #include "LibArchive/EntryWriter.h"
 
 namespace FilePacking::detail {
@@ -18,7 +19,7 @@ ArchiveLibraryError notFound(std::uint64_t index)
 LZMAFileInfo lzmaInfoOf(const ArchiveEntry& entry, std::uint64_t index)
 {
     const std::int64_t size = entry.size.value_or(0);
-    return LZMAFileInfo(lastPathComponent(entry.pathname), entry.pathname,
+    return LZMAFileInfo(Fundrel::lastPathComponent(entry.pathname), entry.pathname,
                         entry.creationDate.value_or(entry.modificationDate), 0,
                         size > 0 ? static_cast<std::uint64_t>(size) : 0,
                         entry.type == ArchiveEntry::Type::Directory, index);

@@ -1,6 +1,7 @@
 #include "ZipArchive/ZipArchiveReader.h"
 
-#include "Common/EntryNames.h"
+#include <Fundrel/Dates.h>
+#include <Fundrel/StringPath.h>
 #include "LibArchive/EntryWriter.h"
 
 namespace FilePacking::detail {
@@ -19,7 +20,7 @@ ArchiveReader openReader(const QString& path)
 ZipFileInfo zipInfoOf(const ArchiveEntry& entry, std::uint64_t index)
 {
     const std::int64_t size = entry.size.value_or(0);
-    return ZipFileInfo(lastPathComponent(entry.pathname), entry.pathname, std::nullopt, 0,
+    return ZipFileInfo(Fundrel::lastPathComponent(entry.pathname), entry.pathname, std::nullopt, 0,
                        size > 0 ? static_cast<std::uint64_t>(size) : 0,
                        entry.type == ArchiveEntry::Type::Directory, index);
 }
