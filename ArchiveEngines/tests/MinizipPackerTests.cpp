@@ -1,4 +1,5 @@
 #include "support/EngineTesting.h"
+#include "support/TestArchives.h"
 
 #include <ArchiveEngines/MinizipPacker.h>
 #include <ArchiveEngines/MinizipUnpacker.h>
@@ -6,6 +7,10 @@
 #include <minizip/unzip.h>
 
 #include <QTemporaryDir>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +121,44 @@ TEST_F(MinizipPackerTest, AnArchiveThatCannotBeCreatedIsAnError)
     ASSERT_TRUE(zip);
     EXPECT_EQ(zip->toNSError().domain(), QStringLiteral("FilePacking.Minizipper.ZipError"));
     EXPECT_EQ(zip->toNSError().code(), 0);
+}
+
+/// Files written by this process stop growing at `bytes` for its life (writes beyond fail
+/// with EFBIG instead of raising SIGXFSZ).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limited = m_previous;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    rlimit m_previous {};
+    void (*m_previousHandler)(int) = nullptr;
+};
+
+TEST_F(MinizipPackerTest, AWriteErrorEndsThePackingAndLeavesNoArchive)
+{
+    write("001.jpg", pageBytes(1, 3 << 20));
+    write("002.jpg", "second page");
+    const QString archive = m_folder.filePath("out.zip");
+
+    std::exception_ptr error;
+    {
+        FileSizeLimit limit(1 << 20);
+        error = errorOf(MinizipPacker().pack({scoped("001.jpg"), scoped("002.jpg")}, filePath(archive)));
+    }
+    EXPECT_TRUE(as<Minizipper::ZipError>(error));
+    EXPECT_FALSE(QFileInfo::exists(archive));
 }
 
 } // namespace
