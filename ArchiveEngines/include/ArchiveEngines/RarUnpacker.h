@@ -11,8 +11,10 @@ namespace FilePacking {
 /// The RAR engine (RAR 4 and RAR 5), on `RARArchiverActor`.
 ///
 /// Each request opens the archive afresh; nothing stays open between operations. The entry
-/// list read by the first extraction is kept for the engine's life (the cache);
-/// `contentInfo()` and `isValidFormat()` always read the file again. Entries are extracted
+/// list read by the first whole extraction is kept for the engine's life (the cache);
+/// `contentInfo()` and `isValidFormat()` always read the file again. One entry is found by
+/// walking the headers up to its index (a RAR archive has no central directory), so a page
+/// costs what lies before it, never the whole listing. Entries are extracted
 /// into memory and written atomically. Never asks for a password: encrypted entries and
 /// headers fail with `RarError` `missingPassword` (or `badArchive` when even the headers
 /// are encrypted). Failures are `RarError`s, passed on unchanged; coordinated-access errors
@@ -39,10 +41,11 @@ private:
 
     /// The cache, read on first use; runs on the actor.
     const ArchiveAndEntries& loadArchiveAndEntries();
-    /// The cached entry at a position (`RarError` past the end); runs on the actor.
-    const RarFileInfo& cachedEntry(std::uint64_t index);
-    /// The bytes of the cached entry at `entry`'s index; runs on the actor.
+    /// The bytes of the entry at `entry`'s index, whose header must carry `entry`'s name;
+    /// runs on the actor.
     QByteArray extract(const RarFileInfo& entry);
+    /// The bytes of the cached entry at a position; runs on the actor.
+    QByteArray extractCached(std::size_t position);
 
     CoreFileSystem::Path m_filePath;
     std::shared_ptr<const ArchiveAndEntries> m_archiveAndEntries;

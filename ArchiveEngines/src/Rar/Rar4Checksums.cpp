@@ -27,14 +27,15 @@ std::uint64_t le(const QByteArray& bytes, int at, int count)
 
 } // namespace
 
-std::vector<std::optional<StoredChecksum>> rar4StoredChecksums(const QString& path)
+std::vector<std::optional<StoredChecksum>> rar4StoredChecksums(const QString& path, std::optional<std::uint64_t> upTo)
 {
     std::vector<std::optional<StoredChecksum>> checksums;
+    // Unbuffered: only the header bytes are read, never the data between them.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.read(7) != QByteArray(kMarker, 7))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.read(7) != QByteArray(kMarker, 7))
         return checksums;
     qint64 position = 7;
-    for (;;) {
+    while (!upTo || checksums.size() < *upTo) {
         if (!file.seek(position))
             break;
         const QByteArray base = file.read(kBaseHeaderSize);

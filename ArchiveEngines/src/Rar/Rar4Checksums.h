@@ -20,6 +20,8 @@ struct StoredChecksum {
 /// gives, per file header in order, the checksum of each plain stored, unencrypted,
 /// unsplit entry. Anything else, and any file that is not a RAR 4 archive starting with
 /// its marker, gives no value for that position (or an empty list).
-std::vector<std::optional<StoredChecksum>> rar4StoredChecksums(const QString& path);
+/// `upTo` stops the walk after that many file headers (the entries before a page).
+std::vector<std::optional<StoredChecksum>> rar4StoredChecksums(const QString& path,
+                                                               std::optional<std::uint64_t> upTo = std::nullopt);
 
 } // namespace FilePacking::detail

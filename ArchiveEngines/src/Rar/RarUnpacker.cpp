@@ -53,21 +53,22 @@ const RarUnpacker::ArchiveAndEntries& RarUnpacker::loadArchiveAndEntries()
     return *m_archiveAndEntries;
 }
 
-const RarFileInfo& RarUnpacker::cachedEntry(std::uint64_t index)
-{
-    const ArchiveAndEntries& cache = loadArchiveAndEntries();
-    if (index >= static_cast<std::uint64_t>(cache.entries.size()))
-        throw RarError(RarError::Kind::unknown, QStringLiteral("No entry at index %1").arg(index));
-    return cache.entries[static_cast<qsizetype>(index)];
-}
-
 QByteArray RarUnpacker::extract(const RarFileInfo& entry)
 {
-    const RarFileInfo& cached = cachedEntry(entry.index());
-    const auto& checksums = m_archiveAndEntries->storedChecksums;
+    // One page reads the headers up to its own, not the whole listing: the entry comes from
+    // `contentInfo()`, and the header at its index must carry its name.
+    const auto checksums = detail::rar4StoredChecksums(m_filePath.absolutePath(), entry.index() + 1);
     const auto position = static_cast<std::size_t>(entry.index());
-    return detail::RarArchive::extract(m_filePath.absolutePath(), cached,
+    return detail::RarArchive::extract(m_filePath.absolutePath(), entry,
                                        position < checksums.size() ? checksums[position] : std::nullopt);
+}
+
+QByteArray RarUnpacker::extractCached(std::size_t position)
+{
+    const ArchiveAndEntries& cache = loadArchiveAndEntries();
+    return detail::RarArchive::extract(m_filePath.absolutePath(), cache.entries[static_cast<qsizetype>(position)],
+                                       position < cache.storedChecksums.size() ? cache.storedChecksums[position]
+                                                                               : std::nullopt);
 }
 
 Platform::Async<bool> RarUnpacker::isValidFormat()
@@ -101,7 +102,9 @@ Platform::Async<UnpackContentSummary> RarUnpacker::unpack(Path destination)
             UnpackContentSummary summary;
             summary.startDate = QDateTime::currentDateTimeUtc();
             const QString folder = destination.absolutePath();
-            for (const RarFileInfo& entry : self->loadArchiveAndEntries().entries) {
+            const QList<RarFileInfo>& entries = self->loadArchiveAndEntries().entries;
+            for (qsizetype position = 0; position < entries.size(); ++position) {
+                const RarFileInfo& entry = entries[position];
                 // One entry's bytes at a time; an entry that fails is skipped.
                 try {
                     const QString relative = rarRelative(folder, entry.archivePath());
@@ -109,7 +112,7 @@ Platform::Async<UnpackContentSummary> RarUnpacker::unpack(Path destination)
                         if (!detail::EntryTarget::createFolders(folder, relative))
                             continue;
                     } else {
-                        const QByteArray bytes = self->extract(entry);
+                        const QByteArray bytes = self->extractCached(static_cast<std::size_t>(position));
                         if (!detail::EntryTarget::createFolders(folder, parentOf(relative)))
                             continue;
                         detail::writeAtomically(detail::EntryTarget::join(folder, relative), bytes);
@@ -138,9 +141,8 @@ Platform::Async<Path> RarUnpacker::unpack(RarFileInfo entry, Path destination)
 {
     return detail::runOn<RARArchiverActor>([self = shared_from_this(), entry, destination] {
         return Path::secure(self->m_filePath, {}, destination, {}, [&] {
-            const RarFileInfo& cached = self->cachedEntry(entry.index());
-            const QString relative = rarRelative(destination.absolutePath(), cached.archivePath());
-            const QByteArray bytes = self->extract(cached);
+            const QString relative = rarRelative(destination.absolutePath(), entry.archivePath());
+            const QByteArray bytes = self->extract(entry);
             detail::writeAtomically(detail::EntryTarget::join(destination.absolutePath(), relative), bytes);
             return destination.appendingFile(relative);
         });
