@@ -190,4 +190,20 @@ TYPED_TEST(UnpackerContract, GivesTheEntryAskedForWhenTwoShareAName)
     EXPECT_EQ(wait(engine->unpack(entries[0])), pageBytes(9));
 }
 
+TYPED_TEST(UnpackerContract, ACancelledCallerStillGetsWhatTheLibraryDid)
+{
+    auto engine = this->engineFor(book);
+    const QString out = this->destination();
+    // Cancellation reaches the engine's task, but library work is never interrupted: the
+    // caller gets its outcome.
+    auto caller = Platform::Task<int>::detached([engine, out]() -> Platform::Async<int> {
+        auto operation = engine->unpack(folderPath(out));
+        const UnpackContentSummary summary = co_await std::move(operation);
+        co_return int(summary.unpackedFiles.size());
+    });
+    caller.cancel();
+    EXPECT_EQ(Platform::blockingWait(caller), 3);
+    EXPECT_EQ(contentsOf(out + QStringLiteral("/002.jpg")), pageBytes(2));
+}
+
 } // namespace
