@@ -15,21 +15,23 @@ using Utilities::ConcurrencyLimiter;
 
 namespace {
 
-/// Records what the operations did, from any thread, in order.
+/// Records what the operations did, from any thread, in order. (A std::vector, not a
+/// shared QList: a Qt container detaching inside Qt's uninstrumented library looks like a
+/// race to ThreadSanitizer.)
 class Journal {
 public:
     void add(QString entry) {
         std::lock_guard lock(m_mutex);
-        m_entries.append(std::move(entry));
+        m_entries.push_back(std::move(entry));
     }
     QStringList entries() const {
         std::lock_guard lock(m_mutex);
-        return m_entries;
+        return QStringList(m_entries.begin(), m_entries.end());
     }
 
 private:
     mutable std::mutex m_mutex;
-    QStringList m_entries;
+    std::vector<QString> m_entries;
 };
 
 /// Starts a caller that runs, through `limiter`, an operation logging its start, waiting

@@ -19,21 +19,21 @@ bool MainExecutor::isMainThread() noexcept {
 }
 
 void MainExecutor::enqueue(detail::Job job) {
-    bool post = false;
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
-        post = !m_wakePosted;
-        m_wakePosted = true;
+        if (!m_wakePosted) {
+            m_wakePosted = true;
+            askQtToDrain();
+        }
     }
     m_jobsQueued.notify_all();
-    if (post) {
-        askQtToDrain();
-    }
 }
 
 void MainExecutor::askQtToDrain() {
-    // Only a wake-up goes through Qt's event queue; the jobs stay in ours.
+    // Only a wake-up goes through Qt's event queue; the jobs stay in ours. It is posted
+    // under our mutex, which the GUI thread takes before Qt deletes the event: so
+    // ThreadSanitizer, blind to Qt's own locking, still sees the event's life ordered.
     if (QCoreApplication* application = QCoreApplication::instance()) {
         QMetaObject::invokeMethod(application, [] { MainExecutor::shared().drain(); }, Qt::QueuedConnection);
     }
@@ -71,17 +71,15 @@ void MainExecutor::waitForJobs() {
 }
 
 void MainExecutor::wakeUp() {
-    bool post = false;
     {
         std::lock_guard lock(m_mutex);
         m_wokenUp = true;
-        post = !m_wakePosted;
-        m_wakePosted = true;
+        if (!m_wakePosted) {
+            m_wakePosted = true;
+            askQtToDrain();
+        }
     }
     m_jobsQueued.notify_all();
-    if (post) {
-        askQtToDrain();
-    }
 }
 
 } // namespace Platform

@@ -35,6 +35,7 @@ public:
     }
 
     bool await_suspend(std::coroutine_handle<> handle) {
+        const auto deadline = deadlineAfter(m_duration);
         auto sleeper = std::make_shared<Sleeper>();
         sleeper->handle = handle;
         sleeper->resumePoint = detail::ResumePoint::current();
@@ -54,8 +55,8 @@ public:
                 return false;
             }
         }
-        // From here the sleeper may resume on another thread at any moment: only locals.
-        const auto deadline = deadlineAfter(m_duration);
+        // From here a cancellation may resume the sleeper on another thread, ending this
+        // awaiter's life: only locals.
         const std::uint64_t id = TimerService::shared().schedule(deadline, [sleeper] {
             if (sleeper->claim()) {
                 sleeper->resumePoint.resume(sleeper->handle);

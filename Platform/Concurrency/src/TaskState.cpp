@@ -11,6 +11,7 @@ thread_local Executor* t_currentExecutor = nullptr;
 
 TaskState* currentTaskState() noexcept { return t_currentTask; }
 Executor* currentExecutorPointer() noexcept { return t_currentExecutor; }
+void leaveCurrentTask() noexcept { t_currentTask = nullptr; }
 
 CurrentScope::CurrentScope(Executor* executor, TaskState* task) noexcept
     : m_previousExecutor(t_currentExecutor), m_previousTask(t_currentTask) {

@@ -118,3 +118,27 @@ TEST(BlockingWait, RefusesToRunInsideTheRuntime) {
     });
     EXPECT_TRUE(blockingWait(task));
 }
+
+// The body's captures are destroyed after the task has ended; what they do then (here:
+// start tasks, which reads the current priority) must not touch the ended task.
+TEST(Task, CapturesDestroyedAfterTheEndDoNotRunInTheEndedTask) {
+    struct StartsTasksWhenDestroyed {
+        std::shared_ptr<std::atomic<int>> started;
+        ~StartsTasksWhenDestroyed() {
+            if (!started) {
+                return;
+            }
+            auto count = started;
+            (void)Task<void>::detached([count] { ++*count; });
+            (void)Task<void>::run([count] { ++*count; });
+        }
+    };
+    auto started = std::make_shared<std::atomic<int>>(0);
+    auto capture = std::make_shared<StartsTasksWhenDestroyed>();
+    capture->started = started;
+    auto task = Task<void>::detached([capture = std::move(capture)] {});
+    blockingWait(task);
+    EXPECT_TRUE(eventually([&] { return started->load() == 2; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(started->load(), 2);
+}

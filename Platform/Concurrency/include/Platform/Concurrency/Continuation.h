@@ -73,9 +73,11 @@ public:
     void await_suspend(std::coroutine_handle<> handle) {
         m_state->handle = handle;
         m_state->resumePoint = ResumePoint::current();
-        // The body may resume us on another thread at once, ending this awaiter's life:
-        // it runs from a local.
-        Body body = std::move(m_body);
+        // The body may resume us on another thread at once, ending this awaiter's life and
+        // possibly our task's: it runs from a local, with the task kept alive meanwhile.
+        TaskState* task = currentTaskState();
+        const std::shared_ptr<TaskState> keepTask = task != nullptr ? task->shared_from_this() : nullptr;
+        Body body = std::move(m_body); // destroyed before `keepTask`
         body(Continuation(std::make_shared<ContinuationToken<T>>(m_state)));
     }
     T await_resume() {

@@ -37,6 +37,7 @@ public:
     void wakeUp();
 
 private:
+    /// Called with `m_mutex` held.
     void askQtToDrain();
 
     std::mutex m_mutex;

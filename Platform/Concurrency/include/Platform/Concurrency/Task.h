@@ -131,6 +131,9 @@ TaskDriver driveTask(std::shared_ptr<TaskCore<T>> core, F body) {
     } catch (...) {
         core->fail(std::current_exception());
     }
+    // The frame (the body and its captures, then `core`) is destroyed after this point;
+    // the task state may go with it.
+    leaveCurrentTask();
 }
 
 } // namespace detail

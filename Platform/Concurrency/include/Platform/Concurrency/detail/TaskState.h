@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -25,8 +26,8 @@ struct CancellationNode {
 };
 
 /// What every task has, whatever its result: the cancellation flag, the handlers to run
-/// on cancellation and the priority.
-class TaskState {
+/// on cancellation and the priority. Always owned by a `std::shared_ptr`.
+class TaskState : public std::enable_shared_from_this<TaskState> {
 public:
     explicit TaskState(TaskPriority priority) : m_priority(priority) {}
     virtual ~TaskState() = default;
@@ -60,6 +61,9 @@ private:
 TaskState* currentTaskState() noexcept;
 /// The executor whose job runs on this thread now (null outside jobs).
 Executor* currentExecutorPointer() noexcept;
+/// Leaves the current task for the rest of the running job (a task's end: what its body
+/// destroys afterwards no longer runs in it, and the task may be gone).
+void leaveCurrentTask() noexcept;
 
 /// Makes `task` and `executor` current on this thread for the scope.
 class CurrentScope {
