@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 struct archive;
 
@@ -80,6 +82,16 @@ public:
 
     /// Skips the current entry's data.
     void skipData();
+
+    /// Every remaining entry as `make(entry, index)` gives it, in order (headers only).
+    template <class Make>
+    auto mapEntries(Make make) -> QList<std::invoke_result_t<Make&, const ArchiveEntry&, std::uint64_t>>
+    {
+        QList<std::invoke_result_t<Make&, const ArchiveEntry&, std::uint64_t>> mapped;
+        while (auto entry = next())
+            mapped.append(make(*entry, m_entriesRead - 1));
+        return mapped;
+    }
 
     /// Number of entries returned by `next()` so far.
     std::uint64_t entriesRead() const { return m_entriesRead; }

@@ -65,15 +65,11 @@ void RarArchive::openAndDescribe(const QString& path)
 QList<RarFileInfo> RarArchive::list(const QString& path)
 {
     ArchiveReader reader = openReader(path);
-    QList<RarFileInfo> entries;
     try {
-        std::uint64_t index = 0;
-        while (auto entry = reader.next())
-            entries.append(infoOf(*entry, index++));
+        return reader.mapEntries(infoOf);
     } catch (const ArchiveFailure& failure) {
         throw rarError(failure);
     }
-    return entries;
 }
 
 QByteArray RarArchive::extract(const QString& path, const RarFileInfo& wanted,

@@ -99,16 +99,12 @@ QList<LZMAFileInfo> SevenZipDecoder::extractAll(const QString& destination)
 
 QList<LZMAFileInfo> SevenZipDecoder::list(const QString& path)
 {
-    QList<LZMAFileInfo> items;
     try {
         ArchiveReader reader(path, ArchiveReader::Format::SevenZip);
-        std::uint64_t index = 0;
-        while (auto entry = reader.next())
-            items.append(lzmaInfoOf(*entry, index++));
+        return reader.mapEntries(lzmaInfoOf);
     } catch (const ArchiveFailure& failure) {
         throw libraryError(failure);
     }
-    return items;
 }
 
 } // namespace FilePacking::detail

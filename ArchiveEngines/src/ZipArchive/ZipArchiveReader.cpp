@@ -50,15 +50,11 @@ void ZipArchiveReader::open(const QString& path)
 QList<ZipFileInfo> ZipArchiveReader::entries(const QString& path)
 {
     ArchiveReader reader = openReader(path);
-    QList<ZipFileInfo> list;
     try {
-        std::uint64_t index = 0;
-        while (auto entry = reader.next())
-            list.append(zipInfoOf(*entry, index++));
+        return reader.mapEntries(zipInfoOf);
     } catch (const ArchiveFailure& failure) {
         throw libraryError(failure);
     }
-    return list;
 }
 
 QString ZipArchiveReader::extract(const QString& path, const QString& archivePath, std::uint64_t index,
