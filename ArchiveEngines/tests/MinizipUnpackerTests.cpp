@@ -165,4 +165,13 @@ TEST_F(MinizipUnpackerTest, LeavesArchivesItCannotInflateOrDecryptToOthers)
     }
 }
 
+TEST_F(MinizipUnpackerTest, AFolderEntryReadAsDataFailsAndLeavesNoScratchFolder)
+{
+    auto engine = engineFor({{"Covers/", {}}, {"p.jpg", pageBytes(1)}});
+    const auto entries = wait(engine->contentInfo());
+    const QStringList before = scratchFolders();
+    EXPECT_TRUE(errorOf(engine->unpack(entries[0])));
+    EXPECT_EQ(scratchFolders(), before);
+}
+
 } // namespace
