@@ -1,6 +1,7 @@
 #include <ComicPageGeneration/ComicPageImageGenerator.h>
 
 #include <Fundrel/ErrorClassification.h>
+#include <Platform/Concurrency/Cancellation.h>
 #include <Platform/Error.h>
 
 namespace ComicPageGeneration {
@@ -26,6 +27,20 @@ void logPageLoaded(const Platform::Logger& logger, ImageResult::LoadMode mode, q
         logger.debug(QStringLiteral("Page from disk cache %ld"), index);
         break;
     }
+}
+
+Platform::Async<ImageResultPtr> reportedPageLoad(Platform::Logger logger, qint64 index,
+                                                 Platform::Async<ImageResultPtr> load) {
+    std::exception_ptr failure;
+    try {
+        ImageResultPtr result = co_await std::move(load);
+        Platform::checkCancellation();
+        logPageLoaded(logger, result->mode(), index);
+        co_return result;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    throwPageLoadFailure(logger, index, failure);
 }
 
 void throwPageLoadFailure(const Platform::Logger& logger, qint64 index, std::exception_ptr error) {

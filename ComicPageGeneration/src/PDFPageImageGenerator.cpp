@@ -138,16 +138,7 @@ Platform::Async<ImageResultPtr> PDFPageImageGenerator::loadComicCover(bool decod
 Platform::Async<ImageResultPtr> PDFPageImageGenerator::loadComicPage(qint64 index, bool) {
     auto self = shared_from_this();
     co_await Platform::MainActor::shared().enter();
-    std::exception_ptr failure;
-    try {
-        ImageResultPtr result = co_await loadPage(index);
-        Platform::checkCancellation();
-        detail::logPageLoaded(m_logger, result->mode(), index);
-        co_return result;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    detail::throwPageLoadFailure(m_logger, index, failure);
+    co_return co_await detail::reportedPageLoad(m_logger, index, loadPage(index));
 }
 
 Platform::Async<ImageResultPtr> PDFPageImageGenerator::loadPage(qint64 index) {

@@ -36,16 +36,7 @@ Platform::Async<ImageResultPtr> RawImagePageGenerator::loadComicCover(bool decod
 Platform::Async<ImageResultPtr> RawImagePageGenerator::loadComicPage(qint64 index, bool decoded) {
     auto self = shared_from_this();
     co_await Platform::MainActor::shared().enter();
-    std::exception_ptr failure;
-    try {
-        ImageResultPtr result = co_await loadImage(decoded);
-        Platform::checkCancellation();
-        detail::logPageLoaded(m_logger, result->mode(), index);
-        co_return result;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    detail::throwPageLoadFailure(m_logger, index, failure);
+    co_return co_await detail::reportedPageLoad(m_logger, index, loadImage(decoded));
 }
 
 Platform::Async<ImageResultPtr> RawImagePageGenerator::loadImage(bool decoded) {

@@ -40,6 +40,9 @@ QString writePNG(const QImage& image, const QString& output) {
         return file.errorString();
     }
     QImageWriter writer(&file, "PNG");
+    // zlib level 1: a thumbnail is written once per file shown, and the default level costs
+    // more time than the whole decode of a small page for a few hundred bytes saved.
+    writer.setQuality(80);
     if (!writer.write(image)) {
         file.cancelWriting();
         return writer.errorString();

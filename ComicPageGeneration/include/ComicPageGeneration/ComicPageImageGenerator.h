@@ -46,6 +46,12 @@ namespace detail {
 /// The success line of a page load for the result's mode ("Page extracted %ld", …).
 void logPageLoaded(const Platform::Logger& logger, ImageResult::LoadMode mode, qint64 index);
 
+/// Awaits `load` for the page at `index` and reports it as generators that report
+/// cancellations as such do: checks the caller's cancellation, writes the success line for
+/// the result's mode, or hands a failure to `throwPageLoadFailure`.
+Platform::Async<ImageResultPtr> reportedPageLoad(Platform::Logger logger, qint64 index,
+                                                 Platform::Async<ImageResultPtr> load);
+
 /// The failure of a page load of a generator that reports cancellations as such: a
 /// cancellation (`Fundrel::isCancelError`) is logged "Page cancelled %ld" and thrown as a
 /// fresh `Platform::CancellationError`; anything else is logged "Failed to load page %ld"
