@@ -34,9 +34,12 @@ Platform::Async<void> answerRequest(Platform::QLFileThumbnailRequest request,
     } catch (...) {
         failure = std::current_exception();
     }
-    // The cover is decoded in memory: the files extracted for it are of no further use.
+    // The cover is decoded in memory: the files extracted for it are of no further use, nor
+    // is the generator (released before the answer, so that nothing of it outlives a host
+    // that ends as soon as it has its answer).
     if (generator) {
         detail::removeExtractionFolder(*generator);
+        generator.reset();
     }
 
     std::optional<QSizeF> contextSize;
