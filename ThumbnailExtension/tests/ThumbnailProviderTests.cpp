@@ -196,3 +196,21 @@ TEST(ThumbnailProvider, FitsTheCoverInTheMaximumSizeWithoutRounding) {
     EXPECT_FALSE(Vispero::ThumbnailProvider::replySize({0, 50}, {256, 256}).has_value());
     EXPECT_FALSE(Vispero::ThumbnailProvider::replySize({0, 0}, {0, 0}).has_value());
 }
+
+TEST(ThumbnailProvider, AnswersRealArchivesWithoutPagesWithAnError) {
+    // None of these holds a page image; the encrypted ones must not ask for a password.
+    for (const char* name : {"archives/read_format_rar5_stored.rar", "archives/read_format_7zip_encryption.7z",
+                             "archives/read_format_rar_encryption_header.rar",
+                             "archives/read_format_zip_traditional_encryption_data.zip",
+                             "archives/read_format_7zip_empty_archive.7z", "archives/read_format_zip_nested.zip"}) {
+        SCOPED_TRACE(name);
+        const QString path = Platform::Testing::corpusPath(QString::fromLatin1(name));
+        if (!QFile::exists(path)) {
+            GTEST_SKIP() << "corpus missing: " << qPrintable(path);
+        }
+        const Platform::NSError error = expectError(thumbnailOf(path));
+        EXPECT_FALSE(error.domain().isEmpty());
+        EXPECT_NE(error.domain(), QStringLiteral("ThumbnailHost"));
+    }
+    EXPECT_EQ(extractionFoldersLeft(), QStringList());
+}
