@@ -3,6 +3,7 @@
 
 #include <ComicPageGeneration/ComicPageLoadError.h>
 #include <ComicPageGeneration/CompressedComicPageImageGenerator.h>
+#include <ComicPageGeneration/ExtractionFolder.h>
 #include <ComicPageGeneration/RawImagePageGenerator.h>
 
 #include <ComicFileFormats/ComicExtensionError.h>
@@ -127,4 +128,19 @@ TEST(RawImagePageGenerator, LoadsTheOneImageForEveryIndex) {
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->errorCase(), ComicPageLoadError::Case::unableToReadFromDisk);
     EXPECT_EQ(error->path(), QFileInfo(notAnImage).absoluteFilePath());
+}
+
+TEST(ExtractionFolder, OnlyItemsStrictlyBelowTheFolderAreInside) {
+    using CoreFileSystem::Path;
+    const Path folder = Path::fromFolderPath(QStringLiteral("/tmp/ComicPageImageGenerator/A1"));
+    const QList<std::pair<QString, bool>> cases = {
+        {QStringLiteral("/tmp/ComicPageImageGenerator/A1/pages/1.jpg"), true},
+        {QStringLiteral("/tmp/ComicPageImageGenerator/A1"), false},
+        {QStringLiteral("/tmp/ComicPageImageGenerator/A1/../A2/1.jpg"), false},
+        {QStringLiteral("/tmp/ComicPageImageGenerator/A10/1.jpg"), false},
+        {QStringLiteral("/home/user/comic.cbz"), false},
+    };
+    for (const auto& [path, inside] : cases) {
+        EXPECT_EQ(isInsideFolder(Path::fromFilePath(path), folder), inside) << qPrintable(path);
+    }
 }
