@@ -53,14 +53,14 @@ TEST_F(LZMAUnpackerTest, ReadingIntoMemoryLeavesNoScratchFolder)
 {
     const QByteArray page = pageBytes(1, 4000);
     auto engine = engineFor({{"001.jpg", page}, {"002.jpg", pageBytes(2, 4000)}}, "copy");
-    const QStringList before = scratchFolders();
+    const PrivateTemporaryFolder scratch;
     const auto entries = wait(engine->contentInfo());
     EXPECT_EQ(wait(engine->unpack(entries[0])), page);
 
     damageFirst(archive(), pageBytes(2, 4000).mid(1000, 16));
     auto damaged = std::make_shared<LZMAUnpacker>(filePath(archive()));
     EXPECT_TRUE(errorOf(damaged->unpack(entries[1])));
-    EXPECT_EQ(scratchFolders(), before);
+    EXPECT_TRUE(scratch.contents().isEmpty());
 }
 
 TEST_F(LZMAUnpackerTest, WholeExtractionStopsAtTheFirstFailureKeepingWhatWasWritten)

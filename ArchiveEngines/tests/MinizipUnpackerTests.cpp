@@ -169,9 +169,9 @@ TEST_F(MinizipUnpackerTest, AFolderEntryReadAsDataFailsAndLeavesNoScratchFolder)
 {
     auto engine = engineFor({{"Covers/", {}}, {"p.jpg", pageBytes(1)}});
     const auto entries = wait(engine->contentInfo());
-    const QStringList before = scratchFolders();
+    const PrivateTemporaryFolder scratch;
     EXPECT_TRUE(errorOf(engine->unpack(entries[0])));
-    EXPECT_EQ(scratchFolders(), before);
+    EXPECT_TRUE(scratch.contents().isEmpty());
 }
 
 } // namespace

@@ -63,7 +63,7 @@ TEST(ZipArchiveUnpacker, AMissingNameFailsWithTheIndexAskedForAndLeavesNoScratch
     const QString zip = folder.filePath("book.zip");
     writeZip(zip, {{"p.jpg", pageBytes(1)}});
     auto engine = std::make_shared<ZipArchiveUnpacker>(filePath(zip));
-    const QStringList before = scratchFolders();
+    const PrivateTemporaryFolder scratch;
 
     const ZipFileInfo missing("q.jpg", "q.jpg", std::nullopt, 0, 0, false, 5);
     const auto unpackThrown = errorOf(engine->unpack(missing));
@@ -72,7 +72,7 @@ TEST(ZipArchiveUnpacker, AMissingNameFailsWithTheIndexAskedForAndLeavesNoScratch
     ASSERT_TRUE(unpack->underlying<ZipError>());
     EXPECT_EQ(*unpack->underlying<ZipError>(), ZipError::unableToOpenFile(5));
     EXPECT_EQ(wait(engine->unpack(wait(engine->contentInfo())[0])), pageBytes(1));
-    EXPECT_EQ(scratchFolders(), before);
+    EXPECT_TRUE(scratch.contents().isEmpty());
 }
 
 TEST(ZipArchiveUnpacker, ItsPackerDoesNotWrite)

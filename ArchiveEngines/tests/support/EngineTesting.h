@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QString>
 
 #include <exception>
@@ -93,12 +93,28 @@ inline QStringList treeOf(const QString& folder)
     return names;
 }
 
-/// The folders named by a UUID in the temporary folder: the engines' scratch folders.
-inline QStringList scratchFolders()
-{
-    static const QRegularExpression uuid(QStringLiteral("^[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}$"));
-    return QDir(CoreFileSystem::Path::temporaryFolder().absolutePath()).entryList(QDir::Dirs).filter(uuid);
-}
+/// Points the process's temporary folder (TMPDIR) at a fresh folder while it lives, so that
+/// what an engine leaves in its scratch space is seen without other processes' files.
+class PrivateTemporaryFolder {
+public:
+    PrivateTemporaryFolder() : m_previous(qgetenv("TMPDIR")) { qputenv("TMPDIR", m_folder.path().toUtf8()); }
+    ~PrivateTemporaryFolder()
+    {
+        if (m_previous.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_previous);
+    }
+    PrivateTemporaryFolder(const PrivateTemporaryFolder&) = delete;
+    PrivateTemporaryFolder& operator=(const PrivateTemporaryFolder&) = delete;
+
+    /// Everything in the folder now.
+    QStringList contents() const { return QDir(m_folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_previous;
+};
 
 /// The error an operation threw, or null.
 template <class T>
