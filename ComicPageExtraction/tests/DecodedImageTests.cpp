@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,29 @@ TEST(DecodedImage, GarbageAndTruncatedDataFailWithTheDecodingError) {
             try {
                 decode(data.left(length));
             } catch (const UIImageDecodingError&) {
+            }
+        }
+    }
+}
+
+TEST(DecodedImage, DamagedBytesFailCleanly) {
+    // Bytes flipped at random (a fixed seed) in every format: each decode gives an image or
+    // throws one of the two errors of decoding, never anything else, never a crash.
+    QRandomGenerator random(20261216);
+    const QImage pattern = fixtures::testPattern(QSize(40, 30));
+    for (const EncodedFormat& format : pageFormats()) {
+        SCOPED_TRACE(format.name);
+        const QByteArray data = format.encode(pattern);
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            QByteArray damaged = data;
+            for (int flip = 0; flip < 4; ++flip) {
+                const qsizetype at = qsizetype(random.bounded(quint32(damaged.size())));
+                damaged[at] = char(damaged[at] ^ char(1 << random.bounded(8)));
+            }
+            try {
+                EXPECT_FALSE(decode(damaged).isNull());
+            } catch (const UIImageDecodingError&) {
+            } catch (const Fundrel::ImageMemoryError&) {
             }
         }
     }
