@@ -56,6 +56,23 @@ Task<int> startCaller(const std::shared_ptr<ConcurrencyLimiter>& limiter, std::s
 int inflight(const std::shared_ptr<ConcurrencyLimiter>& limiter) { return Platform::blockingWait(limiter->inflightCount()); }
 int pending(const std::shared_ptr<ConcurrencyLimiter>& limiter) { return Platform::blockingWait(limiter->pendingCount()); }
 
+/// A limiter of width 1 whose slot caller "a" holds while caller "b" waits.
+struct HolderAndWaiter {
+    std::shared_ptr<ConcurrencyLimiter> limiter = std::make_shared<ConcurrencyLimiter>(1);
+    std::shared_ptr<Journal> journal = std::make_shared<Journal>();
+    Gate holderGate;
+    Gate waiterGate;
+    Task<int> holder;
+    Task<int> waiter;
+
+    explicit HolderAndWaiter(bool holderFails = false) {
+        holder = startCaller(limiter, journal, "a", holderGate, holderFails);
+        EXPECT_TRUE(eventually([&] { return inflight(limiter) == 1; }));
+        waiter = startCaller(limiter, journal, "b", waiterGate);
+        EXPECT_TRUE(eventually([&] { return pending(limiter) == 1; }));
+    }
+};
+
 } // namespace
 
 TEST(ConcurrencyLimiter, WithWidthOneCallersRunOneAtATimeInArrivalOrder) {
@@ -79,61 +96,40 @@ TEST(ConcurrencyLimiter, WithWidthOneCallersRunOneAtATimeInArrivalOrder) {
 }
 
 TEST(ConcurrencyLimiter, AFreedSlotGoesToTheWaitingCallerNotToANewcomer) {
-    auto limiter = std::make_shared<ConcurrencyLimiter>(1);
-    auto journal = std::make_shared<Journal>();
-    Gate first;
-    Gate waiting;
-    auto a = startCaller(limiter, journal, "a", first);
-    ASSERT_TRUE(eventually([&] { return inflight(limiter) == 1; }));
-    auto b = startCaller(limiter, journal, "b", waiting);
-    ASSERT_TRUE(eventually([&] { return pending(limiter) == 1; }));
-    first.open();
-    Platform::blockingWait(a);
+    HolderAndWaiter limited;
+    limited.holderGate.open();
+    Platform::blockingWait(limited.holder);
     // The slot went from a to b in one step: a newcomer finds it taken.
-    auto c = startCaller(limiter, journal, "c", waiting);
-    ASSERT_TRUE(eventually([&] { return pending(limiter) == 1; }));
-    EXPECT_EQ(inflight(limiter), 1);
-    waiting.open();
-    Platform::blockingWait(b);
+    auto c = startCaller(limited.limiter, limited.journal, "c", limited.waiterGate);
+    ASSERT_TRUE(eventually([&] { return pending(limited.limiter) == 1; }));
+    EXPECT_EQ(inflight(limited.limiter), 1);
+    limited.waiterGate.open();
+    Platform::blockingWait(limited.waiter);
     Platform::blockingWait(c);
-    EXPECT_EQ(journal->entries(), (QStringList{"start a", "end a", "start b", "end b", "start c", "end c"}));
+    EXPECT_EQ(limited.journal->entries(), (QStringList{"start a", "end a", "start b", "end b", "start c", "end c"}));
 }
 
 TEST(ConcurrencyLimiter, AFailingOperationGivesItsSlotBackBeforeItsErrorReachesTheCaller) {
-    auto limiter = std::make_shared<ConcurrencyLimiter>(1);
-    auto journal = std::make_shared<Journal>();
-    Gate failGate;
-    Gate nextGate;
-    auto failing = startCaller(limiter, journal, "failing", failGate, true);
-    ASSERT_TRUE(eventually([&] { return inflight(limiter) == 1; }));
-    auto next = startCaller(limiter, journal, "next", nextGate);
-    ASSERT_TRUE(eventually([&] { return pending(limiter) == 1; }));
-    failGate.open();
-    EXPECT_THROW(Platform::blockingWait(failing), std::runtime_error);
-    EXPECT_EQ(pending(limiter), 0); // handed over before the error was delivered
-    ASSERT_TRUE(eventually([&] { return journal->entries().contains("start next"); }));
-    nextGate.open();
-    EXPECT_EQ(Platform::blockingWait(next), 4);
+    HolderAndWaiter limited(true);
+    limited.holderGate.open();
+    EXPECT_THROW(Platform::blockingWait(limited.holder), std::runtime_error);
+    EXPECT_EQ(pending(limited.limiter), 0); // handed over before the error was delivered
+    ASSERT_TRUE(eventually([&] { return limited.journal->entries().contains("start b"); }));
+    limited.waiterGate.open();
+    EXPECT_EQ(Platform::blockingWait(limited.waiter), 1);
 }
 
 TEST(ConcurrencyLimiter, ACancelledWaiterStartsOutsideTheLimitAndTheCountBalancesBack) {
-    auto limiter = std::make_shared<ConcurrencyLimiter>(1);
-    auto journal = std::make_shared<Journal>();
-    Gate holder;
-    Gate cancelledGate;
-    auto a = startCaller(limiter, journal, "a", holder);
-    ASSERT_TRUE(eventually([&] { return inflight(limiter) == 1; }));
-    auto b = startCaller(limiter, journal, "b", cancelledGate);
-    ASSERT_TRUE(eventually([&] { return pending(limiter) == 1; }));
-    b.cancel();
-    ASSERT_TRUE(eventually([&] { return journal->entries().contains("start b"); }));
-    EXPECT_EQ(journal->entries(), (QStringList{"start a", "start b"})); // both in flight
-    cancelledGate.open();
-    EXPECT_EQ(Platform::blockingWait(b), 1);
-    holder.open();
-    EXPECT_EQ(Platform::blockingWait(a), 1);
-    EXPECT_EQ(inflight(limiter), 0);
-    EXPECT_EQ(pending(limiter), 0);
+    HolderAndWaiter limited;
+    limited.waiter.cancel();
+    ASSERT_TRUE(eventually([&] { return limited.journal->entries().contains("start b"); }));
+    EXPECT_EQ(limited.journal->entries(), (QStringList{"start a", "start b"})); // both in flight
+    limited.waiterGate.open();
+    EXPECT_EQ(Platform::blockingWait(limited.waiter), 1);
+    limited.holderGate.open();
+    EXPECT_EQ(Platform::blockingWait(limited.holder), 1);
+    EXPECT_EQ(inflight(limited.limiter), 0);
+    EXPECT_EQ(pending(limited.limiter), 0);
 }
 
 TEST(ConcurrencyLimiter, AWidthOfNLetsNOperationsStartWithoutWaiting) {

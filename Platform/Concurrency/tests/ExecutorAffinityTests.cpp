@@ -32,6 +32,9 @@ public:
         auto self = shared_from_this();
         co_await enter();
         co_await gate.wait(); // the actor is free meanwhile
+        if (!isIsolated()) {
+            co_return -1;
+        }
         co_return ++m_value;
     }
     Async<int> add() {
