@@ -18,24 +18,10 @@ namespace {
 
 // The fixture of a page file with this extension, made by the matching encoder.
 QByteArray encodedPage(const QString& extension, const QImage& image) {
-    static const QHash<QString, std::function<QByteArray(const QImage&)>> encoders{
-        {"jpeg", [](const QImage& i) { return fixtures::encodeWithQt(i, "jpeg"); }},
-        {"png", [](const QImage& i) { return fixtures::encodeWithQt(i, "png"); }},
-        {"bmp", [](const QImage& i) { return fixtures::encodeWithQt(i, "bmp"); }},
-        {"tiff", [](const QImage& i) { return fixtures::encodeWithQt(i, "tiff"); }},
-        {"pbm", [](const QImage& i) { return fixtures::encodeWithQt(i, "pbm"); }},
-        {"pgm", [](const QImage& i) { return fixtures::encodeWithQt(i, "pgm"); }},
-        {"ppm", [](const QImage& i) { return fixtures::encodeWithQt(i, "ppm"); }},
-        {"gif", [](const QImage& i) { return fixtures::encodeAnimatedGIF({i}, {0}); }},
-        {"webp", [](const QImage& i) { return fixtures::encodeWebP(i); }},
-        {"avif", [](const QImage& i) { return fixtures::encodeAVIF(i); }},
-        {"heic", [](const QImage& i) { return fixtures::encodeHEIC(i); }},
-        {"jxl", [](const QImage& i) { return fixtures::encodeJXL(i); }},
-    };
     static const QHash<QString, QString> families{
         {"jpg", "jpeg"}, {"jpe", "jpeg"}, {"jfif", "jpeg"}, {"jfi", "jpeg"}, {"jif", "jpeg"},
         {"dib", "bmp"}, {"tif", "tiff"}};
-    return encoders.value(families.value(extension, extension))(image);
+    return fixtures::encodeAs(image, families.value(extension, extension));
 }
 
 QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& data) {

@@ -22,26 +22,8 @@ namespace fixtures = Platform::Testing;
 
 namespace {
 
-struct EncodedFormat {
-    const char* name;
-    std::function<QByteArray(const QImage&)> encode;
-};
-
-// Every format a page may come in, with the encoder that makes its fixture.
-const QList<EncodedFormat>& pageFormats() {
-    static const QList<EncodedFormat> formats{
-        {"png", [](const QImage& i) { return fixtures::encodeWithQt(i, "png"); }},
-        {"jpeg", [](const QImage& i) { return fixtures::encodeWithQt(i, "jpeg"); }},
-        {"bmp", [](const QImage& i) { return fixtures::encodeWithQt(i, "bmp"); }},
-        {"tiff", [](const QImage& i) { return fixtures::encodeWithQt(i, "tiff"); }},
-        {"webp", [](const QImage& i) { return fixtures::encodeWebP(i); }},
-        {"webp lossless", [](const QImage& i) { return fixtures::encodeWebP(i, true); }},
-        {"avif", [](const QImage& i) { return fixtures::encodeAVIF(i); }},
-        {"heic", [](const QImage& i) { return fixtures::encodeHEIC(i); }},
-        {"jxl", [](const QImage& i) { return fixtures::encodeJXL(i); }},
-    };
-    return formats;
-}
+// Every format a page may come in (fixtures by `encodeAs`).
+const QStringList pageFormats{"png", "jpeg", "bmp", "tiff", "webp", "webp lossless", "avif", "heic", "jxl"};
 
 bool isRoughly(QColor actual, QColor expected) {
     return std::abs(actual.red() - expected.red()) < 40 && std::abs(actual.green() - expected.green()) < 40 &&
@@ -86,10 +68,10 @@ private:
 
 TEST(DecodedImage, PagesOfEverySupportedFormatDecodeAtScaleOne) {
     const QImage pattern = fixtures::testPattern(QSize(40, 30));
-    for (const EncodedFormat& format : pageFormats()) {
-        SCOPED_TRACE(format.name);
-        const QByteArray data = format.encode(pattern);
-        ASSERT_FALSE(data.isEmpty()) << "no encoder for " << format.name;
+    for (const QString& format : pageFormats) {
+        SCOPED_TRACE(format.toStdString());
+        const QByteArray data = fixtures::encodeAs(pattern, format);
+        ASSERT_FALSE(data.isEmpty()) << "no encoder";
         const Platform::Image image = decode(data);
         EXPECT_EQ(image.pixelSize(), QSize(40, 30));
         EXPECT_EQ(image.scale(), 1.0);
@@ -128,7 +110,7 @@ TEST(DecodedImage, AnimatedGifKeepsItsFramesAndDelays) {
 TEST(DecodedImage, GarbageAndTruncatedDataFailWithTheDecodingError) {
     const QByteArray webpHeader = QByteArray("RIFF") + QByteArray(4, '\x7f') + "WEBP";
     struct Sample {
-        const char* name;
+        QString name;
         QByteArray data;
         Case expected;
     };
@@ -141,18 +123,18 @@ TEST(DecodedImage, GarbageAndTruncatedDataFailWithTheDecodingError) {
         {"webp cut in half", fixtures::encodeWebP(pattern).chopped(fixtures::encodeWebP(pattern).size() / 2),
          Case::unableToDecodeWebP},
     };
-    for (const EncodedFormat& format : pageFormats()) {
-        if (!QByteArray(format.name).startsWith("webp")) {
-            samples.append({format.name, format.encode(pattern).left(16), Case::invalidData});
+    for (const QString& format : pageFormats) {
+        if (!format.startsWith("webp")) {
+            samples.append({format, fixtures::encodeAs(pattern, format).left(16), Case::invalidData});
         }
     }
     for (const Sample& sample : samples) {
-        SCOPED_TRACE(sample.name);
+        SCOPED_TRACE(sample.name.toStdString());
         EXPECT_EQ(decodingErrorOf([&] { decode(sample.data); }), sample.expected);
     }
     // Cut anywhere, no format crashes: it fails with the decoding error or gives what it read.
-    for (const EncodedFormat& format : pageFormats()) {
-        const QByteArray data = format.encode(pattern);
+    for (const QString& format : pageFormats) {
+        const QByteArray data = fixtures::encodeAs(pattern, format);
         for (qsizetype length = 1; length < data.size(); length += std::max<qsizetype>(1, data.size() / 17)) {
             try {
                 decode(data.left(length));
@@ -167,9 +149,9 @@ TEST(DecodedImage, DamagedBytesFailCleanly) {
     // throws one of the two errors of decoding, never anything else, never a crash.
     QRandomGenerator random(20261216);
     const QImage pattern = fixtures::testPattern(QSize(40, 30));
-    for (const EncodedFormat& format : pageFormats()) {
-        SCOPED_TRACE(format.name);
-        const QByteArray data = format.encode(pattern);
+    for (const QString& format : pageFormats) {
+        SCOPED_TRACE(format.toStdString());
+        const QByteArray data = fixtures::encodeAs(pattern, format);
         for (int attempt = 0; attempt < 40; ++attempt) {
             QByteArray damaged = data;
             for (int flip = 0; flip < 4; ++flip) {

@@ -4,30 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 using Platform::ImageSource;
 namespace fixtures = Platform::Testing;
 
 namespace {
 
-struct EncodedFormat {
-    const char* name;
-    std::function<QByteArray(const QImage&)> encode;
-};
-
-const QList<EncodedFormat>& stillFormats() {
-    static const QList<EncodedFormat> formats{
-        {"png", [](const QImage& i) { return fixtures::encodeWithQt(i, "png"); }},
-        {"jpeg", [](const QImage& i) { return fixtures::encodeWithQt(i, "jpeg"); }},
-        {"bmp", [](const QImage& i) { return fixtures::encodeWithQt(i, "bmp"); }},
-        {"tiff", [](const QImage& i) { return fixtures::encodeWithQt(i, "tiff"); }},
-        {"webp", [](const QImage& i) { return fixtures::encodeWebP(i); }},
-        {"heif", [](const QImage& i) { return fixtures::encodeHEIC(i); }},
-        {"jxl", [](const QImage& i) { return fixtures::encodeJXL(i); }},
-    };
-    return formats;
-}
+// The still formats of the system's decoders, with the format name each source reports.
+const QList<std::pair<QString, QByteArray>> stillFormats{
+    {"png", "png"}, {"jpeg", "jpeg"}, {"bmp", "bmp"}, {"tiff", "tiff"}, {"webp", "webp"}, {"heic", "heif"}, {"jxl", "jxl"}};
 
 bool isRoughly(QColor actual, QColor expected) {
     return std::abs(actual.red() - expected.red()) < 40 && std::abs(actual.green() - expected.green()) < 40 &&
@@ -38,13 +23,13 @@ bool isRoughly(QColor actual, QColor expected) {
 
 TEST(ImageSource, EveryStillFormatIsDescribedFromItsHeaderAndDecodes) {
     const QImage pattern = fixtures::testPattern(QSize(64, 48));
-    for (const EncodedFormat& format : stillFormats()) {
-        SCOPED_TRACE(format.name);
-        const QByteArray data = format.encode(pattern);
-        ASSERT_FALSE(data.isEmpty()) << "no encoder for " << format.name;
+    for (const auto& [name, reported] : stillFormats) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray data = fixtures::encodeAs(pattern, name);
+        ASSERT_FALSE(data.isEmpty()) << "no encoder";
         const auto source = ImageSource::create(data);
         ASSERT_TRUE(source);
-        EXPECT_EQ(source->format(), QByteArray(format.name));
+        EXPECT_EQ(source->format(), reported);
         EXPECT_EQ(source->size(), QSize(64, 48));
         EXPECT_EQ(source->frameCount(), 1);
         const auto frame = source->frame(0);
@@ -85,9 +70,9 @@ TEST(ImageSource, GarbageAndTruncatedDataFailWithoutCrashing) {
     EXPECT_FALSE(ImageSource::create({}));
     EXPECT_FALSE(ImageSource::create(QByteArray(200, 'x')));
     const QImage pattern = fixtures::testPattern(QSize(64, 48));
-    for (const EncodedFormat& format : stillFormats()) {
-        SCOPED_TRACE(format.name);
-        const QByteArray data = format.encode(pattern);
+    for (const auto& [name, reported] : stillFormats) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray data = fixtures::encodeAs(pattern, name);
         for (const qsizetype length : {qsizetype(8), qsizetype(40), data.size() / 2, data.size() - 1}) {
             const auto source = ImageSource::create(data.left(length));
             if (source) {

@@ -225,6 +225,28 @@ QByteArray encodeAnimatedGIF(const QList<QImage>& frames, const QList<int>& dela
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QByteArray encodeAs(const QImage& image, const QString& format) {
+    if (format == QLatin1String("webp")) {
+        return encodeWebP(image);
+    }
+    if (format == QLatin1String("webp lossless")) {
+        return encodeWebP(image, true);
+    }
+    if (format == QLatin1String("avif")) {
+        return encodeAVIF(image);
+    }
+    if (format == QLatin1String("heic")) {
+        return encodeHEIC(image);
+    }
+    if (format == QLatin1String("jxl")) {
+        return encodeJXL(image);
+    }
+    if (format == QLatin1String("gif")) {
+        return encodeAnimatedGIF({image}, {0});
+    }
+    return encodeWithQt(image, format.toLatin1().constData());
+}
+
 QByteArray pngClaimingSize(quint32 width, quint32 height) {
     const auto chunk = [](const char* type, const QByteArray& payload) {
         QByteArray body(type, 4);

@@ -30,6 +30,11 @@ QByteArray encodeJXL(const QImage& image);
 /// An animated GIF through ImageMagick's `convert`; `delaysCs` in hundredths of a second.
 QByteArray encodeAnimatedGIF(const QList<QImage>& frames, const QList<int>& delaysCs);
 
+/// The image encoded in the named format: Qt's writers for "png", "jpeg", "bmp", "tiff",
+/// "pbm", "pgm" and "ppm"; "webp" and "webp lossless" (libwebp), "avif", "heic", "jxl", and
+/// "gif" (a GIF of one frame). Empty bytes for an unknown name or a missing encoder.
+QByteArray encodeAs(const QImage& image, const QString& format);
+
 /// A PNG whose header claims the given size (valid signature and IHDR with its CRC) and
 /// whose image data are a few bytes: the shape of a decompression bomb.
 QByteArray pngClaimingSize(quint32 width, quint32 height);
