@@ -40,6 +40,9 @@ void MainExecutor::askQtToDrain() {
 }
 
 bool MainExecutor::drain() {
+    if (!isMainThread()) {
+        return false; // main-actor jobs never run anywhere else
+    }
     std::size_t count = 0;
     {
         std::lock_guard lock(m_mutex);

@@ -25,8 +25,8 @@ public:
     /// True on the main (GUI) thread.
     static bool isMainThread() noexcept;
 
-    /// Main thread only: runs the jobs queued now (not those they queue). Returns whether
-    /// any ran.
+    /// Runs the jobs queued now (not those they queue) when called on the main thread;
+    /// elsewhere does nothing. Returns whether any ran.
     bool drain();
 
     /// Main thread only: waits until a job is queued or `wakeUp()` is called. For
