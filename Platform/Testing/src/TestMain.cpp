@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -14,5 +16,13 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Run what the tests left queued for the main thread while the application still lives:
+    // jobs destroyed along with the application would destroy widgets under Qt's own lock.
+    for (int round = 0; round < 10; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return result;
 }
