@@ -49,14 +49,15 @@ function(kaviro_add_tests)
   cmake_parse_arguments(T "TSAN" "NAME" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPENDS} Platform::TestMain GTest::gtest GTest::gmock)
-  set(labels ${T_NAME})
+  # One label per test: the discovery script passes each property value as one word, so a
+  # list would not survive. The tsan preset selects its tests by the label "tsan".
+  set(label ${T_NAME})
   if(T_TSAN)
-    list(APPEND labels tsan)
+    set(label tsan)
     add_dependencies(tsan_tests ${T_NAME})
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT 300
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KAVIRO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES LABELS ${label} TIMEOUT 300 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
