@@ -98,17 +98,26 @@ TEST(Stress, IsolatedStateStaysConsistentAcrossManyHops) {
     EXPECT_EQ(shared->onMain, 1500);
 }
 
-// Waiters awaiting workers through cancellableValue, cancelled at random: onCancel runs at
-// most once and only after its worker was cancelled; each waiter gets its worker's result.
+// Waiters awaiting workers through cancellableValue, cancelled at random: onCancel runs
+// exactly once per cancelled waiter and only after its worker was cancelled; each waiter gets
+// its worker's result. A worker whose waiter will be cancelled sleeps far longer than the
+// test, so the cancellation always finds it still running, however slow the machine.
 TEST(Stress, CancellableValueUnderRandomCancellation) {
     constexpr int kPairs = 500;
+    std::mt19937 random(7);
+    std::vector<bool> cancelled(kPairs);
+    for (int i = 0; i < kPairs; ++i) {
+        cancelled[size_t(i)] = random() % 2;
+    }
     auto onCancelRuns = std::make_shared<std::atomic<int>>(0);
     std::vector<Task<int>> workers;
     std::vector<Task<int>> waiters;
     for (int i = 0; i < kPairs; ++i) {
-        auto work = [i]() -> Async<int> {
+        const auto pause = cancelled[size_t(i)] ? std::chrono::microseconds(std::chrono::minutes(10))
+                                                : std::chrono::microseconds(200 + i % 300);
+        auto work = [i, pause]() -> Async<int> {
             try {
-                co_await sleepFor(std::chrono::microseconds(200 + i % 300));
+                co_await sleepFor(pause);
             } catch (const CancellationError&) {
                 co_return -i;
             }
@@ -124,21 +133,17 @@ TEST(Stress, CancellableValueUnderRandomCancellation) {
         };
         waiters.push_back(Task<int>::detached(wait));
     }
-    std::mt19937 random(7);
     int cancelledWaiters = 0;
     for (int i = 0; i < kPairs; ++i) {
-        if (random() % 2) {
-            waiters[i].cancel();
+        if (cancelled[size_t(i)]) {
+            waiters[size_t(i)].cancel();
             ++cancelledWaiters;
         }
     }
     for (int i = 0; i < kPairs; ++i) {
-        const int value = blockingWait(waiters[i]);
-        EXPECT_EQ(value, blockingWait(workers[i]));
-        if (!waiters[i].isCancelled()) {
-            EXPECT_EQ(value, i);
-        }
+        const int value = blockingWait(waiters[size_t(i)]);
+        EXPECT_EQ(value, blockingWait(workers[size_t(i)]));
+        EXPECT_EQ(value, cancelled[size_t(i)] ? -i : i);
     }
-    EXPECT_LE(onCancelRuns->load(), cancelledWaiters);
-    EXPECT_GT(onCancelRuns->load(), 0);
+    EXPECT_EQ(onCancelRuns->load(), cancelledWaiters);
 }
