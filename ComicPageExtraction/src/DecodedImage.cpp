@@ -134,7 +134,7 @@ Platform::Async<Platform::Image> decodedImage(Platform::Image image) {
     return detail::decodedImage(std::move(image), detail::preparedForDisplay);
 }
 
-Platform::Async<Platform::Image> decodedImage(QByteArray data) {
+Platform::Async<Platform::Image> decodedImage(QByteArray data, QSize fittingSize) {
     co_await Platform::ThreadPool::shared().enter();
     if (isWebPData(data)) {
         co_return detail::decodeWebP(data);
@@ -163,11 +163,16 @@ Platform::Async<Platform::Image> decodedImage(QByteArray data) {
         throw UIImageDecodingError(Case::invalidData);
     }
     detail::guardPixels(source->size());
-    std::optional<Platform::ImageFrame> still = source->frame(0);
+    std::optional<Platform::ImageFrame> still = fittingSize.isEmpty() ? source->frame(0) : source->reducedFrame(fittingSize);
     if (!still) {
         throw UIImageDecodingError(Case::invalidData);
     }
-    co_return co_await decodedImage(Platform::Image(std::move(still->image)));
+    // A reduced bitmap keeps the full image's size in points.
+    Platform::Image image(std::move(still->image));
+    if (source->size().isValid() && image.pixelSize() != source->size()) {
+        image = Platform::Image(image.image(), QSizeF(source->size()));
+    }
+    co_return co_await decodedImage(std::move(image));
 }
 
 } // namespace ComicPageExtraction

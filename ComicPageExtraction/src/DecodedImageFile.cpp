@@ -8,12 +8,13 @@
 
 namespace ComicPageExtraction {
 
-Platform::Async<Platform::Image> decodedImage(CoreFileSystem::Path contentsOfFile, bool deleteIfFailure) {
+Platform::Async<Platform::Image> decodedImage(CoreFileSystem::Path contentsOfFile, bool deleteIfFailure,
+                                              QSize fittingSize) {
     co_await Platform::ThreadPool::shared().enter();
     std::exception_ptr failure;
     try {
         QByteArray data = CoreFileSystem::dataWithContentsOf(contentsOfFile);
-        co_return co_await decodedImage(std::move(data));
+        co_return co_await decodedImage(std::move(data), fittingSize);
     } catch (...) {
         failure = std::current_exception();
     }

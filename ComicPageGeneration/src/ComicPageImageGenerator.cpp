@@ -10,6 +10,10 @@ bool ComicPageImageGenerator::isPageCached(qint64) const {
     return false;
 }
 
+Platform::Async<ImageResultPtr> ComicPageImageGenerator::loadComicThumbnailCover(QSize) {
+    return loadComicCover(true);
+}
+
 namespace detail {
 
 void logPageLoaded(const Platform::Logger& logger, ImageResult::LoadMode mode, qint64 index) {

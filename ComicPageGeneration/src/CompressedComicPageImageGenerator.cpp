@@ -98,7 +98,20 @@ Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::loadComicCove
     co_return co_await loadComicPage(0, decoded);
 }
 
+Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::loadComicThumbnailCover(QSize fittingPixelSize) {
+    auto self = shared_from_this();
+    co_await Platform::MainActor::shared().enter();
+    co_return co_await loadPageAt(0, true, fittingPixelSize);
+}
+
 Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::loadComicPage(qint64 index, bool decoded) {
+    auto self = shared_from_this();
+    co_await Platform::MainActor::shared().enter();
+    co_return co_await loadPageAt(index, decoded, QSize());
+}
+
+Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::loadPageAt(qint64 index, bool decoded,
+                                                                              QSize fittingSize) {
     auto self = shared_from_this();
     co_await Platform::MainActor::shared().enter();
     std::exception_ptr failure;
@@ -107,7 +120,7 @@ Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::loadComicPage
         if (!page) {
             throw ComicPageLoadError::pageIndexIsOutOfBounds(index, numberOfPages());
         }
-        ImageResultPtr result = co_await loadPage(*page, decoded);
+        ImageResultPtr result = co_await loadPage(*page, decoded, fittingSize);
         Platform::checkCancellation();
         detail::logPageLoaded(m_logger, result->mode(), index);
         co_return result;
@@ -130,9 +143,9 @@ Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::loadComicPage
     }
 }
 
-Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::loadPage(Page page, bool decoded) {
+Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::loadPage(Page page, bool decoded, QSize fittingSize) {
     auto self = shared_from_this();
-    auto work = [self, page, decoded]() { return self->pageWork(page, decoded); };
+    auto work = [self, page, decoded, fittingSize]() { return self->pageWork(page, decoded, fittingSize); };
     std::exception_ptr failure;
     try {
         co_return co_await m_concurrencyLimiter.run(work);
@@ -146,7 +159,8 @@ Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::loadPage(Page
     std::rethrow_exception(failure);
 }
 
-Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::pageWork(Page page, bool decoded) {
+Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::pageWork(Page page, bool decoded,
+                                                                            QSize fittingSize) {
     co_await Platform::MainActor::shared().enter();
     Platform::checkCancellation();
     const bool onDisk = m_fileManager.fileExists(page.imagePath);
@@ -160,7 +174,7 @@ Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::pageWork(Page
     if (decoded) {
         Platform::Image image;
         try {
-            image = co_await ComicPageExtraction::decodedImage(page.imagePath, false);
+            image = co_await ComicPageExtraction::decodedImage(page.imagePath, false, fittingSize);
         } catch (...) {
             throw decodingFailure(std::current_exception());
         }

@@ -138,17 +138,25 @@ Platform::Async<ImageResultPtr> PDFPageImageGenerator::loadComicCover(bool decod
 Platform::Async<ImageResultPtr> PDFPageImageGenerator::loadComicPage(qint64 index, bool) {
     auto self = shared_from_this();
     co_await Platform::MainActor::shared().enter();
-    co_return co_await detail::reportedPageLoad(m_logger, index, loadPage(index));
+    co_return co_await detail::reportedPageLoad(m_logger, index, loadPage(index, QSize()));
 }
 
-Platform::Async<ImageResultPtr> PDFPageImageGenerator::loadPage(qint64 index) {
+Platform::Async<ImageResultPtr> PDFPageImageGenerator::loadComicThumbnailCover(QSize fittingPixelSize) {
+    auto self = shared_from_this();
+    co_await Platform::MainActor::shared().enter();
+    co_return co_await detail::reportedPageLoad(m_logger, 0, loadPage(0, fittingPixelSize));
+}
+
+Platform::Async<ImageResultPtr> PDFPageImageGenerator::loadPage(qint64 index, QSize fittingSize) {
     auto self = shared_from_this();
     co_await Platform::MainActor::shared().enter();
     // Each page task first waits for the one started before it: loads run in order.
     const std::shared_ptr<PageTaskStorage> predecessor = m_previousTask;
     const std::weak_ptr<PDFPageImageGenerator> generator = self;
     const Fundrel::Logger logger = m_logger;
-    auto body = [generator, predecessor, index, logger]() { return pageTaskBody(generator, predecessor, index, logger); };
+    auto body = [generator, predecessor, index, fittingSize, logger]() {
+        return pageTaskBody(generator, predecessor, index, fittingSize, logger);
+    };
     const PageTask task = PageTask::on(Platform::MainActor::shared(), body);
     m_previousTask = PageTaskStorage::make(task);
     m_previousIndex = index;
@@ -159,7 +167,8 @@ Platform::Async<ImageResultPtr> PDFPageImageGenerator::loadPage(qint64 index) {
 
 Platform::Async<ImageResultPtr> PDFPageImageGenerator::pageTaskBody(std::weak_ptr<PDFPageImageGenerator> generator,
                                                                     std::shared_ptr<PageTaskStorage> predecessor,
-                                                                    qint64 index, Fundrel::Logger logger) {
+                                                                    qint64 index, QSize fittingSize,
+                                                                    Fundrel::Logger logger) {
     if (predecessor) {
         try {
             co_await predecessor->currentTaskValue();
@@ -180,7 +189,7 @@ Platform::Async<ImageResultPtr> PDFPageImageGenerator::pageTaskBody(std::weak_pt
         }
         Platform::checkCancellation();
         const std::optional<Platform::Image> image =
-            co_await detail::renderPageImage(self->m_document, int(index), *box);
+            co_await detail::renderPageImage(self->m_document, int(index), *box, fittingSize);
         if (!image) {
             throw Error(Error::Case::unableToRenderImage);
         }

@@ -35,13 +35,21 @@ bool isDrawableSide(double pixels) {
     return std::isfinite(pixels) && pixels >= 1 && pixels <= maximumPageBitmapSide;
 }
 
-std::optional<Platform::Image> drawPage(QPdfDocument& document, int index, QSizeF size, double scale) {
+std::optional<Platform::Image> drawPage(QPdfDocument& document, int index, QSizeF size, double scale,
+                                        QSize fittingSize) {
     const double width = std::ceil(size.width() * scale);
     const double height = std::ceil(size.height() * scale);
     if (!isDrawableSide(width) || !isDrawableSide(height)) {
         return std::nullopt;
     }
-    const QSize pixelSize{int(width), int(height)};
+    QSize pixelSize{int(width), int(height)};
+    // A picture drawn small needs only the bitmap fitted within it, sides rounded up.
+    const double reduction = fittingSize.isEmpty() ? 1.0
+                                                   : std::min(fittingSize.width() / width, fittingSize.height() / height);
+    const bool reduced = reduction < 1;
+    if (reduced) {
+        pixelSize = QSize(int(std::ceil(width * reduction)), int(std::ceil(height * reduction)));
+    }
     const QImage page = document.render(index, pixelSize);
     if (page.isNull()) {
         return std::nullopt;
@@ -64,11 +72,14 @@ std::optional<Platform::Image> drawPage(QPdfDocument& document, int index, QSize
     if (decoded.isNull()) {
         return std::nullopt;
     }
+    if (reduced) {
+        return Platform::Image(std::move(decoded), QSizeF(width / scale, height / scale));
+    }
     return Platform::Image(std::move(decoded), scale);
 }
 
 Platform::Async<std::optional<Platform::Image>> render(std::shared_ptr<QPdfDocument> document, int index,
-                                                       QRectF rotatedBox) {
+                                                       QRectF rotatedBox, QSize fittingSize) {
     if (!(rotatedBox.width() > 0) || !(rotatedBox.height() > 0) || !std::isfinite(rotatedBox.width()) ||
         !std::isfinite(rotatedBox.height())) {
         co_return std::nullopt;
@@ -76,14 +87,16 @@ Platform::Async<std::optional<Platform::Image>> render(std::shared_ptr<QPdfDocum
     const QSizeF size = co_await limitedRenderSize(rotatedBox.size());
     const double scale = co_await mainScreenScale();
     co_await Platform::ThreadPool::shared().enter();
-    co_return drawPage(*document, index, size, scale);
+    co_return drawPage(*document, index, size, scale, fittingSize);
 }
 
 } // namespace
 
 Platform::Async<std::optional<Platform::Image>> renderPageImage(std::shared_ptr<QPdfDocument> document, int index,
-                                                                QRectF rotatedBox) {
-    auto body = [document, index, rotatedBox]() { return render(document, index, rotatedBox); };
+                                                                QRectF rotatedBox, QSize fittingSize) {
+    auto body = [document, index, rotatedBox, fittingSize]() {
+        return render(document, index, rotatedBox, fittingSize);
+    };
     const auto task = Platform::Task<std::optional<Platform::Image>>::detached(body);
     co_return co_await task.cancellableValue();
 }

@@ -4,6 +4,7 @@
 #include <Platform/Image.h>
 
 #include <QRectF>
+#include <QSize>
 
 #include <memory>
 #include <optional>
@@ -21,7 +22,11 @@ inline constexpr int maximumPageBitmapSide = 32768;
 /// as JPEG at the highest quality and read back. None when the box is empty, not finite or
 /// absurdly large, or when drawing or encoding fails. Cancelling the caller cancels the
 /// render task; the drawing itself runs to its end.
+///
+/// With a `fittingSize` (pixels) that is smaller than the page bitmap, the page is drawn at
+/// the reduced size that still covers the bitmap fitted within it; the image keeps the
+/// bitmap's size in points.
 Platform::Async<std::optional<Platform::Image>> renderPageImage(std::shared_ptr<QPdfDocument> document, int index,
-                                                                QRectF rotatedBox);
+                                                                QRectF rotatedBox, QSize fittingSize = QSize());
 
 } // namespace ComicPageGeneration::detail

@@ -21,6 +21,19 @@ using ComicPageGeneration::ImageResultPtr;
 
 namespace {
 
+// The pixels the drawing can take at most: the maximum size at the request's pixel scale,
+// rounded up. Empty (decode whole) when that is not a sane size.
+QSize fittingPixelSize(const Platform::QLFileThumbnailRequest& request) {
+    const double scale = (std::isfinite(request.scale) && request.scale > 0) ? request.scale : 1.0;
+    const double width = std::ceil(std::abs(request.maximumSize.width()) * scale);
+    const double height = std::ceil(std::abs(request.maximumSize.height()) * scale);
+    constexpr double largest = 1 << 20;
+    if (!(width >= 1 && height >= 1 && width <= largest && height <= largest)) {
+        return {};
+    }
+    return QSize(int(width), int(height));
+}
+
 Platform::Async<void> answerRequest(Platform::QLFileThumbnailRequest request,
                                     ThumbnailProvider::CompletionHandler completionHandler) {
     std::shared_ptr<ComicPageImageGenerator> generator;
@@ -30,7 +43,9 @@ Platform::Async<void> answerRequest(Platform::QLFileThumbnailRequest request,
         const auto path = CoreFileSystem::Path::fromFileURL(request.fileURL);
         generator = co_await ComicPageGeneration::ComicPageImageGeneratorFactory::pageImageGenerator(path);
         co_await generator->prepareMetadata();
-        cover = co_await generator->loadComicCover(true);
+        // The cover may be decoded small, as long as it covers the drawing's pixels; its size
+        // in points, which the reply size comes from, stays the full one.
+        cover = co_await generator->loadComicThumbnailCover(fittingPixelSize(request));
     } catch (...) {
         failure = std::current_exception();
     }

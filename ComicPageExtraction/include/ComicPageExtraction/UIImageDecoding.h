@@ -5,6 +5,7 @@
 #include <Platform/Image.h>
 
 #include <QByteArray>
+#include <QSize>
 
 namespace ComicPageExtraction {
 
@@ -26,11 +27,18 @@ Platform::Async<Platform::Image> decodedImage(Platform::Image image);
 /// frame, anything else through the platform's image decoders. Throws
 /// `UIImageDecodingError` (`unableToDecodeWebP` for WebP that libwebp cannot decode,
 /// `invalidData` for data no decoder can) or `Fundrel::ImageMemoryError`.
-Platform::Async<Platform::Image> decodedImage(QByteArray data);
+///
+/// With a `fittingSize` (pixels), asked only for a picture drawn small (a thumbnail), a still
+/// image whose decoder reduces cheaply is decoded at a reduced size that still covers the
+/// image fitted within that size: its size in points stays the full image's, its scale is
+/// below 1. The memory guard still works on the size the header declares.
+Platform::Async<Platform::Image> decodedImage(QByteArray data, QSize fittingSize = QSize());
 
 /// Reads the page file and decodes it. Any failure, reading or decoding, is thrown as
 /// `UIImageDecodingError::unableToReadData` with the path's absolute text and the cause;
 /// with `deleteIfFailure` the file is removed first (a failed removal is ignored).
-Platform::Async<Platform::Image> decodedImage(CoreFileSystem::Path contentsOfFile, bool deleteIfFailure);
+/// `fittingSize` as for the data.
+Platform::Async<Platform::Image> decodedImage(CoreFileSystem::Path contentsOfFile, bool deleteIfFailure,
+                                              QSize fittingSize = QSize());
 
 } // namespace ComicPageExtraction

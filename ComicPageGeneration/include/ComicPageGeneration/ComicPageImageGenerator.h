@@ -6,6 +6,8 @@
 #include <FileSystem/Path.h>
 #include <Platform/Concurrency/Async.h>
 
+#include <QSize>
+
 #include <optional>
 
 namespace ComicPageGeneration {
@@ -39,6 +41,13 @@ public:
     virtual Platform::Async<ImageResultPtr> loadComicCover(bool decoded) = 0;
     /// The page at `index` (from 0); `decoded` asks for pixels already decoded.
     virtual Platform::Async<ImageResultPtr> loadComicPage(qint64 index, bool decoded) = 0;
+
+    /// The cover decoded, for a picture drawn within `fittingPixelSize` pixels (a thumbnail):
+    /// `loadComicCover(true)` with its errors and its image size in points, but a generator
+    /// may decode or draw the pixels at a reduced size that still covers the cover fitted
+    /// within `fittingPixelSize` (the image's scale is then below 1). Nothing else is reduced:
+    /// files kept on disk stay whole. The default answers `loadComicCover(true)`.
+    virtual Platform::Async<ImageResultPtr> loadComicThumbnailCover(QSize fittingPixelSize);
 };
 
 namespace detail {

@@ -54,10 +54,14 @@ public:
     /// Errors: `pageIndexIsOutOfBounds`, `unableToExtract`, `unableToDecodeImage`,
     /// `unableToReadFromDisk`, `cancelled`, `unexpected`.
     Platform::Async<ImageResultPtr> loadComicPage(qint64 index, bool decoded) override;
+    /// The cover decoded at a reduced size where its decoder allows; its file stays whole.
+    Platform::Async<ImageResultPtr> loadComicThumbnailCover(QSize fittingPixelSize) override;
 
 private:
-    Platform::Async<ImageResultPtr> loadPage(ComicPageExtraction::Page page, bool decoded);
-    Platform::Async<ImageResultPtr> pageWork(ComicPageExtraction::Page page, bool decoded);
+    /// `loadComicPage`, decoding for a picture within `fittingSize` pixels when it is not empty.
+    Platform::Async<ImageResultPtr> loadPageAt(qint64 index, bool decoded, QSize fittingSize);
+    Platform::Async<ImageResultPtr> loadPage(ComicPageExtraction::Page page, bool decoded, QSize fittingSize);
+    Platform::Async<ImageResultPtr> pageWork(ComicPageExtraction::Page page, bool decoded, QSize fittingSize);
     /// Removes the page's file when it lies inside the extraction folder; errors are logged.
     void removePageFile(const ComicPageExtraction::Page& page);
 

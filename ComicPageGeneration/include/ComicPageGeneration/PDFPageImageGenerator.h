@@ -85,6 +85,9 @@ public:
     /// `pageAtIndexNotFound`, `unableToRenderImage` (also for an empty, non-finite or absurdly
     /// large page box), `Platform::CancellationError`.
     Platform::Async<ImageResultPtr> loadComicPage(qint64 index, bool decoded) override;
+    /// The cover drawn at the reduced size that covers it fitted within `fittingPixelSize`;
+    /// its size in points is the one of the full drawing.
+    Platform::Async<ImageResultPtr> loadComicThumbnailCover(QSize fittingPixelSize) override;
 
     /// The bitmap size in points for a box of `boxSize` points: the box itself, or both sides
     /// times share ÷ ratio, rounded up, when its 4-bytes-per-point estimate exceeds the memory
@@ -95,10 +98,11 @@ private:
     using PageTask = Platform::Task<ImageResultPtr>;
     using PageTaskStorage = Utilities::TaskStorage<ImageResultPtr>;
 
-    Platform::Async<ImageResultPtr> loadPage(qint64 index);
+    /// Draws for a picture within `fittingSize` pixels when it is not empty.
+    Platform::Async<ImageResultPtr> loadPage(qint64 index, QSize fittingSize);
     static Platform::Async<ImageResultPtr> pageTaskBody(std::weak_ptr<PDFPageImageGenerator> generator,
                                                         std::shared_ptr<PageTaskStorage> predecessor, qint64 index,
-                                                        Fundrel::Logger logger);
+                                                        QSize fittingSize, Fundrel::Logger logger);
     /// The page's rotated crop box, in points; none when the page does not exist.
     std::optional<QRectF> rotatedCropBox(qint64 index) const;
 

@@ -12,6 +12,22 @@ double sanitisedScale(double scale) {
 
 Image::Image(QImage image, double scale) : m_image(std::move(image)), m_scale(sanitisedScale(scale)) {}
 
+Image::Image(QImage image, QSizeF pointSize) : m_image(std::move(image)) {
+    const bool usable = pointSize.width() > 0 && pointSize.height() > 0 && std::isfinite(pointSize.width()) &&
+                        std::isfinite(pointSize.height());
+    if (usable && !m_image.isNull()) {
+        m_pointSize = pointSize;
+        m_scale = sanitisedScale(m_image.width() / pointSize.width());
+    }
+}
+
+Image Image::withPixels(QImage pixels) const {
+    Image result = *this;
+    result.m_image = std::move(pixels);
+    result.m_frames.clear();
+    return result;
+}
+
 Image Image::animated(QList<ImageFrame> frames, double scale) {
     Image result;
     result.m_scale = sanitisedScale(scale);
@@ -34,6 +50,9 @@ Image Image::animated(QList<ImageFrame> frames, double scale) {
 }
 
 QSizeF Image::size() const {
+    if (!m_pointSize.isEmpty()) {
+        return m_pointSize;
+    }
     return QSizeF(m_image.width() / m_scale, m_image.height() / m_scale);
 }
 

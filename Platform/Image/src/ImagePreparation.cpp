@@ -18,7 +18,7 @@ std::optional<Image> preparedForDisplay(const Image& image) {
         if (pixels.isNull()) {
             return std::nullopt;
         }
-        return Image(std::move(pixels), image.scale());
+        return image.withPixels(std::move(pixels));
     }
     QList<ImageFrame> frames;
     for (const ImageFrame& frame : image.frames()) {

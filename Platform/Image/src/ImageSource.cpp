@@ -4,6 +4,9 @@
 #include "decoders/JxlImageSource.h"
 #include "decoders/QtImageSource.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Platform {
 
 // How the decoder is chosen: by content only, never by a file name. JPEG XL and HEIF have
@@ -20,6 +23,27 @@ std::unique_ptr<ImageSource> ImageSource::create(const QByteArray& data) {
         return detail::HeifImageSource::open(data);
     }
     return detail::QtImageSource::open(data);
+}
+
+std::optional<ImageFrame> ImageSource::reducedFrame(QSize) {
+    return frame(0);
+}
+
+int reductionDivisor(QSize size, QSize fittingSize, int maximumDivisor) {
+    if (size.isEmpty() || fittingSize.isEmpty()) {
+        return 1;
+    }
+    // The fitted size: the picture scaled by the smaller side ratio, sides rounded up.
+    const double ratio = std::min(double(fittingSize.width()) / size.width(),
+                                  double(fittingSize.height()) / size.height());
+    const double neededWidth = std::ceil(size.width() * ratio);
+    const double neededHeight = std::ceil(size.height() * ratio);
+    int divisor = 1;
+    while (divisor * 2 <= maximumDivisor && size.width() / (divisor * 2) >= neededWidth &&
+           size.height() / (divisor * 2) >= neededHeight) {
+        divisor *= 2;
+    }
+    return divisor;
 }
 
 bool isDecodableSize(qint64 width, qint64 height) {

@@ -30,12 +30,17 @@ struct Completion {
 } // namespace
 
 ThumbnailHost::Outcome ThumbnailHost::run(const QLFileThumbnailRequest& request, double pixelScale) {
+    const double scale = (std::isfinite(pixelScale) && pixelScale > 0) ? pixelScale : 1.0;
+    // As the platform's service does, the request tells the provider the pixel scale the
+    // reply is drawn at.
+    QLFileThumbnailRequest asked = request;
+    asked.scale = scale;
     auto completion = std::make_shared<Completion>();
     QEventLoop loop;
     QPointer<QEventLoop> loopPointer(&loop);
 
     m_provider.provideThumbnailForFileRequest(
-        request, [completion, loopPointer](std::shared_ptr<QLThumbnailReply> reply,
+        asked, [completion, loopPointer](std::shared_ptr<QLThumbnailReply> reply,
                                            std::optional<NSError> error) {
             {
                 std::lock_guard lock(completion->mutex);
@@ -70,7 +75,6 @@ ThumbnailHost::Outcome ThumbnailHost::run(const QLFileThumbnailRequest& request,
     }
 
     const QSizeF size = completion->reply->contextSize();
-    const double scale = (std::isfinite(pixelScale) && pixelScale > 0) ? pixelScale : 1.0;
     const double width = std::ceil(size.width() * scale);
     const double height = std::ceil(size.height() * scale);
     if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1) {

@@ -18,7 +18,8 @@ public:
 
     /// Starts the request in a task on the pool (bound to no actor, never cancelled) and
     /// returns at once. The task opens the file through the generator factory, prepares the
-    /// generator, loads the cover decoded and calls `completionHandler` once, from a pool
+    /// generator, loads the cover decoded (at a reduced size where the generator can, never
+    /// below the request's maximum size times its `scale`, the pixel scale) and calls `completionHandler` once, from a pool
     /// thread: with a reply whose block draws the cover into the whole context, or with the
     /// error bridged to the platform error object. The request's extraction folder is removed
     /// once the cover is in memory (or has failed).

@@ -21,6 +21,11 @@ public:
     Image() = default;
     /// A still image. `scale` is pixels per point; a non-positive or non-finite scale is 1.
     explicit Image(QImage image, double scale = 1.0);
+    /// A still image shown at `pointSize` points whatever its pixels: the bitmap of a larger
+    /// picture decoded at a reduced size keeps the picture's size in points exactly, on both
+    /// sides (a single scale cannot once the sides were rounded). The scale is then pixel width
+    /// ÷ point width. A point size without area, or not finite, is ignored (scale 1).
+    Image(QImage image, QSizeF pointSize);
     /// An animated image; the first frame is the still image. Frames with a null image are
     /// dropped; negative or non-finite durations count as 0.
     static Image animated(QList<ImageFrame> frames, double scale = 1.0);
@@ -29,8 +34,11 @@ public:
     /// The still image (the first frame of an animated one).
     const QImage& image() const { return m_image; }
     double scale() const { return m_scale; }
-    /// Size in points: pixels divided by the scale.
+    /// Size in points: the point size given, else pixels divided by the scale.
     QSizeF size() const;
+    /// The same image (scale, point size) over other pixels of the same size: what a
+    /// conversion of the pixel format keeps.
+    Image withPixels(QImage pixels) const;
     /// Size in pixels.
     QSize pixelSize() const { return m_image.size(); }
 
@@ -43,6 +51,8 @@ public:
 private:
     QImage m_image;
     double m_scale = 1.0;
+    /// Empty unless given: the size is then derived from the pixels and the scale.
+    QSizeF m_pointSize;
     QList<ImageFrame> m_frames;
 };
 

@@ -45,9 +45,22 @@ public:
     /// `maximumPixelCount`. Never throws.
     virtual std::optional<ImageFrame> frame(int index) = 0;
 
+    /// Frame 0 for a picture that is to fit within `fittingSize` pixels: a decoder that can
+    /// decode at a reduced size cheaply (JPEG's DCT scaling) answers a bitmap smaller than
+    /// `size()`, same aspect but for the rounding of the sides, and never smaller on either
+    /// side than `size()` fitted within `fittingSize` (rounded up); any other decoder, or a
+    /// fitting size without area, answers `frame(0)`. Nothing as `frame(0)`. Never throws.
+    virtual std::optional<ImageFrame> reducedFrame(QSize fittingSize);
+
 protected:
     ImageSource() = default;
 };
+
+/// The factor (1, 1/2, 1/4, …, at most `1 / maximumDivisor`) by which an image of `size`
+/// pixels can be divided, with its sides rounded down, and still cover `size` fitted within
+/// `fittingSize` (rounded up) on both sides; the divisor is a power of two. 1 when the fitting
+/// size has no area or is not smaller. Any thread.
+int reductionDivisor(QSize size, QSize fittingSize, int maximumDivisor);
 
 /// True when a width × height image stays within `ImageSource::maximumPixelCount` and has
 /// positive sides.

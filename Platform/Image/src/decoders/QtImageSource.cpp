@@ -71,4 +71,25 @@ std::optional<ImageFrame> QtImageSource::frame(int index) {
     return ImageFrame{image, seconds};
 }
 
+std::optional<ImageFrame> QtImageSource::reducedFrame(QSize fittingSize) {
+    // DCT scaling divides by at most 8; Qt picks the divisor from the size asked for and
+    // resamples to exactly that size, so the size asked is the divided one, rounded down.
+    const int divisor = reductionDivisor(m_size, fittingSize, 8);
+    if (m_format != "jpeg" || divisor == 1 || m_reader.transformation() != QImageIOHandler::TransformationNone ||
+        !isDecodableSize(m_size.width(), m_size.height())) {
+        return frame(0);
+    }
+    startReading();
+    m_reader.setScaledSize(QSize(m_size.width() / divisor, m_size.height() / divisor));
+    QImage image;
+    const bool read = m_reader.read(&image);
+    // Later frames are read whole again.
+    startReading();
+    m_reader.setScaledSize(QSize());
+    if (!read || image.isNull()) {
+        return std::nullopt;
+    }
+    return ImageFrame{image, 0};
+}
+
 } // namespace Platform::detail

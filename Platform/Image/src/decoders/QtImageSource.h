@@ -18,6 +18,9 @@ public:
     int frameCount() const override { return m_frameCount; }
     QByteArray format() const override { return m_format; }
     std::optional<ImageFrame> frame(int index) override;
+    /// JPEG without an orientation to apply is decoded at 1/2, 1/4 or 1/8 of its sides
+    /// (libjpeg's DCT scaling); other images whole.
+    std::optional<ImageFrame> reducedFrame(QSize fittingSize) override;
 
 private:
     explicit QtImageSource(const QByteArray& data);

@@ -25,7 +25,7 @@ public:
 
     explicit ThumbnailHost(QLThumbnailProvider& provider) : m_provider(provider) {}
 
-    /// Makes the request and waits for the completion, turning the Qt event loop meanwhile
+    /// Makes the request, its `scale` set to `pixelScale` (1 when not positive and finite), and waits for the completion, turning the Qt event loop meanwhile
     /// (call on the GUI thread). Then makes a transparent ARGB context of the reply's size times
     /// `pixelScale` (rounded up), runs the drawing block into it and answers the picture.
     Outcome run(const QLFileThumbnailRequest& request, double pixelScale = 1.0);
