@@ -27,7 +27,9 @@ Platform::Async<QSizeF> limitedRenderSize(QSizeF boxSize) {
 
 Platform::Async<double> mainScreenScale() {
     co_await Platform::MainActor::shared().enter();
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    // A host without a GUI application (the thumbnailer) has no screen: scale 1.
+    const QScreen* screen =
+        qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
     co_return screen ? screen->devicePixelRatio() : 1.0;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ArchiveCase>& info) {
         return QString::fromLatin1(info.param.fileName).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_")).toStdString();
     });
+
+TEST(ThumbnailProvider, DrawsALargeJPEGCoverDecodedSmallAtTheSizeOfTheWholeCover) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("large.cbz"));
+    FilePacking::Testing::writeZip(path, {{QStringLiteral("1.jpg"), solidPage(coverColour, QSize(2501, 3803))}});
+
+    // 2501 × 3803 points fitted in 256 × 256 is 168.35 × 256 (the host rounds up), however
+    // small the cover's bitmap was decoded; at pixel scale 2 it is twice that.
+    const QImage picture = expectPicture(thumbnailOf(path, QSizeF(256, 256)));
+    EXPECT_EQ(picture.size(), QSize(169, 256));
+    EXPECT_TRUE(isNear(colourAt(picture, 0.5, 0.5), coverColour));
+
+    Vispero::ThumbnailProvider provider;
+    Platform::QLFileThumbnailRequest request;
+    request.fileURL = QUrl::fromLocalFile(path);
+    request.maximumSize = QSizeF(256, 256);
+    const QImage sharp = expectPicture(Platform::ThumbnailHost(provider).run(request, 2.0));
+    EXPECT_EQ(sharp.size(), QSize(337, 512));
+    EXPECT_TRUE(isNear(colourAt(sharp, 0.99, 0.99), coverColour));
+}
 
 TEST(ThumbnailProvider, DrawsImageFilesOfEveryFamily) {
     QTemporaryDir folder;

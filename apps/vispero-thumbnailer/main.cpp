@@ -11,7 +11,7 @@
 #include <Platform/ThumbnailHost.h>
 #include <Vispero/ThumbnailProvider.h>
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -68,12 +68,11 @@ void filterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // A thumbnailer runs without a display; the user never has to say so.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
     qInstallMessageHandler(filterMessages);
-    QGuiApplication application(argc, argv);
+    // No window system: images are decoded, drawn and written without one, and a GUI
+    // application's start-up (platform plugin, fonts) would cost more than a small cover's
+    // whole decode. Pixel scale 1, as an offscreen screen has.
+    QCoreApplication application(argc, argv);
 
     const auto parsed = VisperoThumbnailer::parseArguments(application.arguments());
     if (const QString* error = std::get_if<QString>(&parsed)) {
