@@ -1,9 +1,6 @@
 #include "JxlImageSource.h"
 
-#include <jxl/decode.h>
-#include <jxl/decode_cxx.h>
-#include <jxl/thread_parallel_runner.h>
-#include <jxl/thread_parallel_runner_cxx.h>
+#include "JxlLibrary.h"
 
 namespace Platform::detail {
 
@@ -14,30 +11,44 @@ const uint8_t* bytes(const QByteArray& data) {
 }
 
 // A decoder fed with the whole file, listening to the given events.
-JxlDecoderPtr makeDecoder(const QByteArray& data, int events) {
-    JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
-    if (!decoder || JxlDecoderSubscribeEvents(decoder.get(), events) != JXL_DEC_SUCCESS ||
-        JxlDecoderSetInput(decoder.get(), bytes(data), size_t(data.size())) != JXL_DEC_SUCCESS) {
+JxlDecoderOwner makeDecoder(const JxlLibrary& jxl, const QByteArray& data, int events) {
+    JxlDecoderOwner decoder(jxl.DecoderCreate(nullptr));
+    if (!decoder || jxl.DecoderSubscribeEvents(decoder.get(), events) != JXL_DEC_SUCCESS ||
+        jxl.DecoderSetInput(decoder.get(), bytes(data), size_t(data.size())) != JXL_DEC_SUCCESS) {
         return nullptr;
     }
-    JxlDecoderCloseInput(decoder.get());
+    jxl.DecoderCloseInput(decoder.get());
     return decoder;
 }
 
 } // namespace
 
 bool JxlImageSource::recognises(const QByteArray& data) {
-    const JxlSignature signature = JxlSignatureCheck(bytes(data), size_t(data.size()));
+    // The two signatures (a bare codestream, the container's first box): other data never
+    // open the library.
+    static const QByteArray containerStart("\0\0\0\x0cJXL ", 8);
+    if (!data.startsWith("\xff\x0a") && !data.startsWith(containerStart)) {
+        return false;
+    }
+    const JxlLibrary* jxl = JxlLibrary::shared();
+    if (jxl == nullptr) {
+        return false;
+    }
+    const JxlSignature signature = jxl->SignatureCheck(bytes(data), size_t(data.size()));
     return signature == JXL_SIG_CODESTREAM || signature == JXL_SIG_CONTAINER;
 }
 
 std::unique_ptr<ImageSource> JxlImageSource::open(const QByteArray& data) {
-    const JxlDecoderPtr decoder = makeDecoder(data, JXL_DEC_BASIC_INFO);
-    if (!decoder || JxlDecoderProcessInput(decoder.get()) != JXL_DEC_BASIC_INFO) {
+    const JxlLibrary* jxl = JxlLibrary::shared();
+    if (jxl == nullptr) {
+        return nullptr;
+    }
+    const JxlDecoderOwner decoder = makeDecoder(*jxl, data, JXL_DEC_BASIC_INFO);
+    if (!decoder || jxl->DecoderProcessInput(decoder.get()) != JXL_DEC_BASIC_INFO) {
         return nullptr;
     }
     JxlBasicInfo info;
-    if (JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS) {
+    if (jxl->DecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS) {
         return nullptr;
     }
     std::unique_ptr<JxlImageSource> source(new JxlImageSource);
@@ -51,20 +62,21 @@ std::optional<ImageFrame> JxlImageSource::frame(int index) {
     if (index != 0 || !isDecodableSize(m_size.width(), m_size.height())) {
         return std::nullopt;
     }
-    const JxlDecoderPtr decoder = makeDecoder(m_data, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE);
-    const JxlThreadParallelRunnerPtr runner =
-        JxlThreadParallelRunnerMake(nullptr, JxlThreadParallelRunnerDefaultNumWorkerThreads());
+    const JxlLibrary* jxl = JxlLibrary::shared();
+    const JxlDecoderOwner decoder = makeDecoder(*jxl, m_data, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE);
+    const JxlRunnerOwner runner(
+        jxl->ThreadParallelRunnerCreate(nullptr, jxl->ThreadParallelRunnerDefaultNumWorkerThreads()));
     if (!decoder || !runner ||
-        JxlDecoderSetParallelRunner(decoder.get(), JxlThreadParallelRunner, runner.get()) != JXL_DEC_SUCCESS) {
+        jxl->DecoderSetParallelRunner(decoder.get(), jxl->ThreadParallelRunner, runner.get()) != JXL_DEC_SUCCESS) {
         return std::nullopt;
     }
     const JxlPixelFormat pixelFormat{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     QImage image;
     for (;;) {
-        switch (JxlDecoderProcessInput(decoder.get())) {
+        switch (jxl->DecoderProcessInput(decoder.get())) {
         case JXL_DEC_BASIC_INFO: {
             JxlBasicInfo info;
-            if (JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS ||
+            if (jxl->DecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS ||
                 QSize(int(info.xsize), int(info.ysize)) != m_size) {
                 return std::nullopt;
             }
@@ -74,9 +86,9 @@ std::optional<ImageFrame> JxlImageSource::frame(int index) {
             size_t needed = 0;
             image = QImage(m_size, QImage::Format_RGBA8888);
             if (image.isNull() ||
-                JxlDecoderImageOutBufferSize(decoder.get(), &pixelFormat, &needed) != JXL_DEC_SUCCESS ||
+                jxl->DecoderImageOutBufferSize(decoder.get(), &pixelFormat, &needed) != JXL_DEC_SUCCESS ||
                 needed != size_t(image.sizeInBytes()) ||
-                JxlDecoderSetImageOutBuffer(decoder.get(), &pixelFormat, image.bits(), needed) != JXL_DEC_SUCCESS) {
+                jxl->DecoderSetImageOutBuffer(decoder.get(), &pixelFormat, image.bits(), needed) != JXL_DEC_SUCCESS) {
                 return std::nullopt;
             }
             break;
