@@ -62,6 +62,11 @@ std::optional<Platform::Image> drawPage(QPdfDocument& document, int index, QSize
         QPainter painter(&canvas);
         painter.drawImage(QPoint(0, 0), page);
     }
+    if (reduced) {
+        // A thumbnail's small bitmap is answered as drawn: the JPEG round trip would not
+        // change it visibly at that size, and its codec lookup costs more than the drawing.
+        return Platform::Image(std::move(canvas), QSizeF(width / scale, height / scale));
+    }
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
@@ -73,9 +78,6 @@ std::optional<Platform::Image> drawPage(QPdfDocument& document, int index, QSize
     QImage decoded = QImage::fromData(jpeg, "JPEG");
     if (decoded.isNull()) {
         return std::nullopt;
-    }
-    if (reduced) {
-        return Platform::Image(std::move(decoded), QSizeF(width / scale, height / scale));
     }
     return Platform::Image(std::move(decoded), scale);
 }

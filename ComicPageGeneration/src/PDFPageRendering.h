@@ -24,8 +24,8 @@ inline constexpr int maximumPageBitmapSide = 32768;
 /// render task; the drawing itself runs to its end.
 ///
 /// With a `fittingSize` (pixels) that is smaller than the page bitmap, the page is drawn at
-/// the reduced size that still covers the bitmap fitted within it; the image keeps the
-/// bitmap's size in points.
+/// the reduced size that still covers the bitmap fitted within it, and answered without the
+/// JPEG round trip; the image keeps the bitmap's size in points.
 Platform::Async<std::optional<Platform::Image>> renderPageImage(std::shared_ptr<QPdfDocument> document, int index,
                                                                 QRectF rotatedBox, QSize fittingSize = QSize());
 
