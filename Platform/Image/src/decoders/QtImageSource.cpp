@@ -8,6 +8,19 @@ namespace {
 // Qt's own allocation limit, in MiB, matched to ours so that neither refuses what the other
 // accepts.
 constexpr int allocationLimitMiB = int(ImageSource::maximumPixelCount * 4 / (1024 * 1024));
+
+// The common page formats, told by their signatures: Qt's reader then opens only that
+// format's handler instead of loading every image plugin to ask each whether it knows the
+// data. Empty for anything else, which Qt's plugins recognise themselves.
+QByteArray signatureFormat(const QByteArray& data) {
+    if (data.startsWith("\xff\xd8\xff")) {
+        return "jpeg";
+    }
+    if (data.startsWith("\x89PNG\r\n\x1a\n")) {
+        return "png";
+    }
+    return {};
+}
 } // namespace
 
 QtImageSource::QtImageSource(const QByteArray& data) : m_data(data) {
@@ -20,7 +33,10 @@ void QtImageSource::startReading() {
     m_buffer.setData(m_data);
     m_buffer.open(QIODevice::ReadOnly);
     m_reader.setDevice(&m_buffer);
-    m_reader.setDecideFormatFromContent(true);
+    const QByteArray format = signatureFormat(m_data);
+    m_reader.setFormat(format);
+    m_reader.setDecideFormatFromContent(format.isEmpty());
+    m_reader.setAutoDetectImageFormat(format.isEmpty());
     m_reader.setAutoTransform(true);
     m_reader.setAllocationLimit(allocationLimitMiB);
     m_nextFrame = 0;
