@@ -6,14 +6,13 @@
 // PNG file OUTPUT, atomically. Exit status 0 on success; otherwise 1 (2 for a usage error)
 // and one line on standard error naming the file and the error.
 
+#include "PNGFile.h"
 #include "ThumbnailerArguments.h"
 
 #include <Platform/ThumbnailHost.h>
 #include <Vispero/ThumbnailProvider.h>
 
 #include <QCoreApplication>
-#include <QImageWriter>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,26 +30,6 @@ QString describe(const Platform::NSError& error) {
         text += QStringLiteral(": ") + description.toString();
     }
     return text;
-}
-
-// A temporary file beside OUTPUT, renamed over it: a reader never sees half a PNG.
-QString writePNG(const QImage& image, const QString& output) {
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    QImageWriter writer(&file, "PNG");
-    // zlib level 1: a thumbnail is written once per file shown, and the default level costs
-    // more time than the whole decode of a small page for a few hundred bytes saved.
-    writer.setQuality(80);
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return writer.errorString();
-    }
-    if (!file.commit()) {
-        return file.errorString();
-    }
-    return {};
 }
 
 // A failure is reported in one line of ours: Qt's own chatter (a missing XDG_RUNTIME_DIR, …)
@@ -92,7 +71,7 @@ int main(int argc, char* argv[]) {
         printError(QStringLiteral("%1: %2").arg(arguments.inputText, describe(*error)));
         return 1;
     }
-    const QString writeError = writePNG(std::get<QImage>(outcome), arguments.output);
+    const QString writeError = VisperoThumbnailer::writePNG(std::get<QImage>(outcome), arguments.output);
     if (!writeError.isEmpty()) {
         printError(QStringLiteral("%1: cannot write %2: %3").arg(arguments.inputText, arguments.output, writeError));
         return 1;

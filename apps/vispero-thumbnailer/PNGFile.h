@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace VisperoThumbnailer {
+
+/// Writes the image as an 8-bit RGBA PNG (zlib level 1) to a temporary file beside `path`,
+/// renamed over it once whole: a reader never sees half a PNG. Written with libpng directly:
+/// Qt's writer loads every image plugin of the system to ask each whether it writes PNG,
+/// which costs a thumbnailer more than the whole write. Answers the error text, empty on
+/// success. Any thread.
+QString writePNG(const QImage& image, const QString& path);
+
+} // namespace VisperoThumbnailer
