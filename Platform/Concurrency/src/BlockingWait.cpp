@@ -25,11 +25,14 @@ void waitUntilFinished(const std::function<void(std::function<void()>)>& whenFin
         {
             std::lock_guard lock(flag->mutex);
             flag->done = true;
+            // Wake the GUI thread before it can see `done`: woken after, it may already have
+            // left, ended the test and destroyed the application, so that Qt would delete
+            // (or receive) the posted wake-up while this thread is still posting it.
+            if (onMain) {
+                MainExecutor::shared().wakeUp();
+            }
         }
         flag->finished.notify_all();
-        if (onMain) {
-            MainExecutor::shared().wakeUp();
-        }
     });
     auto isDone = [&] {
         std::lock_guard lock(flag->mutex);
