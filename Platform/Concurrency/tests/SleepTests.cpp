@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -12,7 +13,8 @@ using namespace std::chrono_literals;
 
 namespace {
 using Clock = std::chrono::steady_clock;
-}
+struct SleepActor : GlobalActor<SleepActor> {};
+} // namespace
 
 TEST(Sleep, WakesAfterTheDuration) {
     const auto start = Clock::now();
@@ -50,19 +52,36 @@ TEST(Sleep, SecondsOutsideTheRangeAreClampedAndNaNIsRefused) {
     EXPECT_THROW(blockingWait(endless), CancellationError);
 }
 
+// The sleepers are isolated to one actor, so the timer queues each back onto it in the order
+// it fires them and none can overtake another on the pool. Each deadline is taken from the
+// sleeper's own start, so a start delayed on a loaded machine does not change what is due.
 TEST(Sleep, ManySleepersShareTheTimerAndWakeInDeadlineOrder) {
-    auto order = std::make_shared<std::vector<int>>();
-    auto mutex = std::make_shared<std::mutex>();
+    struct Record {
+        std::mutex mutex;
+        std::vector<std::pair<Clock::time_point, int>> deadlines;
+        std::vector<int> order;
+    };
+    auto record = std::make_shared<Record>();
     std::vector<Task<void>> tasks;
     for (int i = 5; i >= 1; --i) {
-        tasks.push_back(Task<void>::detached([=]() -> Async<void> {
-            co_await sleepFor(std::chrono::milliseconds(i * 10));
-            std::lock_guard lock(*mutex);
-            order->push_back(i);
+        tasks.push_back(Task<void>::on(SleepActor::shared(), [=]() -> Async<void> {
+            const auto duration = std::chrono::milliseconds(i * 10);
+            {
+                std::lock_guard lock(record->mutex);
+                record->deadlines.emplace_back(Clock::now() + duration, i);
+            }
+            co_await sleepFor(duration);
+            std::lock_guard lock(record->mutex);
+            record->order.push_back(i);
         }));
     }
     for (auto& task : tasks) {
         blockingWait(task);
     }
-    EXPECT_EQ(*order, (std::vector<int>{1, 2, 3, 4, 5}));
+    std::sort(record->deadlines.begin(), record->deadlines.end());
+    std::vector<int> expected;
+    for (const auto& [deadline, i] : record->deadlines) {
+        expected.push_back(i);
+    }
+    EXPECT_EQ(record->order, expected);
 }
