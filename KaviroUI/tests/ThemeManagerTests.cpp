@@ -205,10 +205,14 @@ TEST_F(ThemeManagerTest, beforeVersionSeventeenScenesGetNoTraitButWindowsAreStil
     const auto manager = makeManager();
     manager->updateTraits(*m_scene);
     manager->reloadCurrentTheme();
+    manager->registerTheme(plainTheme(QStringLiteral("r")));
+    manager->registerThemeDocument(ThemeDocument(plainTheme(QStringLiteral("s")), QStringLiteral("Ana")));
+    EXPECT_EQ(manager->userThemes().size(), 2);
     EXPECT_TRUE(m_scene->themeTrait.isEmpty());
     EXPECT_EQ(m_window3->style, UserInterfaceStyle::light);
     EXPECT_EQ(m_window3->statusBarUpdates, 1);
-    EXPECT_EQ(m_log->filter("publish").size(), 0) << "reloading publishes nothing";
+    EXPECT_EQ(m_log->filter("publish").size(), 0) << "reloading and registering publish nothing";
+    EXPECT_EQ(manager->theme()->id(), "kaviro_Light:kaviro_Dark");
 }
 
 TEST_F(ThemeManagerTest, resetReturnsTheCurrentSlotToItsDefault)

@@ -88,10 +88,14 @@ TEST_F(ThemeRepositoryTest, savesPrettyDocumentsAndReplacesThem)
     EXPECT_EQ(written["editor"].toString(), "Kaviro");
     EXPECT_FALSE(written.contains("creator"));
 
-    repository.save(plainTheme(QStringLiteral("x"), Palette::black()));
+    const Theme dark = plainTheme(QStringLiteral("x"), Palette::black());
+    repository.save(dark);
     const std::optional<Theme> replaced = repository.theme("x");
     ASSERT_TRUE(replaced);
     EXPECT_FALSE(replaced->isLight());
+    EXPECT_EQ(replaced->name(), dark.name());
+    EXPECT_EQ(replaced->version(), dark.version());
+    EXPECT_EQ(Testing::roleHexes(*replaced), Testing::roleHexes(dark));
     EXPECT_EQ(entries(m_folder), QStringList{"x.json"}) << "no temporary file left behind";
 
     // A document keeps its version, editor and creator.
