@@ -8,7 +8,7 @@ mkdir -p "$out"
 
 for s in 1 2; do
   suffix=""; [ "$s" = 2 ] && suffix="@2x"
-  k() { echo "$1 * $s" | bc; }
+  k() { echo $(($1 * s)); }
 
   # A four-pointed sparkle.
   $IM -size "$(k 24)x$(k 24)" xc:none -fill white \
