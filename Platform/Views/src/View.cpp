@@ -48,6 +48,16 @@ View::View() : m_node(makeNode(Kind::empty)) {}
 
 bool View::isEmptyView() const { return m_node->kind == Kind::empty; }
 
+std::optional<int> View::conditionalBranch() const {
+    return m_node->kind == Kind::conditional ? std::optional<int>(m_node->branch) : std::nullopt;
+}
+
+bool View::isTypeErased() const { return m_node->kind == Kind::anyView; }
+
+std::optional<View> View::wrappedContent() const {
+    return m_node->children.empty() ? std::nullopt : std::optional<View>(m_node->children.front());
+}
+
 View View::frame(std::optional<double> width, std::optional<double> height, Alignment alignment) const {
     auto node = makeNode(Kind::frame);
     // Negative or non-finite fixed sizes are meaningless: such an axis stays unconstrained.

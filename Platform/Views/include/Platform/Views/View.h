@@ -76,6 +76,12 @@ public:
     const detail::ViewNode& node() const { return *m_node; }
     std::shared_ptr<const detail::ViewNode> nodePointer() const { return m_node; }
     bool isEmptyView() const;
+    /// For conditional content: 0 for the first branch, 1 for the second; none otherwise.
+    std::optional<int> conditionalBranch() const;
+    /// True for a type-erased view (`AnyView`).
+    bool isTypeErased() const;
+    /// The view a conditional, type-erased or modifier view wraps; none for a leaf.
+    std::optional<View> wrappedContent() const;
 
     // Layout
     View frame(std::optional<double> width, std::optional<double> height, Alignment alignment = {}) const;
