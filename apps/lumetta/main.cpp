@@ -66,9 +66,12 @@ bool writePNG(const QImage& image, const QString& path, QString* error) {
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietMessages);
+    // Read before the application takes out the options it knows itself ("-style", …).
+    QStringList words;
+    for (int i = 1; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
     QGuiApplication application(argc, argv);
 
-    const auto parsed = LumettaHost::parseArguments(application.arguments().mid(1));
+    const auto parsed = LumettaHost::parseArguments(words);
     if (const QString* error = std::get_if<QString>(&parsed)) {
         printError(*error + QStringLiteral("; ") + LumettaHost::usage());
         return 2;
@@ -102,11 +105,11 @@ int main(int argc, char* argv[]) {
             if (!isAccessory(family)) {
                 // Home-screen widgets stand on the system's own background where they draw none.
                 QImage backed(image.size(), QImage::Format_ARGB32_Premultiplied);
+                backed.setDevicePixelRatio(image.devicePixelRatio());
                 backed.fill(Qt::white);
                 QPainter painter(&backed);
                 painter.drawImage(0, 0, image);
                 painter.end();
-                backed.setDevicePixelRatio(image.devicePixelRatio());
                 image = backed;
             }
 
