@@ -40,6 +40,18 @@ const detail::ViewNode* findWidgetURL(const LayoutNode& node) {
     return nullptr;
 }
 
+// The innermost button or link under a point, searched front to back.
+const LayoutNode* hit(const LayoutNode& node, QPointF point) {
+    for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) {
+        if (const LayoutNode* found = hit(*it, point)) return found;
+    }
+    if (node.view && (node.view->kind == detail::Kind::button || node.view->kind == detail::Kind::link)
+        && node.frame.contains(point)) {
+        return &node;
+    }
+    return nullptr;
+}
+
 void dumpNode(QTextStream& out, const LayoutNode& node, int depth) {
     const QRectF& f = node.frame;
     out << QString(depth * 2, QLatin1Char(' ')) << node.kind;
@@ -72,6 +84,19 @@ std::vector<std::pair<QRectF, QUrl>> Layout::links() const {
     std::vector<std::pair<QRectF, QUrl>> links;
     collectLinks(root, links);
     return links;
+}
+
+bool Layout::tap(QPointF point) const {
+    const LayoutNode* target = hit(root, point);
+    if (!target) return false;
+    if (target->view->kind == detail::Kind::button) {
+        if (target->view->action) target->view->action();
+        return true;
+    }
+    if (target->view->url && target->environment && target->environment->openURL) {
+        target->environment->openURL(*target->view->url);
+    }
+    return true;
 }
 
 QString Layout::dump() const {

@@ -69,6 +69,10 @@ struct Layout {
     std::optional<QUrl> widgetURL() const;
     /// Links with their frames, in drawing order.
     std::vector<std::pair<QRectF, QUrl>> links() const;
+    /// Activates what a tap at `point` hits: the innermost button (its action runs) or link
+    /// (the environment's `openURL` gets its destination), front to back. False when the
+    /// point hits neither.
+    bool tap(QPointF point) const;
     /// A text dump, one node per line with its frame ("hstack 0,0 100x20"), for test failures.
     QString dump() const;
     /// How many measurements the pass made that were not served from its cache.

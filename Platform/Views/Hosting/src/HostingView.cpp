@@ -2,8 +2,6 @@
 
 #include <Platform/Views/ImageRenderer.h>
 
-#include "ViewNode.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -69,33 +67,8 @@ void HostingView::paintEvent(QPaintEvent*) {
     painter.drawImage(0, 0, image);
 }
 
-namespace {
-
-// The innermost button or link under a point, searched front to back.
-const LayoutNode* hit(const LayoutNode& node, QPointF point) {
-    for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) {
-        if (const LayoutNode* found = hit(*it, point)) return found;
-    }
-    if (node.view && (node.view->kind == detail::Kind::button || node.view->kind == detail::Kind::link)
-        && node.frame.contains(point)) {
-        return &node;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 void HostingView::mouseReleaseEvent(QMouseEvent* event) {
-    const LayoutNode* target = hit(currentLayout().root, event->position());
-    if (!target) {
-        QWidget::mouseReleaseEvent(event);
-        return;
-    }
-    if (target->view->kind == detail::Kind::button && target->view->action) {
-        target->view->action();
-    } else if (target->view->kind == detail::Kind::link && target->view->url && target->environment->openURL) {
-        target->environment->openURL(*target->view->url);
-    }
+    if (!currentLayout().tap(event->position())) QWidget::mouseReleaseEvent(event);
 }
 
 } // namespace Platform::Views
