@@ -268,7 +268,7 @@ private:
         painter.fillPath(track, env.hierarchicalColor(3));
         QPainterPath fill;
         fill.addRoundedRect(QRectF(r.topLeft(), QSizeF(r.width() * fraction, r.height())), r.height() / 2, r.height() / 2);
-        painter.fillPath(fill, env.redactionReasons ? redactionBrush(env, r) : QBrush(QColor(0, 122, 255)));
+        painter.fillPath(fill, env.redactionReasons ? redactionBrush(env, r) : QBrush(env.tint.value_or(QColor(0, 122, 255))));
         painter.restore();
     }
 
@@ -284,7 +284,7 @@ private:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(env.hierarchicalColor(2), width));
         painter.drawEllipse(ring);
-        QPen pen(detail::brushFor(env.foregroundStyle, env, node.frame), width, Qt::SolidLine, Qt::RoundCap);
+        QPen pen(env.tint ? QBrush(*env.tint) : detail::brushFor(env.foregroundStyle, env, node.frame), width, Qt::SolidLine, Qt::RoundCap);
         painter.setPen(pen);
         if (fraction > 0) painter.drawArc(ring, 90 * 16, static_cast<int>(-fraction * 360 * 16));
         painter.restore();

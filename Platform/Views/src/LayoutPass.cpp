@@ -28,7 +28,11 @@ double clampTo(double value, std::optional<double> lo, std::optional<double> hi)
     return value;
 }
 
-QPointF aligned(Alignment alignment, const QRectF& rect, QSizeF size) {
+QPointF aligned(Alignment alignment, const QRectF& rect, QSizeF size, const EnvironmentValues& env) {
+    if (env.layoutDirection == LayoutDirection::rightToLeft) {
+        if (alignment.horizontal == HorizontalAlignment::leading) alignment.horizontal = HorizontalAlignment::trailing;
+        else if (alignment.horizontal == HorizontalAlignment::trailing) alignment.horizontal = HorizontalAlignment::leading;
+    }
     double x = rect.x() + (rect.width() - size.width()) / 2;
     if (alignment.horizontal == HorizontalAlignment::leading) x = rect.x();
     if (alignment.horizontal == HorizontalAlignment::trailing) x = rect.right() - size.width();
@@ -117,6 +121,17 @@ EnvPtr LayoutPass::childEnvironment(const ViewNode& node, const EnvPtr& env) {
     }
     EnvPtr result = changed;
     m_environments.emplace(std::make_tuple(&node, env.get()), result);
+    return result;
+}
+
+EnvPtr LayoutPass::stackEnvironment(const EnvPtr& env, bool horizontal) {
+    auto key = std::make_tuple(env.get(), horizontal);
+    auto found = m_stackEnvironments.find(key);
+    if (found != m_stackEnvironments.end()) return found->second;
+    auto changed = std::make_shared<EnvironmentValues>(*env);
+    changed->custom.insert(QStringLiteral("__stackAxis"), horizontal ? 1 : 2);
+    EnvPtr result = changed;
+    m_stackEnvironments.emplace(key, result);
     return result;
 }
 
@@ -270,15 +285,16 @@ std::vector<QSizeF> LayoutPass::allocate(const ViewNode& node, const std::vector
     };
     auto lengthOf = [&](QSizeF s) { return horizontal ? s.width() : s.height(); };
     std::vector<QSizeF> sizes(n);
+    const EnvPtr childEnv = stackEnvironment(env, horizontal);
     const std::optional<double>& along = horizontal ? p.width : p.height;
     if (!along) {
-        for (std::size_t i = 0; i < n; ++i) sizes[i] = measureChild(children[i], horizontal, env, proposalWith(std::nullopt));
+        for (std::size_t i = 0; i < n; ++i) sizes[i] = measureChild(children[i], horizontal, childEnv, proposalWith(std::nullopt));
         return sizes;
     }
     std::vector<double> minimum(n), flexibility(n);
     for (std::size_t i = 0; i < n; ++i) {
-        minimum[i] = lengthOf(measureChild(children[i], horizontal, env, proposalWith(0.0)));
-        const double maximum = lengthOf(measureChild(children[i], horizontal, env, proposalWith(infinity)));
+        minimum[i] = lengthOf(measureChild(children[i], horizontal, childEnv, proposalWith(0.0)));
+        const double maximum = lengthOf(measureChild(children[i], horizontal, childEnv, proposalWith(infinity)));
         flexibility[i] = maximum - minimum[i];
     }
     std::vector<double> priorities;
@@ -299,7 +315,7 @@ std::vector<QSizeF> LayoutPass::allocate(const ViewNode& node, const std::vector
         std::size_t left = group.size();
         for (std::size_t i : group) {
             const double share = std::max(0.0, groupRemaining / static_cast<double>(left));
-            sizes[i] = measureChild(children[i], horizontal, env, proposalWith(share));
+            sizes[i] = measureChild(children[i], horizontal, childEnv, proposalWith(share));
             groupRemaining -= lengthOf(sizes[i]);
             remaining -= lengthOf(sizes[i]);
             --left;
@@ -341,6 +357,10 @@ QSizeF LayoutPass::measureUncached(const View& view, const EnvPtr& env, Proposed
         return {p.width && std::isfinite(*p.width) ? std::max(0.0, *p.width) : node.a,
                 p.height && std::isfinite(*p.height) ? std::max(0.0, *p.height) : node.a};
     case Kind::divider:
+        // A divider is a line across its stack: vertical in a horizontal stack.
+        if (env->custom.value(QStringLiteral("__stackAxis")).toInt() == 1) {
+            return {1, p.height && std::isfinite(*p.height) ? *p.height : 0};
+        }
         return {p.width && std::isfinite(*p.width) ? *p.width : 0, 1};
     case Kind::progress:
         return {p.width ? *p.width : 100, 4};
@@ -418,7 +438,7 @@ void LayoutPass::place(const View& view, const EnvPtr& env, QRectF rect, const Q
     auto alignedRect = [&](const View& child, const EnvPtr& childEnv, ProposedSize cp, const QRectF& within,
                            Alignment alignment, const QString& childPath) {
         const QSizeF size = measure(child, childEnv, cp, childPath);
-        return QRectF(aligned(alignment, within, size), size);
+        return QRectF(aligned(alignment, within, size, *childEnv), size);
     };
 
     if (isTransparent(node.kind)) {
@@ -439,15 +459,18 @@ void LayoutPass::place(const View& view, const EnvPtr& env, QRectF rect, const Q
         double spacing = 0;
         std::vector<double> gaps;
         const auto sizes = allocate(node, children, env, p, spacing, gaps);
+        const bool mirrored = horizontal && env->layoutDirection == LayoutDirection::rightToLeft;
         double cursor = horizontal ? rect.x() : rect.y();
         for (std::size_t i = 0; i < children.size(); ++i) {
             cursor += gaps[i];
             QSizeF size = sizes[i];
             if (children[i].divider) size = horizontal ? QSizeF(1, rect.height()) : QSizeF(rect.width(), 1);
-            const QRectF lane = horizontal ? QRectF(cursor, rect.y(), size.width(), rect.height())
+            // Right to left, the first child is the rightmost.
+            const double x = mirrored ? rect.right() - (cursor - rect.x()) - size.width() : cursor;
+            const QRectF lane = horizontal ? QRectF(x, rect.y(), size.width(), rect.height())
                                            : QRectF(rect.x(), cursor, rect.width(), size.height());
-            const QPointF origin = aligned(node.frame.alignment, lane, size);
-            placeChild(children[i].view, env, QRectF(origin, size), children[i].path);
+            const QPointF origin = aligned(node.frame.alignment, lane, size, *env);
+            placeChild(children[i].view, stackEnvironment(env, horizontal), QRectF(origin, size), children[i].path);
             cursor += horizontal ? size.width() : size.height();
         }
         return;
@@ -465,6 +488,7 @@ void LayoutPass::place(const View& view, const EnvPtr& env, QRectF rect, const Q
         const View built = builtContent(node, env, p, path);
         out.keepAlive = built.nodePointer();
         const Alignment alignment = node.kind == Kind::geometry ? Alignment::topLeading() : Alignment::center();
+        // (Top leading is the top right corner right to left: `aligned` mirrors it.)
         placeChild(built, env, alignedRect(built, env, p, rect, alignment, child0), child0);
         return;
     }
@@ -482,8 +506,9 @@ void LayoutPass::place(const View& view, const EnvPtr& env, QRectF rect, const Q
         return;
     }
     case Kind::padding: {
-        const double l = node.edges & Edge::leading.bits ? node.a : 0, r = node.edges & Edge::trailing.bits ? node.a : 0;
+        double l = node.edges & Edge::leading.bits ? node.a : 0, r = node.edges & Edge::trailing.bits ? node.a : 0;
         const double t = node.edges & Edge::top.bits ? node.a : 0, b = node.edges & Edge::bottom.bits ? node.a : 0;
+        if (env->layoutDirection == LayoutDirection::rightToLeft) std::swap(l, r);
         const QRectF inner = rect.adjusted(l, t, -r, -b);
         const QRectF safe(inner.topLeft(), QSizeF(std::max(0.0, inner.width()), std::max(0.0, inner.height())));
         placeChild(node.content(), env, alignedRect(node.content(), env, ProposedSize::of(safe.size()), safe, {}, child0), child0);

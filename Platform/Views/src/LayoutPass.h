@@ -46,6 +46,8 @@ private:
     QSizeF measureChild(const StackChild& child, bool horizontal, const EnvPtr& env, ProposedSize proposal);
     QSizeF measureUncached(const View& view, const EnvPtr& env, ProposedSize proposal, const QString& path);
     EnvPtr childEnvironment(const ViewNode& node, const EnvPtr& env);
+    /// The environment of a stack's children: it tells dividers which way to run.
+    EnvPtr stackEnvironment(const EnvPtr& env, bool horizontal);
     View builtContent(const ViewNode& node, const EnvPtr& env, ProposedSize proposal, const QString& path);
     ProposedSize frameProposal(const ViewNode& node, ProposedSize proposal) const;
     QSizeF frameSize(const ViewNode& node, ProposedSize proposal, ProposedSize childProposal, QSizeF child) const;
@@ -58,6 +60,7 @@ private:
     std::map<Key, QSizeF> m_cache;
     std::map<std::tuple<const ViewNode*, const EnvironmentValues*>, EnvPtr> m_environments;
     std::map<std::tuple<const ViewNode*, const EnvironmentValues*, double, double>, View> m_built;
+    std::map<std::tuple<const EnvironmentValues*, bool>, EnvPtr> m_stackEnvironments;
     std::vector<LayoutNode> m_containerBackgrounds;
 };
 

@@ -91,11 +91,13 @@ TextMeasure attempt(const QString& text, const Font& font, double factor, const 
         maxWidth = std::max(maxWidth, lineWidth);
     }
     result.size = QSizeF(std::ceil(maxWidth * 100) / 100, kept * result.lineHeight);
+    const bool rightToLeft = env.layoutDirection == LayoutDirection::rightToLeft;
     for (auto& line : result.lines) {
         const double free = result.size.width() - line.width;
-        if (env.multilineTextAlignment == TextAlignment::center) {
+        const TextAlignment alignment = env.multilineTextAlignment;
+        if (alignment == TextAlignment::center) {
             line.origin.setX(free / 2);
-        } else if (env.multilineTextAlignment == TextAlignment::trailing) {
+        } else if ((alignment == TextAlignment::trailing) != rightToLeft) {
             line.origin.setX(free);
         }
     }

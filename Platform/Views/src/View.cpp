@@ -120,6 +120,16 @@ View View::background(View view, Alignment alignment) const {
 
 View View::background(ShapeStyle style) const { return background(Fill(std::move(style))); }
 
+View View::background(ShapeStyle style, Shape shape) const { return background(ShapeView(std::move(shape), std::move(style))); }
+
+View View::tint(QColor color) const {
+    return environment([color](EnvironmentValues& env) { env.tint = color; });
+}
+
+View View::layoutDirection(LayoutDirection direction) const {
+    return environment([direction](EnvironmentValues& env) { env.layoutDirection = direction; });
+}
+
 View View::overlay(View view, Alignment alignment) const {
     auto node = makeNode(Kind::overlay);
     node->children = {*this, std::move(view)};

@@ -37,6 +37,19 @@ const LayoutNode& textUnder(const LayoutNode& node) {
 
 View box(QColor color, double w, double h, const char* tag) { return Color(color).frame(w, h).tag(tag); }
 
+TEST_P(FrameTable, right_to_left_mirrors_every_frame) {
+    const FrameCase& c = GetParam();
+    EnvironmentValues env;
+    env.layoutDirection = LayoutDirection::rightToLeft;
+    const Layout result = layout(c.view, c.size, env);
+    for (const auto& [tag, ltr] : c.frames) {
+        const QRectF expected(c.size.width() - ltr.right(), ltr.y(), ltr.width(), ltr.height());
+        const auto frame = result.frameOf(tag);
+        ASSERT_TRUE(frame.has_value());
+        EXPECT_EQ(*frame, expected) << c.name << " " << tag.toStdString() << "\n" << result.dump().toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Views, FrameTable, ::testing::Values(
     FrameCase{"hstack_spacer_pushes_apart",
               HStack({box(Qt::red, 50, 20, "a"), Spacer(), box(Qt::blue, 30, 20, "b")}), {200, 100},
@@ -99,6 +112,9 @@ INSTANTIATE_TEST_SUITE_P(Views, FrameTable, ::testing::Values(
     FrameCase{"group_children_join_the_stack",
               VStack({.spacing = 0}, {Group({box(Qt::red, 10, 10, "a"), box(Qt::red, 10, 10, "b")}), box(Qt::blue, 10, 10, "c")}),
               {10, 30}, {{"a", {0, 0, 10, 10}}, {"b", {0, 10, 10, 10}}, {"c", {0, 20, 10, 10}}}},
+    FrameCase{"divider_runs_across_its_stack",
+              HStack({.spacing = 0}, {box(Qt::red, 10, 20, "a"), Divider().frame(std::nullopt, 12.0).tag("d"), box(Qt::red, 10, 20, "b")}),
+              {21, 20}, {{"a", {0, 0, 10, 20}}, {"d", {10, 4, 1, 12}}, {"b", {11, 0, 10, 20}}}},
     FrameCase{"geometry_reader_gets_the_offer",
               GeometryReader([](const GeometryProxy& g) { return Color(Qt::red).frame(g.size.width() * 0.5, 10).tag("half"); }),
               {80, 40}, {{"half", {0, 0, 40, 10}}}}

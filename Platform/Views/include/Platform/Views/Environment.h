@@ -16,6 +16,8 @@ namespace Platform::Views {
 enum class ColorScheme { light, dark };
 enum class TextAlignment { leading, center, trailing };
 enum class TruncationMode { head, middle, tail };
+/// Which way leading and trailing go: right-to-left mirrors stacks, alignments and padding.
+enum class LayoutDirection { leftToRight, rightToLeft };
 
 /// Why content is drawn redacted; an empty set draws it normally.
 enum class RedactionReason : unsigned { placeholder = 1, privacy = 2, invalidated = 4 };
@@ -38,6 +40,9 @@ struct EnvironmentValues {
     TruncationMode truncationMode = TruncationMode::tail;
     RedactionReasons redactionReasons = 0;
     ColorScheme colorScheme = ColorScheme::light;
+    LayoutDirection layoutDirection = LayoutDirection::leftToRight;
+    /// The accent of controls (progress bars, gauges); none: the platform's blue.
+    std::optional<QColor> tint;
     WidgetRenderingMode widgetRenderingMode = WidgetRenderingMode::fullColor;
     /// Pixels per point of the surface being drawn.
     double displayScale = 1.0;

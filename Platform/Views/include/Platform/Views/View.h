@@ -103,6 +103,8 @@ public:
     // Layers
     View background(View view, Alignment alignment = {}) const;
     View background(ShapeStyle style) const;
+    /// A background of `style` in `shape`, behind the view.
+    View background(ShapeStyle style, Shape shape) const;
     View overlay(View view, Alignment alignment = {}) const;
     /// The background the widget host draws behind the whole widget.
     View containerBackground(View view) const;
@@ -138,6 +140,10 @@ public:
     View truncationMode(TruncationMode mode) const;
     View redacted(RedactionReasons reasons) const;
     View unredacted() const;
+    View tint(QColor color) const;
+    View layoutDirection(LayoutDirection direction) const;
+    /// Widgets have no safe areas to ignore: the view unchanged.
+    View ignoresSafeArea() const { return *this; }
     View environment(std::function<void(EnvironmentValues&)> change) const;
     /// A custom environment value (the widget family), by key.
     View environment(const QString& key, QVariant value) const;
