@@ -7,6 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QBuffer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <Platform/Concurrency/BlockingWait.h>
 
 using namespace Platform::Views;
 
@@ -136,6 +141,57 @@ TEST(ImageLoaderLimits, refuse_files_beyond_their_bytes_or_pixels) {
         }
     }
     EXPECT_THROW(ImageLoader(ImageLoader::Limits{}).loadFile(dir.filePath(QStringLiteral("none.png"))), ImageLoadError);
+}
+
+} // namespace
+
+namespace {
+
+// A one-shot HTTP server on the loopback interface that answers every request with `body`.
+class TinyServer {
+public:
+    explicit TinyServer(QByteArray body) : m_body(std::move(body)) {
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            QTcpSocket* socket = m_server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                if (!socket->readAll().contains("\r\n\r\n")) return;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
+                              + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/cover.png").arg(m_server.serverPort())); }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_body;
+};
+
+QByteArray pngBytes(int side) {
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST(ImageLoaderNetwork, downloads_within_the_limits_and_refuses_beyond_them) {
+    const QByteArray bytes = pngBytes(20);
+    TinyServer server(bytes);
+    ImageLoader loader(ImageLoader::Limits{bytes.size(), 400, 2});
+    const Platform::Image image = Platform::blockingWait(loader.load(server.url()));
+    EXPECT_EQ(image.pixelSize(), QSize(20, 20));
+
+    ImageLoader strict(ImageLoader::Limits{bytes.size() - 1, 400, 2});
+    EXPECT_THROW(Platform::blockingWait(strict.load(server.url())), ImageLoadError);
+    ImageLoader fewPixels(ImageLoader::Limits{bytes.size(), 399, 2});
+    EXPECT_THROW(Platform::blockingWait(fewPixels.load(server.url())), ImageLoadError);
+    EXPECT_THROW(Platform::blockingWait(loader.load(QUrl(QStringLiteral("ftp://example.org/c.png")))), ImageLoadError);
 }
 
 } // namespace
