@@ -135,6 +135,20 @@ TEST(AppIconWidget, empty_timeline_and_strings) {
     EXPECT_EQ(localized(QStringLiteral("Test.Missing"), QStringLiteral("100%% sure")), QStringLiteral("100% sure"));
 }
 
+TEST(AppIconWidget, icon_view_by_family_and_version) {
+    auto drawn = [](WidgetFamily family) {
+        const auto layout = Platform::Views::layout(Platform::Widget::withWidgetFamily(IconView(), family), {76, 76});
+        return layout.dump();
+    };
+    EXPECT_TRUE(drawn(WidgetFamily::accessoryCircular).contains(QStringLiteral("namedImage")));
+    EXPECT_TRUE(drawn(WidgetFamily::systemSmall).contains(QStringLiteral("text")));
+    Platform::SystemVersion::Override version({16, 0});
+    const QString old = drawn(WidgetFamily::accessoryCircular);
+    EXPECT_FALSE(old.contains(QStringLiteral("namedImage")));
+    EXPECT_FALSE(old.contains(QStringLiteral("text")));
+    EXPECT_FALSE(AppIconWidget().containerBackgroundRemovable.has_value());
+}
+
 TEST(CoverLoading, scales_to_three_times_the_family_area_and_falls_back_to_the_placeholder) {
     const Platform::Image tall(QImage(1000, 1500, QImage::Format_RGB32));
     const auto small = scaledToTargetSize(tall, {158, 158});

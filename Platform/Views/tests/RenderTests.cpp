@@ -70,6 +70,17 @@ TEST(Render, blur_softens_an_edge_and_opacity_fades_the_group) {
     EXPECT_EQ(qRed(faded.pixel(10, 10)), 0);
 }
 
+TEST(Render, destination_out_erases_inside_its_compositing_group_only) {
+    const View erased = ZStack({Color(Qt::red), LinearGradient({Qt::transparent, Qt::black}, UnitPoint::top(), UnitPoint::bottom())
+                                                    .blendMode(BlendMode::destinationOut)})
+                            .compositingGroup();
+    const QImage image = render(ZStack({Color(Qt::white), erased}), {20, 100});
+    EXPECT_LT(qGreen(image.pixel(10, 0)), 10);   // top: the red stays
+    EXPECT_GT(qGreen(image.pixel(10, 99)), 245); // bottom: erased to the white below the group
+    EXPECT_GT(qGreen(image.pixel(10, 50)), 100);          // half way: half erased
+    EXPECT_LT(qGreen(image.pixel(10, 50)), 160);
+}
+
 TEST(Render, container_background_fills_the_whole_surface_behind_the_content) {
     const View view = Color(Qt::red).frame(10, 10).containerBackground(Color(Qt::black));
     const QImage image = render(view, {40, 40});

@@ -96,6 +96,8 @@ public:
     View padding(Edges edges, double amount = defaultPadding) const;
     /// The aspect ratio width ÷ height; none: the content's own ideal proportions.
     View aspectRatio(std::optional<double> ratio, ContentMode mode) const;
+    View scaledToFit() const { return aspectRatio(std::nullopt, ContentMode::fit); }
+    View scaledToFill() const { return aspectRatio(std::nullopt, ContentMode::fill); }
     View fixedSize(bool horizontal = true, bool vertical = true) const;
     View layoutPriority(double priority) const;
     View offset(double x, double y) const;
@@ -121,6 +123,7 @@ public:
     View saturation(double amount) const;
     View scaleEffect(double x, double y, UnitPoint anchor = UnitPoint::center()) const;
     View scaleEffect(double s) const { return scaleEffect(s, s); }
+    /// Rotation by an angle in radians (negative: counter-clockwise) about the anchor.
     View rotationEffect(double radians, UnitPoint anchor = UnitPoint::center()) const;
     View blendMode(BlendMode mode) const;
     /// Draws the content into a layer of its own before compositing it (blend modes inside
