@@ -89,15 +89,18 @@ public:
             return;
         }
         case Kind::blur: {
-            QImage content = detail::blurred(layer(painter, [&](QPainter& p) { paintChildren(p, node); }), view.a * m_scale);
+            // The layer reaches beyond the surface by the blur's spread, so that content just
+            // outside it still blurs into the edges instead of fading them to nothing.
+            const int margin = static_cast<int>(std::ceil(view.a * m_scale * 3));
+            QImage content = detail::blurred(layer(painter, [&](QPainter& p) { paintChildren(p, node); }, margin), view.a * m_scale);
             if (view.flag) {
                 // An opaque blur keeps its frame filled: no fading at the edges.
-                QImage solid = layer(painter, [&](QPainter& p) { p.fillRect(node.frame, Qt::black); });
+                QImage solid = layer(painter, [&](QPainter& p) { p.fillRect(node.frame, Qt::black); }, margin);
                 QPainter mp(&content);
                 mp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
                 mp.drawImage(0, 0, solid);
             }
-            composite(painter, content);
+            composite(painter, content, 1.0, QPainter::CompositionMode_SourceOver, margin);
             return;
         }
         case Kind::shadow:
@@ -130,12 +133,14 @@ public:
     }
 
 private:
+    /// A transparent layer of the surface's size (grown by `margin` pixels on every side)
+    /// drawn with the parent's transform.
     template <class Draw>
-    QImage layer(QPainter& parent, Draw draw) {
-        QImage image = detail::makeLayer(m_size);
+    QImage layer(QPainter& parent, Draw draw, int margin = 0) {
+        QImage image = detail::makeLayer(m_size + QSize(2 * margin, 2 * margin));
         QPainter p(&image);
         p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-        p.setTransform(parent.transform());
+        p.setTransform(parent.transform() * QTransform::fromTranslate(margin, margin));
         draw(p);
         p.end();
         return image;
@@ -148,12 +153,12 @@ private:
     }
 
     static void composite(QPainter& painter, const QImage& image, double opacity = 1.0,
-                          QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver) {
+                          QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver, int margin = 0) {
         painter.save();
         painter.resetTransform();
         painter.setOpacity(painter.opacity() * opacity);
         painter.setCompositionMode(mode);
-        painter.drawImage(0, 0, image);
+        painter.drawImage(-margin, -margin, image);
         painter.restore();
     }
 

@@ -63,6 +63,9 @@ TEST(Render, blur_softens_an_edge_and_opacity_fades_the_group) {
     EXPECT_LT(qRed(soft.pixel(21, 40)), 250);    // and the inside darkens near it
     EXPECT_EQ(qRed(soft.pixel(40, 40)), 255);    // the middle stays white
     soft.save(QDir::temp().filePath(QStringLiteral("views-blur.png")));
+    // Content that runs past the surface blurs into its edges instead of fading there.
+    const QImage filled = render(Color(Qt::white).frame(120, 120).blur(6), {80, 80});
+    EXPECT_GT(qAlpha(filled.pixel(0, 0)), 250);
 
     // Group opacity: overlapping children do not show through each other.
     const QImage faded = render(ZStack({Color(Qt::red), Color(Qt::blue).frame(10, 10)}).opacity(0.5), {20, 20});
