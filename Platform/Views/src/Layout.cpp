@@ -120,6 +120,7 @@ Layout layout(const View& view, QSizeF size, const EnvironmentValues& environmen
     const QSizeF chosen = pass.measure(view, env, ProposedSize::of(size), path);
     const QRectF rect(QPointF((size.width() - chosen.width()) / 2, (size.height() - chosen.height()) / 2), chosen);
     Layout result;
+    result.retainedView = view.nodePointer();
     pass.place(view, env, rect, path, result.root);
     result.containerBackgrounds = pass.takeContainerBackgrounds();
     result.measureCount = pass.measureCount();

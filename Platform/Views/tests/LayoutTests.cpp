@@ -193,6 +193,8 @@ TEST(Layout, measurements_are_cached_within_a_pass) {
 }
 
 TEST(Layout, links_and_widget_url_are_read_from_the_tree) {
+    const Layout temporary = layout(Link(QUrl(QStringLiteral("x:/t")), Color(Qt::red)), {10, 10});
+    EXPECT_EQ(temporary.links().front().second, QUrl(QStringLiteral("x:/t"))); // the view lives with its layout
     const View view = VStack({Link(QUrl(QStringLiteral("x:/a")), Color(Qt::red)), Link(QUrl(QStringLiteral("x:/b")), Color(Qt::blue))})
                           .widgetURL(QUrl(QStringLiteral("x:/all")));
     const Layout result = layout(view, {100, 100});

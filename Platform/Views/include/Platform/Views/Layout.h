@@ -77,6 +77,8 @@ struct Layout {
     QString dump() const;
     /// How many measurements the pass made that were not served from its cache.
     int measureCount = 0;
+    /// The laid-out view, kept alive with its layout (nodes point into it).
+    std::shared_ptr<const void> retainedView;
 };
 
 /// The size `view` chooses for a proposal.
