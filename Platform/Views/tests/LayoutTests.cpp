@@ -131,6 +131,11 @@ TEST(Layout, flexible_views_answer_each_kind_of_proposal) {
     EXPECT_EQ(sizeThatFits(flexible, {std::nullopt, std::nullopt}), QSizeF(10, 10));
     EXPECT_EQ(sizeThatFits(flexible, {100.0, 5.0}), QSizeF(100, 5));
     EXPECT_EQ(sizeThatFits(flexible, {infinity, 5.0}).width(), infinity);
+    // An ideal size answers a proposal of none; the offer still wins otherwise.
+    const View ideal = Color(Qt::red).frame(std::nullopt, 40.0, std::nullopt, std::nullopt, 30.0, std::nullopt);
+    EXPECT_EQ(sizeThatFits(ideal, ProposedSize::unspecified()), QSizeF(40, 30));
+    EXPECT_EQ(sizeThatFits(ideal, {70.0, 20.0}), QSizeF(70, 20));
+    EXPECT_EQ(sizeThatFits(ideal.fixedSize(), {70.0, 20.0}), QSizeF(40, 30));
     const View fixedText = Text(QStringLiteral("Hello")).fixedSize();
     EXPECT_EQ(sizeThatFits(fixedText, {5.0, 5.0}), sizeThatFits(Text(QStringLiteral("Hello")), {}));
 }

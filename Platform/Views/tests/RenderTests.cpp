@@ -84,6 +84,20 @@ TEST(Render, destination_out_erases_inside_its_compositing_group_only) {
     EXPECT_LT(qGreen(image.pixel(10, 50)), 160);
 }
 
+TEST(Render, shadows_fall_by_their_offset_and_materials_are_translucent) {
+    const View square = Color(Qt::white).frame(20, 20).shadow(QColor(0, 0, 0, 200), 4, 0, 10);
+    const QImage image = render(ZStack({Color(Qt::white), square}), {60, 60});
+    EXPECT_LT(qRed(image.pixel(30, 48)), 235); // below the square: the shadow
+    EXPECT_EQ(qRed(image.pixel(30, 12)), 255);  // above it: nothing
+    EXPECT_EQ(image.pixel(30, 30), qRgb(255, 255, 255));
+
+    const QImage material = render(MaterialView(Material::ultraThin), {4, 4});
+    EXPECT_GT(qAlpha(material.pixel(2, 2)), 40);
+    EXPECT_LT(qAlpha(material.pixel(2, 2)), 200);
+    EXPECT_LT(qAlpha(render(MaterialView(Material::ultraThin), {4, 4}).pixel(2, 2)),
+              qAlpha(render(MaterialView(Material::thick), {4, 4}).pixel(2, 2)));
+}
+
 TEST(Render, container_background_fills_the_whole_surface_behind_the_content) {
     const View view = Color(Qt::red).frame(10, 10).containerBackground(Color(Qt::black));
     const QImage image = render(view, {40, 40});
