@@ -85,6 +85,12 @@ double relativeLuminance(const QColor& color) {
     return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
 }
 
+Platform::Views::ShapeStyle contrastingTextColor(const Platform::Image& image) {
+    const auto average = averageColor(image);
+    if (!average) return Platform::Views::ShapeStyle::primary();
+    return Platform::Views::ShapeStyle::color(relativeLuminance(*average) > 0.5 ? QColor(Qt::black) : QColor(Qt::white));
+}
+
 std::optional<qint64> progressPercent(double progress) {
     const double percent = std::round(progress * 100);
     // 2^63 is exactly representable; anything at or beyond it does not fit.

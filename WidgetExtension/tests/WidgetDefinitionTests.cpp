@@ -184,6 +184,16 @@ TEST(CoverLoading, contrast_and_percentages_are_safe_for_any_number) {
     EXPECT_NEAR(relativeLuminance(QColor(188, 188, 188)), 0.5029, 1e-4);
     EXPECT_NEAR(relativeLuminance(QColor(187, 187, 187)), 0.4969, 1e-4);
     EXPECT_NEAR(relativeLuminance(Qt::red), 0.2126, 1e-9);
+    auto textOn = [](QColor color) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(color);
+        return contrastingTextColor(Platform::Image(image));
+    };
+    EXPECT_EQ(textOn(QColor(188, 188, 188)).colorValue(), QColor(Qt::black));
+    EXPECT_EQ(textOn(QColor(187, 187, 187)).colorValue(), QColor(Qt::white));
+    EXPECT_EQ(textOn(Qt::green).colorValue(), QColor(Qt::black));
+    EXPECT_EQ(textOn(Qt::red).colorValue(), QColor(Qt::white));
+    EXPECT_EQ(contrastingTextColor(Platform::Image()).kind(), Platform::Views::ShapeStyle::Kind::hierarchical);
     struct Case { double progress; std::optional<qint64> percent; };
     const Case cases[] = {{0.426, 43}, {0.995, 100}, {0.004, 0}, {0.005, 1}, {-0.5, -50}, {1.7, 170},
                           {std::nan(""), std::nullopt}, {1e300, std::nullopt}, {-1e300, std::nullopt},

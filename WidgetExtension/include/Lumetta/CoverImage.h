@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Platform/Image.h>
+#include <Platform/Views/Style.h>
 #include <Platform/Widget/Widget.h>
 #include <WidgetShared/ComicWidgetInfo.h>
 
@@ -29,6 +30,9 @@ Platform::Image scaledToTargetSize(const Platform::Image& image, QSizeF target);
 std::optional<QColor> averageColor(const Platform::Image& image);
 /// Relative luminance of a colour (0 to 1), alpha ignored.
 double relativeLuminance(const QColor& color);
+/// The text colour that stands out on the image: black when its average colour's luminance
+/// is above 0.5, white otherwise (0.5 included), the primary style when there is no average.
+Platform::Views::ShapeStyle contrastingTextColor(const Platform::Image& image);
 
 /// The whole percentage of a progress (progress × 100, rounded half away from zero), or none
 /// for a progress that is not finite or whose percentage does not fit 64 bits: such a value
