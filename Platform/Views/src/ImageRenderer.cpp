@@ -352,6 +352,13 @@ ImageRenderer::ImageRenderer(View content, ImageLoader& loader)
 void ImageRenderer::setScale(double scale) { m_scale = std::isfinite(scale) && scale > 0 ? scale : 1.0; }
 
 QImage ImageRenderer::render(QSizeF size) {
+    // A surface must be finite and of a size a bitmap can have: none is drawn otherwise.
+    constexpr double kMaxPixels = 100'000'000;
+    if (!std::isfinite(size.width()) || !std::isfinite(size.height()) || size.width() < 0 || size.height() < 0
+        || size.width() * m_scale * size.height() * m_scale > kMaxPixels) {
+        m_layout = {};
+        return {};
+    }
     EnvironmentValues env = m_environment;
     env.displayScale = m_scale;
     m_layout = layout(m_content, size, env, m_state.get());

@@ -48,6 +48,7 @@ TextMeasure attempt(const QString& text, const Font& font, double factor, const 
     QTextOption option;
     option.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     option.setUseDesignMetrics(true);
+    option.setTextDirection(env.layoutDirection == LayoutDirection::rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     layout.setTextOption(option);
     layout.beginLayout();
     struct Raw { int start; int length; double natural; };

@@ -72,7 +72,11 @@ View View::frame(std::optional<double> minWidth, std::optional<double> idealWidt
                  std::optional<double> minHeight, std::optional<double> idealHeight, std::optional<double> maxHeight,
                  Alignment alignment) const {
     auto node = makeNode(Kind::flexFrame);
-    node->frame = {minWidth, idealWidth, maxWidth, minHeight, idealHeight, maxHeight, alignment};
+    // Sizes that mean nothing (NaN, negative, an infinite minimum or ideal) leave the bound out.
+    auto finite = [](std::optional<double> v) { return v && std::isfinite(*v) && *v >= 0 ? v : std::nullopt; };
+    auto maximum = [](std::optional<double> v) { return v && !std::isnan(*v) && *v >= 0 ? v : std::nullopt; };
+    node->frame = {finite(minWidth), finite(idealWidth), maximum(maxWidth), finite(minHeight), finite(idealHeight),
+                   maximum(maxHeight), alignment};
     return wrap(*this, node);
 }
 

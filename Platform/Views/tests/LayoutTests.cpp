@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <cmath>
+
 using namespace Platform::Views;
 
 namespace {
@@ -136,6 +138,10 @@ TEST(Layout, flexible_views_answer_each_kind_of_proposal) {
     EXPECT_EQ(sizeThatFits(ideal, ProposedSize::unspecified()), QSizeF(40, 30));
     EXPECT_EQ(sizeThatFits(ideal, {70.0, 20.0}), QSizeF(70, 20));
     EXPECT_EQ(sizeThatFits(ideal.fixedSize(), {70.0, 20.0}), QSizeF(40, 30));
+    // Meaningless bounds are left out instead of poisoning the layout.
+    const double nan = std::nan("");
+    const View odd = Color(Qt::red).frame(nan, -5.0, nan, infinity, nan, -1.0);
+    EXPECT_EQ(sizeThatFits(odd, {30.0, 20.0}), QSizeF(30, 20));
     const View fixedText = Text(QStringLiteral("Hello")).fixedSize();
     EXPECT_EQ(sizeThatFits(fixedText, {5.0, 5.0}), sizeThatFits(Text(QStringLiteral("Hello")), {}));
 }

@@ -105,6 +105,13 @@ TEST(Render, container_background_fills_the_whole_surface_behind_the_content) {
     EXPECT_EQ(image.pixel(20, 20), qRgb(255, 0, 0));
 }
 
+TEST(Render, a_surface_that_cannot_be_a_bitmap_renders_nothing) {
+    ImageRenderer renderer(Color(Qt::red));
+    EXPECT_TRUE(renderer.render({infinity, 10}).isNull());
+    EXPECT_TRUE(renderer.render({100000, 100000}).isNull());
+    EXPECT_FALSE(renderer.render({10, 10}).isNull());
+}
+
 TEST(Render, vibrant_mode_draws_lightness_only) {
     EnvironmentValues env;
     env.widgetRenderingMode = WidgetRenderingMode::vibrant;

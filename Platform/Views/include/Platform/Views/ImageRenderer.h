@@ -32,7 +32,8 @@ public:
     /// The layout of the last render.
     const Layout& lastLayout() const { return m_layout; }
 
-    /// One render with what has loaded so far.
+    /// One render with what has loaded so far; a null image for a size that is not finite or
+    /// beyond 100 million pixels.
     QImage render(QSizeF size);
     /// Renders, waits for the asynchronous images the render started (turning the event
     /// loop; synchronous code only) and renders again with them.
