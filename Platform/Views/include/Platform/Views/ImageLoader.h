@@ -1,0 +1,66 @@
+#pragma once
+
+#include <Platform/Concurrency/Async.h>
+#include <Platform/Error.h>
+#include <Platform/Image.h>
+
+#include <QUrl>
+
+#include <optional>
+
+namespace Platform::Views {
+
+/// Why an image could not be loaded.
+class ImageLoadError final : public Platform::Error {
+public:
+    enum class Case { unsupportedURL, unreadable, tooLarge, notAnImage };
+    ImageLoadError(Case c, QString detail) : m_case(c), m_detail(std::move(detail)) {}
+    Case errorCase() const { return m_case; }
+    QString detail() const { return m_detail; }
+    QString typeName() const override { return QStringLiteral("ImageLoadError"); }
+    QString moduleName() const override { return QStringLiteral("Views"); }
+    qint64 errorCode() const override { return static_cast<qint64>(m_case); }
+    QVariantMap errorUserInfo() const override;
+
+private:
+    Case m_case;
+    QString m_detail;
+};
+
+/// The one loader of pictures named by URL (file or http/https): it bounds what it accepts,
+/// in bytes before reading and in pixels before decoding, and how many loads run at once.
+/// Outside input is never trusted: a file larger than `maxBytes` is not read, an image whose
+/// header announces more than `maxPixels` is not decoded.
+class ImageLoader {
+public:
+    struct Limits {
+        qint64 maxBytes = 32 * 1024 * 1024;
+        qint64 maxPixels = 40'000'000;
+        int maxConcurrentLoads = 4;
+    };
+
+    /// The process's loader.
+    static ImageLoader& shared();
+    explicit ImageLoader(Limits limits) : m_limits(limits) {}
+
+    const Limits& limits() const { return m_limits; }
+
+    /// Loads the picture at `url` (file URLs on the pool, network URLs through Qt's network
+    /// access on the main thread); at most `maxConcurrentLoads` at once, the rest wait in
+    /// order. Throws `ImageLoadError`, or `CancellationError` when the task is cancelled.
+    Platform::Async<Platform::Image> load(QUrl url, double scale = 1.0);
+
+    /// Decodes bytes within the limits; throws `ImageLoadError`. Any thread.
+    Platform::Image decode(const QByteArray& bytes, double scale = 1.0) const;
+    /// Reads and decodes a local file (a file URL or a path) within the limits, on this
+    /// thread; throws `ImageLoadError`.
+    Platform::Image loadFile(const QString& path, double scale = 1.0) const;
+
+private:
+    Limits m_limits;
+    struct Gate;
+    std::shared_ptr<Gate> gate();
+    std::shared_ptr<Gate> m_gate;
+};
+
+} // namespace Platform::Views

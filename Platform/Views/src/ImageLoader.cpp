@@ -1,0 +1,172 @@
+#include <Platform/Views/ImageLoader.h>
+
+#include <Platform/Concurrency/Cancellation.h>
+#include <Platform/Concurrency/Continuation.h>
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/ThreadPool.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <deque>
+#include <mutex>
+
+namespace Platform::Views {
+
+QVariantMap ImageLoadError::errorUserInfo() const {
+    return {{QStringLiteral("NSLocalizedDescription"), m_detail}};
+}
+
+// At most `limit` loads at once; the others wait in arrival order.
+struct ImageLoader::Gate {
+    explicit Gate(int limit) : limit(std::max(1, limit)) {}
+    std::mutex mutex;
+    int limit;
+    int running = 0;
+    std::deque<Platform::CheckedContinuation<void>> waiting;
+
+    Platform::Async<void> acquire() {
+        co_await Platform::withCheckedContinuation<void>("ImageLoader.acquire", [this](Platform::CheckedContinuation<void> c) {
+            std::unique_lock lock(mutex);
+            if (running < limit) {
+                ++running;
+                lock.unlock();
+                c.resume();
+            } else {
+                waiting.push_back(std::move(c));
+            }
+        });
+    }
+    void release() {
+        std::unique_lock lock(mutex);
+        if (waiting.empty()) {
+            --running;
+            return;
+        }
+        auto next = std::move(waiting.front());
+        waiting.pop_front();
+        lock.unlock();
+        next.resume(); // the slot passes to the next waiter
+    }
+};
+
+ImageLoader& ImageLoader::shared() {
+    static ImageLoader loader(Limits{});
+    return loader;
+}
+
+std::shared_ptr<ImageLoader::Gate> ImageLoader::gate() {
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    if (!m_gate) m_gate = std::make_shared<Gate>(m_limits.maxConcurrentLoads);
+    return m_gate;
+}
+
+Platform::Image ImageLoader::decode(const QByteArray& bytes, double scale) const {
+    if (bytes.size() > m_limits.maxBytes) {
+        throw ImageLoadError(ImageLoadError::Case::tooLarge, QStringLiteral("%1 bytes is more than allowed").arg(bytes.size()));
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize announced = reader.size();
+    if (announced.isValid() && static_cast<qint64>(announced.width()) * announced.height() > m_limits.maxPixels) {
+        throw ImageLoadError(ImageLoadError::Case::tooLarge,
+                             QStringLiteral("%1 x %2 pixels is more than allowed").arg(announced.width()).arg(announced.height()));
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        throw ImageLoadError(ImageLoadError::Case::notAnImage, reader.errorString());
+    }
+    if (static_cast<qint64>(image.width()) * image.height() > m_limits.maxPixels) {
+        throw ImageLoadError(ImageLoadError::Case::tooLarge, QStringLiteral("image too large"));
+    }
+    return Platform::Image(std::move(image), scale);
+}
+
+Platform::Image ImageLoader::loadFile(const QString& pathOrURL, double scale) const {
+    const QUrl url(pathOrURL);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : pathOrURL;
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        throw ImageLoadError(ImageLoadError::Case::unreadable, QStringLiteral("no file at %1").arg(path));
+    }
+    if (info.size() > m_limits.maxBytes) {
+        throw ImageLoadError(ImageLoadError::Case::tooLarge, QStringLiteral("%1 is larger than allowed").arg(path));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw ImageLoadError(ImageLoadError::Case::unreadable, file.errorString());
+    }
+    // Read no more than the limit even if the file grew since it was measured.
+    return decode(file.read(m_limits.maxBytes + 1), scale);
+}
+
+namespace {
+
+Platform::Async<QByteArray> download(QUrl url, qint64 maxBytes) {
+    co_await Platform::MainActor::shared().enter();
+    static QNetworkAccessManager* manager = new QNetworkAccessManager(); // lives with the process
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QPointer<QNetworkReply> reply = manager->get(request);
+    auto body = [reply, maxBytes](Platform::CheckedThrowingContinuation<QByteArray> c) {
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64) {
+            if (received > maxBytes) reply->abort();
+        });
+        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, c, maxBytes] {
+            reply->deleteLater();
+            if (reply->error() != QNetworkReply::NoError) {
+                c.resumeThrowing(ImageLoadError(ImageLoadError::Case::unreadable, reply->errorString()));
+                return;
+            }
+            QByteArray data = reply->read(maxBytes + 1);
+            if (data.size() > maxBytes) {
+                c.resumeThrowing(ImageLoadError(ImageLoadError::Case::tooLarge, QStringLiteral("download too large")));
+                return;
+            }
+            c.resume(std::move(data));
+        });
+    };
+    auto abort = [reply] {
+        QMetaObject::invokeMethod(qApp, [reply] { if (reply) reply->abort(); });
+    };
+    co_return co_await Platform::withTaskCancellationHandler(
+        [](auto body) -> Platform::Async<QByteArray> {
+            co_return co_await Platform::withCheckedThrowingContinuation<QByteArray>("ImageLoader.download", body);
+        }(body),
+        abort);
+}
+
+} // namespace
+
+Platform::Async<Platform::Image> ImageLoader::load(QUrl url, double scale) {
+    auto loadGate = gate();
+    co_await loadGate->acquire();
+    struct Release {
+        std::shared_ptr<Gate> gate;
+        ~Release() { gate->release(); }
+    } release{loadGate};
+    Platform::checkCancellation();
+    const QString scheme = url.scheme().toLower();
+    if (url.isLocalFile()) {
+        co_await Platform::ThreadPool::shared().enter();
+        co_return loadFile(url.toLocalFile(), scale);
+    }
+    if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) {
+        throw ImageLoadError(ImageLoadError::Case::unsupportedURL, url.toString());
+    }
+    const QByteArray bytes = co_await download(url, m_limits.maxBytes);
+    co_await Platform::ThreadPool::shared().enter();
+    co_return decode(bytes, scale);
+}
+
+} // namespace Platform::Views

@@ -1,0 +1,232 @@
+#include <Platform/Views/AsyncImage.h>
+#include <Platform/Views/ImageRenderer.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QBuffer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <Platform/Concurrency/BlockingWait.h>
+
+using namespace Platform::Views;
+
+namespace {
+
+QImage render(const View& view, QSizeF size, double scale = 1.0, EnvironmentValues env = {}) {
+    ImageRenderer renderer(view);
+    renderer.setScale(scale);
+    renderer.setEnvironment(std::move(env));
+    return renderer.render(size).convertToFormat(QImage::Format_ARGB32);
+}
+
+int alphaAt(const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)); }
+
+TEST(Render, rounded_clipping_cuts_the_corners_at_the_pixel_scale) {
+    const View view = Color(Qt::red).clipShape(Shape::roundedRectangle(20, RoundedCornerStyle::continuous));
+    const QImage image = render(view, {60, 40}, 2.0);
+    ASSERT_EQ(image.size(), QSize(120, 80));
+    EXPECT_EQ(alphaAt(image, 1, 1), 0);           // corner cut away
+    EXPECT_EQ(alphaAt(image, 118, 78), 0);
+    EXPECT_EQ(image.pixel(60, 40), qRgb(255, 0, 0)); // centre kept
+    EXPECT_EQ(image.pixel(60, 1), qRgb(255, 0, 0));  // straight edge kept
+    image.save(QDir::temp().filePath(QStringLiteral("views-rounded.png")));
+}
+
+TEST(Render, redacted_text_is_drawn_as_faint_bars_and_unredacted_content_stays) {
+    const View text = Text(QStringLiteral("Hello")).font(Font::system(20, Font::Weight::black));
+    const QImage plain = render(text.frame(100, 40), {100, 40});
+    const QImage redacted = render(VStack({.spacing = 0}, {text.frame(100, 40), Color(Qt::blue).frame(100, 20).unredacted()}).redacted(unsigned(RedactionReason::placeholder)).frame(100, 60), {100, 60});
+    int plainOpaque = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) plainOpaque += alphaAt(plain, x, y) > 200;
+    int redactedMaxAlpha = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < redacted.width(); ++x) redactedMaxAlpha = std::max(redactedMaxAlpha, alphaAt(redacted, x, y));
+    EXPECT_GT(plainOpaque, 20);                  // glyphs are drawn in full
+    EXPECT_GT(redactedMaxAlpha, 20);             // a bar is drawn …
+    EXPECT_LT(redactedMaxAlpha, 80);             // … at the faint placeholder opacity
+    EXPECT_EQ(redacted.pixel(50, 50), qRgb(0, 0, 255)); // the unredacted part draws normally
+}
+
+TEST(Render, blur_softens_an_edge_and_opacity_fades_the_group) {
+    const View square = Color(Qt::white).frame(40, 40);
+    const QImage sharp = render(ZStack({Color(Qt::black), square}), {80, 80});
+    const QImage soft = render(ZStack({Color(Qt::black), square.blur(6)}), {80, 80});
+    EXPECT_EQ(qRed(sharp.pixel(21, 40)), 255);
+    EXPECT_EQ(qRed(sharp.pixel(18, 40)), 0);
+    EXPECT_GT(qRed(soft.pixel(18, 40)), 10);     // light spills over the edge
+    EXPECT_LT(qRed(soft.pixel(21, 40)), 250);    // and the inside darkens near it
+    EXPECT_EQ(qRed(soft.pixel(40, 40)), 255);    // the middle stays white
+    soft.save(QDir::temp().filePath(QStringLiteral("views-blur.png")));
+    // Content that runs past the surface blurs into its edges instead of fading there.
+    const QImage filled = render(Color(Qt::white).frame(120, 120).blur(6), {80, 80});
+    EXPECT_GT(qAlpha(filled.pixel(0, 0)), 250);
+
+    // Group opacity: overlapping children do not show through each other.
+    const QImage faded = render(ZStack({Color(Qt::red), Color(Qt::blue).frame(10, 10)}).opacity(0.5), {20, 20});
+    EXPECT_NEAR(alphaAt(faded, 10, 10), 128, 2);
+    EXPECT_EQ(qRed(faded.pixel(10, 10)), 0);
+}
+
+TEST(Render, destination_out_erases_inside_its_compositing_group_only) {
+    const View erased = ZStack({Color(Qt::red), LinearGradient({Qt::transparent, Qt::black}, UnitPoint::top(), UnitPoint::bottom())
+                                                    .blendMode(BlendMode::destinationOut)})
+                            .compositingGroup();
+    const QImage image = render(ZStack({Color(Qt::white), erased}), {20, 100});
+    EXPECT_LT(qGreen(image.pixel(10, 0)), 10);   // top: the red stays
+    EXPECT_GT(qGreen(image.pixel(10, 99)), 245); // bottom: erased to the white below the group
+    EXPECT_GT(qGreen(image.pixel(10, 50)), 100);          // half way: half erased
+    EXPECT_LT(qGreen(image.pixel(10, 50)), 160);
+}
+
+TEST(Render, shadows_fall_by_their_offset_and_materials_are_translucent) {
+    const View square = Color(Qt::white).frame(20, 20).shadow(QColor(0, 0, 0, 200), 4, 0, 10);
+    const QImage image = render(ZStack({Color(Qt::white), square}), {60, 60});
+    EXPECT_LT(qRed(image.pixel(30, 48)), 235); // below the square: the shadow
+    EXPECT_EQ(qRed(image.pixel(30, 12)), 255);  // above it: nothing
+    EXPECT_EQ(image.pixel(30, 30), qRgb(255, 255, 255));
+
+    const QImage material = render(MaterialView(Material::ultraThin), {4, 4});
+    EXPECT_GT(qAlpha(material.pixel(2, 2)), 40);
+    EXPECT_LT(qAlpha(material.pixel(2, 2)), 200);
+    EXPECT_LT(qAlpha(render(MaterialView(Material::ultraThin), {4, 4}).pixel(2, 2)),
+              qAlpha(render(MaterialView(Material::thick), {4, 4}).pixel(2, 2)));
+}
+
+TEST(Render, container_background_fills_the_whole_surface_behind_the_content) {
+    const View view = Color(Qt::red).frame(10, 10).containerBackground(Color(Qt::black));
+    const QImage image = render(view, {40, 40});
+    EXPECT_EQ(image.pixel(1, 1), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(20, 20), qRgb(255, 0, 0));
+}
+
+TEST(Render, a_surface_that_cannot_be_a_bitmap_renders_nothing) {
+    ImageRenderer renderer(Color(Qt::red));
+    EXPECT_TRUE(renderer.render({infinity, 10}).isNull());
+    EXPECT_TRUE(renderer.render({100000, 100000}).isNull());
+    EXPECT_FALSE(renderer.render({10, 10}).isNull());
+}
+
+TEST(Render, vibrant_mode_draws_lightness_only) {
+    EnvironmentValues env;
+    env.widgetRenderingMode = WidgetRenderingMode::vibrant;
+    const QImage image = render(Color(Qt::red), {4, 4}, 1.0, env);
+    const QRgb p = image.pixel(2, 2);
+    EXPECT_EQ(qRed(p), qGreen(p));
+    EXPECT_EQ(qGreen(p), qBlue(p));
+}
+
+TEST(AsyncImageView, shows_loading_then_the_loaded_file_or_the_failure) {
+    QTemporaryDir dir;
+    QImage green(8, 8, QImage::Format_ARGB32);
+    green.fill(Qt::green);
+    const QString good = dir.filePath(QStringLiteral("cover.png"));
+    ASSERT_TRUE(green.save(good));
+    QFile junk(dir.filePath(QStringLiteral("junk.png")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not an image");
+    junk.close();
+
+    auto viewFor = [](const QString& path) {
+        return AsyncImage(QUrl::fromLocalFile(path), [](const AsyncImagePhase& phase) {
+            switch (phase.kind) {
+            case AsyncImagePhase::Kind::success: return Image(phase.image).resizable();
+            case AsyncImagePhase::Kind::failure: return Color(Qt::red);
+            case AsyncImagePhase::Kind::empty: break;
+            }
+            return Color(Qt::gray);
+        });
+    };
+    ImageRenderer loading(viewFor(good));
+    EXPECT_EQ(loading.render({10, 10}).pixel(5, 5), QColor(Qt::gray).rgb());
+    EXPECT_EQ(loading.renderLoaded({10, 10}).pixel(5, 5), QColor(Qt::green).rgb());
+
+    ImageRenderer failing(viewFor(junk.fileName()));
+    EXPECT_EQ(failing.renderLoaded({10, 10}).pixel(5, 5), QColor(Qt::red).rgb());
+}
+
+TEST(ImageLoaderLimits, refuse_files_beyond_their_bytes_or_pixels) {
+    QTemporaryDir dir;
+    QImage picture(50, 50, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString path = dir.filePath(QStringLiteral("p.png"));
+    ASSERT_TRUE(picture.save(path));
+    const qint64 bytes = QFileInfo(path).size();
+
+    struct Case { const char* name; ImageLoader::Limits limits; std::optional<ImageLoadError::Case> error; };
+    const Case cases[] = {
+        {"within", {bytes, 2500, 1}, std::nullopt},
+        {"too_many_bytes", {bytes - 1, 2500, 1}, ImageLoadError::Case::tooLarge},
+        {"too_many_pixels", {bytes, 2499, 1}, ImageLoadError::Case::tooLarge},
+    };
+    for (const Case& c : cases) {
+        ImageLoader loader(c.limits);
+        try {
+            const auto image = loader.loadFile(path);
+            EXPECT_FALSE(c.error) << c.name;
+            EXPECT_EQ(image.pixelSize(), QSize(50, 50)) << c.name;
+        } catch (const ImageLoadError& error) {
+            ASSERT_TRUE(c.error) << c.name;
+            EXPECT_EQ(error.errorCase(), *c.error) << c.name;
+        }
+    }
+    EXPECT_THROW(ImageLoader(ImageLoader::Limits{}).loadFile(dir.filePath(QStringLiteral("none.png"))), ImageLoadError);
+}
+
+} // namespace
+
+namespace {
+
+// A one-shot HTTP server on the loopback interface that answers every request with `body`.
+class TinyServer {
+public:
+    explicit TinyServer(QByteArray body) : m_body(std::move(body)) {
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            QTcpSocket* socket = m_server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                if (!socket->readAll().contains("\r\n\r\n")) return;
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
+                              + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/cover.png").arg(m_server.serverPort())); }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_body;
+};
+
+QByteArray pngBytes(int side) {
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+TEST(ImageLoaderNetwork, downloads_within_the_limits_and_refuses_beyond_them) {
+    const QByteArray bytes = pngBytes(20);
+    TinyServer server(bytes);
+    ImageLoader loader(ImageLoader::Limits{bytes.size(), 400, 2});
+    const Platform::Image image = Platform::blockingWait(loader.load(server.url()));
+    EXPECT_EQ(image.pixelSize(), QSize(20, 20));
+
+    ImageLoader strict(ImageLoader::Limits{bytes.size() - 1, 400, 2});
+    EXPECT_THROW(Platform::blockingWait(strict.load(server.url())), ImageLoadError);
+    ImageLoader fewPixels(ImageLoader::Limits{bytes.size(), 399, 2});
+    EXPECT_THROW(Platform::blockingWait(fewPixels.load(server.url())), ImageLoadError);
+    EXPECT_THROW(Platform::blockingWait(loader.load(QUrl(QStringLiteral("ftp://example.org/c.png")))), ImageLoadError);
+}
+
+} // namespace

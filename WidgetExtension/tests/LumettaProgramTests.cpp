@@ -1,0 +1,94 @@
+#include <Platform/Testing/TestPaths.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ProgramRun lumetta(const QStringList& arguments) {
+    QProcess process;
+    process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lumetta")), arguments);
+    process.waitForFinished(-1);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+class LumettaProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("container"))));
+        ASSERT_TRUE(QFile::copy(Platform::Testing::sourceDir() + QStringLiteral("/apps/lumetta/sample/widget.json"),
+                                m_dir.filePath(QStringLiteral("container/widget.json"))));
+    }
+    QString container() const { return m_dir.filePath(QStringLiteral("container")); }
+    QString out() const { return m_dir.filePath(QStringLiteral("out")); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(LumettaProgram, renders_every_kind_and_family_of_the_shipped_sample) {
+    const ProgramRun run = lumetta({QStringLiteral("--container"), container(), out()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    const QStringList expected = {
+        QStringLiteral("ReadingNowWidget-systemSmall"), QStringLiteral("ReadingNowWidget-systemMedium"),
+        QStringLiteral("ReadingNowWidget-systemLarge"), QStringLiteral("ReadingNowWidget-accessoryCircular"),
+        QStringLiteral("ReadingNowWidget-accessoryRectangular"), QStringLiteral("AppIconWidget-accessoryCircular"),
+        QStringLiteral("ReadingNowWidgetAspectFit-systemSmall"), QStringLiteral("ReadingNowWidgetAspectFit-systemLarge")};
+    for (const QString& name : expected) {
+        const QString path = QDir(out()).filePath(name + QStringLiteral(".png"));
+        const QImage image(path);
+        EXPECT_FALSE(image.isNull()) << name.toStdString();
+        EXPECT_TRUE(run.out.contains(path)) << name.toStdString();
+    }
+    EXPECT_EQ(QImage(QDir(out()).filePath(QStringLiteral("ReadingNowWidget-systemSmall.png"))).size(), QSize(316, 316));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("tap: widget-deeplink:///3f2a9c")));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("📚 ConfigurableProvider: Found 3 comics")));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("reload: never")));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("not built yet")));
+}
+
+TEST_F(LumettaProgram, older_systems_and_missing_files_take_their_own_paths) {
+    const ProgramRun legacy = lumetta({QStringLiteral("--system-version"), QStringLiteral("17"), QStringLiteral("--family"), QStringLiteral("large"),
+                                QStringLiteral("--container"), container(), out()});
+    ASSERT_EQ(legacy.exitCode, 0) << legacy.err.toStdString();
+    EXPECT_FALSE(legacy.out.contains(QStringLiteral("ConfigurableProvider"))); // the legacy provider prints nothing
+
+    const ProgramRun empty = lumetta({QStringLiteral("--family"), QStringLiteral("small"), QStringLiteral("--container"),
+                               m_dir.filePath(QStringLiteral("none")), out()});
+    ASSERT_EQ(empty.exitCode, 0) << empty.err.toStdString();
+    EXPECT_TRUE(empty.out.contains(QStringLiteral("❌ ConfigurableProvider error: ")));
+    EXPECT_TRUE(empty.out.contains(QStringLiteral("reload: after ")));
+    EXPECT_TRUE(empty.out.contains(QStringLiteral("tap: (opens the application)")));
+}
+
+TEST_F(LumettaProgram, bad_input_is_one_line_and_a_usage_status) {
+    const QStringList bad[] = {
+        {},
+        {QStringLiteral("--family"), QStringLiteral("huge"), out()},
+        {QStringLiteral("--style"), QStringLiteral("fancy"), out()},
+        {QStringLiteral("--system-version"), QStringLiteral("x"), out()},
+        {QStringLiteral("--bogus"), QStringLiteral("1"), out()},
+        {out(), out()},
+        {QStringLiteral("--family"), QStringLiteral("inline"), out()},
+    };
+    for (const QStringList& arguments : bad) {
+        const ProgramRun run = lumetta(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("lumetta: ")));
+    }
+}
+
+} // namespace
