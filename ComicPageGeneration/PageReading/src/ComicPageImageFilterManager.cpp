@@ -39,8 +39,12 @@ std::unique_ptr<ImageFilter> filterFor(ComicPageImageFilter filter) {
     return nullptr;
 }
 
-// A fully decoded copy, or none when decoding fails.
+// A fully decoded copy, or none when decoding fails. An image without a bitmap has nothing
+// to decode and comes back as it is.
 Platform::Async<std::optional<Platform::Image>> decodedOrNone(Platform::Image image) {
+    if (image.isNull()) {
+        co_return image;
+    }
     std::optional<Platform::Image> decoded;
     try {
         decoded = co_await ComicPageExtraction::decodedImage(std::move(image));
