@@ -92,16 +92,21 @@ ImageResultPtr ComicPageImageProvider::inMemoryCached(MemoryCache& cache, qint64
     if (entry == cache.end()) {
         return nullptr;
     }
-    if (m_filterManager && (entry->second->filters() != m_filterManager->filtersPipeline ||
-                            entry->second->transformations() != m_filterManager->transformationsPipeline)) {
+    const ImageResult& old = *entry->second.result;
+    if (m_filterManager && (old.filters() != m_filterManager->filtersPipeline ||
+                            old.transformations() != m_filterManager->transformationsPipeline)) {
         cache.erase(entry);
         return nullptr;
     }
-    const ImageResult& old = *entry->second;
     // A fresh date keeps the most recently used entries when the cache is trimmed.
-    entry->second = ImageResult::make(old.image(), old.preDecoded(), ImageResult::LoadMode::memoryCache, old.filters(),
-                                      old.transformations(), QDateTime::currentDateTimeUtc());
-    return entry->second;
+    entry->second = CachedResult{ImageResult::make(old.image(), old.preDecoded(), ImageResult::LoadMode::memoryCache,
+                                                   old.filters(), old.transformations(), QDateTime::currentDateTimeUtc()),
+                                 ++m_uses};
+    return entry->second.result;
+}
+
+void ComicPageImageProvider::storeInMemory(MemoryCache& cache, qint64 index, ImageResultPtr result) {
+    cache.insert_or_assign(index, CachedResult{std::move(result), ++m_uses});
 }
 
 ImageResultPtr ComicPageImageProvider::inMemoryCachedPage(qint64 index) {
@@ -242,14 +247,21 @@ void ComicPageImageProvider::trim(MemoryCache& cache, std::size_t limit, std::si
                                   const char* flushedLine) {
     m_logger.debug(QString::fromLatin1(countLine), qint64(cache.size()));
     if (cache.size() > limit) {
-        std::vector<std::pair<QDateTime, qint64>> byDate;
-        byDate.reserve(cache.size());
-        for (const auto& [index, result] : cache) {
-            byDate.emplace_back(result->date(), index);
+        struct Use {
+            QDateTime date;
+            quint64 use;
+            qint64 index;
+        };
+        std::vector<Use> newestFirst;
+        newestFirst.reserve(cache.size());
+        for (const auto& [index, cached] : cache) {
+            newestFirst.push_back({cached.result->date(), cached.use, index});
         }
-        std::sort(byDate.begin(), byDate.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        for (std::size_t i = keep; i < byDate.size(); ++i) {
-            cache.erase(byDate[i].second);
+        std::sort(newestFirst.begin(), newestFirst.end(), [](const Use& a, const Use& b) {
+            return a.date != b.date ? a.date > b.date : a.use > b.use;
+        });
+        for (std::size_t i = keep; i < newestFirst.size(); ++i) {
+            cache.erase(newestFirst[i].index);
         }
     }
     m_logger.debug(QString::fromLatin1(flushedLine), qint64(cache.size()));

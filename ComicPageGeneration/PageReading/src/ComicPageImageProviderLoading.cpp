@@ -84,7 +84,7 @@ Platform::Async<ImageResultPtr> ComicPageImageProvider::pageLoadingPipeline(qint
     const auto store = [this, index, cacheResult](const ImageResultPtr& result) {
         if (cacheResult && m_cacheEnabled) {
             trimPagesCache();
-            m_pagesCache.insert_or_assign(index, result->with(QDateTime::currentDateTimeUtc()));
+            storeInMemory(m_pagesCache, index, result->with(QDateTime::currentDateTimeUtc()));
         }
     };
 
@@ -177,7 +177,7 @@ Platform::Async<ImageResultPtr> ComicPageImageProvider::thumbnailPipeline(qint64
     const auto store = [this, index](const ImageResultPtr& result) {
         if (m_cacheEnabled) {
             trimThumbnailsCache();
-            m_thumbnailsCache.insert_or_assign(index, result);
+            storeInMemory(m_thumbnailsCache, index, result);
         }
     };
 

@@ -54,7 +54,8 @@ TEST_F(ProviderCache, PagesComeFromMemoryThenFromDiskAfterAMemoryWarning) {
     // The warning keeps no provider alive, and one gone is no harm.
     std::weak_ptr<ComicPageImageProvider> weak = provider;
     provider.reset();
-    EXPECT_TRUE(weak.expired());
+    // The last reference may go with a finished task's captures, just after its answer.
+    EXPECT_TRUE(eventually([&] { return weak.expired(); }));
     ComicPageImageProvider::didReceiveMemoryWarning();
     settle();
 }

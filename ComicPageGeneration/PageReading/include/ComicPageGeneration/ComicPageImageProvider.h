@@ -102,7 +102,12 @@ private:
         Platform::Task<ImageResultPtr> task;
         Platform::TaskPriority priority;
     };
-    using MemoryCache = std::map<qint64, ImageResultPtr>;
+    // Dates tie within their millisecond; the use count keeps the least recently used first out.
+    struct CachedResult {
+        ImageResultPtr result;
+        quint64 use = 0;
+    };
+    using MemoryCache = std::map<qint64, CachedResult>;
 
     ComicPageImageProvider(std::shared_ptr<ComicPageImageGenerator> imageGenerator,
                            std::optional<CoreFileSystem::Path> diskCachePath,
@@ -110,6 +115,7 @@ private:
                            CoreFileSystem::SecureFileManager& fileManager);
 
     ImageResultPtr inMemoryCached(MemoryCache& cache, qint64 index);
+    void storeInMemory(MemoryCache& cache, qint64 index, ImageResultPtr result);
     std::optional<CoreFileSystem::Path> diskCacheFileForPage(qint64 index) const;
     std::optional<CoreFileSystem::Path> diskCacheFileForThumbnail(qint64 index) const;
     Platform::Async<ImageResultPtr> diskCachedPageOffMainActor(qint64 index);
@@ -129,6 +135,7 @@ private:
     std::shared_ptr<ComicPageImageGenerator> m_imageGenerator;
     std::shared_ptr<ComicPageImageFilterManager> m_filterManager;
     bool m_cacheEnabled = true;
+    quint64 m_uses = 0;
     MemoryCache m_pagesCache;
     std::map<qint64, LoadTask> m_pageLoadTasks;
     MemoryCache m_thumbnailsCache;
