@@ -1,5 +1,7 @@
 #include "ProviderTesting.h"
 
+#include <ComicPageGeneration/ComicPageLoadError.h>
+
 #include <FileSystem/SecureFileManager.h>
 
 #include <QDir>
@@ -132,4 +134,25 @@ TEST_F(ProviderCache, AThumbnailIsMadeFromTheCachedPage) {
     const ImageResultPtr thumbnail = Platform::blockingWait(requestThumbnail(provider, 7, ThumbnailType::library()));
     EXPECT_EQ(thumbnail->image().pixelSize(), QSize(333, 500));
     EXPECT_EQ(generator->loads, 1);
+}
+
+TEST_F(ProviderCache, ErrorsReachTheCallerAndLeaveNoLoadBehind) {
+    try {
+        load(150);
+        ADD_FAILURE() << "an index beyond the pages loaded";
+    } catch (const ComicPageLoadError& error) {
+        EXPECT_EQ(error.errorCase(), ComicPageLoadError::Case::pageIndexIsOutOfBounds);
+    }
+    EXPECT_FALSE(provider->hasPageLoadInFlight(150));
+
+    // A page that cannot be encoded for its thumbnail.
+    generator->pagesWithoutPixels = true;
+    try {
+        Platform::blockingWait(requestThumbnail(provider, 8, ThumbnailType::library()));
+        ADD_FAILURE() << "a page without pixels made a thumbnail";
+    } catch (const ComicPageLoadError& error) {
+        EXPECT_EQ(error.errorCase(), ComicPageLoadError::Case::unableToLoad);
+    }
+    EXPECT_FALSE(provider->hasThumbnailLoadInFlight(8));
+    EXPECT_FALSE(QFile::exists(file("thumbnail_cache", 8)));
 }

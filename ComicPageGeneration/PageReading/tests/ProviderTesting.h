@@ -2,6 +2,7 @@
 
 #include <ComicPageGeneration/ComicPageImageGenerator.h>
 #include <ComicPageGeneration/ComicPageImageProvider.h>
+#include <ComicPageGeneration/ComicPageLoadError.h>
 
 #include <Platform/Concurrency/BlockingWait.h>
 #include <Platform/Concurrency/Cancellation.h>
@@ -23,6 +24,7 @@ public:
     int loads = 0; // main actor
     std::optional<Platform::Testing::Gate> gate;
     QSize pageSize{60, 90};
+    bool pagesWithoutPixels = false;
 
     ComicFormat comicFormat() const override { return ComicFormat::PDF(); }
     bool cacheImagesInternally() const override { return false; }
@@ -36,7 +38,11 @@ public:
         if (gate) {
             co_await gate->wait();
         }
-        co_return ImageResult::make(Platform::Image(page(index)), true, ImageResult::LoadMode::extraction);
+        if (index < 0 || index >= numberOfPages()) {
+            throw ComicPageLoadError::pageIndexIsOutOfBounds(index, numberOfPages());
+        }
+        const QImage pixels = pagesWithoutPixels ? QImage() : page(index);
+        co_return ImageResult::make(Platform::Image(pixels), true, ImageResult::LoadMode::extraction);
     }
 
     QImage page(qint64 index) const {
