@@ -107,6 +107,18 @@ void thumbnailOfDecodedPage(benchmark::State& state) {
     }
 }
 
+// A blurred library thumbnail, the blur run by the core layer (as `ThumbnailType::filter`
+// makes it) or by the page filters (as the provider makes thumbnails).
+void blurredThumbnail(benchmark::State& state, bool core) {
+    const Platform::Image input(page());
+    const ThumbnailType type = ThumbnailType::libraryBlur(double(state.range(0)));
+    for (auto _ : state) {
+        auto blur = core ? type.filter() : Platform::CIFilterBuiltins::gaussianBlurFilter();
+        blur->setValue(type.radius(), Platform::kCIInputRadiusKey);
+        benchmark::DoNotOptimize(Platform::blockingWait(ImageThumbnailGenerator::thumbnail(input, blur, type.boxSize())));
+    }
+}
+
 void thumbnailOfFile(benchmark::State& state) {
     if (pagePath().isEmpty()) {
         state.SkipWithError("set PAGE_IMAGE to a JPEG file");
@@ -176,6 +188,8 @@ BENCHMARK_CAPTURE(gaussianBlur, core, true)->Name("GaussianBlur2.5Core")->Unit(b
 BENCHMARK(reduceMoire)->Name("ReduceMoire")->Unit(benchmark::kMillisecond);
 BENCHMARK(removeBorders)->Name("RemoveBorders")->Unit(benchmark::kMillisecond);
 BENCHMARK(thumbnailOfDecodedPage)->Name("ThumbnailOfDecodedPage")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(blurredThumbnail, core, true)->Name("BlurredThumbnailCore")->Arg(10)->Arg(30)->Arg(90)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(blurredThumbnail, filters, false)->Name("BlurredThumbnail")->Arg(10)->Arg(30)->Arg(90)->Unit(benchmark::kMillisecond);
 BENCHMARK(thumbnailOfFile)->Name("ThumbnailOfFile")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(providerPage, memory, false)->Name("ProviderPageFromMemory")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(providerPage, disk, true)->Name("ProviderPageFromDisk")->Unit(benchmark::kMillisecond);

@@ -14,6 +14,7 @@
 #include <ComicPageGeneration/ThumbnailGenerationErrors.h>
 
 #include <Fundrel/ErrorClassification.h>
+#include <Platform/CIFilterBuiltins.h>
 #include <Platform/Concurrency/Cancellation.h>
 #include <Platform/Concurrency/MainActor.h>
 
@@ -26,6 +27,17 @@ namespace {
 
 Platform::TaskPriority callerPriority() {
     return Platform::currentTaskPriority().value_or(Platform::TaskPriority::medium);
+}
+
+// The type's blur, computed by the page filters' Gaussian blur: the same filter, whose cost
+// does not grow with the radius (the widest blur takes seconds on a thumbnail otherwise).
+std::shared_ptr<Platform::CIFilter> blurFilter(const ThumbnailType& type) {
+    if (!type.filter()) {
+        return nullptr;
+    }
+    auto blur = Platform::CIFilterBuiltins::gaussianBlurFilter();
+    blur->setValue(type.radius(), Platform::kCIInputRadiusKey);
+    return blur;
 }
 
 double secondsSince(const QDateTime& start) {
@@ -257,7 +269,7 @@ Platform::Async<ImageResultPtr> ComicPageImageProvider::makeThumbnail(ImageResul
             if (!image) {
                 throw ImageThumbnailGeneratorError::unableToGetImageFromData();
             }
-            Platform::Image thumbnail = co_await ImageThumbnailGenerator::thumbnail(std::move(*image), type.filter(), type.boxSize());
+            Platform::Image thumbnail = co_await ImageThumbnailGenerator::thumbnail(std::move(*image), blurFilter(type), type.boxSize());
             Platform::checkCancellation();
             co_return ImageResult::make(std::move(thumbnail), true, ImageResult::LoadMode::extraction);
         }(imageResult, thumbnailType);

@@ -156,3 +156,15 @@ TEST_F(ProviderCache, ErrorsReachTheCallerAndLeaveNoLoadBehind) {
     EXPECT_FALSE(provider->hasThumbnailLoadInFlight(8));
     EXPECT_FALSE(QFile::exists(file("thumbnail_cache", 8)));
 }
+
+TEST_F(ProviderCache, ABlurredThumbnailKeepsItsSizeAndSoftensItsEdges) {
+    const ImageResultPtr blurred = Platform::blockingWait(requestThumbnail(provider, 9, ThumbnailType::libraryBlur(10)));
+    const QImage& pixels = blurred->image().image();
+    EXPECT_EQ(pixels.size(), QSize(333, 500));
+    // The clear plane around the page bleeds into its edges; the middle keeps the page's colour.
+    EXPECT_LT(qAlpha(pixels.pixel(0, 0)), 128);
+    const QColor middle = QColor::fromRgba(pixels.pixel(166, 250));
+    const QColor page = QColor(generator->page(9).pixel(0, 0));
+    EXPECT_NEAR(middle.red(), page.red(), 4);
+    EXPECT_NEAR(middle.green(), page.green(), 4);
+}

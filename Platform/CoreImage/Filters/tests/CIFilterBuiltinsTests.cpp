@@ -130,3 +130,31 @@ TEST(CIFilterBuiltins, UnusableInputsGiveNoOutput) {
     filter->setValue(std::nan(""), kCIInputRadiusKey);
     EXPECT_FALSE(outputOf(*filter, QImage(QSize(4, 4), QImage::Format_RGB32)));
 }
+
+TEST(CIFilterBuiltins, AWideBlurComputedSmallMatchesTheExactBlur) {
+    QImage page(QSize(160, 120), QImage::Format_RGB32);
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            page.setPixel(x, y, ((x / 10 + y / 10) % 2) ? qRgb(250, 200, 20) : qRgb(10, 40, 160));
+        }
+    }
+    for (const double radius : {12.0, 30.0}) {
+        const auto fast = CIFilterBuiltins::gaussianBlurFilter();
+        const auto exact = CIFilter::filterWithName(QStringLiteral("CIGaussianBlur"));
+        fast->setValue(radius, kCIInputRadiusKey);
+        exact->setValue(radius, kCIInputRadiusKey);
+        const auto a = outputOf(*fast, page);
+        const auto b = outputOf(*exact, page);
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->extent(), b->extent());
+        int worst = 0;
+        for (int y = 0; y < a->pixels().height(); ++y) {
+            for (int x = 0; x < a->pixels().width(); ++x) {
+                const QRgb p = a->pixels().pixel(x, y), q = b->pixels().pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            }
+        }
+        EXPECT_LE(worst, 3) << "radius " << radius;
+    }
+}

@@ -32,7 +32,9 @@ std::shared_ptr<CIFilter> sharpenLuminanceFilter();
 /// "CIUnsharpMask": the image plus "inputIntensity" (0.5) times its difference from its blur
 /// of "inputRadius" (2.5). Extent kept.
 std::shared_ptr<CIFilter> unsharpMaskFilter();
-/// "CIGaussianBlur": as `CIFilter::filterWithName`, the extent widened by three radii.
+/// "CIGaussianBlur": as `CIFilter::filterWithName`, the extent widened by three radii. A wide
+/// blur (radius above 8) is computed on a shrunk copy, within a level or two of the exact one,
+/// at a cost that does not grow with the radius.
 std::shared_ptr<CIFilter> gaussianBlurFilter();
 /// "CIMedianFilter": each pixel the median of its 3 × 3 neighbourhood. Extent kept.
 std::shared_ptr<CIFilter> medianFilter();
