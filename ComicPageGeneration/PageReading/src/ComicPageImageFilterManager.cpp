@@ -6,15 +6,6 @@
 
 namespace ComicPageGeneration {
 
-const char* ComicPageImageFilterManager::Error::what() const noexcept {
-    switch (m_case) {
-    case Case::unableToCreateFilteredCGImage: return "ComicPageImageFilterManager.Error.unableToCreateFilteredCGImage";
-    case Case::unableToProduceAnOutput: return "ComicPageImageFilterManager.Error.unableToProduceAnOutput";
-    case Case::unableToGetCGImageFromImage: return "ComicPageImageFilterManager.Error.unableToGetCGImageFromImage";
-    }
-    return "ComicPageImageFilterManager.Error";
-}
-
 ComicPageImageFilterManager::ComicPageImageFilterManager(QList<ComicPageImageFilter> filters,
                                                          QList<ComicPageImageShader> shaders,
                                                          QList<ComicPageImageTransformation> transformations)

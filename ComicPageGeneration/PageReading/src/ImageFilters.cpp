@@ -10,16 +10,6 @@
 
 namespace ComicPageGeneration {
 
-const char* ImageFilterError::what() const noexcept {
-    return m_case == Case::unableToProduceAnOutput ? "ImageFilterError.unableToProduceAnOutput"
-                                                   : "ImageFilterError.unableToCreateCIFilter";
-}
-
-const char* ComicPageImageTransformation::RemoveBorders::Error::what() const noexcept {
-    return m_case == Case::unableToCreateFilteredCGImage ? "RemoveBorders.Error.unableToCreateFilteredCGImage"
-                                                         : "RemoveBorders.Error.unableToCreateCIImage";
-}
-
 namespace {
 
 // Before any filter allocates: an image without area is refused, a huge one fails the guard.

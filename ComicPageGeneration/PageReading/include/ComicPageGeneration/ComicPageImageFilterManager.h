@@ -5,11 +5,11 @@
 #include <ComicPageGeneration/PageImageVocabulary.h>
 
 #include <Platform/Concurrency/Async.h>
+#include <Platform/Error.h>
 #include <Platform/Image.h>
 
 #include <QList>
 
-#include <exception>
 #include <functional>
 #include <utility>
 
@@ -27,13 +27,16 @@ class ComicPageImageFilterManager {
 public:
     enum class FilterState { on, off };
 
-    /// Failures of the shader step (`unableToProduceAnOutput` is never raised).
-    class Error final : public std::exception {
+    /// Failures of the shader step (`unableToProduceAnOutput` is never raised). Bridged as
+    /// "ComicPageGeneration.ComicPageImageFilterManager.Error".
+    class Error final : public Platform::Error {
     public:
         enum class Case { unableToCreateFilteredCGImage, unableToProduceAnOutput, unableToGetCGImageFromImage };
         explicit Error(Case value) : m_case(value) {}
         Case value() const { return m_case; }
-        const char* what() const noexcept override;
+        QString typeName() const override { return QStringLiteral("ComicPageImageFilterManager.Error"); }
+        QString moduleName() const override { return QStringLiteral("ComicPageGeneration"); }
+        qint64 errorCode() const override { return qint64(m_case); }
         friend bool operator==(const Error& a, const Error& b) { return a.m_case == b.m_case; }
 
     private:

@@ -3,13 +3,13 @@
 #include <ComicPageGeneration/PageImageVocabulary.h>
 
 #include <Platform/CIFilter.h>
+#include <Platform/Error.h>
 #include <Platform/Image.h>
 
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
 
-#include <exception>
 
 // The page post-processing operations: filters on the full page, a shader that depends on
 // the display size, and a transformation of the page's geometry. Stateless classes; make a
@@ -24,13 +24,16 @@ struct ScaledSize {
     double scale = 1;
 };
 
-/// A filter or shader made no output image.
-class ImageFilterError final : public std::exception {
+/// A filter or shader made no output image. Bridged as "ComicPageGeneration.ImageFilterError"
+/// with the case's position as code.
+class ImageFilterError final : public Platform::Error {
 public:
     enum class Case { unableToProduceAnOutput, unableToCreateCIFilter };
     explicit ImageFilterError(Case value) : m_case(value) {}
     Case value() const { return m_case; }
-    const char* what() const noexcept override;
+    QString typeName() const override { return QStringLiteral("ImageFilterError"); }
+    QString moduleName() const override { return QStringLiteral("ComicPageGeneration"); }
+    qint64 errorCode() const override { return qint64(m_case); }
     friend bool operator==(const ImageFilterError& a, const ImageFilterError& b) { return a.m_case == b.m_case; }
 
 private:
@@ -97,12 +100,15 @@ public:
 /// more than 10 % off each side.
 class ComicPageImageTransformation::RemoveBorders final : public ImageTransformation {
 public:
-    class Error final : public std::exception {
+    /// Bridged as "ComicPageGeneration.RemoveBorders.Error".
+    class Error final : public Platform::Error {
     public:
         enum class Case { unableToCreateFilteredCGImage, unableToCreateCIImage };
         explicit Error(Case value) : m_case(value) {}
         Case value() const { return m_case; }
-        const char* what() const noexcept override;
+        QString typeName() const override { return QStringLiteral("RemoveBorders.Error"); }
+        QString moduleName() const override { return QStringLiteral("ComicPageGeneration"); }
+        qint64 errorCode() const override { return qint64(m_case); }
 
     private:
         Case m_case;
