@@ -93,6 +93,12 @@ TEST(ThumbnailCategory, ChoosesBySizeAndMapsEffects) {
     EXPECT_EQ(ThumbnailCategory::bestFor(QSizeF(425, 300)), ThumbnailCategory::library);
     EXPECT_EQ(ThumbnailCategory::bestFor(QSizeF(300, 425.5)), ThumbnailCategory::poster);
     EXPECT_EQ(ThumbnailCategory::bestFor(QRectF(10, 10, 426, 20)), ThumbnailCategory::poster);
+    struct View {
+        QRect bounds;
+        QRect rect() const { return bounds; }
+    };
+    EXPECT_EQ(ThumbnailCategory::bestFor(View{QRect(0, 0, 100, 425)}), ThumbnailCategory::library);
+    EXPECT_EQ(ThumbnailCategory::bestFor(View{QRect(0, 0, 100, 426)}), ThumbnailCategory::poster);
     EXPECT_EQ(ThumbnailCategory(ThumbnailCategory::library).thumbnailType(ThumbnailCategory::Effect::none()), ThumbnailType::library());
     EXPECT_EQ(ThumbnailCategory(ThumbnailCategory::poster).thumbnailType(ThumbnailCategory::Effect::blur(BlurStyle::hard)),
               ThumbnailType::posterBlur(90));

@@ -53,6 +53,13 @@ public:
     /// `poster` when the larger side is greater than 425, else `library`.
     static ThumbnailCategory bestFor(QSizeF size);
     static ThumbnailCategory bestFor(const QRectF& rect) { return bestFor(rect.size()); }
+    /// The same rule on a view's bounds (any view with `rect()`, as a widget has; a template so
+    /// that this module needs no UI library).
+    template <class View>
+        requires requires(const View& view) { QRectF(view.rect()); }
+    static ThumbnailCategory bestFor(const View& view) {
+        return bestFor(QRectF(view.rect()).size());
+    }
     ThumbnailType thumbnailType(Effect effect) const;
     friend constexpr bool operator==(ThumbnailCategory a, ThumbnailCategory b) { return a.m_value == b.m_value; }
 
