@@ -168,3 +168,16 @@ TEST_F(ProviderCache, ABlurredThumbnailKeepsItsSizeAndSoftensItsEdges) {
     EXPECT_NEAR(middle.red(), page.red(), 4);
     EXPECT_NEAR(middle.green(), page.green(), 4);
 }
+
+TEST_F(ProviderCache, WithoutACacheFolderOnlyMemoryCaches) {
+    EXPECT_EQ(provider->cachePaths(), QList<CoreFileSystem::Path>{CoreFileSystem::Path::fromFolderPath(folder.path())});
+    provider = ComicPageImageProvider::make(generator, std::nullopt, nullptr, CoreFileSystem::SecureFileManager::default_());
+    EXPECT_TRUE(provider->cachePaths().isEmpty());
+    load(4);
+    EXPECT_TRUE(provider->cacheExistsForPage(4));
+    provider->resetCaches();
+    EXPECT_FALSE(provider->cacheExistsForPage(4));
+    EXPECT_EQ(load(4)->mode(), ImageResult::LoadMode::extraction);
+    EXPECT_EQ(generator->loads, 2);
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
