@@ -16,6 +16,10 @@ namespace ComicPageGeneration {
 class ComicPageImageFilter {
 public:
     enum Value { reduceNoise, sharpness };
+    // The classes that implement the filters (ImageFilters.h, for the reader only).
+    class ReduceNoise;
+    class Sharpness;
+    class UnsharpMask;
     constexpr ComicPageImageFilter(Value value) : m_value(value) {}
     /// The case whose id is `id` (canonically equivalent texts match); none otherwise.
     static std::optional<ComicPageImageFilter> fromId(const QString& id);
@@ -35,6 +39,7 @@ private:
 class ComicPageImageShader {
 public:
     enum Value { reduceMoire };
+    class ReduceMoire;
     constexpr ComicPageImageShader(Value value) : m_value(value) {}
     static std::optional<ComicPageImageShader> fromId(const QString& id);
     static QList<ComicPageImageShader> allCases() { return {reduceMoire}; }
@@ -53,6 +58,7 @@ private:
 class ComicPageImageTransformation {
 public:
     enum Value { removeBorders };
+    class RemoveBorders;
     constexpr ComicPageImageTransformation(Value value) : m_value(value) {}
     static std::optional<ComicPageImageTransformation> fromId(const QString& id);
     static QList<ComicPageImageTransformation> allCases() { return {removeBorders}; }
