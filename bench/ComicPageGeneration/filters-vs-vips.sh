@@ -13,7 +13,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 runs="${RUNS:-5}"
 cd "$root"
 for tool in vips vipsthumbnail hyperfine convert; do
-  command -v "$tool" > /dev/null || { echo "missing $tool (scripts/setup installs libvips-tools)"; exit 1; }
+  command -v "$tool" > /dev/null || { echo "missing $tool (apt-get install libvips-tools hyperfine)"; exit 1; }
 done
 cmake --preset default > /dev/null
 cmake --build --preset default --target PageFiltersBenchmark > /dev/null
