@@ -85,6 +85,30 @@ Platform::Async<ImageResultPtr> EPUBImageGenerator::loadComicCover(bool decoded)
     co_return co_await loadImagePage(0, true);
 }
 
+Platform::Async<ImageResultPtr> EPUBImageGenerator::loadComicThumbnailCover(QSize fittingPixelSize) {
+    auto self = shared_from_this();
+    co_await Platform::MainActor::shared().enter();
+    co_await prepareMetadata();
+    const zEREZed::ePUB::ResourcePtr cover = m_reader->book()->coverImage;
+    ImageResultPtr small;
+    if (cover && fittingPixelSize.isValid()) {
+        try {
+            const QByteArray bytes = co_await m_reader->getData(cover);
+            small = ImageResult::make(co_await ComicPageExtraction::decodedImage(bytes, fittingPixelSize), true,
+                                      ImageResult::LoadMode::extraction);
+        } catch (...) {
+            // Formats the page decoders do not know (SVG) and every failure take the full road,
+            // which falls back to page 0.
+            small.reset();
+        }
+    }
+    co_await Platform::MainActor::shared().enter();
+    if (small) {
+        co_return small;
+    }
+    co_return co_await loadComicCover(true);
+}
+
 Platform::Async<ImageResultPtr> EPUBImageGenerator::loadComicPage(qint64 index, bool decoded) {
     auto self = shared_from_this();
     co_await Platform::MainActor::shared().enter();
@@ -102,10 +126,16 @@ Platform::Async<ImageResultPtr> EPUBImageGenerator::loadImagePage(qint64 index, 
     if (!page) {
         throw Error::pageNotFound();
     }
+    // A spine may list pictures themselves (fixed-layout comics): such a page is its picture.
+    const bool isPicture = page->mediaType && page->mediaType->name().startsWith(QStringLiteral("image/"));
     std::optional<Platform::Image> picture;
     std::exception_ptr failure;
     try {
-        picture = co_await m_reader->getImage(page);
+        if (isPicture) {
+            picture = co_await ComicPageExtraction::decodedImage(co_await m_reader->getData(page));
+        } else {
+            picture = co_await m_reader->getImage(page);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -121,7 +151,7 @@ Platform::Async<ImageResultPtr> EPUBImageGenerator::loadImagePage(qint64 index, 
     }
     Platform::checkCancellation();
     Platform::Image image = std::move(*picture);
-    if (decoded) {
+    if (decoded && !isPicture) {
         image = co_await ComicPageExtraction::decodedImage(std::move(image));
         Platform::checkCancellation();
     }

@@ -70,6 +70,9 @@ public:
     /// The cover image, always decoded (the result says `decoded`); when the book has none
     /// or it cannot be read or decoded, page 0 decoded (its failure is the cover's).
     Platform::Async<ImageResultPtr> loadComicCover(bool decoded) override;
+    /// The cover for a picture drawn within `fittingPixelSize` pixels: the declared cover's
+    /// file decoded only as large as that needs (JPEG), else `loadComicCover(true)`.
+    Platform::Async<ImageResultPtr> loadComicThumbnailCover(QSize fittingPixelSize) override;
     /// Page `index` by the mode. `pageNotFound` past the spine; `unableToLoadPage` when the
     /// picture cannot be read or the drawn page did not load; a page without a picture is
     /// an empty image (`image` mode); the memory guard's error unchanged; a cancellation is
