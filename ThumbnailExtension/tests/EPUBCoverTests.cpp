@@ -2,6 +2,11 @@
 #include "TestArchives.h"
 #include "TestEPUB.h"
 
+#include "RequestCleanup.h"
+
+#include <ComicPageGeneration/ComicPageImageGeneratorFactory.h>
+#include <ComicPageGeneration/EPUBImageGenerator.h>
+
 #include <ComicEPUBSupport/EPUBReaderForPageImages.h>
 
 #include <Platform/Concurrency/BlockingWait.h>
@@ -85,8 +90,10 @@ TEST_P(EPUBCovers, DrawTheBooksCoverElseItsFirstPageFromAFileAndFromAFolder) {
     ComicEPUBSupport::Testing::writeEPUB(file, book);
     const QString unpacked = folder.filePath(QStringLiteral("unpacked/book"));
     ComicEPUBSupport::Testing::writeBookFolder(unpacked, book);
-    // Beside the unpacked book, where a cover that climbs out of it would lead.
+    // Beside the unpacked book, where a path that climbs out of it would lead.
     writeFile(folder.filePath(QStringLiteral("unpacked/outside.jpg")), solidPage(outsideColour));
+    writeFile(folder.filePath(QStringLiteral("unpacked/outside.xhtml")),
+              ComicEPUBSupport::Testing::imagePage(QStringLiteral("outside.jpg")));
 
     for (const QString& path : {file, unpacked}) {
         SCOPED_TRACE(qPrintable(path));
@@ -106,6 +113,18 @@ INSTANTIATE_TEST_SUITE_P(
         BookCase{"CoverClimbingOutOfTheBook",
                  [] {
                      TestBook book = onePageBook(QStringLiteral("../../outside.jpg"), false);
+                     book.files.insert(QStringLiteral("outside.jpg"), solidPage(outsideColour));
+                     return book;
+                 },
+                 pageColour},
+        // A spine document outside the book is no page of it: never the outside picture.
+        BookCase{"PageOutsideTheBook",
+                 [] {
+                     TestBook book = onePageBook();
+                     book.manifest.append(item(QStringLiteral("out"), QStringLiteral("../../outside.xhtml"), xhtml));
+                     book.spine.prepend(QStringLiteral("out"));
+                     book.files.insert(QStringLiteral("outside.xhtml"),
+                                       ComicEPUBSupport::Testing::imagePage(QStringLiteral("outside.jpg")));
                      book.files.insert(QStringLiteral("outside.jpg"), solidPage(outsideColour));
                      return book;
                  },
@@ -203,5 +222,21 @@ TEST(EPUBCovers, CorpusBooksGiveTheirDeclaredCoverOrAClearError) {
         // Another picture of the book (page 0) differs by far more on average.
         EXPECT_LT(difference / (3.0 * 16 * 16), 12.0);
     }
+    EXPECT_EQ(extractionFoldersLeft(), QStringList());
+}
+
+TEST(EPUBCovers, TheFolderABookIsUnpackedIntoGoesWithTheRequest) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("book.epub"));
+    ComicEPUBSupport::Testing::writeEPUB(path, onePageBook());
+    const auto generator = Platform::blockingWait(ComicPageGeneration::ComicPageImageGeneratorFactory::pageImageGenerator(
+        CoreFileSystem::Path::fromFileURL(QUrl::fromLocalFile(path))));
+    const auto book = std::dynamic_pointer_cast<ComicPageGeneration::EPUBImageGenerator>(generator);
+    ASSERT_TRUE(book);
+    // Reading the whole book unpacks it into the request's extraction folder.
+    Platform::blockingWait(book->reader()->readEpub());
+    ASSERT_EQ(extractionFoldersLeft().size(), 1);
+
+    Vispero::detail::removeExtractionFolder(*generator);
     EXPECT_EQ(extractionFoldersLeft(), QStringList());
 }
