@@ -10,6 +10,10 @@ bool ComicPageImageGenerator::isPageCached(qint64) const {
     return false;
 }
 
+std::optional<CoreFileSystem::Path> ComicPageImageGenerator::extractionFolder() const {
+    return internalCacheContainerPath();
+}
+
 Platform::Async<ImageResultPtr> ComicPageImageGenerator::loadComicThumbnailCover(QSize) {
     return loadComicCover(true);
 }

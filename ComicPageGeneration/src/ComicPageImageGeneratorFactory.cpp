@@ -2,9 +2,12 @@
 
 #include <ComicPageGeneration/ComicPageLoadError.h>
 #include <ComicPageGeneration/CompressedComicPageImageGenerator.h>
+#include <ComicPageGeneration/EPUBImageGenerator.h>
 #include <ComicPageGeneration/PDFPageImageGenerator.h>
 #include <ComicPageGeneration/RawImagePageGenerator.h>
 
+#include <ComicEPUBSupport/EPUBReaderForPageImages.h>
+#include <ComicEPUBSupport/ePUBFileDecompressor.h>
 #include <ComicFileFormats/ComicExtension.h>
 #include <ComicFileFormats/ComicPageImageSupportedExtension.h>
 #include <ComicPageExtraction/CompressedFileExtractor.h>
@@ -21,21 +24,61 @@ using GeneratorPtr = std::shared_ptr<ComicPageImageGenerator>;
 
 namespace {
 
+Platform::Async<GeneratorPtr> buildEPUBGenerator(CoreFileSystem::Path path, CoreFileSystem::Path extractionFolder) {
+    auto reader = co_await ComicEPUBSupport::makeEPUBReader(path, extractionFolder);
+    // Any ZIP opens as far as the reader goes; one that is not a book is left to the other
+    // formats, as the archive it is.
+    if (!co_await ComicEPUBSupport::holdsEPUBBook(reader->parser()->decompressor())) {
+        throw ComicEPUBSupport::ePUBFileDecompressor::Error::invalidFormat();
+    }
+    co_await Platform::MainActor::shared().enter();
+    co_return std::make_shared<EPUBImageGenerator>(std::move(reader));
+}
+
+// A ZIP archive that may be an EPUB book: it has the book's container or a "mimetype" entry.
+// A book is read as a book whatever its name: its pictures in name order are not its pages,
+// nor is the first one its cover.
+bool mayBeEPUBBook(const ComicPageExtraction::CompressedFileExtractor& extractor) {
+    if (extractor.format() != ComicPageExtraction::CompressedFileFormat::zip) {
+        return false;
+    }
+    for (const FilePacking::AnyFileInfo& entry : extractor.contentInfo()) {
+        const QString name = entry->archivePath();
+        if (name == QStringLiteral("META-INF/container.xml") || name == QStringLiteral("mimetype")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // One attempt of the fallback: the generator of `format` for the file, or its failure.
 Platform::Async<GeneratorPtr> buildGenerator(ComicExtension format, CoreFileSystem::Path path,
                                              CoreFileSystem::Path extractionFolder) {
     co_await Platform::MainActor::shared().enter();
     if (const auto archiveFormat = ComicPageExtraction::compressedFileFormat(format)) {
         auto extractor = co_await ComicPageExtraction::extractor(*archiveFormat, path);
+        if (mayBeEPUBBook(*extractor)) {
+            GeneratorPtr book;
+            try {
+                book = co_await buildEPUBGenerator(path, extractionFolder);
+            } catch (const ComicEPUBSupport::DecompressorError& error) {
+                // Not a book after all (its "mimetype" says otherwise): the archive it is.
+                if (error.errorCase() != ComicEPUBSupport::DecompressorError::Case::invalidFormat) {
+                    throw;
+                }
+            }
+            if (book) {
+                co_return book;
+            }
+            co_await Platform::MainActor::shared().enter();
+        }
         co_return std::make_shared<CompressedComicPageImageGenerator>(std::move(extractor), extractionFolder,
                                                                       CoreFileSystem::SecureFileManager::default_());
     }
     if (format == ComicExtension::PDF) {
         co_return PDFPageImageGenerator::with(path);
     }
-    // EPUB books are not drawn by this build: the attempt fails so that the fallback goes on
-    // (and a ".epub" file reports this error when nothing else opens it).
-    throw ComicPageLoadError::unableToLoad();
+    co_return co_await buildEPUBGenerator(path, extractionFolder);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 namespace Vispero::detail {
 
 void removeExtractionFolder(const ComicPageGeneration::ComicPageImageGenerator& generator) {
-    const std::optional<CoreFileSystem::Path> folder = generator.internalCacheContainerPath();
+    const std::optional<CoreFileSystem::Path> folder = generator.extractionFolder();
     if (!folder) {
         return;
     }

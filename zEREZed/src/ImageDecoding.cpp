@@ -10,8 +10,22 @@ namespace {
 // Book images are pages and covers; anything past this is a hostile header.
 constexpr qint64 maximumPixels = 20000LL * 20000LL;
 
-std::optional<Platform::Image> decode(QIODevice& device) {
-    QImageReader reader(&device);
+// JPEG and PNG, told by their signatures, open only their own handler; anything else is
+// left to Qt's plugins to recognise (SVG covers among them).
+QByteArray signatureFormat(const QByteArray& bytes) {
+    if (bytes.startsWith("\xff\xd8\xff")) {
+        return "jpeg";
+    }
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+        return "png";
+    }
+    return {};
+}
+
+std::optional<Platform::Image> decode(QIODevice& device, const QByteArray& format) {
+    QImageReader reader(&device, format);
+    reader.setDecideFormatFromContent(format.isEmpty());
+    reader.setAutoDetectImageFormat(format.isEmpty());
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > maximumPixels) {
         return std::nullopt;
@@ -31,7 +45,7 @@ std::optional<Platform::Image> decodeImage(const QByteArray& bytes) {
     if (!buffer.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    return decode(buffer);
+    return decode(buffer, signatureFormat(bytes));
 }
 
 } // namespace zEREZed::detail

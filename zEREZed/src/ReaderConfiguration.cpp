@@ -3,6 +3,7 @@
 #include <zEREZed/ColorText.h>
 #include <zEREZed/ModuleBundle.h>
 
+#include <QImageReader>
 #include <QLoggingCategory>
 
 namespace zEREZed {
@@ -21,8 +22,16 @@ QStringList bundleResource(const QString& name, const QString& extension) {
 
 std::optional<Platform::Image> bundleImage(const QString& name) {
     const auto path = moduleBundle().pathForResource(name, QStringLiteral("png"));
-    QImage image;
-    if (!path || !image.load(*path)) {
+    if (!path) {
+        return std::nullopt;
+    }
+    // Named as PNG, so that only that handler opens: every reader configuration is made with
+    // this image, also where nothing else would load the image plugins.
+    QImageReader reader(*path, "png");
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull()) {
         return std::nullopt;
     }
     return Platform::Image(std::move(image));

@@ -30,6 +30,9 @@ public:
     virtual bool cacheImagesInternally() const = 0;
     /// The folder of those files; none when the generator keeps none there.
     virtual std::optional<CoreFileSystem::Path> internalCacheContainerPath() const = 0;
+    /// The folder the generator extracts its files into, which its owner may remove once it
+    /// has what it needs; `internalCacheContainerPath()` by default.
+    virtual std::optional<CoreFileSystem::Path> extractionFolder() const;
     /// The number of pages; meaningful after `prepareMetadata()`.
     virtual qint64 numberOfPages() const = 0;
     /// Whether the page can be had without extraction or rendering.

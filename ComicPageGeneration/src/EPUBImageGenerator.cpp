@@ -1,0 +1,164 @@
+#include <ComicPageGeneration/EPUBImageGenerator.h>
+
+#include <ComicPageGeneration/ImageSizeLimitFilter.h>
+
+#include <ComicPageExtraction/UIImageDecoding.h>
+#include <Fundrel/ErrorClassification.h>
+#include <Platform/Concurrency/Cancellation.h>
+#include <Platform/Concurrency/MainActor.h>
+
+#include <limits>
+
+namespace ComicPageGeneration {
+
+QVariantMap EPUBImageGenerator::Error::errorUserInfo() const {
+    switch (m_case) {
+    case Case::pageNotFound:
+        return {{Platform::NSLocalizedDescriptionKey, QStringLiteral("The book has no page there")}};
+    case Case::bookIsMissingPageSize:
+        return {{Platform::NSLocalizedDescriptionKey, QStringLiteral("The book gives no page size")}};
+    case Case::unableToLoadPage:
+        return {{Platform::NSLocalizedDescriptionKey, QStringLiteral("The page could not be loaded")}};
+    case Case::cancelled:
+        return {{Platform::NSLocalizedDescriptionKey, QStringLiteral("The page load was cancelled")}};
+    case Case::unableToAcquireRenderingPage:
+        return {{Platform::NSLocalizedDescriptionKey, QStringLiteral("No page view is available to draw the page")}};
+    }
+    return {};
+}
+
+EPUBImageGenerator::EPUBImageGenerator(std::shared_ptr<zEREZed::EPUBReader> reader)
+    : m_logger(QStringLiteral("ComicPageGeneration/EPUBImageGenerator.cpp"), QStringLiteral("ePUBImageGenerator"))
+    , m_reader(std::move(reader)) {}
+
+std::optional<CoreFileSystem::Path> EPUBImageGenerator::extractionFolder() const {
+    const std::optional<QString>& folder = m_reader->parser()->customUnzipPath();
+    if (!folder) {
+        return std::nullopt;
+    }
+    return CoreFileSystem::Path::fromFolderPath(*folder);
+}
+
+qint64 EPUBImageGenerator::numberOfPages() const {
+    const auto book = m_reader->book();
+    return m_mode == Mode::image ? book->numberOfImageReferences() : book->numberOfSpineReferences();
+}
+
+Platform::Async<void> EPUBImageGenerator::prepareMetadata() {
+    auto self = shared_from_this();
+    co_await Platform::MainActor::shared().enter();
+    if (m_metadataLoaded) {
+        co_return;
+    }
+    try {
+        co_await m_reader->loadMetadata();
+    } catch (...) {
+        // Later reads load the metadata themselves and report their own failures.
+    }
+    m_metadataLoaded = true;
+}
+
+Platform::Async<ImageResultPtr> EPUBImageGenerator::loadCoverImage(bool decoded) {
+    Platform::Image cover = co_await m_reader->getCoverImage();
+    cover = co_await ComicPageExtraction::decodedImage(std::move(cover));
+    co_return ImageResult::make(std::move(cover), decoded, ImageResult::LoadMode::extraction);
+}
+
+Platform::Async<ImageResultPtr> EPUBImageGenerator::loadComicCover(bool decoded) {
+    auto self = shared_from_this();
+    co_await Platform::MainActor::shared().enter();
+    co_await prepareMetadata();
+    ImageResultPtr cover;
+    try {
+        cover = co_await loadCoverImage(decoded);
+    } catch (...) {
+        // No cover, or one that cannot be read or decoded: page 0 stands in for it.
+        cover.reset();
+    }
+    co_await Platform::MainActor::shared().enter();
+    if (cover) {
+        co_return cover;
+    }
+    if (m_mode == Mode::ePUB) {
+        co_return co_await loadRenderedPage(0);
+    }
+    co_return co_await loadImagePage(0, true);
+}
+
+Platform::Async<ImageResultPtr> EPUBImageGenerator::loadComicThumbnailCover(QSize fittingPixelSize) {
+    auto self = shared_from_this();
+    co_await Platform::MainActor::shared().enter();
+    co_await prepareMetadata();
+    const zEREZed::ePUB::ResourcePtr cover = m_reader->book()->coverImage;
+    ImageResultPtr small;
+    if (cover && fittingPixelSize.isValid()) {
+        try {
+            const QByteArray bytes = co_await m_reader->getData(cover);
+            small = ImageResult::make(co_await ComicPageExtraction::decodedImage(bytes, fittingPixelSize), true,
+                                      ImageResult::LoadMode::extraction);
+        } catch (...) {
+            // Formats the page decoders do not know (SVG) and every failure take the full road,
+            // which falls back to page 0.
+            small.reset();
+        }
+    }
+    co_await Platform::MainActor::shared().enter();
+    if (small) {
+        co_return small;
+    }
+    co_return co_await loadComicCover(true);
+}
+
+Platform::Async<ImageResultPtr> EPUBImageGenerator::loadComicPage(qint64 index, bool decoded) {
+    auto self = shared_from_this();
+    co_await Platform::MainActor::shared().enter();
+    if (m_mode == Mode::ePUB) {
+        co_return co_await loadRenderedPage(index);
+    }
+    co_return co_await detail::reportedPageLoad(m_logger, index, loadImagePage(index, decoded));
+}
+
+Platform::Async<ImageResultPtr> EPUBImageGenerator::loadImagePage(qint64 index, bool decoded) {
+    auto self = shared_from_this();
+    co_await Platform::MainActor::shared().enter();
+    const zEREZed::ePUB::ResourcePtr page =
+        index >= 0 && index <= std::numeric_limits<int>::max() ? m_reader->book()->spineResource(int(index)) : nullptr;
+    if (!page) {
+        throw Error::pageNotFound();
+    }
+    // A spine may list pictures themselves (fixed-layout comics): such a page is its picture.
+    const bool isPicture = page->mediaType && page->mediaType->name().startsWith(QStringLiteral("image/"));
+    std::optional<Platform::Image> picture;
+    std::exception_ptr failure;
+    try {
+        if (isPicture) {
+            picture = co_await ComicPageExtraction::decodedImage(co_await m_reader->getData(page));
+        } else {
+            picture = co_await m_reader->getImage(page);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await Platform::MainActor::shared().enter();
+    if (failure) {
+        if (Fundrel::isCancelError(failure)) {
+            std::rethrow_exception(failure);
+        }
+        throw Error::unableToLoadPage();
+    }
+    if (!picture) {
+        co_return ImageResult::make(Platform::Image(), true, ImageResult::LoadMode::extraction);
+    }
+    Platform::checkCancellation();
+    Platform::Image image = std::move(*picture);
+    if (decoded && !isPicture) {
+        image = co_await ComicPageExtraction::decodedImage(std::move(image));
+        Platform::checkCancellation();
+    }
+    image = co_await ImageSizeLimitFilter::limitImageMemory(std::move(image), std::nullopt);
+    co_await Platform::MainActor::shared().enter();
+    Platform::checkCancellation();
+    co_return ImageResult::make(std::move(image), decoded, ImageResult::LoadMode::extraction);
+}
+
+} // namespace ComicPageGeneration

@@ -1,0 +1,252 @@
+#include "GeneratorTesting.h"
+#include "TestEPUB.h"
+
+#include <ComicPageGeneration/EPUBImageGenerator.h>
+
+#include <ComicEPUBSupport/EPUBReaderForPageImages.h>
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Sleep.h>
+#include <Platform/Concurrency/Task.h>
+#include <Platform/LogCapture.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <limits>
+#include <QUrl>
+
+using namespace ComicPageGeneration;
+using namespace ComicPageGeneration::Testing;
+using ComicEPUBSupport::Testing::TestBook;
+using ComicEPUBSupport::Testing::item;
+using Error = EPUBImageGenerator::Error;
+
+namespace {
+
+const QColor coverColour(200, 40, 40);
+const QColor pageColour(40, 40, 200);
+const QString xhtml = QStringLiteral("application/xhtml+xml");
+
+// Two spine documents (a picture page, a text page) and three images; `cover` declares the
+// red picture as the cover.
+TestBook twoPageBook(bool cover) {
+    TestBook book;
+    book.manifest = {item(QStringLiteral("nav"), QStringLiteral("nav.xhtml"), xhtml, QStringLiteral("nav")),
+                     item(QStringLiteral("p1"), QStringLiteral("p1.xhtml"), xhtml),
+                     item(QStringLiteral("p2"), QStringLiteral("p2.xhtml"), xhtml),
+                     item(QStringLiteral("i1"), QStringLiteral("page.jpg"), QStringLiteral("image/jpeg")),
+                     item(QStringLiteral("i2"), QStringLiteral("spare.jpg"), QStringLiteral("image/jpeg")),
+                     item(QStringLiteral("i3"), QStringLiteral("cover.jpg"), QStringLiteral("image/jpeg"),
+                          cover ? QStringLiteral("cover-image") : QString())};
+    book.spine = {QStringLiteral("p1"), QStringLiteral("p2")};
+    book.files = {{QStringLiteral("OEBPS/nav.xhtml"), ComicEPUBSupport::Testing::navigationDocument({QStringLiteral("p1.xhtml")})},
+                  {QStringLiteral("OEBPS/p1.xhtml"), ComicEPUBSupport::Testing::imagePage(QStringLiteral("page.jpg"))},
+                  {QStringLiteral("OEBPS/p2.xhtml"), ComicEPUBSupport::Testing::textPage(QStringLiteral("words"))},
+                  {QStringLiteral("OEBPS/page.jpg"), jpegPage(pageColour)},
+                  {QStringLiteral("OEBPS/spare.jpg"), jpegPage(pageColour)},
+                  {QStringLiteral("OEBPS/cover.jpg"), jpegPage(coverColour, QSize(800, 1200))}};
+    return book;
+}
+
+std::shared_ptr<EPUBImageGenerator> generatorOf(const QTemporaryDir& folder, const TestBook& book) {
+    const QString path = folder.filePath(QStringLiteral("book.epub"));
+    ComicEPUBSupport::Testing::writeEPUB(path, book);
+    auto reader = Platform::blockingWait(
+        ComicEPUBSupport::makeEPUBReader(CoreFileSystem::Path::fromFilePath(path), std::nullopt));
+    return std::make_shared<EPUBImageGenerator>(reader);
+}
+
+QColor centre(const ImageResultPtr& result) {
+    const QImage& image = result->image().image();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+bool near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 && std::abs(a.blue() - b.blue()) < 24;
+}
+
+template <class E>
+std::optional<E> failure(Platform::Async<ImageResultPtr> load) {
+    try {
+        Platform::blockingWait(std::move(load));
+        ADD_FAILURE() << "the load did not fail";
+    } catch (const E& error) {
+        return error;
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "another error: " << error.what();
+    }
+    return std::nullopt;
+}
+
+// A page view that draws each page in the colour of its number and records what it is asked.
+class FakeRenderingPage final : public EPUBRenderingPage {
+public:
+    void setFrame(QRectF frame) override { frames.append(frame); }
+    void clear() override { ++clears; }
+    void layoutNow() override {}
+    Platform::Async<void> setup(zEREZed::ePUB::ResourcePtr, qint64 pageNumber, std::shared_ptr<zEREZed::EPUBReader>,
+                                bool animated) override {
+        EXPECT_FALSE(animated);
+        EXPECT_FALSE(rendering) << "two pages drawn at once";
+        rendering = true;
+        pageNumbers.append(pageNumber);
+        if (hangs) {
+            co_await Platform::sleep(std::numeric_limits<double>::infinity()); // until cancelled
+        }
+        co_await Platform::yield();
+        rendering = false;
+        status = pageNumber == failingPage ? Status::failed : Status::loaded;
+    }
+    Status pageStatus() const override { return status; }
+    std::optional<QSizeF> pageSize() const override { return QSizeF(30, 40); }
+    Platform::Async<Platform::Image> takeSnapshot(QRectF rect, std::optional<double> width) override {
+        EXPECT_EQ(width, std::nullopt);
+        QImage image(rect.size().toSize(), QImage::Format_RGB32);
+        image.fill(pageColour);
+        co_return Platform::Image(std::move(image));
+    }
+
+    QList<QRectF> frames;
+    QList<qint64> pageNumbers;
+    int clears = 0;
+    bool rendering = false;
+    qint64 failingPage = -1;
+    bool hangs = false;
+    Status status = Status::idle;
+};
+
+class InstalledPage {
+public:
+    explicit InstalledPage(std::shared_ptr<FakeRenderingPage> page) {
+        setEPUBRenderingPageMaker([page] { return page; });
+    }
+    ~InstalledPage() { setEPUBRenderingPageMaker({}); }
+};
+
+} // namespace
+
+TEST(EPUBImageGenerator, ReadsNothingUntilAskedAndCountsPagesByMode) {
+    QTemporaryDir folder;
+    const auto generator = generatorOf(folder, twoPageBook(true));
+    EXPECT_EQ(generator->mode(), EPUBImageGenerator::Mode::image);
+    EXPECT_EQ(generator->comicFormat(), ComicFormat::ePUB());
+    EXPECT_FALSE(generator->cacheImagesInternally());
+    EXPECT_EQ(generator->internalCacheContainerPath(), std::nullopt);
+    EXPECT_EQ(generator->numberOfPages(), 0);
+
+    Platform::blockingWait(generator->prepareMetadata());
+    EXPECT_EQ(generator->numberOfPages(), 3); // the images
+    generator->setMode(EPUBImageGenerator::Mode::ePUB);
+    EXPECT_EQ(generator->numberOfPages(), 2); // the spine
+    generator->setMode(EPUBImageGenerator::Mode::image);
+    // Past the spine there is no page, whatever the image count says.
+    EXPECT_EQ(failure<Error>(generator->loadComicPage(2, true))->errorCase(), Error::Case::pageNotFound);
+}
+
+TEST(EPUBImageGenerator, GivesPagePicturesAndAnEmptyImageForAPageWithoutOne) {
+    QTemporaryDir folder;
+    const auto generator = generatorOf(folder, twoPageBook(false));
+    Platform::blockingWait(generator->prepareMetadata());
+
+    const auto page = Platform::blockingWait(generator->loadComicPage(0, false));
+    EXPECT_TRUE(near(centre(page), pageColour));
+    EXPECT_FALSE(page->preDecoded());
+    EXPECT_EQ(page->mode(), ImageResult::LoadMode::extraction);
+
+    const auto text = Platform::blockingWait(generator->loadComicPage(1, true));
+    EXPECT_TRUE(text->image().image().isNull());
+    EXPECT_TRUE(text->preDecoded());
+}
+
+TEST(EPUBImageGenerator, CoverIsTheDeclaredPictureAlwaysDecodedElsePageZero) {
+    QTemporaryDir withCover;
+    const auto declared = generatorOf(withCover, twoPageBook(true));
+    const auto cover = Platform::blockingWait(declared->loadComicCover(false));
+    EXPECT_TRUE(near(centre(cover), coverColour));
+    EXPECT_FALSE(cover->preDecoded()); // decoded all the same, as asked
+    // Drawn small, the cover is decoded no larger than the drawing needs; its size stays whole.
+    const auto small = Platform::blockingWait(declared->loadComicThumbnailCover(QSize(100, 100)));
+    EXPECT_TRUE(near(centre(small), coverColour));
+    EXPECT_EQ(small->image().size(), QSizeF(800, 1200));
+    EXPECT_LT(small->image().image().width(), 800);
+
+    QTemporaryDir without;
+    const auto none = generatorOf(without, twoPageBook(false));
+    const auto pageZero = Platform::blockingWait(none->loadComicCover(false));
+    EXPECT_TRUE(near(centre(pageZero), pageColour));
+    EXPECT_TRUE(pageZero->preDecoded());
+}
+
+TEST(EPUBImageGenerator, ASpineOfPicturesHasThePicturesAsItsPages) {
+    QTemporaryDir folder;
+    TestBook book = twoPageBook(false);
+    book.manifest.append(item(QStringLiteral("pic"), QStringLiteral("pic.jpg"), QStringLiteral("image/jpeg")));
+    book.files.insert(QStringLiteral("OEBPS/pic.jpg"), jpegPage(coverColour));
+    book.spine = {QStringLiteral("pic"), QStringLiteral("p1")};
+    const auto generator = generatorOf(folder, book);
+    EXPECT_TRUE(near(centre(Platform::blockingWait(generator->loadComicCover(true))), coverColour));
+}
+
+TEST(EPUBImageGenerator, DrawnPagesFailCleanlyWithoutAPageView) {
+    QTemporaryDir folder;
+    const auto generator = generatorOf(folder, twoPageBook(false));
+    generator->setMode(EPUBImageGenerator::Mode::ePUB);
+    Platform::LogCapture log(Platform::LogCapture::DebugLevel::Enabled);
+    EXPECT_EQ(failure<Error>(generator->loadComicPage(0, true))->errorCase(), Error::Case::unableToAcquireRenderingPage);
+    EXPECT_EQ(failure<Error>(generator->loadComicCover(true))->errorCase(), Error::Case::unableToAcquireRenderingPage);
+    EXPECT_TRUE(log.messages().contains(QStringLiteral("Failed to load page 0")));
+}
+
+TEST(EPUBImageGenerator, DrawsPagesOneAtATimeInTheViewItResets) {
+    QTemporaryDir folder;
+    const auto generator = generatorOf(folder, twoPageBook(false));
+    generator->setMode(EPUBImageGenerator::Mode::ePUB);
+    const auto page = std::make_shared<FakeRenderingPage>();
+    InstalledPage installed(page);
+    page->failingPage = 2;
+
+    // Two requests at once: one waits for the other (the page view says if they overlap).
+    Platform::LogCapture log(Platform::LogCapture::DebugLevel::Enabled);
+    auto first = Platform::Task<ImageResultPtr>::detached([generator] { return generator->loadComicPage(0, false); });
+    auto second = Platform::Task<ImageResultPtr>::detached([generator] { return generator->loadComicPage(1, false); });
+    const auto drawn = Platform::blockingWait(first);
+    EXPECT_TRUE(drawn->preDecoded());
+    EXPECT_EQ(drawn->image().size(), QSizeF(30, 40));
+    EXPECT_EQ(failure<Error>(second.value())->errorCase(), Error::Case::unableToLoadPage);
+    EXPECT_TRUE(log.messages().contains(QStringLiteral("Failed to load page 1")));
+
+    // Page numbers count from 1.
+    QList<qint64> numbers = page->pageNumbers;
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (QList<qint64>{1, 2}));
+    EXPECT_EQ(page->clears, 2);
+    EXPECT_EQ(page->frames.value(0), QRectF(0, 0, 500, 500));
+    EXPECT_TRUE(page->frames.contains(QRectF(0, 0, 30, 40)));
+    EXPECT_EQ(failure<Error>(generator->loadComicPage(2, false))->errorCase(), Error::Case::pageNotFound);
+}
+
+TEST(EPUBImageGenerator, ACancelledDrawnPageIsACancellation) {
+    QTemporaryDir folder;
+    const auto generator = generatorOf(folder, twoPageBook(false));
+    generator->setMode(EPUBImageGenerator::Mode::ePUB);
+    const auto page = std::make_shared<FakeRenderingPage>();
+    page->hangs = true; // the page loads until the request is cancelled
+    InstalledPage installed(page);
+    Platform::LogCapture log(Platform::LogCapture::DebugLevel::Enabled);
+    auto load = Platform::Task<ImageResultPtr>::detached([generator] { return generator->loadComicPage(0, false); });
+    load.cancel();
+    EXPECT_TRUE(failure<Platform::CancellationError>(load.value()));
+    EXPECT_TRUE(log.messages().contains(QStringLiteral("Page cancelled 0")));
+}
+
+TEST(EPUBImageGenerator, TheFactoryOpensBooksIntoTheRequestsExtractionFolder) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("book.epub"));
+    ComicEPUBSupport::Testing::writeEPUB(path, twoPageBook(true));
+    const auto generator = std::dynamic_pointer_cast<EPUBImageGenerator>(generatorFor(path));
+    ASSERT_TRUE(generator);
+    const auto extraction = generator->extractionFolder();
+    ASSERT_TRUE(extraction);
+    EXPECT_EQ(extraction->deletingLastPathComponent().absolutePath(),
+              ComicPageImageGeneratorFactory::temporaryExtractionContainerPath().absolutePath());
+}
