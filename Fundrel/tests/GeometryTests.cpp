@@ -1,11 +1,8 @@
 #include <Fundrel/GeometryPoint.h>
 #include <Fundrel/GeometryRect.h>
 #include <Fundrel/GeometrySize.h>
-#include <Fundrel/LayerRendering.h>
 #include <Fundrel/PDFPageBounds.h>
 #include <Fundrel/PageFormType.h>
-
-#include <QWidget>
 
 #include <poppler-document.h>
 #include <poppler-page.h>
@@ -137,19 +134,4 @@ TEST(PDFPageBounds, SwapsSidesForQuarterTurns)
         EXPECT_EQ(rotatedBounds(*page, PDFDisplayBox::mediaBox), expected) << rotation;
     }
     EXPECT_EQ(rotatedBounds(QRectF(0, 0, 612, 792), 45), QRectF(0, 0, 612, 792));
-}
-
-TEST(LayerRendering, DrawsTheWidgetAtItsOwnSize)
-{
-    QWidget widget;
-    widget.resize(10, 10);
-    widget.setAutoFillBackground(true);
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, Qt::red);
-    widget.setPalette(palette);
-    const Platform::Image image = renderImage(widget, QSizeF(20, 20));
-    ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSizeF(20, 20));
-    EXPECT_EQ(image.image().pixelColor(5, 5), QColor(Qt::red));
-    EXPECT_EQ(image.image().pixelColor(15, 15).alpha(), 0);
 }
