@@ -2,12 +2,15 @@
 #include "TestArchives.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -16,12 +19,16 @@ struct ProgramRun {
     QString standardError;
 };
 
-ProgramRun runThumbnailer(const QStringList& arguments) {
+// Runs the built host; `temporaryFolder`, when given, is its TMPDIR.
+ProgramRun runThumbnailer(const QStringList& arguments, const QString& temporaryFolder = {}) {
     QProcess process;
     process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vispero-thumbnailer"));
     process.setArguments(arguments);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program sets it itself
+    if (!temporaryFolder.isEmpty()) {
+        environment.insert(QStringLiteral("TMPDIR"), temporaryFolder);
+    }
     process.setProcessEnvironment(environment);
     process.start();
     if (!process.waitForFinished(60000)) {
@@ -64,4 +71,43 @@ TEST(VisperoThumbnailer, ExplainsAFailureInOneLineAndWritesNothing) {
     EXPECT_FALSE(QFile::exists(output));
 
     EXPECT_EQ(runThumbnailer({QStringLiteral("-s"), QStringLiteral("0"), missing, output}).exitCode, 2);
+}
+
+TEST(VisperoThumbnailer, EndsWithOneLineOnFilesThatNeverEndOrThatTheImageLibrariesComplainAbout) {
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("pipe.cbz"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString endless = folder.filePath(QStringLiteral("zero.png"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), endless));
+    // libpng and libtiff print their own complaints unless the host routes them.
+    const QString truncatedPNG = folder.filePath(QStringLiteral("truncated.png"));
+    VisperoTesting::writeFile(truncatedPNG, VisperoTesting::solidPage(Qt::red, QSize(64, 64), "png").left(100));
+    const QString damagedTIFF = folder.filePath(QStringLiteral("damaged.tiff"));
+    VisperoTesting::writeFile(damagedTIFF, QByteArray("II*\0\x08\0\0\0\xff\xff", 10));
+    const QString output = folder.filePath(QStringLiteral("cover.png"));
+
+    for (const QString& input : {fifo, endless, truncatedPNG, damagedTIFF}) {
+        SCOPED_TRACE(qPrintable(input));
+        const ProgramRun run = runThumbnailer({QStringLiteral("-s"), QStringLiteral("64"), input, output});
+        EXPECT_EQ(run.exitCode, 1);
+        const QStringList lines = run.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1) << qPrintable(run.standardError);
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("vispero-thumbnailer: ") + input)) << qPrintable(lines[0]);
+        EXPECT_FALSE(QFile::exists(output));
+    }
+}
+
+TEST(VisperoThumbnailer, LeavesItsTemporaryFolderAsItFoundIt) {
+    QTemporaryDir folder;
+    const QString comic = folder.filePath(QStringLiteral("comic.cbz"));
+    FilePacking::Testing::writeZip(comic, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
+    QTemporaryDir temporary;
+    const QString output = folder.filePath(QStringLiteral("cover.png"));
+
+    const ProgramRun run = runThumbnailer({QStringLiteral("-s"), QStringLiteral("64"), comic, output},
+                                          temporary.path());
+
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.standardError);
+    EXPECT_TRUE(QFile::exists(output));
+    EXPECT_TRUE(QDir(temporary.path()).isEmpty());
 }
