@@ -2,8 +2,9 @@
 
 #include <ComicPageGeneration/ComicPageLoadError.h>
 #include <ComicPageGeneration/CompressedComicPageImageGenerator.h>
-#include <ComicPageGeneration/PDFPageImageGenerator.h>
 #include <ComicPageGeneration/RawImagePageGenerator.h>
+
+#include "PDFGeneratorLibrary.h"
 
 #include <ComicFileFormats/ComicExtension.h>
 #include <ComicFileFormats/ComicPageImageSupportedExtension.h>
@@ -31,7 +32,7 @@ Platform::Async<GeneratorPtr> buildGenerator(ComicExtension format, CoreFileSyst
                                                                       CoreFileSystem::SecureFileManager::default_());
     }
     if (format == ComicExtension::PDF) {
-        co_return PDFPageImageGenerator::with(path);
+        co_return detail::makePDFGenerator(path);
     }
     // EPUB books are not drawn by this build: the attempt fails so that the fallback goes on
     // (and a ".epub" file reports this error when nothing else opens it).
