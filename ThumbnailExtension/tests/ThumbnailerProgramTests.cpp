@@ -1,8 +1,10 @@
 #include "CoverFixtures.h"
 #include "TestArchives.h"
+#include "TestPDF.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,7 +22,8 @@ struct ProgramRun {
 };
 
 // Runs the built host; `temporaryFolder`, when given, is its TMPDIR.
-ProgramRun runThumbnailer(const QStringList& arguments, const QString& temporaryFolder = {}) {
+ProgramRun runThumbnailer(const QStringList& arguments, const QString& temporaryFolder = {},
+                          const QProcessEnvironment& extra = {}) {
     QProcess process;
     process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vispero-thumbnailer"));
     process.setArguments(arguments);
@@ -28,6 +31,9 @@ ProgramRun runThumbnailer(const QStringList& arguments, const QString& temporary
     environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program sets it itself
     if (!temporaryFolder.isEmpty()) {
         environment.insert(QStringLiteral("TMPDIR"), temporaryFolder);
+    }
+    for (const QString& name : extra.keys()) {
+        environment.insert(name, extra.value(name));
     }
     process.setProcessEnvironment(environment);
     process.start();
@@ -110,4 +116,40 @@ TEST(VisperoThumbnailer, LeavesItsTemporaryFolderAsItFoundIt) {
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.standardError);
     EXPECT_TRUE(QFile::exists(output));
     EXPECT_TRUE(QDir(temporary.path()).isEmpty());
+}
+
+TEST(VisperoThumbnailer, LoadsOnlyTheLibrariesTheFileNeeds) {
+    QTemporaryDir folder;
+    const QString comic = folder.filePath(QStringLiteral("comic.cbz"));
+    FilePacking::Testing::writeZip(comic, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
+    const QString book = folder.filePath(QStringLiteral("book.pdf"));
+    VisperoTesting::writeFile(book, ComicPageGeneration::Testing::makePDF({{QRectF(0, 0, 100, 150), std::nullopt, 0}}));
+
+    // The dynamic loader names every object it opens, at start-up and later.
+    const auto librariesLoadedFor = [&folder](const QString& input) {
+        const QString log = folder.filePath(QStringLiteral("loader-") + QFileInfo(input).suffix());
+        QProcessEnvironment loader;
+        loader.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        loader.insert(QStringLiteral("LD_DEBUG_OUTPUT"), log);
+        const ProgramRun run =
+            runThumbnailer({QStringLiteral("-s"), QStringLiteral("64"), input, folder.filePath(QStringLiteral("out.png"))},
+                           {}, loader);
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(run.standardError);
+        QString text;
+        for (const QString& name : QDir(folder.path()).entryList({QFileInfo(log).fileName() + QStringLiteral(".*")})) {
+            QFile file(folder.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            text += QString::fromLocal8Bit(file.readAll());
+            file.remove();
+        }
+        return text;
+    };
+
+    const QString archive = librariesLoadedFor(comic);
+    ASSERT_TRUE(archive.contains(QStringLiteral("libQt6Gui"))) << "no loader log";
+    for (const char* unused : {"libQt6Widgets", "libQt6Network", "libQt6Pdf", "libpoppler", "libavif", "libQt6WebEngine",
+                               "libheif", "libjxl"}) {
+        EXPECT_FALSE(archive.contains(QString::fromLatin1(unused))) << unused;
+    }
+    EXPECT_TRUE(librariesLoadedFor(book).contains(QStringLiteral("libQt6Pdf")));
 }
