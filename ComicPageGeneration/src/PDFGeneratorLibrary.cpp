@@ -15,7 +15,7 @@ using MakeGenerator = void(const CoreFileSystem::Path*, std::shared_ptr<ComicPag
 MakeGenerator* load() {
     // Found through the search path of the library or program that holds the factory (its
     // run path in the build, the system's library folders once installed).
-    void* handle = ::dlopen(COMIC_PAGE_GENERATION_PDF_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    void* handle = ::dlopen(COMIC_PAGE_GENERATION_PDF_LIBRARY, RTLD_LAZY | RTLD_LOCAL);
     void* symbol = handle != nullptr ? ::dlsym(handle, "comicPageGenerationMakePDFGenerator") : nullptr;
     if (symbol == nullptr) {
         const char* reason = ::dlerror();

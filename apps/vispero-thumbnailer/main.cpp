@@ -70,8 +70,8 @@ int main(int argc, char* argv[]) {
     Platform::QLFileThumbnailRequest request;
     request.fileURL = arguments.input;
     request.maximumSize = QSizeF(arguments.size, arguments.size);
+    // libpng's own warnings of the write below are captured too, until the end of main.
     const Platform::ThumbnailHost::Outcome outcome = host.run(request);
-    libraryMessages.finish();
 
     if (const Platform::NSError* error = std::get_if<Platform::NSError>(&outcome)) {
         printError(QStringLiteral("%1: %2").arg(arguments.inputText, describe(*error)));
