@@ -12,7 +12,8 @@
 #   most 2×).
 # - Peak memory of one run on 20 and on 200 pages (target: flat in the page count).
 # - Bounds: a FIFO, a link to /dev/zero, PDFs whose page tree loops, a ZIP whose 1 GiB page
-#   deflates to 1 MB and one that declares 2 GiB: each must end within 10 s and 1 GiB with
+#   deflates to 1 MB and one that declares 2 GiB, a RAR 5 header declaring a 1 GiB name and a
+#   7z header declaring 10^8 folders and streams: each must end within 10 s and 1 GiB with
 #   exactly one line on standard error.
 #
 # Every comparison runs ROUNDS (default 5) rounds of hyperfine, each timing both programs RUNS
@@ -150,7 +151,46 @@ for signature, offset in ((b"PK\x03\x04", 22), (b"PK\x01\x02", 24)):
     data[at + offset:at + offset + 4] = struct.pack("<I", 0x80000000)
 open(sys.argv[1], "wb").write(data)
 PY
-for file in pipe.cbz zero.png self.pdf mutual.pdf inflating.cbz declared.cbz; do
+# A RAR 5 header that declares a 1 GiB name, and a 7z whose (uncompressed) header declares
+# 10^8 folders, pack streams and substreams.
+python3 - "$work" <<'PY'
+import struct, sys, zlib
+work = sys.argv[1]
+def vint(n):
+    out = bytearray()
+    while True:
+        b, n = n & 0x7f, n >> 7
+        out.append(b | 0x80 if n else b)
+        if not n:
+            return bytes(out)
+def block(body):
+    size = vint(len(body))
+    return struct.pack("<I", zlib.crc32(size + body)) + size + body
+data = b"x" * 10
+rar = b"Rar!\x1a\x07\x01\x00" + block(vint(1) + vint(0) + vint(0))
+rar += block(vint(2) + vint(2) + vint(len(data)) + vint(4) + vint(len(data)) + vint(0o644)
+             + struct.pack("<I", zlib.crc32(data)) + vint(0) + vint(1) + vint(1 << 30) + b"01.jpg") + data
+rar += block(vint(5) + vint(0) + vint(0))
+open(f"{work}/name.cbr", "wb").write(rar)
+PY
+cp "$work/pages20/page-01.jpg" "$work/a.jpg"
+cp "$work/pages20/page-02.jpg" "$work/b.jpg"
+(cd "$work" && 7z a -bd -mhc=off -mx=1 counts.cb7 a.jpg b.jpg > /dev/null)
+python3 - "$work/counts.cb7" <<'PY'
+import struct, sys, zlib
+data = bytearray(open(sys.argv[1], "rb").read())
+offset, size = struct.unpack_from("<QQ", data, 12)
+header = bytes(data[32 + offset:32 + offset + size])
+for marker in (b"\x07\x0b\x01", b"\x06\x00\x01", b"\x08\x0d\x02"):
+    at = header.find(marker)
+    if at >= 0:
+        header = header[:at + 2] + b"\xff" + struct.pack("<Q", 10 ** 8) + header[at + 3:]
+out = data[:32 + offset] + header
+struct.pack_into("<QQI", out, 12, offset, len(header), zlib.crc32(header))
+struct.pack_into("<I", out, 8, zlib.crc32(bytes(out[12:32])))
+open(sys.argv[1], "wb").write(out)
+PY
+for file in pipe.cbz zero.png self.pdf mutual.pdf inflating.cbz declared.cbz name.cbr counts.cb7; do
   start=$(date +%s%N)
   /usr/bin/time -o "$work/time" -f %M "$ours" -s 256 "$work/$file" "$work/out.png" > /dev/null 2> "$work/stderr" || true
   end=$(date +%s%N)
