@@ -5,7 +5,12 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include <cstdint>
 #include <cstdio>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -23,20 +28,16 @@ int realStandardError = STDERR_FILENO;
 
 constexpr qsizetype largestCapture = 64 * 1024;
 
-bool hasAddressSanitizer() {
+// A sanitizer's reports keep going to the real standard error.
+void sendSanitizerReportsTo([[maybe_unused]] int descriptor) {
 #if defined(__SANITIZE_ADDRESS__)
-    return true;
-#else
-    return false;
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(std::intptr_t(descriptor)));
 #endif
 }
 
 } // namespace
 
 LibraryMessages::LibraryMessages() {
-    if (hasAddressSanitizer()) {
-        return;
-    }
     // A file of fixed size that cannot grow: a library that writes without end fills it and
     // its further writes fail, costing neither memory nor time.
     m_capture = ::memfd_create("vispero-thumbnailer-messages", MFD_CLOEXEC | MFD_ALLOW_SEALING);
@@ -57,6 +58,7 @@ LibraryMessages::LibraryMessages() {
         return;
     }
     realStandardError = saved;
+    sendSanitizerReportsTo(saved);
 }
 
 LibraryMessages::~LibraryMessages() {
@@ -69,6 +71,7 @@ void LibraryMessages::finish() {
     }
     std::fflush(stderr);
     ::dup2(realStandardError, STDERR_FILENO);
+    sendSanitizerReportsTo(STDERR_FILENO);
     ::close(realStandardError);
     realStandardError = STDERR_FILENO;
 

@@ -7,9 +7,9 @@ namespace VisperoThumbnailer {
 /// lives, descriptor 2 is an anonymous file; `finish()` puts the real standard error back
 /// and writes each captured line to the debug log (category
 /// "VisperoThumbnailer.LibraryMessages", off unless QT_LOGGING_RULES turns it on). The host's
-/// own line goes to `standardError()`, the real one, at any time. Builds with an address
-/// sanitizer keep standard error as it is, so that its reports are never hidden. One per
-/// process, made and finished on the main thread.
+/// own line goes to `standardError()`, the real one, at any time, and so do the reports of an
+/// address sanitizer in builds that have one. One per process, made and finished on the main
+/// thread.
 class LibraryMessages {
 public:
     LibraryMessages();
