@@ -1,6 +1,8 @@
 #include "LibArchive/ArchiveReader.h"
 #include "support/TestArchives.h"
 
+#include <ArchiveEngines/EntryLimits.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -57,6 +59,24 @@ TEST(ArchiveReader, DataLongerOrShorterThanItsHeaderIsAnError)
         }
         EXPECT_LE(bytes.size(), 3000);
     }
+}
+
+TEST(ArchiveReader, ADeclaredSizePastTheEntryLimitIsRefusedBeforeAnyData)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("book.cbr");
+    writeRar4(path, {{"001.jpg", pageBytes(1, 3000)}});
+    ArchiveReader reader(path, ArchiveReader::Format::Rar);
+    ASSERT_TRUE(reader.next());
+    bool sinkCalled = false;
+    try {
+        reader.readData([&](const char*, std::size_t) { return sinkCalled = true; },
+                        std::int64_t(FilePacking::maximumEntrySize) + 1);
+        FAIL() << "an entry past the limit was read";
+    } catch (const ArchiveFailure& failure) {
+        EXPECT_EQ(failure.kind(), ArchiveFailure::Kind::TooLarge);
+    }
+    EXPECT_FALSE(sinkCalled);
 }
 
 } // namespace

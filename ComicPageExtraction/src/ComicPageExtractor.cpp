@@ -4,6 +4,9 @@
 
 #include "PageListing.h"
 
+#include <ArchiveEngines/ArchiveLibraryError.h>
+#include <ArchiveEngines/EntryLimits.h>
+
 #include <Fundrel/StringPath.h>
 #include <Fundrel/TaskCancellation.h>
 #include <Platform/Concurrency/MainActor.h>
@@ -22,6 +25,23 @@ QList<Page> pagesOf(const QList<FilePacking::AnyFileInfo>& entries, const CoreFi
         pages.append(Page(pages.size(), extractionPath.appendingFolder(listed.entryPath), listed.record));
     }
     return pages;
+}
+
+// Makes the page's folder chain. The extraction folders of all generators share one
+// container, which a finished request removes when it finds it empty; one that vanishes
+// between the steps of the chain is made again.
+void createPageFolder(CoreFileSystem::SecureFileManager& fileManager, const CoreFileSystem::Path& folder) {
+    constexpr int attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            fileManager.createFolderAtPathIfNeeded(folder);
+            return;
+        } catch (...) {
+            if (attempt == attempts) {
+                throw;
+            }
+        }
+    }
 }
 
 } // namespace
@@ -79,7 +99,14 @@ Platform::Async<CoreFileSystem::Path> ComicPageExtractor::extractPage(Page page)
     m_logger.debug(QStringLiteral("Extraction started %s"), Fundrel::lastPathComponent(imagePath.url().path()));
     std::exception_ptr failure;
     try {
-        fileManager().createFolderAtPathIfNeeded(imagePath.deletingLastPathComponent());
+        // Nothing that large is a page: an archive of a few kilobytes may declare gigabytes.
+        const auto size = page.fileInfo ? FilePacking::declaredSize(*page.fileInfo) : std::nullopt;
+        if (size && *size > FilePacking::maximumEntrySize) {
+            throw FilePacking::ArchiveLibraryError(
+                FilePacking::ArchiveLibraryError::Kind::tooLarge,
+                QStringLiteral("The entry %1 is too large to be a page").arg(page.fileInfo->archivePath()));
+        }
+        createPageFolder(fileManager(), imagePath.deletingLastPathComponent());
         const CoreFileSystem::Path extracted =
             co_await m_fileExtractor->extractFileWithFileInfo(page.fileInfo, m_extractionPath);
         m_logger.debug(QStringLiteral("Extracted %s in %f"),

@@ -3,11 +3,13 @@
 #include <ComicPageGeneration/ComicPageLoadError.h>
 #include <ComicPageGeneration/CompressedComicPageImageGenerator.h>
 #include <ComicPageGeneration/EPUBImageGenerator.h>
-#include <ComicPageGeneration/PDFPageImageGenerator.h>
 #include <ComicPageGeneration/RawImagePageGenerator.h>
 
 #include <ComicEPUBSupport/EPUBReaderForPageImages.h>
 #include <ComicEPUBSupport/ePUBFileDecompressor.h>
+
+#include "PDFGeneratorLibrary.h"
+
 #include <ComicFileFormats/ComicExtension.h>
 #include <ComicFileFormats/ComicPageImageSupportedExtension.h>
 #include <ComicPageExtraction/CompressedFileExtractor.h>
@@ -76,7 +78,7 @@ Platform::Async<GeneratorPtr> buildGenerator(ComicExtension format, CoreFileSyst
                                                                       CoreFileSystem::SecureFileManager::default_());
     }
     if (format == ComicExtension::PDF) {
-        co_return PDFPageImageGenerator::with(path);
+        co_return detail::makePDFGenerator(path);
     }
     co_return co_await buildEPUBGenerator(path, extractionFolder);
 }

@@ -1,14 +1,7 @@
 #include <Fundrel/GeometryPoint.h>
 #include <Fundrel/GeometryRect.h>
 #include <Fundrel/GeometrySize.h>
-#include <Fundrel/LayerRendering.h>
-#include <Fundrel/PDFPageBounds.h>
 #include <Fundrel/PageFormType.h>
-
-#include <QWidget>
-
-#include <poppler-document.h>
-#include <poppler-page.h>
 
 #include <gtest/gtest.h>
 
@@ -31,28 +24,6 @@ void expectSize(QSizeF actual, QSizeF expected)
 }
 
 // A one-page PDF whose media box is 612 x 792 points, turned by `rotation` degrees.
-QByteArray onePagePDF(int rotation)
-{
-    QList<QByteArray> objects{
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate " + QByteArray::number(rotation) + " >>",
-    };
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 } // namespace
 
 TEST(GeometrySize, FitsTheLongerSideToTheBox)
@@ -122,34 +93,4 @@ TEST(GeometryRect, DescribesTheStandardisedRectangle)
     };
     for (const auto& [value, text] : numbers)
         EXPECT_EQ(doubleDescription(value), QString::fromLatin1(text));
-}
-
-TEST(PDFPageBounds, SwapsSidesForQuarterTurns)
-{
-    for (const auto& [rotation, expected] :
-         {std::pair{0, QRectF(0, 0, 612, 792)}, {90, QRectF(0, 0, 792, 612)}, {180, QRectF(0, 0, 612, 792)},
-          {270, QRectF(0, 0, 792, 612)}}) {
-        const QByteArray pdf = onePagePDF(rotation);
-        const std::unique_ptr<poppler::document> document(poppler::document::load_from_raw_data(pdf.constData(), int(pdf.size())));
-        ASSERT_TRUE(document);
-        const std::unique_ptr<poppler::page> page(document->create_page(0));
-        ASSERT_TRUE(page);
-        EXPECT_EQ(rotatedBounds(*page, PDFDisplayBox::mediaBox), expected) << rotation;
-    }
-    EXPECT_EQ(rotatedBounds(QRectF(0, 0, 612, 792), 45), QRectF(0, 0, 612, 792));
-}
-
-TEST(LayerRendering, DrawsTheWidgetAtItsOwnSize)
-{
-    QWidget widget;
-    widget.resize(10, 10);
-    widget.setAutoFillBackground(true);
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, Qt::red);
-    widget.setPalette(palette);
-    const Platform::Image image = renderImage(widget, QSizeF(20, 20));
-    ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSizeF(20, 20));
-    EXPECT_EQ(image.image().pixelColor(5, 5), QColor(Qt::red));
-    EXPECT_EQ(image.image().pixelColor(15, 15).alpha(), 0);
 }

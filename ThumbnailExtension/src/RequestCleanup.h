@@ -11,4 +11,10 @@ namespace Vispero::detail {
 /// once the generator's work has ended.
 void removeExtractionFolder(const ComicPageGeneration::ComicPageImageGenerator& generator);
 
+/// Removes the factory's container folder when it is empty, so that a request leaves the
+/// temporary folder as it found it. Another request (of this process or another) may be
+/// using the container: only an empty folder is removed, in one step, and a folder that is
+/// not empty or already gone is left to its owner. Any thread.
+void removeEmptyExtractionContainer();
+
 } // namespace Vispero::detail

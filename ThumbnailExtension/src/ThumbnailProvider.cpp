@@ -4,6 +4,7 @@
 #include <ComicPageGeneration/ComicPageLoadError.h>
 
 #include "RequestCleanup.h"
+#include "RequestFile.h"
 
 #include <FileSystem/Path.h>
 #include <Platform/Concurrency/Task.h>
@@ -41,6 +42,7 @@ Platform::Async<void> answerRequest(Platform::QLFileThumbnailRequest request,
     std::exception_ptr failure;
     try {
         const auto path = CoreFileSystem::Path::fromFileURL(request.fileURL);
+        detail::requireRegularFile(path);
         generator = co_await ComicPageGeneration::ComicPageImageGeneratorFactory::pageImageGenerator(path);
         co_await generator->prepareMetadata();
         // The cover may be decoded small, as long as it covers the drawing's pixels; its size
@@ -56,6 +58,8 @@ Platform::Async<void> answerRequest(Platform::QLFileThumbnailRequest request,
         detail::removeExtractionFolder(*generator);
         generator.reset();
     }
+    // A format tried and given up on may have made the container too.
+    detail::removeEmptyExtractionContainer();
 
     std::optional<QSizeF> contextSize;
     if (!failure) {

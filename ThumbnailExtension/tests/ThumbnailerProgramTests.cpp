@@ -1,13 +1,18 @@
 #include "CoverFixtures.h"
 #include "TestArchives.h"
+#include "TestPDF.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -16,12 +21,20 @@ struct ProgramRun {
     QString standardError;
 };
 
-ProgramRun runThumbnailer(const QStringList& arguments) {
+// Runs the built host; `temporaryFolder`, when given, is its TMPDIR.
+ProgramRun runThumbnailer(const QStringList& arguments, const QString& temporaryFolder = {},
+                          const QProcessEnvironment& extra = {}) {
     QProcess process;
     process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vispero-thumbnailer"));
     process.setArguments(arguments);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // the program sets it itself
+    if (!temporaryFolder.isEmpty()) {
+        environment.insert(QStringLiteral("TMPDIR"), temporaryFolder);
+    }
+    for (const QString& name : extra.keys()) {
+        environment.insert(name, extra.value(name));
+    }
     process.setProcessEnvironment(environment);
     process.start();
     if (!process.waitForFinished(60000)) {
@@ -64,4 +77,79 @@ TEST(VisperoThumbnailer, ExplainsAFailureInOneLineAndWritesNothing) {
     EXPECT_FALSE(QFile::exists(output));
 
     EXPECT_EQ(runThumbnailer({QStringLiteral("-s"), QStringLiteral("0"), missing, output}).exitCode, 2);
+}
+
+TEST(VisperoThumbnailer, EndsWithOneLineOnFilesThatNeverEndOrThatTheImageLibrariesComplainAbout) {
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("pipe.cbz"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString endless = folder.filePath(QStringLiteral("zero.png"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), endless));
+    // libpng and libtiff print their own complaints unless the host routes them.
+    const QString truncatedPNG = folder.filePath(QStringLiteral("truncated.png"));
+    VisperoTesting::writeFile(truncatedPNG, VisperoTesting::solidPage(Qt::red, QSize(64, 64), "png").left(100));
+    const QString damagedTIFF = folder.filePath(QStringLiteral("damaged.tiff"));
+    VisperoTesting::writeFile(damagedTIFF, QByteArray("II*\0\x08\0\0\0\xff\xff", 10));
+    const QString output = folder.filePath(QStringLiteral("cover.png"));
+
+    for (const QString& input : {fifo, endless, truncatedPNG, damagedTIFF}) {
+        SCOPED_TRACE(qPrintable(input));
+        const ProgramRun run = runThumbnailer({QStringLiteral("-s"), QStringLiteral("64"), input, output});
+        EXPECT_EQ(run.exitCode, 1);
+        const QStringList lines = run.standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1) << qPrintable(run.standardError);
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("vispero-thumbnailer: ") + input)) << qPrintable(lines[0]);
+        EXPECT_FALSE(QFile::exists(output));
+    }
+}
+
+TEST(VisperoThumbnailer, LeavesItsTemporaryFolderAsItFoundIt) {
+    QTemporaryDir folder;
+    const QString comic = folder.filePath(QStringLiteral("comic.cbz"));
+    FilePacking::Testing::writeZip(comic, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
+    QTemporaryDir temporary;
+    const QString output = folder.filePath(QStringLiteral("cover.png"));
+
+    const ProgramRun run = runThumbnailer({QStringLiteral("-s"), QStringLiteral("64"), comic, output},
+                                          temporary.path());
+
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.standardError);
+    EXPECT_TRUE(QFile::exists(output));
+    EXPECT_TRUE(QDir(temporary.path()).isEmpty());
+}
+
+TEST(VisperoThumbnailer, LoadsOnlyTheLibrariesTheFileNeeds) {
+    QTemporaryDir folder;
+    const QString comic = folder.filePath(QStringLiteral("comic.cbz"));
+    FilePacking::Testing::writeZip(comic, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
+    const QString book = folder.filePath(QStringLiteral("book.pdf"));
+    VisperoTesting::writeFile(book, ComicPageGeneration::Testing::makePDF({{QRectF(0, 0, 100, 150), std::nullopt, 0}}));
+
+    // The dynamic loader names every object it opens, at start-up and later.
+    const auto librariesLoadedFor = [&folder](const QString& input) {
+        const QString log = folder.filePath(QStringLiteral("loader-") + QFileInfo(input).suffix());
+        QProcessEnvironment loader;
+        loader.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        loader.insert(QStringLiteral("LD_DEBUG_OUTPUT"), log);
+        const ProgramRun run =
+            runThumbnailer({QStringLiteral("-s"), QStringLiteral("64"), input, folder.filePath(QStringLiteral("out.png"))},
+                           {}, loader);
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(run.standardError);
+        QString text;
+        for (const QString& name : QDir(folder.path()).entryList({QFileInfo(log).fileName() + QStringLiteral(".*")})) {
+            QFile file(folder.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            text += QString::fromLocal8Bit(file.readAll());
+            file.remove();
+        }
+        return text;
+    };
+
+    const QString archive = librariesLoadedFor(comic);
+    ASSERT_TRUE(archive.contains(QStringLiteral("libQt6Gui"))) << "no loader log";
+    for (const char* unused : {"libQt6Widgets", "libQt6Network", "libQt6Pdf", "libpoppler", "libavif", "libQt6WebEngine",
+                               "libheif", "libjxl"}) {
+        EXPECT_FALSE(archive.contains(QString::fromLatin1(unused))) << unused;
+    }
+    EXPECT_TRUE(librariesLoadedFor(book).contains(QStringLiteral("libQt6Pdf")));
 }

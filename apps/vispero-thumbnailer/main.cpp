@@ -6,7 +6,9 @@
 // PNG file OUTPUT, atomically. Exit status 0 on success; otherwise 1 (2 for a usage error)
 // and one line on standard error naming the file and the error.
 
+#include "LibraryMessages.h"
 #include "PNGFile.h"
+#include "ResourceLimits.h"
 #include "ThumbnailerArguments.h"
 
 #include <Platform/ThumbnailHost.h>
@@ -17,10 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace {
 
 void printError(const QString& line) {
-    std::fprintf(stderr, "vispero-thumbnailer: %s\n", qPrintable(line));
+    ::dprintf(VisperoThumbnailer::LibraryMessages::standardError(), "vispero-thumbnailer: %s\n", qPrintable(line));
 }
 
 QString describe(const Platform::NSError& error) {
@@ -33,15 +37,14 @@ QString describe(const Platform::NSError& error) {
 }
 
 // A failure is reported in one line of ours: Qt's own chatter (a missing XDG_RUNTIME_DIR, …)
-// and the pipeline's info and debug lines stay off standard error; the pipeline's own
-// warnings still pass.
+// and the pipeline's info lines stay off standard error; the pipeline's own warnings still
+// pass, and so do debug lines, which only come when QT_LOGGING_RULES turns them on.
 void filterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     const QLatin1String category(context.category ? context.category : "default");
-    if (type == QtDebugMsg || type == QtInfoMsg || category == QLatin1String("default") ||
-        category.startsWith(QLatin1String("qt."))) {
+    if (type == QtInfoMsg || category == QLatin1String("default") || category.startsWith(QLatin1String("qt."))) {
         return;
     }
-    std::fprintf(stderr, "%s: %s\n", context.category, qPrintable(message));
+    ::dprintf(VisperoThumbnailer::LibraryMessages::standardError(), "%s: %s\n", context.category, qPrintable(message));
 }
 
 } // namespace
@@ -59,12 +62,15 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const auto& arguments = std::get<VisperoThumbnailer::ThumbnailerArguments>(parsed);
+    VisperoThumbnailer::LibraryMessages libraryMessages;
+    VisperoThumbnailer::limitResources(arguments.inputText);
 
     Vispero::ThumbnailProvider provider;
     Platform::ThumbnailHost host(provider);
     Platform::QLFileThumbnailRequest request;
     request.fileURL = arguments.input;
     request.maximumSize = QSizeF(arguments.size, arguments.size);
+    // libpng's own warnings of the write below are captured too, until the end of main.
     const Platform::ThumbnailHost::Outcome outcome = host.run(request);
 
     if (const Platform::NSError* error = std::get_if<Platform::NSError>(&outcome)) {

@@ -19,6 +19,7 @@ public:
         cannotWrite,        ///< the entry's file or folder could not be written
         unsafeEntry,        ///< a name or link that would lead out of the destination
         notFound,           ///< no entry at the index asked for
+        tooLarge,           ///< an entry larger than `maximumEntrySize`
     };
 
     ArchiveLibraryError(Kind kind, QString message) : m_kind(kind), m_message(std::move(message)) {}

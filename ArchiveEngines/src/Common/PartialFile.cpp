@@ -10,9 +10,10 @@
 
 namespace FilePacking::detail {
 
-PartialFile::PartialFile(QString target)
+PartialFile::PartialFile(QString target, std::uint64_t limit)
     : m_target(std::move(target))
     , m_temporary(m_target.toUtf8() + ".partial-XXXXXX")
+    , m_limit(limit)
 {
     m_descriptor = ::mkostemp(m_temporary.data(), O_CLOEXEC);
     if (m_descriptor >= 0)
@@ -28,6 +29,11 @@ PartialFile::~PartialFile()
 
 bool PartialFile::write(const char* bytes, std::size_t count)
 {
+    if (count > m_limit - m_written) {
+        errno = EFBIG;
+        return false;
+    }
+    m_written += count;
     while (count > 0) {
         const ssize_t written = ::write(m_descriptor, bytes, count);
         if (written < 0) {

@@ -1,5 +1,7 @@
 #include "LibArchive/ArchiveReader.h"
 
+#include <ArchiveEngines/EntryLimits.h>
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -174,6 +176,9 @@ std::int64_t ArchiveReader::readData(const std::function<bool(const char*, std::
     if (m_encryptedCurrent)
         throw ArchiveFailure(ArchiveFailure::Kind::Encrypted,
                              QStringLiteral("The entry is encrypted"));
+    constexpr auto limit = static_cast<std::int64_t>(maximumEntrySize);
+    if (declaredSize && *declaredSize > limit)
+        throw ArchiveFailure(ArchiveFailure::Kind::TooLarge, QStringLiteral("The entry is too large to be read"));
     Utf8Names names;
     std::vector<char> buffer(kReadBufferSize);
     std::int64_t total = 0;
@@ -184,6 +189,8 @@ std::int64_t ArchiveReader::readData(const std::function<bool(const char*, std::
         if (count < 0)
             fail(static_cast<int>(count));
         total += count;
+        if (total > limit)
+            throw ArchiveFailure(ArchiveFailure::Kind::TooLarge, QStringLiteral("The entry is too large to be read"));
         if (declaredSize && total > *declaredSize)
             throw ArchiveFailure(ArchiveFailure::Kind::SizeMismatch,
                                  QStringLiteral("The entry holds more data than its header says"));

@@ -28,6 +28,7 @@ public:
         NoMemory,
         WriteFailed,        ///< the sink refused the entry's data (a write error)
         Refused,            ///< the reader refused after an earlier fatal error
+        TooLarge,           ///< an entry larger than `maximumEntrySize`, declared or read
     };
 
     ArchiveFailure(Kind kind, const QString& message, int errnoValue = 0);
@@ -76,7 +77,8 @@ public:
     /// Streams the current entry's data through `sink` in chunks and returns the byte
     /// count. Throws `ArchiveFailure` on a read, inflate or checksum error; an encrypted
     /// entry throws `Encrypted` before anything is read. When `declaredSize` is given, data
-    /// longer or shorter than it throws `SizeMismatch`.
+    /// longer or shorter than it throws `SizeMismatch`. Data past `maximumEntrySize`, or a
+    /// declared size past it, throws `TooLarge` before the sink sees it.
     std::int64_t readData(const std::function<bool(const char*, std::size_t)>& sink,
                           std::optional<std::int64_t> declaredSize = std::nullopt);
 

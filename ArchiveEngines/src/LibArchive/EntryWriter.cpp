@@ -42,6 +42,7 @@ ArchiveLibraryError libraryError(const ArchiveFailure& failure)
     case ArchiveFailure::Kind::NoMemory: kind = Kind::noMemory; break;
     case ArchiveFailure::Kind::WriteFailed: kind = Kind::cannotWrite; break;
     case ArchiveFailure::Kind::Refused: kind = Kind::damaged; break;
+    case ArchiveFailure::Kind::TooLarge: kind = Kind::tooLarge; break;
     }
     return ArchiveLibraryError(kind, QString::fromStdString(failure.what()));
 }

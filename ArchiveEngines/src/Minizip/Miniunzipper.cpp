@@ -125,6 +125,10 @@ Miniunzipper::unzipCurrentFile(const QString& destination)
 std::optional<ZipError> Miniunzipper::writeCurrentFile(const QString& target, const unz_file_info& record,
                                                        detail::OpenCurrentEntry& entry)
 {
+    // A declared size past the limit is refused before a byte is inflated; minizip never
+    // reads past the declared size, and the file stops at the limit in any case.
+    if (record.uncompressed_size > maximumEntrySize)
+        return ZipError::unableToExtractData(m_index);
     detail::PartialFile file(target);
     if (!file.isOpen())
         return ZipError::unableToWriteFile(target, m_index);

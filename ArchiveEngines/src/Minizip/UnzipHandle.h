@@ -1,16 +1,20 @@
 #pragma once
 
+#include "Minizip/BufferedZipFile.h"
+
 #include <minizip/unzip.h>
 
 #include <QString>
 
 namespace FilePacking::detail {
 
-/// Owns one minizip reading handle (`unzOpen` … `unzClose`). Null when the open failed.
+/// Owns one minizip reading handle (`unzOpen` … `unzClose`), read through a block cache.
+/// Null when the open failed (also for anything that is not a regular file).
 class UnzipHandle {
 public:
     UnzipHandle() = default;
-    explicit UnzipHandle(const QString& path) : m_handle(unzOpen(path.toUtf8().constData())) {}
+    explicit UnzipHandle(const QString& path)
+        : m_handle(unzOpen2_64(path.toUtf8().constData(), const_cast<zlib_filefunc64_def*>(&bufferedZipFileFunctions()))) {}
     ~UnzipHandle() { reset(); }
     UnzipHandle(const UnzipHandle&) = delete;
     UnzipHandle& operator=(const UnzipHandle&) = delete;

@@ -24,6 +24,7 @@ RarError rarError(const ArchiveFailure& failure)
     case ArchiveFailure::Kind::CannotOpen: return RarError(Kind::openError, detail);
     case ArchiveFailure::Kind::Encrypted: return RarError(Kind::missingPassword, detail);
     case ArchiveFailure::Kind::SizeMismatch:
+    case ArchiveFailure::Kind::TooLarge:
     case ArchiveFailure::Kind::WriteFailed:
     case ArchiveFailure::Kind::Refused: break;
     }

@@ -4,13 +4,15 @@
 
 namespace ComicPageExtraction::detail {
 
-AVIFImageDecoder::AVIFImageDecoder(const QByteArray& data) : m_data(data), m_decoder(avifDecoderCreate()) {}
+AVIFImageDecoder::AVIFImageDecoder(const QByteArray& data)
+    : m_data(data), m_library(mayBeAVIF(data) ? AVIFLibrary::shared() : nullptr)
+    , m_decoder(m_library != nullptr ? m_library->decoderCreate() : nullptr) {}
 
 std::optional<QSize> AVIFImageDecoder::readSize() {
     if (!m_decoder || m_data.isEmpty() ||
-        avifDecoderSetIOMemory(m_decoder.get(), reinterpret_cast<const uint8_t*>(m_data.constData()),
+        m_library->decoderSetIOMemory(m_decoder.get(), reinterpret_cast<const uint8_t*>(m_data.constData()),
                                size_t(m_data.size())) != AVIF_RESULT_OK ||
-        avifDecoderParse(m_decoder.get()) != AVIF_RESULT_OK) {
+        m_library->decoderParse(m_decoder.get()) != AVIF_RESULT_OK) {
         return std::nullopt;
     }
     m_parsed = true;
@@ -18,7 +20,7 @@ std::optional<QSize> AVIFImageDecoder::readSize() {
 }
 
 QImage AVIFImageDecoder::decode() {
-    if (!m_parsed || avifDecoderNextImage(m_decoder.get()) != AVIF_RESULT_OK) {
+    if (!m_parsed || m_library->decoderNextImage(m_decoder.get()) != AVIF_RESULT_OK) {
         return {};
     }
     const avifImage* decoded = m_decoder->image;
@@ -31,12 +33,12 @@ QImage AVIFImageDecoder::decode() {
         return {};
     }
     avifRGBImage rgb;
-    avifRGBImageSetDefaults(&rgb, decoded);
+    m_library->rgbImageSetDefaults(&rgb, decoded);
     rgb.format = AVIF_RGB_FORMAT_RGBA;
     rgb.depth = 8;
     rgb.pixels = image.bits();
     rgb.rowBytes = uint32_t(image.bytesPerLine());
-    if (avifImageYUVToRGB(decoded, &rgb) != AVIF_RESULT_OK) {
+    if (m_library->imageYUVToRGB(decoded, &rgb) != AVIF_RESULT_OK) {
         return {};
     }
     return image;

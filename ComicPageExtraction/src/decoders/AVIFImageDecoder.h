@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QSize>
 
-#include <avif/avif.h>
+#include "AVIFLibrary.h"
 
 #include <memory>
 #include <optional>
@@ -19,17 +19,18 @@ public:
     explicit AVIFImageDecoder(const QByteArray& data);
 
     /// Parses the container; the image's pixel size, or nothing when libavif cannot parse it
-    /// (not AVIF, damaged, or larger than libavif's own limits).
+    /// (not AVIF, damaged, or larger than libavif's own limits) or is not installed.
     std::optional<QSize> readSize();
     /// Decodes the image after a successful `readSize()`; a null image when libavif fails.
     QImage decode();
 
 private:
     struct Deleter {
-        void operator()(avifDecoder* decoder) const { avifDecoderDestroy(decoder); }
+        void operator()(avifDecoder* decoder) const { AVIFLibrary::shared()->decoderDestroy(decoder); }
     };
 
     QByteArray m_data;
+    const AVIFLibrary* m_library;
     std::unique_ptr<avifDecoder, Deleter> m_decoder;
     bool m_parsed = false;
 };

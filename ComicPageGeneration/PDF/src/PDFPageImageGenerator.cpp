@@ -16,6 +16,7 @@
 #include <poppler-page.h>
 
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 namespace ComicPageGeneration {
@@ -32,6 +33,9 @@ void deleteDocument(QPdfDocument* document) {
     }
 }
 
+// How many times poppler has reported a loop in a page tree on this thread.
+thread_local int pageTreeLoops = 0;
+
 // Poppler writes its complaints to standard error unless told otherwise: they go to the
 // generator's debug log instead (the generator reports failures through its errors).
 void routePopplerMessages() {
@@ -39,12 +43,27 @@ void routePopplerMessages() {
     std::call_once(once, [] {
         poppler::set_debug_error_function(
             [](const std::string& message, void*) {
+                if (message.find("Loop in Pages tree") != std::string::npos) {
+                    ++pageTreeLoops;
+                }
                 static const Fundrel::Logger logger(QStringLiteral("ComicPageGeneration/PDFPageImageGenerator.cpp"),
                                                     QStringLiteral("PDFPageImageGenerator"));
                 logger.debug(QStringLiteral("poppler: %s"), message);
             },
             nullptr);
     });
+}
+
+// True when the document's page tree holds a cycle (a node that lists itself or an
+// ancestor). QtPdf's reader walks such a tree for ever, so it is refused before QtPdf sees
+// it. Poppler checks for cycles while it walks the tree; asking for the last page makes it
+// walk all of it. Call after routePopplerMessages, on the thread that asks.
+bool pageTreeHasLoop(const poppler::document& document) {
+    pageTreeLoops = 0;
+    if (document.pages() > 0) {
+        const std::unique_ptr<poppler::page> last(document.create_page(document.pages() - 1));
+    }
+    return pageTreeLoops > 0;
 }
 
 } // namespace
@@ -79,14 +98,15 @@ std::optional<QVariantMap> PDFPageImageGenerator::Error::transformableUserInfo()
 std::shared_ptr<PDFPageImageGenerator> PDFPageImageGenerator::with(const CoreFileSystem::Path& path) {
     return path.secureRead(CoreFileSystem::NSFileCoordinatorReadingOptions::withoutChanges, [&path] {
         const QString filePath = path.absolutePath();
-        std::shared_ptr<QPdfDocument> document(new QPdfDocument, deleteDocument);
-        if (document->load(filePath) != QPdfDocument::Error::None) {
-            throw Error(Error::Case::unableToCreatePDFDocument);
-        }
-        // QtPdf draws the pages; poppler reads the boxes and rotations QtPdf does not expose.
+        // QtPdf draws the pages; poppler reads the boxes and rotations QtPdf does not expose,
+        // and looks at the page tree first.
         routePopplerMessages();
         std::shared_ptr<poppler::document> pageBoxes(poppler::document::load_from_file(filePath.toStdString()));
-        if (!pageBoxes || pageBoxes->is_locked() || pageBoxes->pages() != document->pageCount()) {
+        if (!pageBoxes || pageBoxes->is_locked() || pageTreeHasLoop(*pageBoxes)) {
+            throw Error(Error::Case::unableToCreatePDFDocument);
+        }
+        std::shared_ptr<QPdfDocument> document(new QPdfDocument, deleteDocument);
+        if (document->load(filePath) != QPdfDocument::Error::None || pageBoxes->pages() != document->pageCount()) {
             throw Error(Error::Case::unableToCreatePDFDocument);
         }
         return std::make_shared<PDFPageImageGenerator>(std::move(document), std::move(pageBoxes));

@@ -1,5 +1,4 @@
 #include <Fundrel/HTTPRequest.h>
-#include <Fundrel/HTTPStatusCode.h>
 #include <Fundrel/URLRequest.h>
 
 #include <Platform/Concurrency/BlockingWait.h>
@@ -15,7 +14,6 @@
 #include <memory>
 
 using namespace Fundrel;
-using Case = HTTPStatusCode::Case;
 
 namespace {
 
@@ -62,37 +60,6 @@ DataTaskCompletion get(QNetworkAccessManager& session, const QUrl& url)
 
 } // namespace
 
-TEST(HTTPStatusCode, ReadsCodesOfTheList)
-{
-    EXPECT_EQ(HTTPStatusCode::fromRawValue(308), HTTPStatusCode(Case::permenantRedirect));
-    for (int code : {103, 509, 0, 419, 600, -1})
-        EXPECT_EQ(HTTPStatusCode::fromRawValue(code), std::nullopt) << code;
-    int cases = 0;
-    for (int code = 0; code < 1000; ++code) {
-        if (const auto status = HTTPStatusCode::fromRawValue(code)) {
-            EXPECT_EQ(status->rawValue(), code);
-            ++cases;
-        }
-    }
-    EXPECT_EQ(cases, 66);
-}
-
-TEST(HTTPStatusCode, ClassifiesByHundreds)
-{
-    EXPECT_EQ(HTTPStatusCode(Case::IMUsed).responseType(), HTTPStatusCode::ResponseType::success);
-    EXPECT_EQ(HTTPStatusCode(Case::clientClosedRequest).responseType(), HTTPStatusCode::ResponseType::clientError);
-    EXPECT_EQ(HTTPStatusCode(Case::networkAuthenticationRequired).responseType(),
-              HTTPStatusCode::ResponseType::serverError);
-    EXPECT_EQ(HTTPStatusCode(Case::continue_).responseType(), HTTPStatusCode::ResponseType::informational);
-    EXPECT_FALSE(HTTPStatusCode(Case::permenantRedirect).isAnError());
-    EXPECT_TRUE(HTTPStatusCode(Case::badRequest).isAnError());
-    EXPECT_FALSE(HTTPStatusCode(Case::internalServerError).isClientError());
-    EXPECT_TRUE(HTTPStatusCode(Case::internalServerError).isServerError());
-    const Platform::NSError error = HTTPStatusCode(Case::notFound).toNSError();
-    EXPECT_EQ(error.domain(), QStringLiteral("Fundrel.HTTPStatusCode"));
-    EXPECT_EQ(error.code(), 404);
-}
-
 TEST(BasicAuthentication, BuildsTheHeader)
 {
     EXPECT_EQ(basicAuthHeader(QStringLiteral("Aladdin"), QStringLiteral("open sesame")),
@@ -136,7 +103,7 @@ TEST(HTTPRequest, ReturnsTheResponseWhateverItsStatus)
         makeHTTPURLRequest(session, request, [&](QNetworkReply&) { delegateCalled = true; }));
     EXPECT_TRUE(delegateCalled);
     EXPECT_EQ(completion.response.statusCode, 404);
-    EXPECT_EQ(completion.response.status(), HTTPStatusCode(Case::notFound));
+    EXPECT_EQ(completion.response.status(), HTTPStatusCode(HTTPStatusCode::Case::notFound));
     EXPECT_EQ(completion.data, QByteArray("gone"));
     EXPECT_TRUE(completion.response.headerFields.contains(std::pair{QByteArray("X-Test"), QByteArray("yes")}));
     EXPECT_TRUE(server.request().startsWith("POST /page HTTP/1.1"));

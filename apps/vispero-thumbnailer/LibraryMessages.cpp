@@ -1,0 +1,95 @@
+#include "LibraryMessages.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QLoggingCategory>
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace VisperoThumbnailer {
+
+namespace {
+
+Q_LOGGING_CATEGORY(libraryMessages, "VisperoThumbnailer.LibraryMessages", QtInfoMsg)
+
+// Read by the message handler and the time-limit handler: set on the main thread before
+// the work starts and restored after it ends.
+int realStandardError = STDERR_FILENO;
+
+constexpr qsizetype largestCapture = 64 * 1024;
+
+// A sanitizer's reports keep going to the real standard error.
+void sendSanitizerReportsTo([[maybe_unused]] int descriptor) {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(std::intptr_t(descriptor)));
+#endif
+}
+
+} // namespace
+
+LibraryMessages::LibraryMessages() {
+    // A file of fixed size that cannot grow: a library that writes without end fills it and
+    // its further writes fail, costing neither memory nor time.
+    m_capture = ::memfd_create("vispero-thumbnailer-messages", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (m_capture >= 0 && (::ftruncate(m_capture, largestCapture) != 0 ||
+                           ::fcntl(m_capture, F_ADD_SEALS, F_SEAL_GROW | F_SEAL_SHRINK) != 0)) {
+        ::close(m_capture);
+        m_capture = -1;
+    }
+    const int saved = m_capture >= 0 ? ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
+    if (saved < 0 || ::dup2(m_capture, STDERR_FILENO) < 0) {
+        if (saved >= 0) {
+            ::close(saved);
+        }
+        if (m_capture >= 0) {
+            ::close(m_capture);
+        }
+        m_capture = -1;
+        return;
+    }
+    realStandardError = saved;
+    sendSanitizerReportsTo(saved);
+}
+
+LibraryMessages::~LibraryMessages() {
+    finish();
+}
+
+void LibraryMessages::finish() {
+    if (m_capture < 0) {
+        return;
+    }
+    std::fflush(stderr);
+    ::dup2(realStandardError, STDERR_FILENO);
+    sendSanitizerReportsTo(STDERR_FILENO);
+    ::close(realStandardError);
+    realStandardError = STDERR_FILENO;
+
+    QByteArray captured(largestCapture, Qt::Uninitialized);
+    const ssize_t size = ::pread(m_capture, captured.data(), size_t(captured.size()), 0);
+    ::close(m_capture);
+    m_capture = -1;
+    captured.resize(size > 0 ? qsizetype(size) : 0);
+    captured.truncate(captured.indexOf('\0') >= 0 ? captured.indexOf('\0') : captured.size());
+    for (const QByteArray& line : captured.split('\n')) {
+        if (!line.trimmed().isEmpty()) {
+            qCDebug(libraryMessages, "%s", line.constData());
+        }
+    }
+}
+
+int LibraryMessages::standardError() {
+    return realStandardError;
+}
+
+} // namespace VisperoThumbnailer

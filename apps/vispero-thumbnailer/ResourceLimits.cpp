@@ -1,0 +1,78 @@
+#include "ResourceLimits.h"
+
+#include "LibraryMessages.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <csignal>
+#include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace VisperoThumbnailer {
+
+namespace {
+
+constexpr rlim_t gibibyte = rlim_t(1) << 30;
+constexpr rlim_t cpuSeconds = 10;
+constexpr unsigned wallSeconds = 30;
+
+// Written by a signal handler: made before the limits are set, never touched after.
+QByteArray timeMessage;
+
+extern "C" void endOnTimeLimit(int) {
+    const ssize_t ignored =
+        ::write(LibraryMessages::standardError(), timeMessage.constData(), size_t(timeMessage.size()));
+    (void)ignored;
+    ::_exit(1);
+}
+
+// Lowers the soft limit (never raises it: a stricter limit of the caller holds).
+void lower(int resource, rlim_t value) {
+    rlimit limit {};
+    if (::getrlimit(resource, &limit) != 0) {
+        return;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > value) {
+        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? value : std::min(value, limit.rlim_max);
+        ::setrlimit(resource, &limit);
+    }
+}
+
+bool hasAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+void limitResources(const QString& inputText) {
+    timeMessage = "vispero-thumbnailer: " + inputText.toLocal8Bit() + ": the file takes too long to draw\n";
+    std::signal(SIGXCPU, endOnTimeLimit);
+    std::signal(SIGALRM, endOnTimeLimit);
+    // Past the file size limit a write fails with EFBIG instead of killing the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    lower(RLIMIT_CPU, cpuSeconds);
+    lower(RLIMIT_FSIZE, gibibyte);
+    if (!hasAddressSanitizer()) {
+        // Every thread's stack counts as data too: the pool's threads get their share above
+        // the gibibyte that the work may take.
+        const rlim_t stacks = rlim_t(std::max(2u, std::thread::hardware_concurrency()) + 4) * (rlim_t(16) << 20);
+        lower(RLIMIT_DATA, gibibyte + stacks);
+    }
+    ::alarm(wallSeconds);
+}
+
+} // namespace VisperoThumbnailer
