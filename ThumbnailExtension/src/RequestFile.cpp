@@ -8,9 +8,10 @@
 
 namespace Vispero::detail {
 
-void requireRegularFile(const CoreFileSystem::Path& path) {
+void requireRegularFileOrFolder(const CoreFileSystem::Path& path) {
     struct stat info {};
-    if (::stat(QFile::encodeName(path.absolutePath()).constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (::stat(QFile::encodeName(path.absolutePath()).constData(), &info) == 0 && !S_ISREG(info.st_mode)
+        && !S_ISDIR(info.st_mode)) {
         throw ComicPageGeneration::ComicPageLoadError::unableToReadFromDisk(path.absolutePath());
     }
 }

@@ -42,7 +42,7 @@ Platform::Async<void> answerRequest(Platform::QLFileThumbnailRequest request,
     std::exception_ptr failure;
     try {
         const auto path = CoreFileSystem::Path::fromFileURL(request.fileURL);
-        detail::requireRegularFile(path);
+        detail::requireRegularFileOrFolder(path);
         generator = co_await ComicPageGeneration::ComicPageImageGeneratorFactory::pageImageGenerator(path);
         co_await generator->prepareMetadata();
         // The cover may be decoded small, as long as it covers the drawing's pixels; its size

@@ -239,4 +239,5 @@ TEST(EPUBCovers, TheFolderABookIsUnpackedIntoGoesWithTheRequest) {
 
     Vispero::detail::removeExtractionFolder(*generator);
     EXPECT_EQ(extractionFoldersLeft(), QStringList());
+    Vispero::detail::removeEmptyExtractionContainer(); // as the reply path does
 }

@@ -127,15 +127,22 @@ TEST(ThumbnailProvider, RefusesWhatIsNotARegularFileWithoutOpeningIt) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString endless = folder.filePath(QStringLiteral("zero.png"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), endless));
-    const QString folderNamedLikeAComic = folder.filePath(QStringLiteral("folder.cbz"));
-    ASSERT_TRUE(QDir().mkpath(folderNamedLikeAComic));
 
-    for (const QString& path : {fifo, endless, folderNamedLikeAComic}) {
+    for (const QString& path : {fifo, endless}) {
         SCOPED_TRACE(qPrintable(path));
         const Platform::NSError error = expectError(thumbnailOf(path));
         EXPECT_EQ(error.domain(), QStringLiteral("ComicPageGeneration.ComicPageLoadError"));
         EXPECT_EQ(error.code(), 2); // unableToReadFromDisk
     }
+}
+
+TEST(ThumbnailProvider, AFolderThatIsNoBookFailsInTheFormats) {
+    // Folders pass the file check (an unpacked book is one); any other folder is no comic.
+    QTemporaryDir folder;
+    const QString folderNamedLikeAComic = folder.filePath(QStringLiteral("folder.cbz"));
+    ASSERT_TRUE(QDir().mkpath(folderNamedLikeAComic + QStringLiteral("/inner")));
+    const Platform::NSError error = expectError(thumbnailOf(folderNamedLikeAComic));
+    EXPECT_FALSE(error.domain().isEmpty());
 }
 
 TEST(ThumbnailProvider, RefusesAPDFWhosePageTreeLoops) {
