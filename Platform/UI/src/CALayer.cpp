@@ -2,6 +2,8 @@
 
 #include "ViewExtras.h"
 
+#include <Platform/UI/UIViewAnimation.h>
+
 #include <QPainter>
 #include <QWidget>
 
@@ -40,12 +42,32 @@ void CAShapeLayer::setLineCap(Qt::PenCapStyle cap) {
     m_lineCap = cap;
     changed();
 }
+namespace {
+const char strokeStartProperty = 0;
+const char strokeEndProperty = 0;
+} // namespace
+
 void CAShapeLayer::setStrokeStart(double value) {
-    m_strokeStart = std::clamp(value, 0.0, 1.0);
+    const double to = std::clamp(value, 0.0, 1.0);
+    // Animated with its host view: the shape goes when the view does.
+    detail::recordAnimatable(m_host, &strokeStartProperty, m_strokeStart, to, [this, host = m_host](double v) {
+        if (host) {
+            m_strokeStart = v;
+            changed();
+        }
+    });
+    m_strokeStart = to;
     changed();
 }
 void CAShapeLayer::setStrokeEnd(double value) {
-    m_strokeEnd = std::clamp(value, 0.0, 1.0);
+    const double to = std::clamp(value, 0.0, 1.0);
+    detail::recordAnimatable(m_host, &strokeEndProperty, m_strokeEnd, to, [this, host = m_host](double v) {
+        if (host) {
+            m_strokeEnd = v;
+            changed();
+        }
+    });
+    m_strokeEnd = to;
     changed();
 }
 void CAShapeLayer::setHidden(bool hidden) {

@@ -220,7 +220,7 @@ void layoutSubviews(QWidget* view) {
             dropDeadConstraints(*own);
             const QRect frame = solveFrame(view, nullptr, *own);
             if (frame.size() != view->size()) {
-                view->resize(frame.size());
+                applyFrame(view, QRect(view->pos(), frame.size()));
             }
         }
     }
@@ -247,7 +247,7 @@ void layoutSubviews(QWidget* view) {
             }
             const QRect frame = solveFrame(widget, view, *ViewExtras::of(widget, false));
             if (frame != widget->geometry()) {
-                widget->setGeometry(frame);
+                applyFrame(widget, frame);
                 moved = true;
             }
         }

@@ -3,6 +3,7 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QTimer>
 
 #include <cmath>
 
@@ -126,14 +127,7 @@ void UITapGestureRecognizer::handle(QEvent* event) {
     }
 }
 
-UILongPressGestureRecognizer::UILongPressGestureRecognizer(Action action) : UIGestureRecognizer(std::move(action)) {
-    m_timer.setSingleShot(true);
-    QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_pressed && state() == State::possible) {
-            setState(State::began);
-        }
-    });
-}
+UILongPressGestureRecognizer::UILongPressGestureRecognizer(Action action) : UIGestureRecognizer(std::move(action)) {}
 
 void UILongPressGestureRecognizer::reset() {
     m_timer.stop();
@@ -147,7 +141,11 @@ void UILongPressGestureRecognizer::handle(QEvent* event) {
             m_pressed = true;
             m_start = static_cast<QMouseEvent*>(event)->position();
             setLocation(m_start);
-            m_timer.start(int(std::lround(std::max(0.0, minimumPressDuration) * 1000)));
+            m_timer.start(std::chrono::nanoseconds(std::llround(std::max(0.0, minimumPressDuration) * 1e9)), [this] {
+                if (m_pressed && state() == State::possible) {
+                    setState(State::began);
+                }
+            });
         }
         break;
     case QEvent::MouseMove: {

@@ -6,6 +6,7 @@
 
 #include <Platform/UI/CALayer.h>
 #include <Platform/UI/NSLayoutConstraint.h>
+#include <Platform/UI/UIViewAnimation.h>
 
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
@@ -181,8 +182,34 @@ bool ViewExtras::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-} // namespace detail
+const char alphaProperty = 0;
 
+namespace {
+const char frameProperty = 0;
+
+void setGeometryNow(QWidget* view, const QRect& frame) {
+    view->setGeometry(frame);
+    if (auto* extras = ViewExtras::of(view, false)) {
+        extras->checkBounds();
+    }
+}
+} // namespace
+
+void applyFrame(QWidget* view, const QRect& frame) {
+    const QRect from = view->geometry();
+    if (from == frame) {
+        return;
+    }
+    QPointer<QWidget> guard = view;
+    recordAnimatableRect(view, &frameProperty, QRectF(from), QRectF(frame), [guard](QRectF rect) {
+        if (guard) {
+            setGeometryNow(guard, rect.toRect());
+        }
+    });
+    setGeometryNow(view, frame);
+}
+
+} // namespace detail
 
 BoundsObservation::BoundsObservation(QWidget* view, Change change) : m_view(view), m_change(std::move(change)) {
     if (view) {
@@ -237,10 +264,7 @@ QRectF frame(const QWidget* view) {
 }
 
 void setFrame(QWidget* view, const QRectF& frame) {
-    view->setGeometry(frame.toRect());
-    if (auto* extras = detail::ViewExtras::of(view, false)) {
-        extras->checkBounds();
-    }
+    detail::applyFrame(view, frame.toRect());
 }
 
 QRectF bounds(const QWidget* view) {
@@ -285,7 +309,17 @@ double alpha(const QWidget* view) {
 
 void setAlpha(QWidget* view, double value) {
     detail::ViewExtras* extras = detail::ViewExtras::of(view);
-    extras->alpha = std::clamp(value, 0.0, 1.0);
+    const double from = extras->alpha;
+    const double to = std::clamp(value, 0.0, 1.0);
+    QPointer<QWidget> guard = view;
+    detail::recordAnimatable(view, &detail::alphaProperty, from, to, [guard](double alpha) {
+        if (guard) {
+            detail::ViewExtras* extras = detail::ViewExtras::of(guard);
+            extras->alpha = alpha;
+            extras->refreshEffects();
+        }
+    });
+    extras->alpha = to;
     extras->refreshEffects();
 }
 

@@ -60,5 +60,9 @@ public:
     void refreshEffects();
 };
 
+/// Sets a frame as the layer does (recorded by an open animation block), and tells the
+/// bounds observers when the size changed.
+void applyFrame(QWidget* view, const QRect& frame);
+
 } // namespace detail
 } // namespace Platform

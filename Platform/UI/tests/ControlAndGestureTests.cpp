@@ -9,6 +9,8 @@
 
 #include "UITestSupport.h"
 
+#include <Platform/Concurrency/TestClock.h>
+
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -189,10 +191,14 @@ TEST(Gestures, LongPressAndHover) {
     view.resize(200, 200);
     std::vector<State> presses;
     auto* press = new UILongPressGestureRecognizer([&](UIGestureRecognizer& r) { presses.push_back(r.state()); });
-    press->minimumPressDuration = 0;
     addGestureRecognizer(&view, press);
-    send(&view, QEvent::MouseButtonPress, QPointF(50, 50));
-    UITest::runMainQueue(); // the press is held past its (zero) duration
+    {
+        Testing::TestClock clock;
+        send(&view, QEvent::MouseButtonPress, QPointF(50, 50));
+        clock.advance(std::chrono::milliseconds(499));
+        EXPECT_TRUE(presses.empty());
+        clock.advance(std::chrono::milliseconds(1));
+    }
     send(&view, QEvent::MouseMove, QPointF(60, 50));
     send(&view, QEvent::MouseButtonRelease, QPointF(60, 50));
     EXPECT_EQ(presses, (std::vector<State>{State::began, State::changed, State::ended}));

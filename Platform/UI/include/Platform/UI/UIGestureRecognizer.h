@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include <Platform/Concurrency/Timer.h>
+
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -88,7 +88,7 @@ protected:
     void reset() override;
 
 private:
-    QTimer m_timer;
+    Timer m_timer; // on the runtime's clock, so that tests advance it
     bool m_pressed = false;
     QPointF m_start;
 };
