@@ -1,6 +1,8 @@
 #include <Platform/UI/UINavigationController.h>
 
 #include "MainQueue.h"
+
+#include <Platform/UI/UIButton.h>
 #include "UIViewControllerPrivate.h"
 
 #include <QHBoxLayout>
@@ -15,6 +17,18 @@
 namespace Platform {
 
 namespace {
+
+/// Runs `action` on a tap of `button` (the button keeps the target alive).
+void addTarget(UIButton& button, std::function<void()> action) {
+    struct Target : UIControlTarget {
+        std::function<void()> action;
+        void invoke(UIControl&) override { action(); }
+    };
+    auto target = std::make_shared<Target>();
+    target->action = std::move(action);
+    button.addTarget(target, UIControlEvents::primaryActionTriggered);
+    associatedObjects(&button).set(&button, std::move(target));
+}
 
 ControllerAnswers<UINavigationController>& answers() {
     static ControllerAnswers<UINavigationController> shared;
@@ -147,9 +161,17 @@ std::unique_ptr<QWidget> UINavigationController::loadView() {
     m_navigationBar = new QWidget(root.get());
     m_navigationBar->setObjectName("UINavigationBar");
     auto* barLayout = new QHBoxLayout(m_navigationBar);
+    m_leftItems = new QWidget(m_navigationBar);
+    m_leftItems->setLayout(new QHBoxLayout);
+    m_leftItems->layout()->setContentsMargins(0, 0, 0, 0);
     m_titleLabel = new QLabel(m_navigationBar);
     m_titleLabel->setAlignment(Qt::AlignCenter);
-    barLayout->addWidget(m_titleLabel);
+    m_rightItems = new QWidget(m_navigationBar);
+    m_rightItems->setLayout(new QHBoxLayout);
+    m_rightItems->layout()->setContentsMargins(0, 0, 0, 0);
+    barLayout->addWidget(m_leftItems);
+    barLayout->addWidget(m_titleLabel, 1);
+    barLayout->addWidget(m_rightItems);
     m_navigationBar->setVisible(!m_navigationBarHidden);
 
     m_content = new QWidget(root.get());
@@ -187,10 +209,54 @@ void UINavigationController::showTopView() {
 }
 
 void UINavigationController::refreshNavigationBar() {
-    if (m_titleLabel) {
-        const auto top = topViewController();
-        m_titleLabel->setText(top ? top->title() : QString());
+    const auto top = topViewController();
+    if (top) {
+        // The bar follows the top controller's item while it is on top.
+        std::weak_ptr<UINavigationController> weak =
+            std::static_pointer_cast<UINavigationController>(shared_from_this());
+        top->navigationItem().setOnChange([weak] {
+            if (auto navigation = weak.lock()) {
+                navigation->refreshNavigationBar();
+            }
+        });
     }
+    if (m_titleLabel) {
+        const QString itemTitle = top ? top->navigationItem().title() : QString();
+        m_titleLabel->setText(!itemTitle.isEmpty() ? itemTitle : top ? top->title() : QString());
+    }
+    auto fill = [](QWidget* area, const std::vector<std::shared_ptr<UIBarButtonItem>>& items) {
+        if (!area) {
+            return;
+        }
+        for (QWidget* old : area->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            old->hide();
+            old->deleteLater();
+        }
+        for (const auto& item : items) {
+            if (!item) {
+                continue;
+            }
+            auto* button = new UIButton(item->title(), area);
+            if (!item->image().isNull()) {
+                button->setImage(item->image());
+            }
+            button->setEnabled(item->isEnabled());
+            std::weak_ptr<UIBarButtonItem> weakItem = item;
+            addTarget(*button, [weakItem] {
+                if (auto held = weakItem.lock()) {
+                    held->trigger();
+                }
+            });
+            item->m_view = button;
+            area->layout()->addWidget(button);
+        }
+    };
+    std::vector<std::shared_ptr<UIBarButtonItem>> left;
+    if (top && top->navigationItem().leftBarButtonItem()) {
+        left.push_back(top->navigationItem().leftBarButtonItem());
+    }
+    fill(m_leftItems, left);
+    fill(m_rightItems, top ? top->navigationItem().rightBarButtonItems() : std::vector<std::shared_ptr<UIBarButtonItem>>{});
 }
 
 UIStatusBarStyle UINavigationController::preferredStatusBarStyle() const {

@@ -68,6 +68,8 @@ private:
     bool m_navigationBarHidden = false;
     QPointer<QWidget> m_navigationBar;
     QPointer<QLabel> m_titleLabel;
+    QPointer<QWidget> m_leftItems;
+    QPointer<QWidget> m_rightItems;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_shownView;
 };
