@@ -1,0 +1,88 @@
+#pragma once
+
+#include <Platform/UI/UIGeometry.h>
+#include <Platform/UI/UIGestureRecognizer.h>
+
+#include <QPointF>
+#include <QSizeF>
+#include <QWidget>
+
+namespace Platform {
+
+/// A view that shows a part of a larger content: the content view moves by the content
+/// offset (the bounds' origin). The wheel and dragging with the mouse scroll it; paging snaps
+/// to whole pages when a drag ends. Offsets are points of the content; the content inset
+/// adds room around it. Main thread only.
+class UIScrollView : public QWidget {
+public:
+    explicit UIScrollView(QWidget* parent = nullptr);
+
+    /// Subviews of the content go here.
+    QWidget* contentView() const { return m_content; }
+
+    QSizeF contentSize() const { return m_contentSize; }
+    void setContentSize(QSizeF size);
+    UIEdgeInsets contentInset() const { return m_contentInset; }
+    void setContentInset(UIEdgeInsets inset);
+    QPointF contentOffset() const { return m_contentOffset; }
+    /// Sets the offset as given (no clamping, as the platform does for code); animated moves
+    /// over 0.3 seconds on the animation timer.
+    void setContentOffset(QPointF offset, bool animated = false);
+    /// The visible rectangle in content coordinates.
+    QRectF visibleBounds() const { return QRectF(m_contentOffset, QSizeF(size())); }
+
+    bool isPagingEnabled() const { return m_paging; }
+    void setPagingEnabled(bool paging) { m_paging = paging; }
+    bool isScrollEnabled() const { return m_scrollEnabled; }
+    void setScrollEnabled(bool enabled) { m_scrollEnabled = enabled; }
+
+    /// The user touches the content (tracking), has dragged it (dragging), or it still moves
+    /// after a drag (decelerating); zooming while a pinch changes the zoom.
+    bool isTracking() const { return m_tracking; }
+    bool isDragging() const { return m_dragging; }
+    bool isDecelerating() const { return m_decelerating; }
+    bool isZooming() const { return m_zooming; }
+
+    /// Zoom: a pinch recognizer exists while the maximum scale is above the minimum.
+    double zoomScale() const { return m_zoomScale; }
+    void setZoomScale(double scale);
+    double minimumZoomScale() const { return m_minimumZoomScale; }
+    double maximumZoomScale() const { return m_maximumZoomScale; }
+    void setZoomScaleRange(double minimum, double maximum);
+    UIPinchGestureRecognizer* pinchGestureRecognizer() const { return m_pinch; }
+
+    /// Called after every change of the offset (the delegate's "did scroll").
+    std::function<void(UIScrollView&)> didScroll;
+
+protected:
+    /// Lays out what depends on the visible part; called after the offset or size changes.
+    virtual void layoutContent() {}
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void applyOffset(QPointF offset);
+    QPointF clamped(QPointF offset) const;
+
+    QWidget* m_content;
+    QSizeF m_contentSize;
+    UIEdgeInsets m_contentInset;
+    QPointF m_contentOffset;
+    bool m_paging = false;
+    bool m_scrollEnabled = true;
+    bool m_tracking = false;
+    bool m_dragging = false;
+    bool m_decelerating = false;
+    bool m_zooming = false;
+    double m_zoomScale = 1;
+    double m_minimumZoomScale = 1;
+    double m_maximumZoomScale = 1;
+    UIPinchGestureRecognizer* m_pinch = nullptr;
+    QPointF m_pressPoint;
+    QPointF m_pressOffset;
+};
+
+} // namespace Platform
