@@ -209,6 +209,22 @@ void dropDeadConstraints(ViewExtras& extras) {
 
 } // namespace
 
+void layoutView(QWidget* view) {
+    if (!view) {
+        return;
+    }
+    // The view's own frame first, when its constraints place it in its superview.
+    ViewExtras* own = ViewExtras::of(view, false);
+    if (QWidget* superview = view->parentWidget(); superview && isConstrained(own)) {
+        dropDeadConstraints(*own);
+        const QRect frame = solveFrame(view, superview, *own);
+        if (frame != view->geometry()) {
+            applyFrame(view, frame);
+        }
+    }
+    layoutSubviews(view);
+}
+
 void layoutSubviews(QWidget* view) {
     if (!view) {
         return;

@@ -272,7 +272,7 @@ QRectF bounds(const QWidget* view) {
 }
 
 void layoutIfNeeded(QWidget* view) {
-    detail::layoutSubviews(view);
+    detail::layoutView(view);
 }
 
 void setNeedsLayout(QWidget* view) {

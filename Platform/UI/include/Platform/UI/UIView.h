@@ -34,7 +34,8 @@ void setFrame(QWidget* view, const QRectF& frame);
 /// The view's own rectangle: origin 0, its size.
 QRectF bounds(const QWidget* view);
 
-/// Lays out the view's constrained subviews (and theirs) now, when anything asked for it.
+/// Lays the view out now: its own frame when its constraints place it in its superview, then
+/// its constrained subviews (and theirs).
 void layoutIfNeeded(QWidget* view);
 /// Asks for a layout of the view's subviews on the next turn of the main queue.
 void setNeedsLayout(QWidget* view);
