@@ -64,15 +64,46 @@ void UINavigationItem::setRightBarButtonItems(std::vector<std::shared_ptr<UIBarB
     changed();
 }
 
+namespace {
+
+const char* const styleProperty = "_platformUserInterfaceStyle";
+
+AppearanceSource& appearanceSource() {
+    static AppearanceSource source;
+    return source;
+}
+
+} // namespace
+
+AppearanceSource setAppearanceSource(AppearanceSource source) {
+    return std::exchange(appearanceSource(), std::move(source));
+}
+
+UIUserInterfaceStyle currentAppearance() {
+    if (const auto& source = appearanceSource()) {
+        return source();
+    }
+    return QApplication::palette().color(QPalette::Window).lightness() < 128 ? UIUserInterfaceStyle::dark
+                                                                             : UIUserInterfaceStyle::light;
+}
+
+UIUserInterfaceStyle overrideUserInterfaceStyle(const QWidget* window) {
+    return window ? UIUserInterfaceStyle(window->property(styleProperty).toInt()) : UIUserInterfaceStyle::unspecified;
+}
+
+void setOverrideUserInterfaceStyle(QWidget* window, UIUserInterfaceStyle style) {
+    window->setProperty(styleProperty, int(style));
+    window->update();
+}
+
 UITraitCollection UITraitCollection::of(const QWidget* view) {
     UITraitCollection traits;
     const QWidget* window = view ? view->window() : nullptr;
     if (window && window->width() < compactWidth) {
         traits.horizontalSizeClass = UIUserInterfaceSizeClass::compact;
     }
-    const QPalette palette = window ? window->palette() : QApplication::palette();
-    traits.userInterfaceStyle = palette.color(QPalette::Window).lightness() < 128 ? UIUserInterfaceStyle::dark
-                                                                                  : UIUserInterfaceStyle::light;
+    const UIUserInterfaceStyle own = overrideUserInterfaceStyle(window);
+    traits.userInterfaceStyle = own != UIUserInterfaceStyle::unspecified ? own : currentAppearance();
     return traits;
 }
 

@@ -3,6 +3,10 @@
 #include "MainQueue.h"
 
 #include <Platform/UI/UIButton.h>
+#include <Platform/UI/UIImageView.h>
+#include <Platform/UI/UIView.h>
+
+#include <QApplication>
 #include "UIViewControllerPrivate.h"
 
 #include <QHBoxLayout>
@@ -173,6 +177,7 @@ std::unique_ptr<QWidget> UINavigationController::loadView() {
     barLayout->addWidget(m_titleLabel, 1);
     barLayout->addWidget(m_rightItems);
     m_navigationBar->setVisible(!m_navigationBarHidden);
+    applyAppearance();
 
     m_content = new QWidget(root.get());
     auto* contentLayout = new QVBoxLayout(m_content);
@@ -205,6 +210,24 @@ void UINavigationController::showTopView() {
         next->setParent(m_content);
         m_content->layout()->addWidget(next);
         next->show();
+    }
+}
+
+void UINavigationController::setStandardAppearance(UINavigationBarAppearance appearance) {
+    m_appearance = std::move(appearance);
+    applyAppearance();
+}
+
+void UINavigationController::applyAppearance() {
+    if (!m_navigationBar) {
+        return;
+    }
+    setBackgroundColor(m_navigationBar, m_appearance.backgroundColor);
+    setTintColor(m_navigationBar, m_appearance.tintColor);
+    if (m_titleLabel) {
+        QPalette palette = m_titleLabel->palette();
+        palette.setColor(QPalette::WindowText, m_appearance.titleColor.value_or(QApplication::palette().color(QPalette::WindowText)));
+        m_titleLabel->setPalette(palette);
     }
 }
 

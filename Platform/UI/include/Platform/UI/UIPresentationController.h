@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,6 +55,16 @@ struct UITraitCollection {
     /// (its override, else the appearance source's).
     static UITraitCollection of(const QWidget* view);
 };
+
+/// Where the light or dark appearance comes from (Qt has no colour-scheme interface): by
+/// default the application palette's darkness. Returns the previous source. Main thread.
+using AppearanceSource = std::function<UIUserInterfaceStyle()>;
+AppearanceSource setAppearanceSource(AppearanceSource source);
+/// The appearance the source gives now.
+UIUserInterfaceStyle currentAppearance();
+/// A window's own appearance in place of the source's (`unspecified`: none).
+UIUserInterfaceStyle overrideUserInterfaceStyle(const QWidget* window);
+void setOverrideUserInterfaceStyle(QWidget* window, UIUserInterfaceStyle style);
 
 class UIPresentationController;
 
