@@ -13,7 +13,8 @@ using namespace Platform;
 
 namespace {
 
-/// A PNG whose header claims `width` × `height` pixels (no pixel data follows).
+/// A PNG whose header claims `width` × `height` pixels; an empty data chunk and the end
+/// follow, so that the header reads whole and nothing decodes.
 QByteArray pngHeader(quint32 width, quint32 height) {
     auto crc32 = [](const QByteArray& data) {
         quint32 crc = 0xFFFFFFFFu;
@@ -25,20 +26,22 @@ QByteArray pngHeader(quint32 width, quint32 height) {
         }
         return ~crc;
     };
-    QByteArray chunk("IHDR");
-    char numbers[8];
-    qToBigEndian(width, numbers);
-    qToBigEndian(height, numbers + 4);
-    chunk.append(numbers, 8);
-    chunk.append("\x08\x06\x00\x00\x00", 5);
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    char length[4];
-    qToBigEndian(quint32(13), length);
-    png.append(length, 4);
-    png.append(chunk);
-    char crc[4];
-    qToBigEndian(crc32(chunk), crc);
-    png.append(crc, 4);
+    auto addChunk = [&](const QByteArray& type, const QByteArray& data) {
+        char number[4];
+        qToBigEndian(quint32(data.size()), number);
+        png.append(number, 4);
+        const QByteArray body = type + data;
+        png.append(body);
+        qToBigEndian(crc32(body), number);
+        png.append(number, 4);
+    };
+    char size[8];
+    qToBigEndian(width, size);
+    qToBigEndian(height, size + 4);
+    addChunk("IHDR", QByteArray(size, 8) + QByteArray("\x08\x06\x00\x00\x00", 5));
+    addChunk("IDAT", QByteArray());
+    addChunk("IEND", QByteArray());
     return png;
 }
 
