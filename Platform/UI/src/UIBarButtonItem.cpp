@@ -54,6 +54,11 @@ void UINavigationItem::setTitle(QString title) {
     changed();
 }
 
+void UINavigationItem::setTitleView(QWidget* view) {
+    m_titleView = view;
+    changed();
+}
+
 void UINavigationItem::setLeftBarButtonItem(std::shared_ptr<UIBarButtonItem> item) {
     m_left = std::move(item);
     changed();

@@ -246,6 +246,17 @@ void UINavigationController::refreshNavigationBar() {
     if (m_titleLabel) {
         const QString itemTitle = top ? top->navigationItem().title() : QString();
         m_titleLabel->setText(!itemTitle.isEmpty() ? itemTitle : top ? top->title() : QString());
+        QWidget* titleView = top ? top->navigationItem().titleView() : nullptr;
+        if (m_shownTitleView && m_shownTitleView != titleView) {
+            m_shownTitleView->hide();
+        }
+        m_shownTitleView = titleView;
+        if (titleView) {
+            titleView->setParent(m_navigationBar);
+            static_cast<QHBoxLayout*>(m_navigationBar->layout())->insertWidget(1, titleView, 0, Qt::AlignCenter);
+            titleView->show();
+        }
+        m_titleLabel->setVisible(!titleView);
     }
     auto fill = [](QWidget* area, const std::vector<std::shared_ptr<UIBarButtonItem>>& items) {
         if (!area) {

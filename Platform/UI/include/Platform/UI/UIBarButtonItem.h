@@ -55,6 +55,9 @@ public:
     std::shared_ptr<UIBarButtonItem> leftBarButtonItem() const { return m_left; }
     void setLeftBarButtonItem(std::shared_ptr<UIBarButtonItem> item);
     const std::vector<std::shared_ptr<UIBarButtonItem>>& rightBarButtonItems() const { return m_right; }
+    /// A view shown in place of the title (the bar holds it while it shows it).
+    QWidget* titleView() const { return m_titleView; }
+    void setTitleView(QWidget* view);
     void setRightBarButtonItems(std::vector<std::shared_ptr<UIBarButtonItem>> items);
     /// Called after each change (the bar that shows the item refreshes).
     void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
@@ -68,6 +71,7 @@ private:
     QString m_title;
     std::shared_ptr<UIBarButtonItem> m_left;
     std::vector<std::shared_ptr<UIBarButtonItem>> m_right;
+    QPointer<QWidget> m_titleView;
     std::function<void()> m_onChange;
 };
 

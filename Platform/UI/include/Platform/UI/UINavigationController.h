@@ -86,6 +86,7 @@ private:
     QPointer<QLabel> m_titleLabel;
     QPointer<QWidget> m_leftItems;
     QPointer<QWidget> m_rightItems;
+    QPointer<QWidget> m_shownTitleView;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_shownView;
 };

@@ -33,6 +33,10 @@ public:
 
     bool isPagingEnabled() const { return m_paging; }
     void setPagingEnabled(bool paging) { m_paging = paging; }
+    /// Whether the content springs back past its edges; kept for the screens that set it
+    /// (the desktop's scrolling stops at the edges).
+    bool bounces() const { return m_bounces; }
+    void setBounces(bool bounces) { m_bounces = bounces; }
     bool isScrollEnabled() const { return m_scrollEnabled; }
     void setScrollEnabled(bool enabled) { m_scrollEnabled = enabled; }
 
@@ -73,6 +77,7 @@ private:
     QPointF m_contentOffset;
     bool m_paging = false;
     bool m_scrollEnabled = true;
+    bool m_bounces = true;
     bool m_tracking = false;
     bool m_dragging = false;
     bool m_decelerating = false;
