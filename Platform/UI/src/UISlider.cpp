@@ -1,3 +1,4 @@
+#include <Platform/UI/CALayer.h>
 #include <Platform/UI/UIImageView.h>
 #include <Platform/UI/UISlider.h>
 
@@ -29,9 +30,23 @@ void UISlider::setMaximumValue(float maximum) {
     setValue(m_value);
 }
 
+int UISlider::quarterTurns() const {
+    const QTransform transform = layer(const_cast<UISlider*>(this)).transform();
+    if (std::abs(transform.m11()) < 1e-6 && std::abs(std::abs(transform.m12()) - 1) < 1e-6) {
+        return transform.m12() > 0 ? 1 : -1;
+    }
+    return 0;
+}
+
 float UISlider::valueAt(QPointF point) const {
-    const double length = std::max(1.0, width() - 2 * thumbRadius);
-    const double fraction = std::clamp((point.x() - thumbRadius) / length, 0.0, 1.0);
+    const int turns = quarterTurns();
+    const double extent = turns == 0 ? width() : height();
+    double along = turns == 0 ? point.x() : point.y();
+    if (turns < 0) {
+        along = extent - along;
+    }
+    const double length = std::max(1.0, extent - 2 * thumbRadius);
+    const double fraction = std::clamp((along - thumbRadius) / length, 0.0, 1.0);
     return float(m_minimum + fraction * (m_maximum - m_minimum));
 }
 
@@ -76,12 +91,24 @@ void UISlider::mouseReleaseEvent(QMouseEvent* event) {
 void UISlider::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double y = height() / 2.0;
-    const double length = std::max(1.0, width() - 2 * thumbRadius);
+    // Drawn along its track: turned into the view for a quarter turn.
+    const int turns = quarterTurns();
+    const double trackLength = turns == 0 ? width() : height();
+    const double thickness = turns == 0 ? height() : width();
+    if (turns > 0) {
+        painter.translate(width(), 0);
+        painter.rotate(90);
+    } else if (turns < 0) {
+        painter.translate(0, height());
+        painter.rotate(-90);
+    }
+    const double y = thickness / 2.0;
+    const double width = trackLength;
+    const double length = std::max(1.0, width - 2 * thumbRadius);
     const double span = m_maximum - m_minimum;
     const double x = thumbRadius + (span > 0 ? (m_value - m_minimum) / span : 0) * length;
     painter.setPen(QPen(QColor(120, 120, 128, 80), 4, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(thumbRadius, y), QPointF(width() - thumbRadius, y));
+    painter.drawLine(QPointF(thumbRadius, y), QPointF(width - thumbRadius, y));
     painter.setPen(QPen(tintColor(this), 4, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(thumbRadius, y), QPointF(x, y));
     painter.setPen(QPen(QColor(0, 0, 0, 40), 1));

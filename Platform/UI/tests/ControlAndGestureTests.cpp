@@ -1,3 +1,4 @@
+#include <Platform/UI/CALayer.h>
 #include <Platform/UI/UIButton.h>
 #include <Platform/UI/UIGestureRecognizer.h>
 #include <Platform/UI/UIImageView.h>
@@ -11,6 +12,7 @@
 
 #include <Platform/Concurrency/TestClock.h>
 
+#include <QDir>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -252,4 +254,29 @@ TEST(Views, TintColourPropagatesAndTemplatesTakeIt) {
     imageView->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_EQ(drawn.pixelColor(1, 1), QColor(Qt::red));
     EXPECT_EQ(drawn.pixelColor(2, 2).alpha(), 0);
+}
+
+TEST(Controls, AQuarterTurnedSliderRunsAlongItsHeight) {
+    QWidget parent;
+    auto* slider = new UISlider(&parent);
+    slider->setGeometry(100, 50, 228, 31);
+    slider->setMaximumValue(100);
+    layer(slider).setAnchorPoint(QPointF(0, 0));
+    layer(slider).setTransform(QTransform().rotateRadians(M_PI / 2));
+    EXPECT_EQ(slider->quarterTurns(), 1);
+    EXPECT_EQ(layer(slider).transformedFrame().toRect(), QRect(69, 50, 31, 228)) << "turned about its top-left corner";
+    setFrame(slider, layer(slider).transformedFrame());
+    EXPECT_FLOAT_EQ(slider->valueAt(QPointF(15, 14)), 0) << "minimum at the top";
+    EXPECT_FLOAT_EQ(slider->valueAt(QPointF(15, 114)), 50);
+
+    slider->setValue(25);
+    QImage drawn(slider->size(), QImage::Format_ARGB32);
+    drawn.fill(Qt::white);
+    slider->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    drawn.save(QDir::temp().filePath("platform-vertical-slider.png"));
+    EXPECT_EQ(drawn.pixelColor(15, 30), tintColor(slider)) << "the filled track above the thumb";
+
+    layer(slider).setTransform(QTransform().rotateRadians(-M_PI / 2));
+    EXPECT_EQ(slider->quarterTurns(), -1);
+    EXPECT_FLOAT_EQ(slider->valueAt(QPointF(15, 214)), 0) << "minimum at the bottom";
 }

@@ -4,10 +4,11 @@
 
 namespace Platform {
 
-/// A horizontal slider between a minimum and a maximum. Dragging sets the value from the
-/// position along the track and sends value changed (while dragging when continuous, else
-/// once at the end). Turned by its layer's transform about the anchor point, it reads the
-/// position along its own (turned) track.
+/// A slider between a minimum and a maximum. Dragging sets the value from the position along
+/// the track and sends value changed (while dragging when continuous, else once at the end).
+/// Its layer's transform turns it: a quarter turn (about any anchor point) makes the track
+/// run along the view's height — minimum at the top for a turn by +π/2, at the bottom for
+/// −π/2 — and the view is given the turned frame (`layer(slider).transformedFrame()`).
 class UISlider : public UIControl {
 public:
     explicit UISlider(QWidget* parent = nullptr);
@@ -24,6 +25,9 @@ public:
 
     /// The value at a point of the view (its own coordinates).
     float valueAt(QPointF point) const;
+    /// The track's direction from the layer's transform: 0 along the width, +1 down the
+    /// height (minimum at the top), −1 up the height.
+    int quarterTurns() const;
     QSize sizeHint() const override { return QSize(200, 31); }
 
 protected:
