@@ -5,11 +5,75 @@
 #include <Platform/UI/UIViewAnimation.h>
 
 #include <QPainter>
+#include <QVariantAnimation>
+#include <QtMath>
+
+#include <Platform/Concurrency/Timer.h>
+
+#include <cmath>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace Platform {
+
+CAShapeLayer::CAShapeLayer() = default;
+CAShapeLayer::~CAShapeLayer() = default;
+
+void CAShapeLayer::setRotation(double radians) {
+    m_rotation = radians;
+    changed();
+}
+
+void CAShapeLayer::setAnchorPoint(QPointF point) {
+    m_anchorPoint = point;
+    changed();
+}
+
+namespace {
+/// A shape's running animation and the timer that delays its start; both stop with it.
+struct ShapeAnimation : QObject {
+    QVariantAnimation animation;
+    Timer delay;
+};
+} // namespace
+
+void CAShapeLayer::addAnimation(const QString& key, Animation animation) {
+    removeAnimation(key);
+    auto running = std::make_unique<ShapeAnimation>();
+    QVariantAnimation& qt = running->animation;
+    qt.setStartValue(animation.from);
+    qt.setEndValue(animation.to);
+    qt.setDuration(int(std::lround(std::max(0.0, animation.duration) * 1000)));
+    qt.setLoopCount(std::isinf(animation.repeatCount) ? -1 : std::max(1, int(std::ceil(animation.repeatCount))));
+    const auto keyPath = animation.keyPath;
+    QObject::connect(&qt, &QVariantAnimation::valueChanged, running.get(), [this, keyPath](const QVariant& value) {
+        if (!m_host) {
+            return; // no view to draw in: it changes nothing
+        }
+        const double v = value.toDouble();
+        switch (keyPath) {
+        case Animation::KeyPath::rotation: m_rotation = v; break;
+        case Animation::KeyPath::strokeStart: m_strokeStart = std::clamp(v, 0.0, 1.0); break;
+        case Animation::KeyPath::strokeEnd: m_strokeEnd = std::clamp(v, 0.0, 1.0); break;
+        }
+        changed();
+    });
+    if (animation.delay > 0) {
+        running->delay.start(std::chrono::nanoseconds(std::llround(animation.delay * 1e9)), [&qt] { qt.start(); });
+    } else {
+        qt.start();
+    }
+    m_animations[key] = std::move(running);
+}
+
+void CAShapeLayer::removeAnimation(const QString& key) {
+    m_animations.erase(key);
+}
+
+bool CAShapeLayer::hasAnimation(const QString& key) const {
+    return m_animations.count(key) != 0;
+}
 
 void CAShapeLayer::changed() {
     if (!m_host) {
@@ -100,6 +164,13 @@ void CAShapeLayer::paint(QPainter& painter) const {
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    if (m_rotation != 0) {
+        const QRectF box = m_path.boundingRect();
+        const QPointF anchor(box.left() + m_anchorPoint.x() * box.width(), box.top() + m_anchorPoint.y() * box.height());
+        painter.translate(anchor);
+        painter.rotate(qRadiansToDegrees(m_rotation));
+        painter.translate(-anchor);
+    }
     if (m_fillColor) {
         painter.fillPath(m_path, *m_fillColor);
     }

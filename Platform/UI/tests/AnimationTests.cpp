@@ -110,3 +110,29 @@ TEST(Animations, AwaitedAnimationsResumeWithTheirFlag) {
     EXPECT_TRUE(blockingWait(task));
     EXPECT_EQ(ring->strokeEnd(), 1.0);
 }
+
+TEST(Animations, ShapesSpinAboutTheirAnchorUntilTheAnimationIsRemoved) {
+    Testing::TestClock clock;
+    QWidget view;
+    view.resize(40, 40);
+    auto spinner = std::make_shared<CAShapeLayer>();
+    QPainterPath arc;
+    arc.arcMoveTo(QRectF(5, 5, 30, 30), 0);
+    arc.arcTo(QRectF(5, 5, 30, 30), 0, 270);
+    spinner->setPath(arc);
+    layer(&view).addSublayer(spinner);
+    spinner->addAnimation("rotationAnimationKey",
+                          {CAShapeLayer::Animation::KeyPath::rotation, 0, 2 * M_PI, 1.0,
+                           std::numeric_limits<double>::infinity(), 0.5});
+    clock.advance(500ms); // the delay
+    EXPECT_EQ(spinner->rotation(), 0);
+    clock.advance(250ms);
+    EXPECT_NEAR(spinner->rotation(), M_PI / 2, 0.1);
+    clock.advance(1000ms);
+    EXPECT_NEAR(spinner->rotation(), M_PI / 2, 0.1) << "a turn later, at the same place";
+    spinner->removeAnimation("rotationAnimationKey");
+    EXPECT_FALSE(spinner->hasAnimation("rotationAnimationKey"));
+    const double stopped = spinner->rotation();
+    clock.advance(300ms);
+    EXPECT_EQ(spinner->rotation(), stopped);
+}

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QObject>
 #include <QPainterPath>
 #include <QPointF>
 #include <QPointer>
 #include <QSizeF>
 #include <QTransform>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +23,11 @@ namespace Platform {
 /// filled area of its path is what stays visible. Paths are in the host view's coordinates.
 class CAShapeLayer {
 public:
+    CAShapeLayer();
+    ~CAShapeLayer();
+    CAShapeLayer(const CAShapeLayer&) = delete;
+    CAShapeLayer& operator=(const CAShapeLayer&) = delete;
+
     const QPainterPath& path() const { return m_path; }
     void setPath(QPainterPath path);
     std::optional<QColor> fillColor() const { return m_fillColor; }
@@ -38,6 +45,29 @@ public:
     void setStrokeEnd(double value);
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden);
+    /// A turn of the shape, in radians, about its anchor point (a unit point of the path's
+    /// bounding box, its centre by default).
+    double rotation() const { return m_rotation; }
+    void setRotation(double radians);
+    QPointF anchorPoint() const { return m_anchorPoint; }
+    void setAnchorPoint(QPointF point);
+
+    /// An animation of one property from a value to another, repeated (`repeatCount`
+    /// infinite: until removed), starting `delay` seconds from now; it runs on Qt's animation
+    /// timer (the test clock in tests) while the shape has a host view.
+    struct Animation {
+        enum class KeyPath { rotation, strokeStart, strokeEnd };
+        KeyPath keyPath = KeyPath::rotation;
+        double from = 0;
+        double to = 0;
+        double duration = 1;
+        double repeatCount = 1;
+        double delay = 0;
+    };
+    /// Replaces an animation under the same key.
+    void addAnimation(const QString& key, Animation animation);
+    void removeAnimation(const QString& key);
+    bool hasAnimation(const QString& key) const;
 
     /// The part of the path between the stroke start and end.
     QPainterPath strokedPart() const;
@@ -55,6 +85,9 @@ private:
     double m_strokeStart = 0;
     double m_strokeEnd = 1;
     bool m_hidden = false;
+    double m_rotation = 0;
+    QPointF m_anchorPoint{0.5, 0.5};
+    std::map<QString, std::unique_ptr<QObject>> m_animations;
     QPointer<QWidget> m_host;
     bool m_isMask = false;
 };
