@@ -162,7 +162,8 @@ TEST(PresentationHelpers, AsyncPresentAndDismissReturnOnceDone) {
     auto presenter = shownController();
     auto presented = std::make_shared<UIViewController>();
     auto other = std::make_shared<UIViewController>();
-    auto flow = Platform::Task<int>::detached([presenter, presented, other]() -> Platform::Async<int> {
+    // On the main actor: the task's captures (views among them) also end on the GUI thread.
+    auto flow = Platform::Task<int>::on(Platform::MainActor::shared(), [presenter, presented, other]() -> Platform::Async<int> {
         co_await present(presenter, presented, true);
         const bool linked = presenter->presentedViewController() == presented;
         co_await present(presenter, other, true); // refused: still returns

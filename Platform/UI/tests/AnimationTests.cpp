@@ -97,7 +97,7 @@ TEST(Animations, AwaitedAnimationsResumeWithTheirFlag) {
     ring->setPath(circle);
     ring->setStrokeEnd(0);
     layer(&view).addSublayer(ring);
-    auto task = Task<bool>::detached([ring]() -> Async<bool> {
+    auto task = Task<bool>::on(MainActor::shared(), [ring]() -> Async<bool> {
         co_await MainActor::shared().enter();
         std::function<void()> fill = [ring] { ring->setStrokeEnd(1); };
         co_return co_await animateAsync(0.4, 0.1, UIViewAnimationOptions::curveLinear, fill);
