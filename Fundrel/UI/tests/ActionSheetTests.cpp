@@ -3,6 +3,7 @@
 
 #include <Platform/Concurrency/TestClock.h>
 #include <Platform/UI/CALayer.h>
+#include <Platform/UI/UIDevice.h>
 #include <Platform/UI/UIKeyboard.h>
 
 #include <QCoreApplication>
@@ -194,4 +195,41 @@ TEST(ActionSheet, CornersFollowTheBottomPadding) {
             EXPECT_TRUE(layer.mask()->path().contains(QPointF(0.5, 99.5)));
         }
     }
+}
+
+TEST(ActionSheet, TheContextualSheetFollowsTheDevice) {
+    using Idiom = Platform::UIUserInterfaceIdiom;
+    const Idiom before = Platform::UIDevice::setUserInterfaceIdiom(Idiom::pad);
+    {
+        Fixture f;
+        presentContextualSheet(*f.presenter, f.content, nullptr, false);
+        auto sheet = f.presenter->presentedViewController();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->modalPresentationStyle(), Platform::UIModalPresentationStyle::pageSheet);
+        f.presenter->dismiss(false);
+        runMainQueue();
+
+        auto item = std::make_shared<Platform::UIBarButtonItem>("Share", Platform::UIBarButtonItem::Style::plain, [] {});
+        auto other = std::make_shared<Content>();
+        presentContextualSheet(*f.presenter, other, item, false);
+        ASSERT_NE(other->popoverPresentationController(), nullptr);
+        EXPECT_EQ(other->popoverPresentationController()->barButtonItem(), item);
+        EXPECT_EQ(other->popoverPresentationController()->permittedArrowDirections(),
+                  Platform::UIPopoverArrowDirection::unknown);
+        EXPECT_EQ(other->modalTransitionStyle(), Platform::UIModalTransitionStyle::crossDissolve);
+        f.presenter->dismiss(false);
+        runMainQueue();
+    }
+    Platform::UIDevice::setUserInterfaceIdiom(Idiom::mac);
+    {
+        Fixture f;
+        presentContextualSheet(*f.presenter, f.content, nullptr, true);
+        f.settle();
+        ASSERT_NE(f.transition(), nullptr);
+        EXPECT_TRUE(std::holds_alternative<FixedRatio>(f.transition()->height()));
+        EXPECT_EQ(f.sheetFrame(), QRect(0, 400, 400, 400)) << "half the height, full width";
+        f.presenter->dismiss(false);
+        f.settle();
+    }
+    Platform::UIDevice::setUserInterfaceIdiom(before);
 }

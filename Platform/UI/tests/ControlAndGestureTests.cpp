@@ -1,4 +1,5 @@
 #include <Platform/UI/CALayer.h>
+#include <Platform/UI/AssociatedObjects.h>
 #include <Platform/UI/UIButton.h>
 #include <Platform/UI/UIGestureRecognizer.h>
 #include <Platform/UI/UIImageView.h>
@@ -279,4 +280,20 @@ TEST(Controls, AQuarterTurnedSliderRunsAlongItsHeight) {
     layer(slider).setTransform(QTransform().rotateRadians(-M_PI / 2));
     EXPECT_EQ(slider->quarterTurns(), -1);
     EXPECT_FLOAT_EQ(slider->valueAt(QPointF(15, 214)), 0) << "minimum at the bottom";
+}
+
+TEST(Views, AssociatedObjectsGoWithTheirOwnerAndWithTheirSlot) {
+    static const char key = 0;
+    auto owner = std::make_unique<QWidget>();
+    auto first = std::make_shared<int>(1);
+    std::weak_ptr<int> firstAlive = first;
+    associatedObjects(owner.get()).set(&key, std::move(first));
+    EXPECT_EQ(*associatedObjects(owner.get()).get<int>(&key), 1);
+    EXPECT_EQ(associatedObjects(owner.get()).get<double>(&key), nullptr) << "another type reads nothing";
+    auto second = std::make_shared<int>(2);
+    std::weak_ptr<int> secondAlive = second;
+    associatedObjects(owner.get()).set(&key, std::move(second));
+    EXPECT_TRUE(firstAlive.expired()) << "replaced: released";
+    owner.reset();
+    EXPECT_TRUE(secondAlive.expired()) << "released with the owner";
 }
