@@ -2,6 +2,7 @@
 #include <Fundrel/PresentationHelpers.h>
 
 #include <Platform/Concurrency/TestClock.h>
+#include <Platform/LogCapture.h>
 #include <Platform/UI/CALayer.h>
 #include <Platform/UI/UIDevice.h>
 #include <Platform/UI/UIKeyboard.h>
@@ -232,4 +233,18 @@ TEST(ActionSheet, TheContextualSheetFollowsTheDevice) {
         f.settle();
     }
     Platform::UIDevice::setUserInterfaceIdiom(before);
+}
+
+TEST(ActionSheet, ATransitionSaysWhenItGoes) {
+    Platform::LogCapture capture(Platform::LogCapture::DebugLevel::Enabled);
+    auto transition = ActionSheetTransition::make(ActionSheetTransition::Mode::reveal, defaultDim, FullWidth{},
+                                                  defaultFixedHeight, Platform::UIEdgeInsets{});
+    EXPECT_DOUBLE_EQ(transition->transitionDuration(nullptr), 0.25);
+    EXPECT_EQ(transition->minimumSheetHeight(), std::nullopt) << "nothing without a presenting controller";
+    transition->handleDrag(DraggingUp{40}); // before any constraint: nothing
+    transition->dismissActionSheet();
+    transition.reset();
+    ASSERT_EQ(capture.entries().size(), 1);
+    EXPECT_EQ(capture.entries().first().category, "Fundrel.ActionSheetTransition");
+    EXPECT_EQ(capture.entries().first().message, "deinit");
 }
