@@ -57,7 +57,10 @@ std::optional<IndexPath> currentIndexPathForDoublePageLayout(const QRectF& bound
 std::optional<IndexPath> currentIndexPathForDoublePageLayout(Platform::UICollectionView& collectionView, bool isManga) {
     std::vector<VisibleCell> cells;
     for (Platform::UICollectionViewCell* cell : collectionView.visibleCells()) {
-        cells.push_back({QRectF(cell->geometry()), collectionView.indexPathForCell(cell)});
+        // Frames as the layout gives them (a mirrored view places its cells flipped).
+        const auto path = collectionView.indexPathForCell(cell);
+        const auto frame = path ? collectionView.collectionViewLayout().frameForItem(*path) : std::nullopt;
+        cells.push_back({frame.value_or(QRectF(cell->geometry())), path});
     }
     return currentIndexPathForDoublePageLayout(collectionView.visibleBounds(), cells, isManga);
 }

@@ -2,6 +2,7 @@
 
 #include "ViewExtras.h"
 
+#include <Platform/UI/UIScrollView.h>
 #include <Platform/UI/UIViewAnimation.h>
 
 #include <QPainter>
@@ -266,6 +267,9 @@ void CALayer::removeSublayer(const std::shared_ptr<CAShapeLayer>& layer) {
 
 void CALayer::setTransform(QTransform transform) {
     m_transform = transform;
+    if (auto* scrollView = dynamic_cast<UIScrollView*>(m_view)) {
+        scrollView->relayoutContent(); // a mirror changes where the content goes
+    }
     m_view->update();
 }
 

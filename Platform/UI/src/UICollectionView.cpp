@@ -262,7 +262,12 @@ void UICollectionView::layoutSubviews() {
         if (!cell) {
             continue;
         }
-        cell->setGeometry(m_layout->frameForItem(path)->toRect());
+        QRectF frame = *m_layout->frameForItem(path);
+        if (isHorizontallyMirrored()) {
+            const double contentWidth = std::max<double>(contentView()->width(), width());
+            frame.moveLeft(contentWidth - frame.right());
+        }
+        cell->setGeometry(frame.toRect());
         cell->setSelected(std::find(m_selected.begin(), m_selected.end(), path) != m_selected.end());
         cell->show();
     }
@@ -277,7 +282,7 @@ void UICollectionView::handleTap(UIGestureRecognizer& recognizer) {
     if (recognizer.state() != UIGestureRecognizer::State::ended || !m_allowsSelection) {
         return;
     }
-    const auto path = indexPathForItem(recognizer.location(this) + contentOffset());
+    const auto path = indexPathForItem(contentPoint(recognizer.location(this)));
     if (!path) {
         return;
     }

@@ -1,3 +1,4 @@
+#include <Platform/UI/CALayer.h>
 #include <Platform/UI/UIScrollView.h>
 #include <Platform/UI/UIViewAnimation.h>
 
@@ -19,6 +20,7 @@ UIScrollView::UIScrollView(QWidget* parent) : QWidget(parent), m_content(new QWi
 void UIScrollView::setContentSize(QSizeF size) {
     m_contentSize = size;
     m_content->resize(size.toSize().expandedTo(this->size()));
+    placeContentView();
     layoutContent();
 }
 
@@ -37,12 +39,32 @@ void UIScrollView::applyOffset(QPointF offset) {
                                      }
                                  });
     m_contentOffset = offset;
-    m_content->move(-offset.toPoint());
+    placeContentView();
     layoutContent();
     if (didScroll) {
         auto call = didScroll;
         call(*this);
     }
+}
+
+bool UIScrollView::isHorizontallyMirrored() const {
+    return layer(const_cast<UIScrollView*>(this)).transform().m11() < 0;
+}
+
+void UIScrollView::placeContentView() {
+    if (isHorizontallyMirrored()) {
+        // Content x runs from the right: the viewport shows [offset, offset + width] flipped.
+        const double contentWidth = std::max<double>(m_content->width(), width());
+        m_content->move(int(std::lround(-(contentWidth - width() - m_contentOffset.x()))),
+                        int(std::lround(-m_contentOffset.y())));
+    } else {
+        m_content->move(-m_contentOffset.toPoint());
+    }
+}
+
+QPointF UIScrollView::contentPoint(QPointF pointInView) const {
+    const double x = isHorizontallyMirrored() ? width() - pointInView.x() : pointInView.x();
+    return QPointF(x, pointInView.y()) + m_contentOffset;
 }
 
 void UIScrollView::setContentOffset(QPointF offset, bool animated) {
@@ -91,6 +113,7 @@ void UIScrollView::setZoomScaleRange(double minimum, double maximum) {
 void UIScrollView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_content->resize(m_contentSize.toSize().expandedTo(size()));
+    placeContentView();
     layoutContent();
 }
 
@@ -99,8 +122,11 @@ void UIScrollView::wheelEvent(QWheelEvent* event) {
         event->ignore();
         return;
     }
-    const QPoint delta = event->pixelDelta().isNull() ? event->angleDelta() / 8 * 3 : event->pixelDelta();
-    applyOffset(clamped(m_contentOffset - QPointF(delta)));
+    QPointF delta = event->pixelDelta().isNull() ? QPointF(event->angleDelta() / 8 * 3) : QPointF(event->pixelDelta());
+    if (isHorizontallyMirrored()) {
+        delta.setX(-delta.x());
+    }
+    applyOffset(clamped(m_contentOffset - delta));
 }
 
 void UIScrollView::mousePressEvent(QMouseEvent* event) {
@@ -123,7 +149,8 @@ void UIScrollView::mouseMoveEvent(QMouseEvent* event) {
         m_dragging = true;
     }
     if (m_dragging) {
-        applyOffset(clamped(m_pressOffset - delta));
+        const QPointF along(isHorizontallyMirrored() ? -delta.x() : delta.x(), delta.y());
+        applyOffset(clamped(m_pressOffset - along));
     }
 }
 

@@ -1,4 +1,5 @@
 #include <Platform/Concurrency/TestClock.h>
+#include <Platform/UI/CALayer.h>
 #include <Platform/UI/UICollectionView.h>
 #include <Platform/UI/UIStackView.h>
 
@@ -119,4 +120,32 @@ TEST(StackView, RemovedArrangedViewsStaySubviews) {
     EXPECT_EQ(stack.arrangedSubviews(), (std::vector<QWidget*>{b}));
     delete b;
     EXPECT_TRUE(stack.arrangedSubviews().empty());
+}
+
+TEST(CollectionView, AMirroredViewRunsItsItemsFromTheRight) {
+    auto layout = std::make_shared<UICollectionViewFlowLayout>();
+    layout->itemSize = QSizeF(100, 100);
+    layout->minimumLineSpacing = 0;
+    layout->minimumInteritemSpacing = 0;
+    layout->scrollDirection = UICollectionViewFlowLayout::ScrollDirection::horizontal;
+    auto grid = std::make_shared<Grid>();
+    grid->counts = {4};
+    UICollectionView view(layout);
+    view.resize(200, 100);
+    view.registerCell<UICollectionViewCell>("cell");
+    view.setDataSource(grid);
+    view.setDelegate(grid);
+    layer(&view).setTransform(QTransform::fromScale(-1, 1));
+    EXPECT_TRUE(view.isHorizontallyMirrored());
+    auto onScreen = [&](const IndexPath& path) {
+        UICollectionViewCell* cell = view.cellForItem(path);
+        return cell ? QRect(cell->mapTo(&view, QPoint(0, 0)), cell->size()) : QRect();
+    };
+    EXPECT_EQ(onScreen({0, 0}), QRect(100, 0, 100, 100)) << "the first item on the right";
+    EXPECT_EQ(onScreen({0, 1}), QRect(0, 0, 100, 100));
+    view.setContentOffset(QPointF(200, 0));
+    EXPECT_EQ(onScreen({0, 2}), QRect(100, 0, 100, 100));
+    mouse(&view, QEvent::MouseButtonPress, QPointF(50, 50));
+    mouse(&view, QEvent::MouseButtonRelease, QPointF(50, 50));
+    EXPECT_EQ(grid->selected, (std::vector<IndexPath>{{0, 3}})) << "the item shown under the click";
 }

@@ -30,6 +30,17 @@ public:
     void setContentOffset(QPointF offset, bool animated = false);
     /// The visible rectangle in content coordinates.
     QRectF visibleBounds() const { return QRectF(m_contentOffset, QSizeF(size())); }
+    /// Mirrored horizontally by its layer's transform (scale −1 in x): the content runs from
+    /// the right, and its subviews are placed so that they read unmirrored (as a mirrored
+    /// view with mirrored cells does); drags and the wheel follow the mirror.
+    bool isHorizontallyMirrored() const;
+    /// Places the content again (after its layer's transform changed).
+    void relayoutContent() {
+        placeContentView();
+        layoutContent();
+    }
+    /// The content point under a point of the view.
+    QPointF contentPoint(QPointF pointInView) const;
 
     bool isPagingEnabled() const { return m_paging; }
     void setPagingEnabled(bool paging) { m_paging = paging; }
@@ -66,6 +77,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+    /// Moves the content view for the offset (and the mirror).
+    void placeContentView();
 
 private:
     void applyOffset(QPointF offset);
