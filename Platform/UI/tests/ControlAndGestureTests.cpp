@@ -1,6 +1,7 @@
 #include <Platform/UI/CALayer.h>
 #include <Platform/UI/AssociatedObjects.h>
 #include <Platform/UI/UIButton.h>
+#include <Platform/UI/UICommand.h>
 #include <Platform/UI/UIGestureRecognizer.h>
 #include <Platform/UI/UIImageView.h>
 #include <Platform/UI/UISegmentedControl.h>
@@ -13,6 +14,7 @@
 
 #include <Platform/Concurrency/TestClock.h>
 
+#include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -296,4 +298,22 @@ TEST(Views, AssociatedObjectsGoWithTheirOwnerAndWithTheirSlot) {
     EXPECT_TRUE(firstAlive.expired()) << "replaced: released";
     owner.reset();
     EXPECT_TRUE(secondAlive.expired()) << "released with the owner";
+}
+
+TEST(Controls, KeyCommandsBindTheirKeysToTheResponder) {
+    QWidget responder;
+    auto command = std::make_shared<UIKeyCommand>(UICommand::Options{.title = "Next"}, UIKeyCommand::inputReturn(),
+                                                  UIKeyModifierFlags::command | UIKeyModifierFlags::shift);
+    std::vector<QString> performed;
+    QAction* action = addKeyCommand(&responder, command, [&](UIKeyCommand& c) { performed.push_back(c.title()); });
+    EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return));
+    EXPECT_TRUE(responder.actions().contains(action));
+    action->trigger();
+    EXPECT_EQ(performed, (std::vector<QString>{"Next"}));
+
+    auto disabled = std::make_shared<UIKeyCommand>(
+        UICommand::Options{.title = "Off", .attributes = UIMenuElementAttributes::disabled}, "x", UIKeyModifierFlags::none);
+    EXPECT_FALSE(addKeyCommand(&responder, disabled, {})->isEnabled());
+    EXPECT_EQ(UIKeyCommand(UICommand::Options{}, UIKeyCommand::inputBackspace(), UIKeyModifierFlags::alternate).keySequence(),
+              QKeySequence(Qt::ALT | Qt::Key_Backspace));
 }
