@@ -1,6 +1,12 @@
 #include <Platform/UI/UINavigationController.h>
 
 #include "MainQueue.h"
+
+#include <Platform/UI/UIButton.h>
+#include <Platform/UI/UIImageView.h>
+#include <Platform/UI/UIView.h>
+
+#include <QApplication>
 #include "UIViewControllerPrivate.h"
 
 #include <QHBoxLayout>
@@ -15,6 +21,18 @@
 namespace Platform {
 
 namespace {
+
+/// Runs `action` on a tap of `button` (the button keeps the target alive).
+void addTarget(UIButton& button, std::function<void()> action) {
+    struct Target : UIControlTarget {
+        std::function<void()> action;
+        void invoke(UIControl&) override { action(); }
+    };
+    auto target = std::make_shared<Target>();
+    target->action = std::move(action);
+    button.addTarget(target, UIControlEvents::primaryActionTriggered);
+    associatedObjects(&button).set(&button, std::move(target));
+}
 
 ControllerAnswers<UINavigationController>& answers() {
     static ControllerAnswers<UINavigationController> shared;
@@ -147,10 +165,19 @@ std::unique_ptr<QWidget> UINavigationController::loadView() {
     m_navigationBar = new QWidget(root.get());
     m_navigationBar->setObjectName("UINavigationBar");
     auto* barLayout = new QHBoxLayout(m_navigationBar);
+    m_leftItems = new QWidget(m_navigationBar);
+    m_leftItems->setLayout(new QHBoxLayout);
+    m_leftItems->layout()->setContentsMargins(0, 0, 0, 0);
     m_titleLabel = new QLabel(m_navigationBar);
     m_titleLabel->setAlignment(Qt::AlignCenter);
-    barLayout->addWidget(m_titleLabel);
+    m_rightItems = new QWidget(m_navigationBar);
+    m_rightItems->setLayout(new QHBoxLayout);
+    m_rightItems->layout()->setContentsMargins(0, 0, 0, 0);
+    barLayout->addWidget(m_leftItems);
+    barLayout->addWidget(m_titleLabel, 1);
+    barLayout->addWidget(m_rightItems);
     m_navigationBar->setVisible(!m_navigationBarHidden);
+    applyAppearance();
 
     m_content = new QWidget(root.get());
     auto* contentLayout = new QVBoxLayout(m_content);
@@ -186,11 +213,84 @@ void UINavigationController::showTopView() {
     }
 }
 
-void UINavigationController::refreshNavigationBar() {
-    if (m_titleLabel) {
-        const auto top = topViewController();
-        m_titleLabel->setText(top ? top->title() : QString());
+void UINavigationController::setStandardAppearance(UINavigationBarAppearance appearance) {
+    m_appearance = std::move(appearance);
+    applyAppearance();
+}
+
+void UINavigationController::applyAppearance() {
+    if (!m_navigationBar) {
+        return;
     }
+    setBackgroundColor(m_navigationBar, m_appearance.backgroundColor);
+    setTintColor(m_navigationBar, m_appearance.tintColor);
+    if (m_titleLabel) {
+        QPalette palette = m_titleLabel->palette();
+        palette.setColor(QPalette::WindowText, m_appearance.titleColor.value_or(QApplication::palette().color(QPalette::WindowText)));
+        m_titleLabel->setPalette(palette);
+    }
+}
+
+void UINavigationController::refreshNavigationBar() {
+    const auto top = topViewController();
+    if (top) {
+        // The bar follows the top controller's item while it is on top.
+        std::weak_ptr<UINavigationController> weak =
+            std::static_pointer_cast<UINavigationController>(shared_from_this());
+        top->navigationItem().setOnChange([weak] {
+            if (auto navigation = weak.lock()) {
+                navigation->refreshNavigationBar();
+            }
+        });
+    }
+    if (m_titleLabel) {
+        const QString itemTitle = top ? top->navigationItem().title() : QString();
+        m_titleLabel->setText(!itemTitle.isEmpty() ? itemTitle : top ? top->title() : QString());
+        QWidget* titleView = top ? top->navigationItem().titleView() : nullptr;
+        if (m_shownTitleView && m_shownTitleView != titleView) {
+            m_shownTitleView->hide();
+        }
+        m_shownTitleView = titleView;
+        if (titleView) {
+            titleView->setParent(m_navigationBar);
+            static_cast<QHBoxLayout*>(m_navigationBar->layout())->insertWidget(1, titleView, 0, Qt::AlignCenter);
+            titleView->show();
+        }
+        m_titleLabel->setVisible(!titleView);
+    }
+    auto fill = [](QWidget* area, const std::vector<std::shared_ptr<UIBarButtonItem>>& items) {
+        if (!area) {
+            return;
+        }
+        for (QWidget* old : area->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            old->hide();
+            old->deleteLater();
+        }
+        for (const auto& item : items) {
+            if (!item) {
+                continue;
+            }
+            auto* button = new UIButton(item->title(), area);
+            if (!item->image().isNull()) {
+                button->setImage(item->image());
+            }
+            button->setEnabled(item->isEnabled());
+            std::weak_ptr<UIBarButtonItem> weakItem = item;
+            addTarget(*button, [weakItem] {
+                if (auto held = weakItem.lock()) {
+                    held->trigger();
+                }
+            });
+            item->m_view = button;
+            area->layout()->addWidget(button);
+        }
+    };
+    std::vector<std::shared_ptr<UIBarButtonItem>> left;
+    if (top && top->navigationItem().leftBarButtonItem()) {
+        left.push_back(top->navigationItem().leftBarButtonItem());
+    }
+    fill(m_leftItems, left);
+    fill(m_rightItems, top ? top->navigationItem().rightBarButtonItems() : std::vector<std::shared_ptr<UIBarButtonItem>>{});
 }
 
 UIStatusBarStyle UINavigationController::preferredStatusBarStyle() const {

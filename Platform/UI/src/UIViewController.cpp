@@ -91,10 +91,133 @@ void UIViewController::removeFromParent() {
         return;
     }
     const auto self = shared_from_this();
+    d->movingFromParent = true;
     auto& siblings = parent->d->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), self), siblings.end());
     d->parent.reset();
     didMove(nullptr);
+    d->movingFromParent = false;
+}
+
+bool UIViewController::isMovingFromParent() const {
+    return d->movingFromParent;
+}
+
+UIModalPresentationStyle UIViewController::modalPresentationStyle() const {
+    return d->presentationStyle;
+}
+
+void UIViewController::setModalPresentationStyle(UIModalPresentationStyle style) {
+    d->presentationStyle = style;
+}
+
+UIModalTransitionStyle UIViewController::modalTransitionStyle() const {
+    return d->transitionStyle;
+}
+
+void UIViewController::setModalTransitionStyle(UIModalTransitionStyle style) {
+    d->transitionStyle = style;
+}
+
+std::shared_ptr<UIViewControllerTransitioningDelegate> UIViewController::transitioningDelegate() const {
+    return d->transitioningDelegate.lock();
+}
+
+void UIViewController::setTransitioningDelegate(std::weak_ptr<UIViewControllerTransitioningDelegate> delegate) {
+    d->transitioningDelegate = std::move(delegate);
+}
+
+std::shared_ptr<UIPresentationController> UIViewController::presentationController() {
+    const bool popover = d->presentationStyle == UIModalPresentationStyle::popover;
+    const bool isPopover = std::dynamic_pointer_cast<UIPopoverPresentationController>(d->presentationController) != nullptr;
+    if (!d->presentationController || popover != isPopover) {
+        const auto presenting = d->presenting;
+        d->presentationController =
+            popover ? std::make_shared<UIPopoverPresentationController>(weak_from_this(), presenting)
+                    : std::make_shared<UIPresentationController>(weak_from_this(), presenting);
+    }
+    return d->presentationController;
+}
+
+std::shared_ptr<UIPopoverPresentationController> UIViewController::popoverPresentationController() {
+    if (d->presentationStyle != UIModalPresentationStyle::popover) {
+        return nullptr;
+    }
+    return std::dynamic_pointer_cast<UIPopoverPresentationController>(presentationController());
+}
+
+bool UIViewController::isBeingPresented() const {
+    return d->beingPresented;
+}
+
+bool UIViewController::isBeingDismissed() const {
+    return d->beingDismissed;
+}
+
+void UIViewController::sendAppearance(bool appearing, bool animated, bool) {
+    using Appearance = Private::Appearance;
+    if (d->inTransition) {
+        return; // the transition sends them
+    }
+    if (appearing && d->appearance == Appearance::disappeared) {
+        d->appearance = Appearance::appearing;
+        viewWillAppear(animated);
+        d->appearance = Appearance::appeared;
+        viewDidAppear(animated);
+    } else if (!appearing && d->appearance == Appearance::appeared) {
+        d->appearance = Appearance::disappearing;
+        viewWillDisappear(animated);
+        d->appearance = Appearance::disappeared;
+        viewDidDisappear(animated);
+    }
+}
+
+void UIViewController::beginAppearanceTransition(bool isAppearing, bool animated) {
+    using Appearance = Private::Appearance;
+    if (isAppearing && d->appearance != Appearance::appeared && d->appearance != Appearance::appearing) {
+        d->inTransition = true;
+        d->appearance = Appearance::appearing;
+        viewWillAppear(animated);
+    } else if (!isAppearing && d->appearance != Appearance::disappeared && d->appearance != Appearance::disappearing) {
+        d->inTransition = true;
+        d->appearance = Appearance::disappearing;
+        viewWillDisappear(animated);
+    }
+}
+
+void UIViewController::endAppearanceTransition() {
+    using Appearance = Private::Appearance;
+    const bool wasInTransition = std::exchange(d->inTransition, false);
+    if (!wasInTransition) {
+        return;
+    }
+    if (d->appearance == Appearance::appearing) {
+        d->appearance = Appearance::appeared;
+        viewDidAppear(true);
+    } else if (d->appearance == Appearance::disappearing) {
+        d->appearance = Appearance::disappeared;
+        viewDidDisappear(true);
+    }
+}
+
+UINavigationItem& UIViewController::navigationItem() {
+    return d->navigationItem;
+}
+
+QSize UIViewController::preferredContentSize() const {
+    return d->preferredContentSize;
+}
+
+void UIViewController::setPreferredContentSize(QSize size) {
+    d->preferredContentSize = size;
+}
+
+UITraitCollection UIViewController::traitCollection() const {
+    return UITraitCollection::of(viewIfLoaded());
+}
+
+AssociatedObjects& UIViewController::associations() {
+    return d->associations;
 }
 
 void UIViewController::willMove(UIViewController*) {}

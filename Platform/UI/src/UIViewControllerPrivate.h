@@ -17,6 +17,24 @@ struct UIViewController::Private {
     std::vector<std::shared_ptr<UIViewController>> children;
     std::weak_ptr<UIViewController> presenting;
     std::shared_ptr<UIViewController> presented;
+
+    UIModalPresentationStyle presentationStyle = UIModalPresentationStyle::automatic;
+    UIModalTransitionStyle transitionStyle = UIModalTransitionStyle::coverVertical;
+    std::weak_ptr<UIViewControllerTransitioningDelegate> transitioningDelegate;
+    std::shared_ptr<UIPresentationController> presentationController;
+    UINavigationItem navigationItem;
+    QSize preferredContentSize;
+    AssociatedObjects associations;
+    /// The host made for this controller's presentation, while it is shown.
+    QPointer<QWidget> host;
+    bool beingPresented = false;
+    bool beingDismissed = false;
+    bool movingFromParent = false;
+
+    /// Where the appearance notices stand, so that show/hide and transitions never repeat one.
+    enum class Appearance { disappeared, appearing, appeared, disappearing };
+    Appearance appearance = Appearance::disappeared;
+    bool inTransition = false;
 };
 
 } // namespace Platform

@@ -30,11 +30,9 @@ bool ViewEvents::eventFilter(QObject* watched, QEvent* event) {
         // Spontaneous show and hide come from the window system (minimise, restore): the
         // screen neither appears nor disappears for them.
         if (event->type() == QEvent::Show) {
-            owner->viewWillAppear(false);
-            owner->viewDidAppear(false);
+            owner->sendAppearance(true, false, false);
         } else if (event->type() == QEvent::Hide) {
-            owner->viewWillDisappear(false);
-            owner->viewDidDisappear(false);
+            owner->sendAppearance(false, false, false);
         }
     }
     return false;

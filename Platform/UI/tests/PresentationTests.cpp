@@ -70,7 +70,7 @@ TEST(Presentation, DismissingTheFirstPresenterTakesDownTheWholeChainAfterTheComp
     EXPECT_TRUE(topAlive.expired());
 }
 
-TEST(Presentation, PresentingWhatCannotBePresentedIsIgnoredWithAWarning) {
+TEST(Presentation, PresentingWhatCannotBePresentedIsIgnoredWithAWarningButCompletes) {
     auto presenter = std::make_shared<UIViewController>();
     auto first = std::make_shared<UIViewController>();
     presenter->present(first, false);
@@ -91,10 +91,10 @@ TEST(Presentation, PresentingWhatCannotBePresentedIsIgnoredWithAWarning) {
     for (const auto& [from, what] : cases) {
         UITest::WarningCapture warnings;
         UITest::WarningCapture::messages().clear();
-        bool completed = false;
-        from->present(what, false, [&] { completed = true; });
+        int completions = 0;
+        from->present(what, false, [&] { ++completions; });
         runMainQueue();
-        EXPECT_FALSE(completed);
+        EXPECT_EQ(completions, 1) << "so that an awaiting caller ends";
         ASSERT_EQ(UITest::WarningCapture::messages().size(), 1);
         EXPECT_TRUE(UITest::WarningCapture::messages().front().startsWith("Attempt to present"));
     }

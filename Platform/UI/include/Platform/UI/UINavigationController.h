@@ -2,12 +2,22 @@
 
 #include <Platform/UI/UIViewController.h>
 
+#include <QColor>
 #include <QPointer>
+
+#include <optional>
 
 class QLabel;
 class QWidget;
 
 namespace Platform {
+
+/// How a navigation bar looks: its background (none: the window's) and title colour.
+struct UINavigationBarAppearance {
+    std::optional<QColor> backgroundColor;
+    std::optional<QColor> titleColor;
+    std::optional<QColor> tintColor;
+};
 
 /// A stack of view controllers (its children, the root first) that shows the top one under a
 /// navigation bar with its title.
@@ -47,6 +57,9 @@ public:
     void setNavigationBarHidden(bool hidden, bool animated);
     /// The bar above the top controller's view (made with the view).
     QWidget* navigationBar();
+    /// The bar's look; applied at once to a bar already made.
+    const UINavigationBarAppearance& standardAppearance() const { return m_appearance; }
+    void setStandardAppearance(UINavigationBarAppearance appearance);
 
     UIStatusBarStyle preferredStatusBarStyle() const override;
     UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
@@ -65,9 +78,15 @@ private:
     void showTopView();
     void refreshNavigationBar();
 
+    void applyAppearance();
+
     bool m_navigationBarHidden = false;
+    UINavigationBarAppearance m_appearance;
     QPointer<QWidget> m_navigationBar;
     QPointer<QLabel> m_titleLabel;
+    QPointer<QWidget> m_leftItems;
+    QPointer<QWidget> m_rightItems;
+    QPointer<QWidget> m_shownTitleView;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_shownView;
 };

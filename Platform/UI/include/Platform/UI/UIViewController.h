@@ -1,6 +1,10 @@
 #pragma once
 
+#include <Platform/UI/AssociatedObjects.h>
 #include <Platform/UI/InterfaceAnswers.h>
+#include <Platform/UI/UIBarButtonItem.h>
+#include <Platform/UI/UIPresentationController.h>
+#include <Platform/UI/UIViewControllerTransitioning.h>
 
 #include <QString>
 
@@ -31,7 +35,12 @@ class ViewEvents;
 /// again when letting the controller go. A view destroyed by someone else (its Qt parent) is
 /// made afresh on next use.
 ///
-/// This layer does not animate: `animated` arguments are accepted and change nothing.
+/// Presentation styles: full screen (and the default, `automatic`) covers the presenter's
+/// window; page and form sheets are a centred card over a dimmed window; a pop-over is a card
+/// by its anchor that a click outside dismisses (in compact traits it becomes full screen
+/// unless its delegate answers `none`); `custom` hands the views to the animator that the
+/// transitioning delegate gives (without one it covers the window). Only custom transitions
+/// animate: other `animated` arguments are accepted and change nothing.
 class UIViewController : public std::enable_shared_from_this<UIViewController> {
 public:
     UIViewController();
@@ -59,6 +68,8 @@ public:
     /// Leaves the parent (no-op without one), then calls `didMove(nullptr)`. The caller
     /// calls `willMove(nullptr)` first and takes the view out of the parent's.
     void removeFromParent();
+    /// True from the start of a removal from the parent until it ends.
+    bool isMovingFromParent() const;
     /// Containment notices; empty by default.
     virtual void willMove(UIViewController* parent);
     virtual void didMove(UIViewController* parent);
@@ -87,6 +98,37 @@ public:
     /// button of the dismissed screen may call this.
     void dismiss(bool animated, std::function<void()> completion = {});
 
+    UIModalPresentationStyle modalPresentationStyle() const;
+    void setModalPresentationStyle(UIModalPresentationStyle style);
+    UIModalTransitionStyle modalTransitionStyle() const;
+    void setModalTransitionStyle(UIModalTransitionStyle style);
+    /// Held weakly, as the platform holds it: whoever installs one keeps it alive.
+    std::shared_ptr<UIViewControllerTransitioningDelegate> transitioningDelegate() const;
+    void setTransitioningDelegate(std::weak_ptr<UIViewControllerTransitioningDelegate> delegate);
+    /// The presentation controller for the current style (made on first use, and anew when
+    /// the style changes to or from `popover`).
+    std::shared_ptr<UIPresentationController> presentationController();
+    /// The same when the style is `popover`, else null.
+    std::shared_ptr<UIPopoverPresentationController> popoverPresentationController();
+    /// True while this controller is being presented (until its presentation completes), or
+    /// dismissed (until its dismissal completes).
+    bool isBeingPresented() const;
+    bool isBeingDismissed() const;
+    /// Appearance notices sent by a transition: "will" now, "did" at the end; the notices of
+    /// the view's own show and hide are not repeated for a screen that already got them.
+    void beginAppearanceTransition(bool isAppearing, bool animated);
+    void endAppearanceTransition();
+
+    /// The title and bar buttons a navigation bar shows for this controller.
+    UINavigationItem& navigationItem();
+    /// The size this screen would like when shown in a card (a pop-over); empty: its view's.
+    QSize preferredContentSize() const;
+    void setPreferredContentSize(QSize size);
+    /// The traits of the root view's window.
+    UITraitCollection traitCollection() const;
+    /// Objects attached to the controller; they go with it.
+    AssociatedObjects& associations();
+
     /// The status-bar style this screen asks for: the default style.
     virtual UIStatusBarStyle preferredStatusBarStyle() const;
     /// The orientations this screen allows: all (the desktop is a large screen).
@@ -112,8 +154,10 @@ private:
     struct Private;
 
     UIViewController* presentationContext() const;
-    void showPresented(UIViewController& context);
+    UIModalPresentationStyle effectivePresentationStyle(UIViewController& context);
+    void showPresented(UIViewController& context, UIModalPresentationStyle style);
     void hidePresented();
+    void sendAppearance(bool appearing, bool animated, bool fromTransition);
 
     std::unique_ptr<Private> d;
 };

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <Platform/UI/IndexPath.h>
+#include <Platform/UI/UIGeometry.h>
+
+#include <QRectF>
+#include <QSizeF>
+
+#include <optional>
+#include <vector>
+
+namespace Platform {
+
+class UICollectionView;
+
+/// Places the items of a collection view. Lazy: `invalidateLayout` marks it dirty and the
+/// next read (by the collection view) lays it out again with `prepare`.
+class UICollectionViewLayout {
+public:
+    virtual ~UICollectionViewLayout() = default;
+
+    void invalidateLayout() { m_valid = false; }
+    bool isValid() const { return m_valid; }
+    /// Lays out every item of `collectionView` (its counts and its width and height).
+    void prepareIfNeeded(UICollectionView& collectionView) {
+        if (!m_valid) {
+            prepare(collectionView);
+            m_valid = true;
+        }
+    }
+
+    QSizeF contentSize() const { return m_contentSize; }
+    /// The frame of an item, none when the layout does not have it.
+    std::optional<QRectF> frameForItem(const IndexPath& path) const;
+    /// The items whose frames intersect `rect`, in index order.
+    std::vector<IndexPath> itemsIn(const QRectF& rect) const;
+
+protected:
+    virtual void prepare(UICollectionView& collectionView) = 0;
+    struct Item {
+        IndexPath path;
+        QRectF frame;
+    };
+    std::vector<Item> m_items;
+    QSizeF m_contentSize;
+
+private:
+    bool m_valid = false;
+};
+
+/// Items in lines: rows that wrap for vertical scrolling, columns for horizontal. Sizes and
+/// section insets come from the flow delegate when it answers, else from these values.
+class UICollectionViewFlowLayout : public UICollectionViewLayout {
+public:
+    enum class ScrollDirection { vertical, horizontal };
+
+    QSizeF itemSize{50, 50};
+    double minimumLineSpacing = 10;
+    double minimumInteritemSpacing = 10;
+    UIEdgeInsets sectionInset;
+    ScrollDirection scrollDirection = ScrollDirection::vertical;
+
+protected:
+    void prepare(UICollectionView& collectionView) override;
+};
+
+} // namespace Platform

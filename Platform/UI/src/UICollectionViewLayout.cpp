@@ -1,0 +1,69 @@
+#include <Platform/UI/UICollectionView.h>
+#include <Platform/UI/UICollectionViewLayout.h>
+
+#include <algorithm>
+
+namespace Platform {
+
+std::optional<QRectF> UICollectionViewLayout::frameForItem(const IndexPath& path) const {
+    const auto it = std::lower_bound(m_items.begin(), m_items.end(), path,
+                                     [](const Item& item, const IndexPath& p) { return item.path < p; });
+    if (it == m_items.end() || it->path != path) {
+        return std::nullopt;
+    }
+    return it->frame;
+}
+
+std::vector<IndexPath> UICollectionViewLayout::itemsIn(const QRectF& rect) const {
+    std::vector<IndexPath> paths;
+    for (const Item& item : m_items) {
+        if (item.frame.intersects(rect)) {
+            paths.push_back(item.path);
+        }
+    }
+    return paths;
+}
+
+void UICollectionViewFlowLayout::prepare(UICollectionView& collectionView) {
+    m_items.clear();
+    const bool vertical = scrollDirection == ScrollDirection::vertical;
+    const auto flowDelegate = std::dynamic_pointer_cast<UICollectionViewDelegateFlowLayout>(collectionView.delegate());
+    // Along: the scrolling direction; across: the other one, whose extent lines wrap at.
+    const double extent = vertical ? collectionView.width() : collectionView.height();
+    double along = 0;
+    for (int section = 0; section < collectionView.numberOfSections(); ++section) {
+        UIEdgeInsets inset = sectionInset;
+        if (flowDelegate) {
+            inset = flowDelegate->insetForSection(collectionView, *this, section).value_or(inset);
+        }
+        const double startAcross = vertical ? inset.left : inset.top;
+        const double endAcross = extent - (vertical ? inset.right : inset.bottom);
+        along += vertical ? inset.top : inset.left;
+        double across = startAcross;
+        double lineThickness = 0;
+        const int count = collectionView.numberOfItems(section);
+        for (int item = 0; item < count; ++item) {
+            const IndexPath path{section, item};
+            QSizeF size = itemSize;
+            if (flowDelegate) {
+                size = flowDelegate->sizeForItem(collectionView, *this, path).value_or(size);
+            }
+            const double sizeAcross = vertical ? size.width() : size.height();
+            const double sizeAlong = vertical ? size.height() : size.width();
+            if (across > startAcross && across + sizeAcross > endAcross) {
+                along += lineThickness + minimumLineSpacing;
+                across = startAcross;
+                lineThickness = 0;
+            }
+            const QRectF frame = vertical ? QRectF(across, along, size.width(), size.height())
+                                          : QRectF(along, across, size.width(), size.height());
+            m_items.push_back({path, frame});
+            across += sizeAcross + minimumInteritemSpacing;
+            lineThickness = std::max(lineThickness, sizeAlong);
+        }
+        along += lineThickness + (vertical ? inset.bottom : inset.right);
+    }
+    m_contentSize = vertical ? QSizeF(extent, along) : QSizeF(along, extent);
+}
+
+} // namespace Platform

@@ -1,0 +1,123 @@
+#include <Platform/UI/UIGestureRecognizer.h>
+#include <Platform/UI/UIPageViewController.h>
+
+#include "MainQueue.h"
+
+#include <QAction>
+#include <QWidget>
+
+namespace Platform {
+
+namespace {
+constexpr double turnDistance = 50;
+}
+
+UIPageViewController::UIPageViewController(TransitionStyle transitionStyle, NavigationOrientation orientation)
+    : m_transitionStyle(transitionStyle), m_orientation(orientation) {}
+
+std::unique_ptr<QWidget> UIPageViewController::loadView() {
+    auto root = std::make_unique<QWidget>();
+    root->setFocusPolicy(Qt::StrongFocus);
+    return root;
+}
+
+void UIPageViewController::viewDidLoad() {
+    QWidget* root = view();
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto turn = [weak](NavigationDirection direction) {
+        if (auto self = std::static_pointer_cast<UIPageViewController>(weak.lock())) {
+            self->turnPage(direction);
+        }
+    };
+    const bool horizontal = m_orientation == NavigationOrientation::horizontal;
+    addGestureRecognizer(root, new UIPanGestureRecognizer([turn, horizontal](UIGestureRecognizer& recognizer) {
+        if (recognizer.state() != UIGestureRecognizer::State::ended) {
+            return;
+        }
+        const QPointF moved = static_cast<UIPanGestureRecognizer&>(recognizer).translation();
+        const double along = horizontal ? moved.x() : moved.y();
+        if (along <= -turnDistance) {
+            turn(NavigationDirection::forward);
+        } else if (along >= turnDistance) {
+            turn(NavigationDirection::reverse);
+        }
+    }));
+    for (const auto& [key, direction] : {std::pair{horizontal ? Qt::Key_Right : Qt::Key_Down, NavigationDirection::forward},
+                                         std::pair{horizontal ? Qt::Key_Left : Qt::Key_Up, NavigationDirection::reverse}}) {
+        auto* action = new QAction(root);
+        action->setShortcut(QKeySequence(key));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(action, &QAction::triggered, root, [turn, direction = direction] { turn(direction); });
+        root->addAction(action);
+    }
+    if (!m_pages.empty()) {
+        show(m_pages.front());
+    }
+}
+
+void UIPageViewController::show(const std::shared_ptr<UIViewController>& page) {
+    QWidget* root = viewIfLoaded();
+    if (!root) {
+        return;
+    }
+    for (const auto& child : std::vector<std::shared_ptr<UIViewController>>(children())) {
+        if (child == page) {
+            continue;
+        }
+        child->willMove(nullptr);
+        if (QWidget* view = child->viewIfLoaded(); view && view->parentWidget() == root) {
+            view->hide();
+            view->setParent(nullptr);
+        }
+        child->removeFromParent();
+    }
+    if (!page || page->parent().get() == this) {
+        return;
+    }
+    addChild(page);
+    QWidget* pageView = page->view();
+    pageView->setParent(root);
+    pageView->setGeometry(root->rect());
+    pageView->show();
+    page->didMove(this);
+}
+
+void UIPageViewController::setViewControllers(std::vector<std::shared_ptr<UIViewController>> viewControllers,
+                                              NavigationDirection, bool, std::function<void(bool)> completion) {
+    detail::assertMainThread();
+    if (!viewControllers.empty()) {
+        m_pages = {viewControllers.front()};
+        show(m_pages.front());
+    }
+    detail::postToMainQueue([completion = std::move(completion)] {
+        if (completion) {
+            completion(true);
+        }
+    });
+}
+
+bool UIPageViewController::turnPage(NavigationDirection direction) {
+    const auto source = dataSource();
+    if (!source || m_pages.empty()) {
+        return false;
+    }
+    const auto current = m_pages.front();
+    const auto next = direction == NavigationDirection::forward ? source->viewControllerAfter(*this, *current)
+                                                                : source->viewControllerBefore(*this, *current);
+    if (!next) {
+        return false;
+    }
+    const auto delegate = this->delegate();
+    if (delegate) {
+        delegate->willTransitionTo(*this, {next});
+    }
+    const auto previous = m_pages;
+    m_pages = {next};
+    show(next);
+    if (delegate) {
+        delegate->didFinishAnimating(*this, true, previous, true);
+    }
+    return true;
+}
+
+} // namespace Platform

@@ -1,0 +1,277 @@
+#include <Platform/UI/UIViewAnimation.h>
+
+#include <Platform/Concurrency/Continuation.h>
+#include <Platform/Concurrency/Timer.h>
+
+#include <QCoreApplication>
+
+#include <QEasingCurve>
+#include <QRectF>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Platform {
+
+namespace {
+
+struct Track {
+    QPointer<QObject> owner;
+    const void* property = nullptr;
+    std::function<void(double)> apply{}; // with the progress 0…1
+    std::function<void()> applyStart{};
+    std::function<void()> applyEnd{};
+    double fromValue = 0;
+    QRectF fromRect{};
+};
+
+struct Transaction {
+    std::vector<Track> tracks;
+};
+
+Transaction* openTransaction = nullptr;
+int withoutAnimation = 0;
+bool enabled = true;
+int running = 0;
+
+class RunningAnimation;
+// The animation that currently drives each (owner, property): a new one takes it over.
+std::map<std::pair<const QObject*, const void*>, QPointer<QObject>>& drivers() {
+    static std::map<std::pair<const QObject*, const void*>, QPointer<QObject>> map;
+    return map;
+}
+
+void postCompletion(std::function<void(bool)> completion, bool finished) {
+    if (!completion) {
+        return;
+    }
+    QTimer::singleShot(0, qApp, [completion = std::move(completion), finished] { completion(finished); });
+}
+
+QEasingCurve curveOf(UIViewAnimationOptions options) {
+    switch ((std::uint32_t(options) >> 16) & 0xF) {
+    case 1: return QEasingCurve::InQuad;
+    case 2: return QEasingCurve::OutQuad;
+    case 3: return QEasingCurve::Linear;
+    default: return QEasingCurve::InOutQuad;
+    }
+}
+
+/// One running animation: moves its tracks together and ends once.
+class RunningAnimation : public QObject {
+public:
+    RunningAnimation(std::vector<Track> tracks, double duration, double delay, QEasingCurve curve,
+                     std::function<void(bool)> completion)
+        : m_tracks(std::move(tracks)), m_completion(std::move(completion)) {
+        ++running;
+        for (const Track& track : m_tracks) {
+            const auto key = std::make_pair(static_cast<const QObject*>(track.owner.data()), track.property);
+            if (auto found = drivers().find(key); found != drivers().end()) {
+                // The former driver may end here, which edits the map: look it up again after.
+                if (auto* previous = static_cast<RunningAnimation*>(found->second.data()); previous && previous != this) {
+                    previous->release(track.owner.data(), track.property);
+                }
+            }
+            drivers()[key] = this;
+            connect(track.owner.data(), &QObject::destroyed, this, [this] { ownerGone(); });
+        }
+        m_animation.setStartValue(0.0);
+        m_animation.setEndValue(1.0);
+        m_animation.setDuration(int(std::lround(duration * 1000)));
+        m_animation.setEasingCurve(curve);
+        connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            const double progress = value.toDouble();
+            for (const Track& track : m_tracks) {
+                if (track.owner) {
+                    track.apply(progress);
+                }
+            }
+        });
+        connect(&m_animation, &QVariantAnimation::finished, this, [this] {
+            for (const Track& track : m_tracks) {
+                if (track.owner) {
+                    track.applyEnd();
+                }
+            }
+            end(!m_lostAView && !m_takenOver);
+        });
+        if (delay > 0) {
+            m_delay.start(std::chrono::nanoseconds(std::llround(delay * 1e9)), [this] { m_animation.start(); });
+        } else {
+            m_animation.start();
+        }
+    }
+
+
+private:
+    void release(const QObject* owner, const void* property) {
+        std::erase_if(m_tracks, [&](const Track& track) { return track.owner == owner && track.property == property; });
+        m_takenOver = true;
+        if (m_tracks.empty()) {
+            m_animation.stop();
+            end(false);
+        }
+    }
+
+    void ownerGone() {
+        m_lostAView = true;
+        // The destroyed signal comes before the QPointer clears: drop tracks by liveness later.
+        QTimer::singleShot(0, this, [this] {
+            std::erase_if(m_tracks, [](const Track& track) { return track.owner.isNull(); });
+            if (m_tracks.empty()) {
+                m_animation.stop();
+                end(false);
+            }
+        });
+    }
+
+    void end(bool finished) {
+        if (m_ended) {
+            return;
+        }
+        m_ended = true;
+        --running;
+        for (auto it = drivers().begin(); it != drivers().end();) {
+            it = it->second == this || it->second.isNull() ? drivers().erase(it) : std::next(it);
+        }
+        m_delay.stop();
+        postCompletion(std::move(m_completion), finished);
+        deleteLater();
+    }
+
+    std::vector<Track> m_tracks;
+    std::function<void(bool)> m_completion;
+    QVariantAnimation m_animation;
+    Timer m_delay;
+    bool m_lostAView = false;
+    bool m_takenOver = false;
+    bool m_ended = false;
+};
+
+} // namespace
+
+void animate(double duration, double delay, UIViewAnimationOptions options, std::function<void()> animations,
+             std::function<void(bool finished)> completion) {
+    Transaction transaction;
+    Transaction* outer = openTransaction;
+    const bool animating = enabled && withoutAnimation == 0 && duration > 0;
+    openTransaction = animating ? &transaction : nullptr;
+    try {
+        if (animations) {
+            animations();
+        }
+    } catch (...) {
+        openTransaction = outer;
+        throw;
+    }
+    openTransaction = outer;
+    if (transaction.tracks.empty()) {
+        postCompletion(std::move(completion), true);
+        return;
+    }
+    for (const Track& track : transaction.tracks) {
+        if (track.owner) {
+            track.applyStart();
+        }
+    }
+    new RunningAnimation(std::move(transaction.tracks), duration, std::max(0.0, delay), curveOf(options),
+                         std::move(completion));
+}
+
+Async<bool> animateAsync(double duration, double delay, UIViewAnimationOptions options,
+                         std::function<void()> animations) {
+    // Named, not a temporary inside the co_await (g++ 12 would destroy its captures twice).
+    auto start = [duration, delay, options, animations](CheckedContinuation<bool> continuation) {
+        animate(duration, delay, options, animations, [continuation](bool finished) { continuation.resume(finished); });
+    };
+    co_return co_await withCheckedContinuation<bool>("animateAsync()", start);
+}
+
+void performWithoutAnimation(const std::function<void()>& changes) {
+    ++withoutAnimation;
+    Transaction* outer = openTransaction;
+    openTransaction = nullptr;
+    try {
+        changes();
+    } catch (...) {
+        openTransaction = outer;
+        --withoutAnimation;
+        throw;
+    }
+    openTransaction = outer;
+    --withoutAnimation;
+}
+
+bool areAnimationsEnabled() {
+    return enabled;
+}
+
+void setAnimationsEnabled(bool value) {
+    enabled = value;
+}
+
+int runningAnimationCount() {
+    return running;
+}
+
+namespace detail {
+
+namespace {
+
+QRectF lerp(const QRectF& a, const QRectF& b, double t) {
+    return QRectF(a.x() + (b.x() - a.x()) * t, a.y() + (b.y() - a.y()) * t, a.width() + (b.width() - a.width()) * t,
+                  a.height() + (b.height() - a.height()) * t);
+}
+
+Track* existingTrack(QObject* owner, const void* property) {
+    for (Track& track : openTransaction->tracks) {
+        if (track.owner == owner && track.property == property) {
+            return &track;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void recordAnimatable(QObject* owner, const void* property, double from, double to, std::function<void(double)> apply) {
+    if (!openTransaction || !owner) {
+        return;
+    }
+    if (Track* track = existingTrack(owner, property)) {
+        // Changed twice in one block: the first start, the last target.
+        from = track->fromValue;
+    } else {
+        openTransaction->tracks.push_back(Track{owner, property, {}, {}, {}, 0, {}});
+    }
+    Track& track = *existingTrack(owner, property);
+    track.fromValue = from;
+    track.apply = [apply, from, to](double t) { apply(from + (to - from) * t); };
+    track.applyStart = [apply, from] { apply(from); };
+    track.applyEnd = [apply, to] { apply(to); };
+}
+
+void recordAnimatableRect(QWidget* owner, const void* property, QRectF from, QRectF to,
+                          std::function<void(QRectF)> apply) {
+    if (!openTransaction || !owner) {
+        return;
+    }
+    if (Track* track = existingTrack(owner, property)) {
+        from = track->fromRect;
+    } else {
+        openTransaction->tracks.push_back(Track{owner, property, {}, {}, {}, 0, {}});
+    }
+    Track& track = *existingTrack(owner, property);
+    track.fromRect = from;
+    track.apply = [apply, from, to](double t) { apply(lerp(from, to, t)); };
+    track.applyStart = [apply, from] { apply(from); };
+    track.applyEnd = [apply, to] { apply(to); };
+}
+
+} // namespace detail
+
+} // namespace Platform

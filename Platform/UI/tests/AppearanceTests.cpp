@@ -1,0 +1,47 @@
+#include <Platform/UI/UIImageView.h>
+#include <Platform/UI/UINavigationController.h>
+#include <Platform/UI/UIPresentationController.h>
+#include <Platform/UI/UIView.h>
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using namespace Platform;
+
+TEST(Appearance, WindowsOverrideTheSourceAndCompactnessFollowsTheWidth) {
+    const AppearanceSource previous = setAppearanceSource([] { return UIUserInterfaceStyle::dark; });
+    QWidget window;
+    auto* inner = new QWidget(&window);
+    window.resize(800, 600);
+    EXPECT_EQ(UITraitCollection::of(inner).userInterfaceStyle, UIUserInterfaceStyle::dark);
+    EXPECT_EQ(UITraitCollection::of(inner).horizontalSizeClass, UIUserInterfaceSizeClass::regular);
+    setOverrideUserInterfaceStyle(&window, UIUserInterfaceStyle::light);
+    EXPECT_EQ(UITraitCollection::of(inner).userInterfaceStyle, UIUserInterfaceStyle::light);
+    setOverrideUserInterfaceStyle(&window, UIUserInterfaceStyle::unspecified);
+    EXPECT_EQ(UITraitCollection::of(inner).userInterfaceStyle, UIUserInterfaceStyle::dark);
+    window.resize(599, 600);
+    EXPECT_EQ(UITraitCollection::of(inner).horizontalSizeClass, UIUserInterfaceSizeClass::compact);
+    setAppearanceSource(previous);
+}
+
+TEST(Appearance, NavigationBarsTakeTheirAppearance) {
+    auto root = std::make_shared<UIViewController>();
+    root->setTitle("Library");
+    auto navigation = UINavigationController::withRoot(root);
+    navigation->setStandardAppearance({QColor(Qt::black), QColor(Qt::white), QColor(Qt::yellow)});
+    QWidget* bar = navigation->navigationBar();
+    EXPECT_EQ(backgroundColor(bar), QColor(Qt::black));
+    EXPECT_EQ(tintColor(bar), QColor(Qt::yellow));
+    auto* title = bar->findChild<QLabel*>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Library");
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(Qt::white));
+
+    root->navigationItem().setTitle("Shelf");
+    EXPECT_EQ(title->text(), "Shelf") << "the item's title wins";
+    auto done = std::make_shared<UIBarButtonItem>(UIBarButtonItem::SystemItem::done, [] {});
+    root->navigationItem().setRightBarButtonItems({done});
+    ASSERT_NE(done->view(), nullptr);
+    EXPECT_EQ(done->view()->parentWidget()->parentWidget(), bar);
+}
