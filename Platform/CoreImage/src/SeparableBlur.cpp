@@ -75,6 +75,13 @@ void blurSeparable(int width, int height, const std::vector<float>& kernel, Load
     std::vector<Pixel> ring(w * size_t(ringRows));
     std::vector<Pixel> sum(w);
     const auto ringRow = [&](int y) { return ring.data() + w * size_t(y % ringRows); };
+    const std::vector<Pixel> clear(w, Pixel{});
+    struct Tap {
+        float weight;
+        const Pixel* above;
+        const Pixel* below;
+    };
+    std::vector<Tap> taps;
 
     int ready = 0; // rows blurred along so far
     for (int y = 0; y < height; ++y) {
@@ -107,24 +114,30 @@ void blurSeparable(int width, int height, const std::vector<float>& kernel, Load
                 out[x] = s;
             }
         }
-        // Down the columns, one tap over the whole row at a time: three rows streamed at once.
-        const Pixel* centre = ringRow(y);
-        for (size_t x = 0; x < w; ++x) {
-            sum[x] = kernel[0] * centre[x];
-        }
+        // Down the columns, two taps over the whole row at a time, so that few passes go over
+        // the sum. A tap weighs the rows at the same distance above and below together; past
+        // the plane's ends it reads clear rows, and the centre is a tap of half weight twice.
+        taps.clear();
+        taps.push_back({kernel[0] / 2, ringRow(y), ringRow(y)});
         for (int k = 1; k <= half; ++k) {
-            const float weight = kernel[size_t(k)];
-            const Pixel* above = y - k >= 0 ? ringRow(y - k) : nullptr;
-            const Pixel* below = y + k < height ? ringRow(y + k) : nullptr;
-            if (above && below) {
-                for (size_t x = 0; x < w; ++x) {
-                    sum[x] += weight * (above[x] + below[x]);
-                }
-            } else if (above || below) {
-                const Pixel* only = above ? above : below;
-                for (size_t x = 0; x < w; ++x) {
-                    sum[x] += weight * only[x];
-                }
+            taps.push_back({kernel[size_t(k)], y - k >= 0 ? ringRow(y - k) : clear.data(),
+                            y + k < height ? ringRow(y + k) : clear.data()});
+        }
+        size_t t = 0;
+        if (taps.size() % 2) {
+            const Tap a = taps[0];
+            for (size_t x = 0; x < w; ++x) {
+                sum[x] = a.weight * (a.above[x] + a.below[x]);
+            }
+            t = 1;
+        } else {
+            std::fill(sum.begin(), sum.end(), Pixel{});
+        }
+        for (; t < taps.size(); t += 2) {
+            const Tap a = taps[t];
+            const Tap b = taps[t + 1];
+            for (size_t x = 0; x < w; ++x) {
+                sum[x] += a.weight * (a.above[x] + a.below[x]) + b.weight * (b.above[x] + b.below[x]);
             }
         }
         store(y, sum.data());
@@ -179,8 +192,12 @@ void blurShrunk(QImage& plane, double sigma) {
     for (int y = 0; y < height; ++y) {
         const auto* source = reinterpret_cast<const QRgb*>(plane.constScanLine(y));
         Pixel* out = smallRow(y / factor);
-        for (int x = 0; x < width; ++x) {
-            out[x / factor] += toPixel(source[x]);
+        for (int i = 0, x = 0; x < width; ++i) {
+            Pixel box{};
+            for (const int end = std::min(x + factor, width); x < end; ++x) {
+                box += toPixel(source[x]);
+            }
+            out[i] += box;
         }
     }
     for (int j = 0; j < smallHeight; ++j) {
