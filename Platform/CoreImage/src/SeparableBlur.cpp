@@ -60,9 +60,9 @@ std::vector<float> halfKernel(double sigma) {
 }
 
 // Blurs a width × height plane of pixels with the kernel along rows, then along columns. Rows
-// come in through `load(y, row)` and the blurred ones go out through `store(y, row)`, in order;
-// a row is loaded before the rows above it that need it are stored and never read again, so
-// both may work on the same memory. Outside the plane counts as transparent.
+// come in through `load(y, row)` and the blurred ones go out through `store(y, row)`, in order.
+// Each row is loaded once, and stored only after it and every row its blur needs were loaded,
+// so both may work on the same memory. Outside the plane counts as transparent.
 template <typename Load, typename Store>
 void blurSeparable(int width, int height, const std::vector<float>& kernel, Load load, Store store) {
     const int half = int(kernel.size()) - 1;

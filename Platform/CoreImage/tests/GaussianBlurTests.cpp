@@ -57,10 +57,11 @@ QImage referenceBlur(const QImage& input, double sigma) {
     return pass(pass(plane, true), false);
 }
 
-// 48 × 36, straight alpha: hard colour edges reaching the borders, a half-transparent band,
-// a clear hole and a checkerboard of single pixels.
+// 47 × 36 (an odd width, so that rows end part way through a group of pixels), straight
+// alpha: hard colour edges reaching the borders, a half-transparent band, a clear hole and a
+// checkerboard of single pixels.
 QImage edgesImage() {
-    QImage image(48, 36, QImage::Format_ARGB32);
+    QImage image(47, 36, QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             QRgb pixel = x < 20 ? qRgba(200, 30, 10, 255) : qRgba(10, 90, 250, 255);
@@ -103,14 +104,14 @@ TEST(GaussianBlur, MatchesThePlainBlurOverTheWholeWidenedExtent) {
         SCOPED_TRACE(c.radius);
         const QImage input = edgesImage();
         const auto blur = CIFilter::filterWithName(QStringLiteral("CIGaussianBlur"));
-        blur->setValue(QVariant::fromValue(CIImage(input, QRectF(5, -3, 48, 36))), kCIInputImageKey);
+        blur->setValue(QVariant::fromValue(CIImage(input, QRectF(5, -3, 47, 36))), kCIInputImageKey);
         blur->setValue(c.radius, kCIInputRadiusKey);
         const std::optional<CIImage> output = blur->outputImage();
         ASSERT_TRUE(output.has_value());
 
         const QImage expected = referenceBlur(input, c.radius);
         const int spill = int(std::ceil(c.radius * 3));
-        EXPECT_EQ(output->extent(), QRectF(5 - spill, -3 - spill, 48 + 2 * spill, 36 + 2 * spill));
+        EXPECT_EQ(output->extent(), QRectF(5 - spill, -3 - spill, 47 + 2 * spill, 36 + 2 * spill));
         ASSERT_EQ(output->pixels().size(), expected.size());
         EXPECT_EQ(output->pixels().format(), QImage::Format_ARGB32_Premultiplied);
         EXPECT_LE(largestDifference(output->pixels(), expected), c.tolerance);
@@ -133,7 +134,7 @@ TEST(GaussianBlur, ARadiusOfZeroGivesTheImageUnchanged) {
     blur->setValue(0.0, kCIInputRadiusKey);
     const std::optional<CIImage> output = blur->outputImage();
     ASSERT_TRUE(output.has_value());
-    EXPECT_EQ(output->extent(), QRectF(0, 0, 48, 36));
+    EXPECT_EQ(output->extent(), QRectF(0, 0, 47, 36));
     EXPECT_EQ(output->pixels(), input);
 }
 
