@@ -2,7 +2,7 @@
 
 #include "SeparableBlur.h"
 
-#include <Platform/GaussianBlurPlan.h>
+#include <Platform/detail/GaussianBlurPlan.h>
 
 #include <algorithm>
 #include <cmath>

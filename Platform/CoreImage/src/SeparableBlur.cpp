@@ -1,6 +1,6 @@
 #include "SeparableBlur.h"
 
-#include <Platform/GaussianBlurPlan.h>
+#include <Platform/detail/GaussianBlurPlan.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include <Platform/CIFilterBuiltins.h>
-#include <Platform/GaussianBlurPlan.h>
+#include <Platform/detail/GaussianBlurPlan.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
