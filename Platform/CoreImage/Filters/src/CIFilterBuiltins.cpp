@@ -1,4 +1,5 @@
 #include <Platform/CIFilterBuiltins.h>
+#include <Platform/detail/GaussianBlurPlan.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -138,33 +139,24 @@ QImage unsharpMask(const QImage& pixels, const Numbers& numbers, int&) {
     return image;
 }
 
-// The largest radius honoured, as the blur of the core layer.
-constexpr double maximumBlurRadius = 100.0;
-// Above this radius the blur is computed on a copy shrunk by radius ÷ 4: a wide Gaussian holds
-// no detail the shrunk copy loses, and the cost no longer grows with the radius.
-constexpr double directBlurRadius = 8.0;
-
 // Blurs the premultiplied plane in place with a Gaussian of `sigma` pixels; outside is clear.
 void blurPlane(cv::Mat& plane, double sigma) {
-    if (sigma <= directBlurRadius) {
-        const int half = int(std::ceil(sigma * 3));
+    if (sigma <= detail::directBlurRadius) {
+        const int half = detail::blurSpread(sigma);
         cv::GaussianBlur(plane, plane, cv::Size(2 * half + 1, 2 * half + 1), sigma, 0, cv::BORDER_CONSTANT);
         return;
     }
-    const int factor = int(sigma / 4);
+    const auto [factor, smallSigma] = detail::shrunkBlur(sigma);
     cv::Mat small;
     cv::resize(plane, small, cv::Size((plane.cols + factor - 1) / factor, (plane.rows + factor - 1) / factor), 0, 0,
                cv::INTER_AREA);
-    // Shrinking averages over a box (variance f²/12) and stretching back interpolates over a
-    // triangle (f²/6): the blur on the small copy makes up the rest of sigma².
-    const double smallSigma = std::sqrt(sigma * sigma / (double(factor) * factor) - 0.25);
-    const int half = int(std::ceil(smallSigma * 3));
+    const int half = detail::blurSpread(smallSigma);
     cv::GaussianBlur(small, small, cv::Size(2 * half + 1, 2 * half + 1), smallSigma, 0, cv::BORDER_CONSTANT);
     cv::resize(small, plane, plane.size(), 0, 0, cv::INTER_LINEAR);
 }
 
 QImage gaussianBlur(const QImage& pixels, const Numbers& numbers, int& spread) {
-    const double sigma = std::min(numbers[0], maximumBlurRadius);
+    const double sigma = std::min(numbers[0], detail::maximumBlurRadius);
     if (sigma < 0) {
         return {};
     }
@@ -172,7 +164,7 @@ QImage gaussianBlur(const QImage& pixels, const Numbers& numbers, int& spread) {
         return pixels;
     }
     // Outside the image the plane is transparent; premultiplied pixels blur into it correctly.
-    spread = int(std::ceil(sigma * 3));
+    spread = detail::blurSpread(sigma);
     QImage source = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage output(source.width() + 2 * spread, source.height() + 2 * spread, QImage::Format_ARGB32_Premultiplied);
     if (output.isNull()) {
