@@ -56,7 +56,8 @@ TEST_F(LumettaProgram, renders_every_kind_and_family_of_the_shipped_sample) {
     EXPECT_TRUE(run.out.contains(QStringLiteral("tap: widget-deeplink:///3f2a9c")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("📚 ConfigurableProvider: Found 3 comics")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("reload: never")));
-    EXPECT_TRUE(run.out.contains(QStringLiteral("not built yet")));
+    // The medium widget shows the cards of the comics, each with its own link.
+    EXPECT_TRUE(run.out.contains(QStringLiteral("link: widget-deeplink:///series%2F7%23b/1")));
 }
 
 TEST_F(LumettaProgram, older_systems_and_missing_files_take_their_own_paths) {

@@ -84,7 +84,8 @@ TEST(EntryViewDispatch, each_family_gets_its_view_and_settings) {
     }
     // The body draws the view of the family in the environment.
     const auto layout = Platform::Views::layout(Platform::Widget::withWidgetFamily(view.body(), WidgetFamily::systemMedium), {338, 158});
-    EXPECT_TRUE(layout.find(QStringLiteral("unbuilt:ReadingNowWidgetMedium")));
+    EXPECT_TRUE(layout.find(QStringLiteral("ReadingNowWidgetMedium")));
+    EXPECT_TRUE(layout.find(QStringLiteral("ClassicMediumWidgetView")));
 }
 
 TEST(WidgetDefinitions, version_branches) {

@@ -41,12 +41,6 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     std::fprintf(stderr, "%s: %s\n", context.category, qPrintable(message));
 }
 
-// The views not built yet mark themselves; say which.
-void collectUnbuilt(const Views::LayoutNode& node, QStringList& names) {
-    if (node.tag.startsWith(QStringLiteral("unbuilt:"))) names << node.tag.mid(8);
-    for (const auto& child : node.children) collectUnbuilt(child, names);
-}
-
 bool isAccessory(Widget::WidgetFamily family) {
     return family == Widget::WidgetFamily::accessoryCircular || family == Widget::WidgetFamily::accessoryRectangular
         || family == Widget::WidgetFamily::accessoryInline;
@@ -127,11 +121,6 @@ int main(int argc, char* argv[]) {
             print(QStringLiteral("  tap: %1").arg(url ? url->toString(QUrl::FullyEncoded) : QStringLiteral("(opens the application)")));
             for (const auto& [frame, link] : layout.links()) print(QStringLiteral("  link: %1").arg(link.toString(QUrl::FullyEncoded)));
             print(QStringLiteral("  reload: %1").arg(timeline.policy.description()));
-            QStringList unbuilt;
-            for (const auto& background : layout.containerBackgrounds) collectUnbuilt(background, unbuilt);
-            collectUnbuilt(layout.root, unbuilt);
-            unbuilt.removeDuplicates();
-            for (const QString& name : unbuilt) print(QStringLiteral("  note: %1 is not built yet; drawn as the family's placeholder").arg(name));
         }
     }
     if (written == 0 && failures == 0) {
