@@ -49,7 +49,7 @@ View singleComic(const ComicWidgetInfo& comic, bool showTitle, bool showProgress
                  Views::WidgetRenderingMode mode) {
     const bool info = showTitle || showProgress;
     const View section = ModernInfoSection{comic, showTitle, showProgress, background, std::nullopt}.body();
-    const View book = ComicCoverView{coverImage(comic, family), 6, 4, 2}.body();
+    const View book = ComicCoverView{coverImage(comic, family), 6, 4, 2}.body().tag(QStringLiteral("large.book"));
     if (mode != Views::WidgetRenderingMode::fullColor) {
         Views::ViewList items{book.rotationEffect(-M_PI / 60).shadow(QColor(0, 0, 0, 20), 8).tag(QStringLiteral("large.cover"))};
         if (info) items.push_back(section);

@@ -21,7 +21,7 @@ View ModernSmallWidgetView(const ComicWidgetInfo& comic, bool showTitle, bool sh
         const auto family = Platform::Widget::widgetFamily(env);
         const bool info = showTitle || showProgress;
         const View section = ModernInfoSection{comic, showTitle, showProgress, background, std::nullopt}.body();
-        const View book = ComicCoverView{coverImage(comic, family), 4, 3, 2}.body();
+        const View book = ComicCoverView{coverImage(comic, family), 4, 3, 2}.body().tag(QStringLiteral("small.book"));
         View content;
         if (env.widgetRenderingMode == Views::WidgetRenderingMode::fullColor) {
             View cover = book;
