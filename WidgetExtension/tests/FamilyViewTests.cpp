@@ -37,6 +37,12 @@ QString textOf(const Views::LayoutNode& node) {
     return text;
 }
 
+int countOfKind(const Views::LayoutNode& node, const QString& kind) {
+    int count = node.kind == kind ? 1 : 0;
+    for (const auto& child : node.children) count += countOfKind(child, kind);
+    return count;
+}
+
 QStringList linksOf(const Views::Layout& layout) {
     QStringList links;
     for (const auto& [frame, url] : layout.links()) links << url.toString();
@@ -180,8 +186,22 @@ TEST(FamilyViews, modern_small_and_large_single_comic_by_settings_and_rendering_
     const auto accented = entryLayout(Configuration::comic(tallComic()), WidgetFamily::systemSmall, WidgetStyle::comicBook, true, true,
                                       true, WidgetBackground::solid, Views::WidgetRenderingMode::accented);
     EXPECT_GE(accented.frameOf(QStringLiteral("modern.info"))->top(), accented.frameOf(QStringLiteral("small.cover"))->bottom() + 7.5);
-    // Solid: the container background draws nothing.
-    ASSERT_FALSE(accented.containerBackgrounds.empty());
+    // The bar's material backing is drawn in full colour only.
+    const auto full = entryLayout(Configuration::comic(tallComic()), WidgetFamily::systemSmall, WidgetStyle::comicBook);
+    EXPECT_EQ(countOfKind(*full.find(QStringLiteral("modern.info")), QStringLiteral("background")), 1);
+    EXPECT_EQ(countOfKind(*accented.find(QStringLiteral("modern.info")), QStringLiteral("background")), 0);
+}
+
+TEST(FamilyViews, the_looks_below_18_take_their_black_from_the_container_from_17_on) {
+    for (int version : {16, 17}) {
+        Platform::SystemVersion::Override override({version, 0});
+        for (WidgetFamily family : {WidgetFamily::systemSmall, WidgetFamily::systemLarge}) {
+            const auto layout = entryLayout(Configuration::comic(tallComic()), family, WidgetStyle::classicFill);
+            EXPECT_EQ(layout.containerBackgrounds.empty(), version == 16) << version;
+            EXPECT_TRUE(layout.find(QStringLiteral("deprecated.gradient")));
+            EXPECT_TRUE(layout.find(QStringLiteral("classic.title")));
+        }
+    }
 }
 
 TEST(FamilyViews, lock_screen_shows_the_first_comic_or_the_empty_text) {
