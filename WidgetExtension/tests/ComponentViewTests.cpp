@@ -181,6 +181,20 @@ TEST(ClassicPieces, the_blurred_background_softens_the_cover_and_solid_draws_not
     EXPECT_EQ(qAlpha(solid.pixel(79, 79)), 0);
 }
 
+TEST(ClassicPieces, the_cover_fades_out_below_65_percent_onto_black) {
+    QTemporaryDir dir;
+    QImage red(300, 300, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(dir.filePath(QStringLiteral("red.png"))));
+    ComicWidgetInfo comic = tallComic();
+    comic.cover = QUrl::fromLocalFile(dir.filePath(QStringLiteral("red.png")));
+    const QImage image = render(ReadingNowWidgetSmall{Configuration::comic(comic), WidgetStyle::classicFill}.body(), {158, 158});
+    EXPECT_EQ(image.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(5, int(158 * 0.64)), qRgb(255, 0, 0));
+    EXPECT_NEAR(qRed(image.pixel(5, int(158 * 0.825))), 128, 20);  // half way down the fade
+    EXPECT_LT(qRed(image.pixel(5, 157)), 12);
+}
+
 TEST(ClassicPieces, the_placeholder_hides_cover_and_title_and_shows_the_logo) {
     auto draw = [](const Configuration& configuration) {
         return render(ReadingNowWidgetSmall{configuration, WidgetStyle::classicFit, true, true, WidgetBackground::blurredCover}.body(), {158, 158});
