@@ -12,9 +12,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 
 #include <cmath>
 
@@ -66,28 +68,32 @@ std::optional<QByteArray> readLocal(const QString& path, qint64 maxBytes) {
     return bytes;
 }
 
-// The body of an http(s) cover, read on this thread within the byte limit and the timeout.
+// The body of an http(s) cover, within the byte limit and the timeout. The read runs on a
+// thread of its own, so the caller only waits and runs none of its own events meanwhile.
 std::optional<QByteArray> readRemote(const QUrl& url, qint64 maxBytes) {
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes) reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    deadline.start(coverReadTimeout.load());
-    if (!reply->isFinished()) loop.exec();
     std::optional<QByteArray> body;
-    if (reply->error() == QNetworkReply::NoError) {
+    const int timeout = coverReadTimeout.load();
+    std::unique_ptr<QThread> worker(QThread::create([&body, url, maxBytes, timeout] {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        std::unique_ptr<QNetworkReply> reply(manager.get(request));
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
+        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [r = reply.get(), maxBytes](qint64 received, qint64 total) {
+            if (received > maxBytes || total > maxBytes) r->abort();
+        });
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        deadline.start(timeout);
+        if (!reply->isFinished()) loop.exec();
+        if (reply->error() != QNetworkReply::NoError) return;
         QByteArray bytes = reply->read(maxBytes + 1);
         if (bytes.size() <= maxBytes) body = std::move(bytes);
-    }
-    delete reply;
+    }));
+    worker->start();
+    worker->wait();
     return body;
 }
 

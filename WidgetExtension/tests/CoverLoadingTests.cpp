@@ -7,35 +7,50 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <future>
+#include <memory>
+#include <thread>
+
 using namespace Lumetta;
 using WidgetShared::ComicWidgetInfo;
 using Platform::Widget::WidgetFamily;
 
 namespace {
 
-// An HTTP server on the loopback interface that answers every request with `body`, or
-// never answers when `stall` is set.
+// An HTTP server on the loopback interface, on a thread of its own (the cover loader blocks
+// its caller): it answers one request with `body`, or never answers when `stall` is set and
+// holds the connection until the client gives up. The waits bound a failing test only.
 class TinyServer {
 public:
-    explicit TinyServer(QByteArray body, bool stall = false) : m_body(std::move(body)) {
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this, stall] {
-            QTcpSocket* socket = m_server.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            if (stall) return;
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                if (!socket->readAll().contains("\r\n\r\n")) return;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
-                              + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
-                socket->disconnectFromHost();
-            });
+    explicit TinyServer(QByteArray body, bool stall = false) {
+        std::promise<quint16> port;
+        auto ready = port.get_future();
+        m_thread = std::thread([body = std::move(body), stall, port = std::move(port)]() mutable {
+            QTcpServer server;
+            server.listen(QHostAddress::LocalHost);
+            port.set_value(server.serverPort());
+            if (!server.waitForNewConnection(30000)) return;
+            std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+            QByteArray request;
+            while (!request.contains("\r\n\r\n") && socket->waitForReadyRead(30000)) request += socket->readAll();
+            if (stall) {
+                socket->waitForDisconnected(30000);
+                return;
+            }
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
+                          + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            socket->waitForBytesWritten(30000);
+            socket->disconnectFromHost();
+            if (socket->state() != QAbstractSocket::UnconnectedState) socket->waitForDisconnected(30000);
         });
-        m_server.listen(QHostAddress::LocalHost);
+        m_port = ready.get();
     }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/covers/c.png").arg(m_server.serverPort())); }
+    ~TinyServer() { m_thread.join(); }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/covers/c.png").arg(m_port)); }
 
 private:
-    QTcpServer m_server;
-    QByteArray m_body;
+    std::thread m_thread;
+    quint16 m_port = 0;
 };
 
 QByteArray png(const QImage& image) {
