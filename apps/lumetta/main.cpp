@@ -94,13 +94,16 @@ int main(int argc, char* argv[]) {
             renderer.setScale(arguments.scale);
             Views::EnvironmentValues env;
             env.widgetRenderingMode = arguments.renderingMode;
+            // The tinted and vibrant home and lock screens are dark.
+            const bool dark = arguments.renderingMode != Views::WidgetRenderingMode::fullColor;
+            if (dark) env.colorScheme = Views::ColorScheme::dark;
             renderer.setEnvironment(env);
             QImage image = renderer.renderLoaded(Widget::familySize(family));
             if (!isAccessory(family)) {
                 // Home-screen widgets stand on the system's own background where they draw none.
                 QImage backed(image.size(), QImage::Format_ARGB32_Premultiplied);
                 backed.setDevicePixelRatio(image.devicePixelRatio());
-                backed.fill(Qt::white);
+                backed.fill(dark ? QColor(28, 28, 30) : QColor(Qt::white));
                 QPainter painter(&backed);
                 painter.drawImage(0, 0, image);
                 painter.end();
