@@ -161,6 +161,32 @@ TEST(AdaptiveText, takes_the_contrasting_colour_over_the_blurred_cover_only) {
     }
 }
 
+TEST(AdaptiveText, the_card_title_is_dark_over_a_light_cover_and_light_over_a_dark_one) {
+    QTemporaryDir dir;
+    for (QColor cover : {QColor(240, 240, 240), QColor(20, 20, 20)}) {
+        const QString path = dir.filePath(cover.name().mid(1) + QStringLiteral(".png"));
+        QImage picture(60, 90, QImage::Format_RGB32);
+        picture.fill(cover);
+        ASSERT_TRUE(picture.save(path));
+        const ComicWidgetInfo comic{QStringLiteral("c"), {}, QUrl::fromLocalFile(path), QStringLiteral("WWWW"), 0.5};
+        // The section stands on the cover's own colour, as over its blurred copy.
+        const View section = ModernInfoSection{comic, true, false, WidgetBackground::blurredCover, std::nullopt}.body();
+        const QImage image = render(Views::ZStack(Views::Alignment::topLeading(), {Views::Color(cover), section}), {120, 40});
+        int darkest = 255, lightest = 0;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 120; ++x) {
+                darkest = std::min(darkest, grey(image.pixel(x, y)));
+                lightest = std::max(lightest, grey(image.pixel(x, y)));
+            }
+        }
+        if (cover.lightness() > 128) {
+            EXPECT_LT(darkest, 60);
+        } else {
+            EXPECT_GT(lightest, 200);
+        }
+    }
+}
+
 TEST(ClassicPieces, the_blurred_background_softens_the_cover_and_solid_draws_nothing) {
     QTemporaryDir dir;
     QImage halves(100, 150, QImage::Format_RGB32);
