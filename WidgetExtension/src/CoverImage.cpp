@@ -4,8 +4,19 @@
 
 #include <Platform/Views/ImageLoader.h>
 
+#include <QBuffer>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPainter>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
 
 #include <cmath>
 
@@ -44,18 +55,89 @@ Platform::Image scaledToTargetSize(const Platform::Image& image, QSizeF target) 
     return Platform::Image(std::move(pixels), points);
 }
 
+namespace {
+
+std::atomic<int> coverReadTimeout{10000};
+
+// The bytes of a local cover file, no more than `maxBytes` (a larger file is not read).
+std::optional<QByteArray> readLocal(const QString& path, qint64 maxBytes) {
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || file.size() > maxBytes || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.read(maxBytes + 1); // the file may have grown since it was measured
+    if (bytes.size() > maxBytes) return std::nullopt;
+    return bytes;
+}
+
+// The body of an http(s) cover, within the byte limit and the timeout. The read runs on a
+// thread of its own, so the caller only waits and runs none of its own events meanwhile.
+std::optional<QByteArray> readRemote(const QUrl& url, qint64 maxBytes) {
+    std::optional<QByteArray> body;
+    const int timeout = coverReadTimeout.load();
+    std::unique_ptr<QThread> worker(QThread::create([&body, url, maxBytes, timeout] {
+        QNetworkAccessManager manager;
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        std::unique_ptr<QNetworkReply> reply(manager.get(request));
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
+        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), [r = reply.get(), maxBytes](qint64 received, qint64 total) {
+            if (received > maxBytes || total > maxBytes) r->abort();
+        });
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        deadline.start(timeout);
+        if (!reply->isFinished()) loop.exec();
+        if (reply->error() != QNetworkReply::NoError) return;
+        QByteArray bytes = reply->read(maxBytes + 1);
+        if (bytes.size() <= maxBytes) body = std::move(bytes);
+    }));
+    worker->start();
+    worker->wait();
+    return body;
+}
+
+} // namespace
+
+std::optional<Platform::Image> decodeCover(const QByteArray& bytes, double side, qint64 maxPixels) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize announced = reader.size();
+    if (!announced.isValid() || announced.isEmpty()) return std::nullopt;
+    const qint64 pixels = qint64(announced.width()) * announced.height();
+    if (pixels > maxPixels) return std::nullopt;
+    const double factor = std::sqrt(3 * side * side / double(pixels));
+    if (factor < 1) {
+        reader.setScaledSize(QSize(std::max(1, int(std::ceil(announced.width() * factor))),
+                                   std::max(1, int(std::ceil(announced.height() * factor)))));
+    }
+    QImage image = reader.read();
+    if (image.isNull() || image.width() == 0 || image.height() == 0) return std::nullopt;
+    return Platform::Image(std::move(image));
+}
+
+void setCoverReadTimeout(int milliseconds) { coverReadTimeout.store(std::max(1, milliseconds)); }
+
 Platform::Image coverImage(const WidgetShared::ComicWidgetInfo& comic, WidgetFamily family) {
     const double side = coverSide(family);
     std::optional<Platform::Image> picture = bundleImage(QFileInfo(comic.cover.path()).fileName());
-    if (!picture && comic.cover.isLocalFile()) {
-        try {
-            picture = Platform::Views::ImageLoader::shared().loadFile(comic.cover.toLocalFile());
-        } catch (const Platform::Views::ImageLoadError&) {
-            // An unreadable, oversized or broken cover shows the placeholder.
+    if (!picture) {
+        const auto& limits = Platform::Views::ImageLoader::shared().limits();
+        const QString scheme = comic.cover.scheme().toLower();
+        std::optional<QByteArray> bytes;
+        if (comic.cover.isLocalFile()) {
+            bytes = readLocal(comic.cover.toLocalFile(), limits.maxBytes);
+        } else if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+            bytes = readRemote(comic.cover, limits.maxBytes);
         }
+        // An unreadable, oversized or broken cover shows the placeholder.
+        if (bytes) picture = decodeCover(*bytes, side, limits.maxPixels);
     }
     if (!picture) picture = bundleImage(QStringLiteral("cover_placeholder"));
-    if (!picture || picture->isNull()) {
+    if (!picture || picture->isNull() || !(picture->size().width() > 0) || !(picture->size().height() > 0)) {
         QImage blank(QSize(static_cast<int>(side), static_cast<int>(side)), QImage::Format_RGB32);
         blank.fill(Qt::darkGray);
         return Platform::Image(std::move(blank));

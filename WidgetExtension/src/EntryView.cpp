@@ -1,5 +1,6 @@
 #include <Lumetta/CoverImage.h>
 #include <Lumetta/EntryView.h>
+#include <Lumetta/FamilyViews.h>
 
 #include <Platform/Views/Environment.h>
 
@@ -29,39 +30,32 @@ FamilyViewChoice ReadingNowWidgetEntryView::choose(WidgetFamily family) const {
 View ReadingNowWidgetEntryView::body() const {
     const ReadingNowWidgetEntryView self = *this;
     return Views::EnvironmentReader([self](const Views::EnvironmentValues& env) {
-        const WidgetFamily family = Platform::Widget::widgetFamily(env);
-        const FamilyViewChoice choice = self.choose(family);
-        View view = UnbuiltFamilyView(choice);
-        return choice.viewName == QStringLiteral("ReadingNowWidgetLockScreen") ? Views::AnyView(view) : view;
+        const FamilyViewChoice choice = self.choose(Platform::Widget::widgetFamily(env));
+        return familyView(choice).tag(choice.viewName);
     });
+}
+
+View familyView(const FamilyViewChoice& choice) {
+    const auto& c = choice;
+    if (c.viewName == QStringLiteral("ReadingNowWidgetLockScreen")) {
+        return Views::AnyView(ReadingNowWidgetLockScreen{c.configuration, c.maxChars.value_or(20)}.body());
+    }
+    const WidgetStyle style = c.style.value_or(WidgetStyle::comicBook);
+    const bool title = c.showTitle.value_or(true);
+    const bool progress = c.showProgress.value_or(true);
+    const WidgetBackground background = c.background.value_or(WidgetBackground::blurredCover);
+    if (c.viewName == QStringLiteral("ReadingNowWidgetMedium")) {
+        return ReadingNowWidgetMedium{c.configuration, style, title, progress, c.showMultiple.value_or(false), background}.body();
+    }
+    if (c.viewName == QStringLiteral("ReadingNowWidgetLarge")) {
+        return ReadingNowWidgetLarge{c.configuration, style, title, progress, c.showMultiple.value_or(false), background}.body();
+    }
+    return ReadingNowWidgetSmall{c.configuration, style, title, progress, background}.body();
 }
 
 ReadingNowWidgetEntryView ConfigurableWidgetView::entryView() const {
     return {entry.configuration,          entry.intent.widgetStyle(), entry.intent.titleShown(),
             entry.intent.progressShown(), entry.intent.showMultiple,  entry.intent.widgetBackground()};
-}
-
-View UnbuiltFamilyView(const FamilyViewChoice& choice) {
-    const ComicWidgetInfo* first = choice.configuration.firstComic();
-    const ComicWidgetInfo comic = first ? *first : sample1Comic();
-    return Views::EnvironmentReader([choice, comic, redacted = first == nullptr](const Views::EnvironmentValues& env) {
-        const WidgetFamily family = Platform::Widget::widgetFamily(env);
-        const bool accessory = family == WidgetFamily::accessoryCircular || family == WidgetFamily::accessoryRectangular
-                            || family == WidgetFamily::accessoryInline;
-        View cover = Views::Image(coverImage(comic, family)).resizable().widgetAccentedFullColor()
-                         .aspectRatio(std::nullopt, Views::ContentMode::fit)
-                         .clipShape(Views::Shape::roundedRectangle(4, Views::RoundedCornerStyle::continuous));
-        View title = Views::Text(comic.comicName).font(Views::Font::system(Views::Font::TextStyle::caption).bold())
-                         .lineLimit(2).foregroundColor(Qt::white);
-        View bar = Views::ProgressView(std::isfinite(comic.progress) ? comic.progress : 0).frame(std::nullopt, 3.0);
-        View content = accessory
-            ? Views::VStack({.alignment = Views::HorizontalAlignment::leading, .spacing = 2}, {title.lineLimit(1), bar}).padding(6)
-            : Views::VStack({.alignment = Views::HorizontalAlignment::leading, .spacing = 6}, {cover, title, bar}).padding(12);
-        View whole = content.frame(Views::Alignment::topLeading(), Views::infinity, Views::infinity)
-                         .containerBackground(Views::Color(Qt::black));
-        if (redacted) whole = whole.redacted(unsigned(Views::RedactionReason::placeholder));
-        return whole.tag(QStringLiteral("unbuilt:") + choice.viewName);
-    });
 }
 
 View UnsupportedRenderingModeView(const QString& title, const QString& subtitle) {

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <mutex>
 
@@ -34,23 +33,36 @@ QString localized(const QString& key, const QString& english) {
     return text;
 }
 
-std::optional<Platform::Image> bundleImage(const QString& name) {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9 _.-]*$"));
-    if (!plain.match(name).hasMatch() || name.contains(QStringLiteral(".."))) return std::nullopt;
-    const auto resources = bundle().resourcePath();
-    if (!resources) return std::nullopt;
-    const QDir folder(*resources);
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    const bool hasImageSuffix = suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
-    for (const QString& candidate : {name + QStringLiteral(".png"), hasImageSuffix ? name : QString()}) {
-        if (candidate.isEmpty() || !QFileInfo(folder.filePath(candidate)).isFile()) continue;
-        try {
-            return Platform::Views::ImageLoader::shared().loadFile(folder.filePath(candidate));
-        } catch (const Platform::Views::ImageLoadError&) {
-            return std::nullopt;
+namespace {
+
+// The image files of the bundle, listed once: a name is looked up among them and never
+// joined into a path, so no name can reach a file outside the bundle.
+const QHash<QString, QString>& bundleImages() {
+    static const QHash<QString, QString> images = [] {
+        QHash<QString, QString> found;
+        const auto resources = bundle().resourcePath();
+        if (!resources) return found;
+        const QFileInfoList files = QDir(*resources).entryInfoList({QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")},
+                                                                   QDir::Files);
+        for (const QFileInfo& file : files) {
+            found.insert(file.fileName(), file.absoluteFilePath());
+            if (file.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0) found.insert(file.completeBaseName(), file.absoluteFilePath());
         }
+        return found;
+    }();
+    return images;
+}
+
+} // namespace
+
+std::optional<Platform::Image> bundleImage(const QString& name) {
+    const auto path = bundleImages().constFind(name);
+    if (path == bundleImages().constEnd()) return std::nullopt;
+    try {
+        return Platform::Views::ImageLoader::shared().loadFile(*path);
+    } catch (const Platform::Views::ImageLoadError&) {
+        return std::nullopt;
     }
-    return std::nullopt;
 }
 
 } // namespace Lumetta

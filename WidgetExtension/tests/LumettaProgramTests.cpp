@@ -56,7 +56,8 @@ TEST_F(LumettaProgram, renders_every_kind_and_family_of_the_shipped_sample) {
     EXPECT_TRUE(run.out.contains(QStringLiteral("tap: widget-deeplink:///3f2a9c")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("📚 ConfigurableProvider: Found 3 comics")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("reload: never")));
-    EXPECT_TRUE(run.out.contains(QStringLiteral("not built yet")));
+    // The medium widget shows the cards of the comics, each with its own link.
+    EXPECT_TRUE(run.out.contains(QStringLiteral("link: widget-deeplink:///series%2F7%23b/1")));
 }
 
 TEST_F(LumettaProgram, older_systems_and_missing_files_take_their_own_paths) {
@@ -71,6 +72,38 @@ TEST_F(LumettaProgram, older_systems_and_missing_files_take_their_own_paths) {
     EXPECT_TRUE(empty.out.contains(QStringLiteral("❌ ConfigurableProvider error: ")));
     EXPECT_TRUE(empty.out.contains(QStringLiteral("reload: after ")));
     EXPECT_TRUE(empty.out.contains(QStringLiteral("tap: (opens the application)")));
+}
+
+TEST_F(LumettaProgram, every_style_background_and_version_draws_each_family) {
+    struct Case {
+        QStringList options;
+        QRgb smallTopRight;   // what the small widget shows in its top-right corner
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--style"), QStringLiteral("classicFit")}, qRgb(0, 0, 0)},          // beside the fitted cover: black
+        {{QStringLiteral("--style"), QStringLiteral("classicFill")}, 0},                      // the cover itself
+        {{QStringLiteral("--background"), QStringLiteral("solid")}, qRgb(255, 255, 255)},     // the system's own background
+        {{QStringLiteral("--background"), QStringLiteral("blurredCover"), QStringLiteral("--multiple"), QStringLiteral("no"),
+          QStringLiteral("--rendering"), QStringLiteral("accented")}, 0},
+        {{QStringLiteral("--system-version"), QStringLiteral("16")}, 0},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const QString folder = out() + QString::number(index++);
+        const ProgramRun run = lumetta(c.options + QStringList{QStringLiteral("--scale"), QStringLiteral("1"), QStringLiteral("--container"), container(), folder});
+        SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        for (const char* family : {"systemSmall", "systemMedium", "systemLarge", "accessoryCircular", "accessoryRectangular"}) {
+            const QImage image(QDir(folder).filePath(QStringLiteral("ReadingNowWidget-%1.png").arg(QLatin1String(family))));
+            EXPECT_FALSE(image.isNull()) << family;
+        }
+        const QImage small(QDir(folder).filePath(QStringLiteral("ReadingNowWidget-systemSmall.png")));
+        ASSERT_EQ(small.size(), QSize(158, 158));
+        if (c.smallTopRight) EXPECT_EQ(small.pixel(157, 0) & 0xffffff, c.smallTopRight & 0xffffff);
+    }
+    // Below 18 the medium widget is the notice on black.
+    const QImage notice(QDir(out() + QStringLiteral("4")).filePath(QStringLiteral("ReadingNowWidget-systemMedium.png")));
+    EXPECT_EQ(notice.pixel(0, 0) & 0xffffff, 0u);
 }
 
 TEST_F(LumettaProgram, bad_input_is_one_line_and_a_usage_status) {

@@ -84,7 +84,8 @@ TEST(EntryViewDispatch, each_family_gets_its_view_and_settings) {
     }
     // The body draws the view of the family in the environment.
     const auto layout = Platform::Views::layout(Platform::Widget::withWidgetFamily(view.body(), WidgetFamily::systemMedium), {338, 158});
-    EXPECT_TRUE(layout.find(QStringLiteral("unbuilt:ReadingNowWidgetMedium")));
+    EXPECT_TRUE(layout.find(QStringLiteral("ReadingNowWidgetMedium")));
+    EXPECT_TRUE(layout.find(QStringLiteral("ClassicMediumWidgetView")));
 }
 
 TEST(WidgetDefinitions, version_branches) {
@@ -166,8 +167,8 @@ TEST(CoverLoading, scales_to_three_times_the_family_area_and_falls_back_to_the_p
     EXPECT_EQ(fromFile.image().pixel(fromFile.image().width() / 2, 2), qRgb(255, 0, 0));
     const auto placeholder = cover(QStringLiteral("file:///nowhere/missing.png"));
     const auto traversal = cover(QStringLiteral("file:///x/..%2F..%2Fetc%2Fpasswd"));
-    const auto remote = cover(QStringLiteral("https://example.org/c.png"));
-    for (const auto& image : {placeholder, traversal, remote}) {
+    const auto unsupported = cover(QStringLiteral("ftp://127.0.0.1:9/c.png"));
+    for (const auto& image : {placeholder, traversal, unsupported}) {
         EXPECT_NEAR(image.size().width() * image.size().height(), 3 * 158 * 158, 1.0);
         EXPECT_NE(image.image().pixel(image.image().width() / 2, 2), qRgb(255, 0, 0));
     }

@@ -41,12 +41,6 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     std::fprintf(stderr, "%s: %s\n", context.category, qPrintable(message));
 }
 
-// The views not built yet mark themselves; say which.
-void collectUnbuilt(const Views::LayoutNode& node, QStringList& names) {
-    if (node.tag.startsWith(QStringLiteral("unbuilt:"))) names << node.tag.mid(8);
-    for (const auto& child : node.children) collectUnbuilt(child, names);
-}
-
 bool isAccessory(Widget::WidgetFamily family) {
     return family == Widget::WidgetFamily::accessoryCircular || family == Widget::WidgetFamily::accessoryRectangular
         || family == Widget::WidgetFamily::accessoryInline;
@@ -100,13 +94,16 @@ int main(int argc, char* argv[]) {
             renderer.setScale(arguments.scale);
             Views::EnvironmentValues env;
             env.widgetRenderingMode = arguments.renderingMode;
+            // The tinted and vibrant home and lock screens are dark.
+            const bool dark = arguments.renderingMode != Views::WidgetRenderingMode::fullColor;
+            if (dark) env.colorScheme = Views::ColorScheme::dark;
             renderer.setEnvironment(env);
             QImage image = renderer.renderLoaded(Widget::familySize(family));
             if (!isAccessory(family)) {
                 // Home-screen widgets stand on the system's own background where they draw none.
                 QImage backed(image.size(), QImage::Format_ARGB32_Premultiplied);
                 backed.setDevicePixelRatio(image.devicePixelRatio());
-                backed.fill(Qt::white);
+                backed.fill(dark ? QColor(28, 28, 30) : QColor(Qt::white));
                 QPainter painter(&backed);
                 painter.drawImage(0, 0, image);
                 painter.end();
@@ -127,11 +124,6 @@ int main(int argc, char* argv[]) {
             print(QStringLiteral("  tap: %1").arg(url ? url->toString(QUrl::FullyEncoded) : QStringLiteral("(opens the application)")));
             for (const auto& [frame, link] : layout.links()) print(QStringLiteral("  link: %1").arg(link.toString(QUrl::FullyEncoded)));
             print(QStringLiteral("  reload: %1").arg(timeline.policy.description()));
-            QStringList unbuilt;
-            for (const auto& background : layout.containerBackgrounds) collectUnbuilt(background, unbuilt);
-            collectUnbuilt(layout.root, unbuilt);
-            unbuilt.removeDuplicates();
-            for (const QString& name : unbuilt) print(QStringLiteral("  note: %1 is not built yet; drawn as the family's placeholder").arg(name));
         }
     }
     if (written == 0 && failures == 0) {

@@ -72,7 +72,34 @@ void adjustSaturation(QImage& image, double amount) {
     }
 }
 
+namespace {
+
+// Wider blurs are drawn at a lower resolution and scaled back: a Gaussian this wide leaves no
+// detail the reduction could lose, and the cost falls with the cube of the reduction.
+constexpr double kFullResolutionRadius = 3;
+
+QImage blurredAtFullResolution(const QImage& image, double radius);
+
+} // namespace
+
 QImage blurred(const QImage& image, double radius) {
+    if (radius <= kFullResolutionRadius || image.isNull()) return blurredAtFullResolution(image, radius);
+    const double factor = radius / kFullResolutionRadius;
+    const QSize reducedSize(std::max(1, int(std::lround(image.width() / factor))), std::max(1, int(std::lround(image.height() / factor))));
+    const QImage reduced = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                               .scaled(reducedSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double reducedRadius = radius * reducedSize.width() / image.width();
+    QImage result = blurredAtFullResolution(reduced, reducedRadius)
+                        .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    result.setDotsPerMeterX(image.dotsPerMeterX());
+    result.setDotsPerMeterY(image.dotsPerMeterY());
+    return result;
+}
+
+namespace {
+
+QImage blurredAtFullResolution(const QImage& image, double radius) {
     if (radius <= 0) return image;
     auto filter = Platform::CIFilter::filterWithName(QStringLiteral("CIGaussianBlur"));
     if (!filter) return image;
@@ -88,6 +115,8 @@ QImage blurred(const QImage& image, double radius) {
     result.setDotsPerMeterY(image.dotsPerMeterY());
     return result;
 }
+
+} // namespace
 
 void drawSymbol(QPainter& painter, const QString& name, const QRectF& rect, const QBrush& brush) {
     // A few symbols drawn as simple outlines; any other name is a rounded square.

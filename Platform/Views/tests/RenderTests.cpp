@@ -73,6 +73,16 @@ TEST(Render, blur_softens_an_edge_and_opacity_fades_the_group) {
     EXPECT_EQ(qRed(faded.pixel(10, 10)), 0);
 }
 
+TEST(Render, a_wide_blur_keeps_the_gaussian_profile_of_its_radius) {
+    // A white half over black blurred by 20: the edge follows the normal distribution's
+    // cumulative curve in units of the radius, however the blur is computed.
+    const View halves = HStack({.spacing = 0}, {Color(Qt::black).frame(100, 40), Color(Qt::white).frame(100, 40)});
+    const QImage image = render(halves.blur(20, true), {200, 40});
+    struct Case { int x; int expected; };
+    const Case cases[] = {{100, 128}, {120, 214}, {80, 40}, {140, 249}, {60, 6}};
+    for (const Case& c : cases) EXPECT_NEAR(qRed(image.pixel(c.x, 20)), c.expected, 12) << c.x;
+}
+
 TEST(Render, destination_out_erases_inside_its_compositing_group_only) {
     const View erased = ZStack({Color(Qt::red), LinearGradient({Qt::transparent, Qt::black}, UnitPoint::top(), UnitPoint::bottom())
                                                     .blendMode(BlendMode::destinationOut)})

@@ -16,12 +16,23 @@ namespace Lumetta {
 double coverSide(Platform::Widget::WidgetFamily family);
 
 /// The cover of a comic, redrawn for the family: an image resource of the extension named
-/// like the cover's last path component, else the picture of a local cover file, else the
-/// placeholder resource "cover_placeholder". Cover references are outside input: a resource
-/// name must be a plain file name, only local files are read (a remote cover gives the
-/// placeholder here), and files are bounded in bytes and pixels by the image loader. Always
-/// gives an image (a blank one of the family's side if even the placeholder is missing).
+/// like the cover's last path component, else the picture read from the cover's file or
+/// http(s) URL, else the placeholder resource "cover_placeholder". Cover references are
+/// outside input: a name is only compared with the bundle's own image names; a read takes at
+/// most the image loader's byte limit (a network read also ends at the read timeout); the
+/// announced dimensions are checked before decoding (none, zero area or beyond the pixel
+/// limit: the placeholder), and a large picture is decoded at the size it is drawn. Runs on
+/// the caller's thread. Always gives an image (a blank one of the family's side if even the
+/// placeholder is missing).
 Platform::Image coverImage(const WidgetShared::ComicWidgetInfo& comic, Platform::Widget::WidgetFamily family);
+
+/// Decodes cover bytes no larger than they are drawn for `side`: the dimensions the header
+/// announces are checked first (none, zero area or more than `maxPixels`: nothing), and a
+/// picture larger than three times the side's square is decoded straight at that area.
+std::optional<Platform::Image> decodeCover(const QByteArray& bytes, double side, qint64 maxPixels);
+
+/// How long a network cover read may take before the placeholder is used (10 s by default).
+void setCoverReadTimeout(int milliseconds);
 
 /// The image redrawn, opaque, to an area three times the target's, with its proportions.
 Platform::Image scaledToTargetSize(const Platform::Image& image, QSizeF target);

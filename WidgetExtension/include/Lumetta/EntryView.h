@@ -44,10 +44,8 @@ struct ConfigurableWidgetView {
     View body() const { return entryView().body(); }
 };
 
-/// The family views that are not built yet: the family's placeholder, drawn from the choice
-/// (the first comic's cover and title, or the first sample redacted), tagged
-/// "unbuilt:<view name>" so that hosts can say so.
-View UnbuiltFamilyView(const FamilyViewChoice& choice);
+/// The family view a choice names, made with the arguments it carries.
+View familyView(const FamilyViewChoice& choice);
 
 /// A centred notice: a warning symbol, a title and a subtitle (shown unchanged); fills the
 /// space it is offered.

@@ -1,0 +1,115 @@
+#include <Lumetta/CoverImage.h>
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <future>
+#include <memory>
+#include <thread>
+
+using namespace Lumetta;
+using WidgetShared::ComicWidgetInfo;
+using Platform::Widget::WidgetFamily;
+
+namespace {
+
+// An HTTP server on the loopback interface, on a thread of its own (the cover loader blocks
+// its caller): it answers one request with `body`, or never answers when `stall` is set and
+// holds the connection until the client gives up. The waits bound a failing test only.
+class TinyServer {
+public:
+    explicit TinyServer(QByteArray body, bool stall = false) {
+        std::promise<quint16> port;
+        auto ready = port.get_future();
+        m_thread = std::thread([body = std::move(body), stall, port = std::move(port)]() mutable {
+            QTcpServer server;
+            server.listen(QHostAddress::LocalHost);
+            port.set_value(server.serverPort());
+            if (!server.waitForNewConnection(30000)) return;
+            std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+            QByteArray request;
+            while (!request.contains("\r\n\r\n") && socket->waitForReadyRead(30000)) request += socket->readAll();
+            if (stall) {
+                socket->waitForDisconnected(30000);
+                return;
+            }
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
+                          + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            socket->waitForBytesWritten(30000);
+            socket->disconnectFromHost();
+            if (socket->state() != QAbstractSocket::UnconnectedState) socket->waitForDisconnected(30000);
+        });
+        m_port = ready.get();
+    }
+    ~TinyServer() { m_thread.join(); }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/covers/c.png").arg(m_port)); }
+
+private:
+    std::thread m_thread;
+    quint16 m_port = 0;
+};
+
+QByteArray png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray filledPNG(int width, int height, QColor color) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return png(image);
+}
+
+ComicWidgetInfo comicAt(const QUrl& url) { return {QStringLiteral("i"), {}, url, {}, 0}; }
+
+bool isPlaceholder(const Platform::Image& image) {
+    // The placeholder is no red picture, and still scaled for the family.
+    return std::abs(image.size().width() * image.size().height() - 3 * 158 * 158) < 2
+        && image.image().pixel(image.image().width() / 2, 2) != qRgb(255, 0, 0);
+}
+
+TEST(CoverLoading, reads_a_network_cover_and_gives_the_placeholder_when_it_stalls) {
+    TinyServer server(filledPNG(30, 45, Qt::red));
+    const auto fetched = coverImage(comicAt(server.url()), WidgetFamily::systemSmall);
+    EXPECT_EQ(fetched.image().pixel(fetched.image().width() / 2, 2), qRgb(255, 0, 0));
+
+    TinyServer silent({}, true);
+    setCoverReadTimeout(200);
+    EXPECT_TRUE(isPlaceholder(coverImage(comicAt(silent.url()), WidgetFamily::systemSmall)));
+    setCoverReadTimeout(10000);
+}
+
+TEST(CoverLoading, bad_or_oversized_bytes_are_the_placeholder_and_large_pictures_decode_small) {
+    QTemporaryDir dir;
+    struct Case { const char* name; QByteArray bytes; };
+    QImage huge(10000, 5000, QImage::Format_Mono); // 50 million pixels in a few kilobytes
+    huge.fill(0);
+    const Case cases[] = {
+        {"junk.png", QByteArray("not an image at all")},
+        {"empty.png", QByteArray()},
+        {"huge.png", png(huge)},
+    };
+    for (const Case& c : cases) {
+        QFile file(dir.filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_TRUE(isPlaceholder(coverImage(comicAt(QUrl::fromLocalFile(file.fileName())), WidgetFamily::systemSmall))) << c.name;
+    }
+    // A large picture is decoded at three times the family's square; a small one as it is.
+    const auto large = decodeCover(filledPNG(2000, 3000, Qt::red), 158, 40'000'000);
+    ASSERT_TRUE(large);
+    EXPECT_NEAR(large->pixelSize().width(), 223.45, 1);
+    EXPECT_NEAR(large->pixelSize().height(), 335.17, 1);
+    EXPECT_EQ(decodeCover(filledPNG(100, 100, Qt::red), 400, 40'000'000)->pixelSize(), QSize(100, 100));
+    EXPECT_FALSE(decodeCover(filledPNG(100, 100, Qt::red), 400, 9'999));
+}
+
+} // namespace

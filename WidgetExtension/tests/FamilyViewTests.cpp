@@ -1,0 +1,223 @@
+#include "ViewTestSupport.h"
+
+#include <Lumetta/EntryView.h>
+#include <Lumetta/FamilyViews.h>
+
+#include <Platform/SystemVersion.h>
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace Lumetta;
+using namespace LumettaTesting;
+namespace Views = Platform::Views;
+using Configuration = ReadingNowEntry::Configuration;
+
+namespace {
+
+std::vector<ComicWidgetInfo> comics(int n) {
+    std::vector<ComicWidgetInfo> list;
+    for (int i = 0; i < n; ++i) list.push_back(tallComic(QString(QChar('a' + i))));
+    return list;
+}
+
+Views::Layout entryLayout(const Configuration& configuration, WidgetFamily family, WidgetStyle style, bool multiple = true,
+                          bool title = true, bool progress = true, WidgetBackground background = WidgetBackground::blurredCover,
+                          Views::WidgetRenderingMode mode = Views::WidgetRenderingMode::fullColor) {
+    const ReadingNowWidgetEntryView view{configuration, style, title, progress, multiple, background};
+    return layOut(view.body(), family, widgetEnvironment(mode));
+}
+
+// The text laid out in a subtree, lines joined by spaces.
+QString textOf(const Views::LayoutNode& node) {
+    QString text;
+    for (const auto& line : node.lines) text += line.text + QLatin1Char(' ');
+    for (const auto& child : node.children) text += textOf(child);
+    return text;
+}
+
+int countOfKind(const Views::LayoutNode& node, const QString& kind) {
+    int count = node.kind == kind ? 1 : 0;
+    for (const auto& child : node.children) count += countOfKind(child, kind);
+    return count;
+}
+
+QStringList linksOf(const Views::Layout& layout) {
+    QStringList links;
+    for (const auto& [frame, url] : layout.links()) links << url.toString();
+    return links;
+}
+
+TEST(FamilyViews, each_family_configuration_style_and_version_draws_its_look) {
+    using enum WidgetFamily;
+    using enum WidgetStyle;
+    struct Case {
+        const char* name;
+        WidgetFamily family;
+        Configuration configuration;
+        WidgetStyle style;
+        int version;
+        bool multiple;
+        const char* view;       // the tag of the look drawn; empty: nothing
+        QStringList links;
+        bool placeholder;
+    };
+    const Configuration one = Configuration::comic(tallComic());
+    const Case cases[] = {
+        {"small modern", systemSmall, one, comicBook, 18, true, "ModernSmallWidgetView", {}, false},
+        {"small first of three", systemSmall, Configuration::multiple(comics(3)), classicFill, 18, true, "ClassicSmallWidgetView", {}, false},
+        {"small empty is classic", systemSmall, Configuration::empty(), comicBook, 18, true, "ClassicSmallWidgetView", {}, true},
+        {"small empty list", systemSmall, Configuration::multiple({}), classicFit, 18, true, "ClassicSmallWidgetView", {}, true},
+        {"small on 17", systemSmall, one, comicBook, 17, true, "DeprecatedSmallWidgetView", {}, false},
+        {"small empty on 16", systemSmall, Configuration::empty(), classicFit, 16, true, "DeprecatedSmallWidgetView", {}, true},
+        {"medium one comic", systemMedium, one, comicBook, 18, true, "ModernMediumWidgetView", {}, false},
+        {"medium four comics", systemMedium, Configuration::multiple(comics(4)), comicBook, 18, true, "ModernMediumWidgetView",
+         {"widget-deeplink:///a/0", "widget-deeplink:///b/1", "widget-deeplink:///c/2"}, false},
+        {"medium two comics", systemMedium, Configuration::multiple(comics(2)), comicBook, 18, true, "ModernMediumWidgetView",
+         {"widget-deeplink:///a/0", "widget-deeplink:///b/1"}, false},
+        {"medium several off", systemMedium, Configuration::multiple(comics(2)), comicBook, 18, false, "ModernMediumWidgetView", {}, false},
+        {"medium list of one", systemMedium, Configuration::multiple(comics(1)), comicBook, 18, true, "ModernMediumWidgetView", {}, false},
+        {"medium classic", systemMedium, Configuration::multiple(comics(3)), classicFit, 18, true, "ClassicMediumWidgetView", {}, false},
+        {"medium empty", systemMedium, Configuration::empty(), comicBook, 18, true, "ClassicMediumWidgetView", {}, true},
+        {"medium on 17", systemMedium, one, comicBook, 17, true, "medium.notice", {}, false},
+        {"medium empty on 16", systemMedium, Configuration::empty(), comicBook, 16, true, "medium.notice", {}, false},
+        {"large three comics", systemLarge, Configuration::multiple(comics(3)), comicBook, 18, true, "ModernLargeWidgetView",
+         {"widget-deeplink:///a/0", "widget-deeplink:///b/1", "widget-deeplink:///c/2"}, false},
+        {"large six comics", systemLarge, Configuration::multiple(comics(6)), comicBook, 18, true, "ModernLargeWidgetView",
+         {"widget-deeplink:///a/0", "widget-deeplink:///b/1", "widget-deeplink:///c/2", "widget-deeplink:///d/3"}, false},
+        {"large several off", systemLarge, Configuration::multiple(comics(2)), comicBook, 18, false, "ModernLargeWidgetView", {}, false},
+        {"large classic of several", systemLarge, Configuration::multiple(comics(4)), classicFill, 18, true, "ClassicLargeWidgetView", {}, false},
+        {"large empty", systemLarge, Configuration::empty(), comicBook, 18, true, "ClassicLargeWidgetView", {}, true},
+        {"large on 17", systemLarge, one, comicBook, 17, true, "DeprecatedLargeWidgetView", {}, false},
+        {"circular", accessoryCircular, one, classicFit, 18, true, "lock.gauge", {}, false},
+        {"circular on 16", accessoryCircular, one, classicFit, 16, true, "", {}, false},
+        {"rectangular empty", accessoryRectangular, Configuration::empty(), comicBook, 17, true, "lock.title", {}, false},
+        {"rectangular on 16", accessoryRectangular, one, comicBook, 16, true, "", {}, false},
+    };
+    for (const Case& c : cases) {
+        Platform::SystemVersion::Override version({c.version, 0});
+        const auto layout = entryLayout(c.configuration, c.family, c.style, c.multiple);
+        SCOPED_TRACE(c.name);
+        if (*c.view == 0) {
+            EXPECT_FALSE(layout.find(QStringLiteral("lock.gauge")) || layout.find(QStringLiteral("lock.title")));
+            continue;
+        }
+        const Views::LayoutNode* look = layout.find(QString::fromLatin1(c.view));
+        ASSERT_TRUE(look) << layout.dump().toStdString();
+        EXPECT_EQ(look->environment->redactionReasons != 0, c.placeholder);
+        EXPECT_EQ(linksOf(layout), c.links);
+    }
+}
+
+TEST(FamilyViews, several_comics_arrangements) {
+    // Large, three: a row of two above one; four: a two by two grid.
+    const auto three = entryLayout(Configuration::multiple(comics(3)), WidgetFamily::systemLarge, WidgetStyle::comicBook);
+    const QRectF a = *three.frameOf(QStringLiteral("card0")), b = *three.frameOf(QStringLiteral("card1")), c = *three.frameOf(QStringLiteral("card2"));
+    EXPECT_NEAR(a.y(), b.y(), 0.5);
+    EXPECT_LT(a.right(), b.left());
+    EXPECT_GE(c.top(), a.bottom() + 11.5);
+    EXPECT_GT(c.width(), a.width());
+    const auto four = entryLayout(Configuration::multiple(comics(4)), WidgetFamily::systemLarge, WidgetStyle::comicBook);
+    const QRectF d2 = *four.frameOf(QStringLiteral("card2")), d3 = *four.frameOf(QStringLiteral("card3"));
+    EXPECT_NEAR(d2.y(), d3.y(), 0.5);
+    EXPECT_NEAR(d2.x(), four.frameOf(QStringLiteral("card0"))->x(), 0.5);
+    // Medium: up to three cards side by side, bottom aligned, left to right.
+    const auto medium = entryLayout(Configuration::multiple(comics(4)), WidgetFamily::systemMedium, WidgetStyle::comicBook, true, true, false);
+    const QRectF m0 = *medium.frameOf(QStringLiteral("card0")), m1 = *medium.frameOf(QStringLiteral("card1")), m2 = *medium.frameOf(QStringLiteral("card2"));
+    EXPECT_NEAR(m0.bottom(), m2.bottom(), 0.5);
+    EXPECT_LT(m0.right(), m1.left());
+    EXPECT_LT(m1.right(), m2.left());
+    EXPECT_FALSE(medium.find(QStringLiteral("card3")));
+    EXPECT_FALSE(medium.find(QStringLiteral("modern.progress")));
+}
+
+TEST(FamilyViews, classic_title_layouts_and_bars_per_size) {
+    QTemporaryDir dir;
+    QImage square(300, 300, QImage::Format_RGB32);
+    square.fill(Qt::darkGreen);
+    ASSERT_TRUE(square.save(dir.filePath(QStringLiteral("square.png"))));
+    ComicWidgetInfo squareComic = tallComic();
+    squareComic.cover = QUrl::fromLocalFile(dir.filePath(QStringLiteral("square.png")));
+    struct Case { WidgetFamily family; ComicWidgetInfo comic; WidgetStyle style; bool portrait; double bar; };
+    const Case cases[] = {
+        {WidgetFamily::systemSmall, tallComic(), WidgetStyle::classicFit, true, 3},
+        {WidgetFamily::systemSmall, tallComic(), WidgetStyle::classicFill, false, 3},
+        {WidgetFamily::systemLarge, tallComic(), WidgetStyle::classicFit, true, 5},
+        {WidgetFamily::systemLarge, squareComic, WidgetStyle::classicFit, false, 5},
+        {WidgetFamily::systemMedium, tallComic(), WidgetStyle::classicFit, false, 4},
+    };
+    for (const Case& c : cases) {
+        const auto layout = entryLayout(Configuration::comic(c.comic), c.family, c.style);
+        const double width = Platform::Widget::familySize(c.family).width();
+        SCOPED_TRACE(Platform::Widget::familyName(c.family).toStdString() + (c.portrait ? " portrait" : " standard"));
+        ASSERT_TRUE(layout.frameOf(QStringLiteral("classic.bar")));
+        EXPECT_NEAR(layout.frameOf(QStringLiteral("classic.bar"))->height(), c.bar, 0.01);
+        EXPECT_EQ(layout.find(QStringLiteral("classic.portraitTitle")) != nullptr, c.portrait);
+        if (c.portrait) {
+            const QRectF title = *layout.frameOf(QStringLiteral("classic.portraitTitle"));
+            EXPECT_LE(title.width(), 0.34 * width + 0.5);
+            EXPECT_NEAR(title.right(), width - Views::defaultPadding, 0.5);
+        }
+    }
+}
+
+TEST(FamilyViews, modern_small_and_large_single_comic_by_settings_and_rendering_mode) {
+    struct Case { WidgetFamily family; bool info; Views::WidgetRenderingMode mode; double coverBottomInset; };
+    const Case cases[] = {
+        {WidgetFamily::systemSmall, true, Views::WidgetRenderingMode::fullColor, 24},
+        {WidgetFamily::systemSmall, false, Views::WidgetRenderingMode::fullColor, 12},
+        {WidgetFamily::systemLarge, true, Views::WidgetRenderingMode::fullColor, 36},
+        {WidgetFamily::systemLarge, false, Views::WidgetRenderingMode::fullColor, 36},  // the large cover keeps its extra 20
+    };
+    for (const Case& c : cases) {
+        const auto layout = entryLayout(Configuration::comic(tallComic()), c.family, WidgetStyle::comicBook, true, c.info, c.info,
+                                        WidgetBackground::blurredCover, c.mode);
+        const QString cover = c.family == WidgetFamily::systemSmall ? QStringLiteral("small.cover") : QStringLiteral("large.cover");
+        SCOPED_TRACE(cover.toStdString() + (c.info ? " with info" : " alone"));
+        const double height = Platform::Widget::familySize(c.family).height();
+        EXPECT_NEAR(layout.frameOf(cover)->bottom(), height, 0.5);
+        EXPECT_EQ(layout.find(QStringLiteral("modern.info")) != nullptr, c.info);
+        // The padded book ends the inset above the bottom.
+        const QString book = c.family == WidgetFamily::systemSmall ? QStringLiteral("small.book") : QStringLiteral("large.book");
+        EXPECT_NEAR(height - layout.frameOf(book)->bottom(), c.coverBottomInset, 0.5);
+    }
+    // Accented: the info section stands below the cover, without the material behind its bar.
+    const auto accented = entryLayout(Configuration::comic(tallComic()), WidgetFamily::systemSmall, WidgetStyle::comicBook, true, true,
+                                      true, WidgetBackground::solid, Views::WidgetRenderingMode::accented);
+    EXPECT_GE(accented.frameOf(QStringLiteral("modern.info"))->top(), accented.frameOf(QStringLiteral("small.cover"))->bottom() + 7.5);
+    // The bar's material backing is drawn in full colour only.
+    const auto full = entryLayout(Configuration::comic(tallComic()), WidgetFamily::systemSmall, WidgetStyle::comicBook);
+    EXPECT_EQ(countOfKind(*full.find(QStringLiteral("modern.info")), QStringLiteral("background")), 1);
+    EXPECT_EQ(countOfKind(*accented.find(QStringLiteral("modern.info")), QStringLiteral("background")), 0);
+}
+
+TEST(FamilyViews, the_looks_below_18_take_their_black_from_the_container_from_17_on) {
+    for (int version : {16, 17}) {
+        Platform::SystemVersion::Override override({version, 0});
+        for (WidgetFamily family : {WidgetFamily::systemSmall, WidgetFamily::systemLarge}) {
+            const auto layout = entryLayout(Configuration::comic(tallComic()), family, WidgetStyle::classicFill);
+            EXPECT_EQ(layout.containerBackgrounds.empty(), version == 16) << version;
+            EXPECT_TRUE(layout.find(QStringLiteral("deprecated.gradient")));
+            EXPECT_TRUE(layout.find(QStringLiteral("classic.title")));
+        }
+    }
+}
+
+TEST(FamilyViews, lock_screen_shows_the_first_comic_or_the_empty_text) {
+    struct Case { Configuration configuration; QString title; };
+    const Case cases[] = {
+        {Configuration::empty(), QStringLiteral("Open Kaviro and start reading.")},
+        {Configuration::multiple({}), QStringLiteral("Open Kaviro and start reading.")},
+        {Configuration::multiple(comics(3)), QStringLiteral("Title a")},
+    };
+    for (const Case& c : cases) {
+        const auto layout = entryLayout(c.configuration, WidgetFamily::accessoryRectangular, WidgetStyle::comicBook);
+        const auto* title = layout.find(QStringLiteral("lock.title"));
+        ASSERT_TRUE(title && !title->children.empty());
+        EXPECT_EQ(textOf(*title).simplified(), c.title);
+        EXPECT_NEAR(layout.frameOf(QStringLiteral("lock.bar"))->height(), 3, 0.01);
+    }
+}
+
+} // namespace
