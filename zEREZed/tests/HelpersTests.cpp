@@ -74,6 +74,17 @@ TEST(ImageTinting, GivesASilhouetteOfTheColour) {
     EXPECT_EQ(result->image().pixelColor(1, 1), QColor(Qt::green));
     EXPECT_EQ(result->image().pixelColor(0, 0).alpha(), 0);
     EXPECT_FALSE(tinted(Platform::Image(), Qt::green));
+
+    // A size but no bitmap: the whole rectangle takes the colour.
+    const auto filled = tinted(Platform::Image(QImage(), QSizeF(3, 2)), Qt::green);
+    ASSERT_TRUE(filled);
+    EXPECT_EQ(filled->size(), QSizeF(3, 2));
+    ASSERT_EQ(filled->pixelSize(), QSize(3, 2));
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(filled->image().pixelColor(x, y), QColor(Qt::green)) << x << "," << y;
+        }
+    }
 }
 
 TEST(ModuleBundle, HoldsThePageScriptStyleSheetAndIcons) {
