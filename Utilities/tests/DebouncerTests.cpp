@@ -91,14 +91,20 @@ TEST(Debouncer, ACallWhileAnOperationRunsCancelsItsTaskButDoesNotStopIt) {
     ASSERT_TRUE(eventually([&] { return runs->read().size() == 1; }));
     const auto secondCall = Clock::now();
     debouncer->debounce(recording(runs, 2));
+    auto ended = [&](std::size_t count) {
+        return eventually([&] {
+            std::lock_guard lock(runs->mutex);
+            return runs->cancelledAtEnd.size() == count;
+        });
+    };
+    // The first operation sees its task cancelled and ends; the second waits its delay.
+    ASSERT_TRUE(ended(1));
     ASSERT_TRUE(eventually([&] { return clock.pendingTimers() == 1; }));
+    EXPECT_EQ(runs->read().size(), 1u);
     clock.advance(50ms);
     ASSERT_TRUE(eventually([&] { return runs->read().size() == 2; }));
     EXPECT_EQ(runs->times[1] - secondCall, 50ms);
-    ASSERT_TRUE(eventually([&] {
-        std::lock_guard lock(runs->mutex);
-        return runs->cancelledAtEnd.size() == 2;
-    }));
+    ASSERT_TRUE(ended(2));
     EXPECT_EQ(runs->cancelledAtEnd, (std::vector<bool>{true, false}));
 }
 
