@@ -3,9 +3,9 @@
 #include "Md5Digest.h"
 
 #include <FileSystem/SecureFileHandle.h>
+#include <Platform/Concurrency/Clock.h>
 
-#include <QElapsedTimer>
-
+#include <chrono>
 #include <cmath>
 
 namespace Utilities {
@@ -48,10 +48,9 @@ QString FileHashCalculator::md5FileChecksumAt(const CoreFileSystem::Path& path) 
 
 Platform::Async<QString> FileHashCalculator::asyncMD5FileChecksumAt(CoreFileSystem::Path path) const {
     co_await FileHashCalculatorActor::shared().enter();
-    QElapsedTimer clock;
-    clock.start();
+    const auto start = Platform::Clock::now();
     const QString checksum = md5FileChecksumAt(path);
-    const double seconds = std::abs(double(clock.nsecsElapsed()) / 1e9);
+    const double seconds = std::abs(std::chrono::duration<double>(Platform::Clock::now() - start).count());
     m_logger.logDuration(QStringLiteral("MD5 file checksum ") + path.relativePath(), seconds);
     co_return checksum;
 }

@@ -1,6 +1,7 @@
 #include <Utilities/FileHashCalculator.h>
 
 #include <Platform/Concurrency/BlockingWait.h>
+#include <Platform/Concurrency/TestClock.h>
 #include <Platform/LogCapture.h>
 
 #include <QFile>
@@ -67,12 +68,12 @@ TEST(FileHashCalculator, AsynchronousHashLogsItsDurationOnSuccessOnly) {
     const FileHashCalculator calculator;
     const Path path = writeFile(folder, "page.jpg", "bytes");
     Platform::LogCapture log(Platform::LogCapture::DebugLevel::Enabled);
+    Platform::Testing::TestClock clock; // the hash takes no time on it
 
     EXPECT_EQ(Platform::blockingWait(calculator.asyncMD5FileChecksumAt(path)), calculator.md5ChecksumFrom("bytes"));
     const QStringList lines = log.messages("Utilities.FileHashCalculator");
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines.first().startsWith("Log Duration - MD5 file checksum " + path.relativePath() + " executed in "))
-        << lines.first().toStdString();
+    EXPECT_EQ(lines.first(), "Log Duration - MD5 file checksum " + path.relativePath() + " executed in 0.000000 seconds");
 
     EXPECT_THROW(Platform::blockingWait(calculator.asyncMD5FileChecksumAt(Path::fromFilePath(folder.filePath("none")))),
                  FileHashCalculatorError);

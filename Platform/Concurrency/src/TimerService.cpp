@@ -130,6 +130,9 @@ bool TimerService::fireFirstDueBy(Clock::time_point limit, bool setVirtualTime) 
 }
 
 void TimerService::advanceVirtualTime(Clock::time_point target, const std::function<void()>& afterEach) {
+    // Time never reaches the end of its range: sleeps until cancellation stay asleep, and
+    // real time resumed after it cannot overflow.
+    target = std::min(target, Clock::time_point(Clock::duration(Clock::duration::max().count() / 2)));
     std::lock_guard firing(m_firing);
     while (fireFirstDueBy(target, true)) {
         afterEach();

@@ -92,9 +92,13 @@ TEST(TestClock, QtAnimationsRunOnTheTestClock) {
     bool finished = false;
     QObject::connect(&animation, &QVariantAnimation::finished, [&] { finished = true; });
     animation.start();
+    // Starting takes Qt's own clock for a moment (never a full millisecond but on a machine
+    // that stalls right there): the test counts from where the animation stands after it.
     clock.advance(0ms);
+    const int started = animation.currentTime();
     clock.advance(250ms);
-    EXPECT_DOUBLE_EQ(animation.currentValue().toDouble(), 25.0);
+    EXPECT_EQ(animation.currentTime(), started + 250);
+    EXPECT_DOUBLE_EQ(animation.currentValue().toDouble(), (started + 250) / 10.0);
     EXPECT_FALSE(finished);
     clock.advance(750ms);
     EXPECT_TRUE(finished);

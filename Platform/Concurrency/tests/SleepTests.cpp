@@ -68,7 +68,7 @@ TEST(Sleep, SecondsOutsideTheRangeAreClampedAndNaNIsRefused) {
     auto endless = Task<void>::detached([] { return sleep(1e300); });
     ASSERT_TRUE(eventually([&] { return clock.pendingTimers() == 1; }));
     EXPECT_EQ(clock.timeToNextDeadline(), 1ms);
-    clock.advance(std::chrono::hours(24 * 365 * 100));
+    clock.advance(std::chrono::hours(24 * 365));
     blockingWait(short_);
     EXPECT_FALSE(endless.isFinished());
     endless.cancel();

@@ -41,6 +41,9 @@ public:
     /// resume on their executors as usual. Called on the main thread, it also runs the main
     /// actor's jobs and steps Qt's animations after each firing and at the end, so that
     /// main-actor work sees the time it was due. Throws std::logic_error inside the runtime.
+    /// The clock stops short at about 146 years from its origin (half its range), which is
+    /// a process's whole life many times over, so advance by what a test needs: every
+    /// advance stays on the clock of the process for the rest of its life.
     void advance(std::chrono::nanoseconds duration);
 
     /// `advance` to the earliest pending deadline (none: nothing happens); returns whether
