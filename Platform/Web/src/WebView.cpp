@@ -248,8 +248,18 @@ Async<void> WebView::frameDrawn() {
 }
 
 Async<QImage> WebView::snapshot(QRectF rect, std::optional<double> width) {
-    co_await frameDrawn();
-    QImage image = grab(rect.toAlignedRect()).toImage();
+    // A drawn frame reaches the view's pixels a little after the page reports it: take the
+    // pixels once two grabs, a drawn frame apart, agree.
+    QImage image;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        co_await frameDrawn();
+        QImage grabbed = grab(rect.toAlignedRect()).toImage();
+        const bool settled = !grabbed.isNull() && grabbed == image;
+        image = std::move(grabbed);
+        if (settled) {
+            break;
+        }
+    }
     if (width && *width > 0 && !image.isNull()) {
         image = image.scaledToWidth(qMax(1, qRound(*width)), Qt::SmoothTransformation);
     }

@@ -83,6 +83,17 @@ protected:
         };
         blockingWait(waiting(m_view.get()));
     }
+    // Waits, a drawn frame at a time, until `condition` holds (what the engine reports
+    // arrives with its frames).
+    template <class Condition>
+    void waitForFrames(Condition condition) {
+        auto waiting = [](WebView* view, Condition condition) -> Platform::Async<void> {
+            while (!condition()) {
+                co_await view->frameDrawn();
+            }
+        };
+        blockingWait(waiting(m_view.get(), condition));
+    }
     bool requested(const QString& url) const {
         for (const auto& request : m_requests) {
             if (request.url.toString() == url) {
@@ -117,7 +128,7 @@ TEST_F(WebViewTest, aGeneratedPageLoadsWithItsFilesThroughTheBookScheme) {
         EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('%1').naturalWidth").arg(QLatin1String(id))).toInt(), 0)
             << id;
     }
-    EXPECT_GT(m_view->contentSize().height(), 0);
+    waitForFrames([this] { return m_view->contentSize().height() > 0; });
 }
 
 TEST_F(WebViewTest, aScriptRoundTripGivesValuesAndTheScriptsOwnErrors) {
@@ -180,12 +191,7 @@ TEST_F(WebViewTest, aPageOpensAndReadsNothingOutsideTheBook) {
                             "document.getElementById('script').click();"
                             "location.href = 'http://127.0.0.1:9/';"));
     // The engine hands both navigations to the policy in order; wait for the last one.
-    auto httpSeen = [this](WebView* view) -> Platform::Async<void> {
-        while (!requested(QStringLiteral("http://127.0.0.1:9/"))) {
-            co_await view->frameDrawn();
-        }
-    };
-    blockingWait(httpSeen(m_view.get()));
+    waitForFrames([this] { return requested(QStringLiteral("http://127.0.0.1:9/")); });
     // The engine refuses a `file:` link of a book page before it becomes a navigation.
     EXPECT_FALSE(requested(QStringLiteral("file:///etc/passwd")));
     for (const auto& request : m_requests) {
@@ -209,12 +215,7 @@ TEST_F(WebViewTest, aLinkTheUserClicksIsUserActivated) {
     QWidget* target = m_view->focusProxy();
     ASSERT_NE(target, nullptr);
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(50, 50));
-    auto linkSeen = [this](WebView* view) -> Platform::Async<void> {
-        while (!requested(QStringLiteral("https://example.org/"))) {
-            co_await view->frameDrawn();
-        }
-    };
-    blockingWait(linkSeen(m_view.get()));
+    waitForFrames([this] { return requested(QStringLiteral("https://example.org/")); });
     ASSERT_EQ(m_requests.back().url.toString(), QStringLiteral("https://example.org/"));
     EXPECT_EQ(m_requests.back().kind, NavigationRequest::Kind::linkActivated);
     EXPECT_TRUE(m_requests.back().userActivated);
@@ -244,7 +245,7 @@ TEST_F(WebViewTest, scrollingMovesThePageAndAGoneViewEndsItsWaiters) {
     ASSERT_TRUE(loadPage(QStringLiteral("<div style=\"height:3000px\"></div>")));
     blockingWait(m_view->scrollTo(QPointF(0, 500)));
     EXPECT_EQ(evaluate(QStringLiteral("window.scrollY")).toInt(), 500);
-    EXPECT_GE(m_view->contentSize().height(), 3000);
+    waitForFrames([this] { return m_view->contentSize().height() >= 3000 && m_view->scrollPosition().y() == 500; });
 
     // A wait for a load that never comes ends when the view goes.
     auto scenario = [](std::unique_ptr<WebView>* view) -> Platform::Async<bool> {

@@ -85,8 +85,9 @@ public:
 
     /// Ends once the page has drawn a frame after this call (the view must be shown).
     Async<void> frameDrawn();
-    /// The view's pixels in `rect` (view coordinates) after a frame has been drawn, scaled
-    /// to `width` pixels wide when given (aspect kept). The view must be shown.
+    /// The view's pixels in `rect` (view coordinates) once drawn frames show them (two grabs
+    /// a drawn frame apart agree), scaled to `width` pixels wide when given (aspect kept).
+    /// The view must be shown.
     Async<QImage> snapshot(QRectF rect, std::optional<double> width);
 
 private:
