@@ -65,7 +65,7 @@ std::optional<Platform::Image> drawPage(QPdfDocument& document, int index, QSize
     if (reduced) {
         // A thumbnail's small bitmap is answered as drawn: the JPEG round trip would not
         // change it visibly at that size, and its codec lookup costs more than the drawing.
-        return Platform::Image(std::move(canvas), QSizeF(width / scale, height / scale));
+        return Platform::Image(std::move(canvas), size);
     }
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
@@ -79,7 +79,8 @@ std::optional<Platform::Image> drawPage(QPdfDocument& document, int index, QSize
     if (decoded.isNull()) {
         return std::nullopt;
     }
-    return Platform::Image(std::move(decoded), scale);
+    // The bitmap has whole pixels; the image keeps the render size in points, fractions kept.
+    return Platform::Image(std::move(decoded), size);
 }
 
 Platform::Async<std::optional<Platform::Image>> render(std::shared_ptr<QPdfDocument> document, int index,

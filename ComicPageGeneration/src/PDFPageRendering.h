@@ -25,7 +25,9 @@ inline constexpr int maximumPageBitmapSide = 32768;
 ///
 /// With a `fittingSize` (pixels) that is smaller than the page bitmap, the page is drawn at
 /// the reduced size that still covers the bitmap fitted within it, and answered without the
-/// JPEG round trip; the image keeps the bitmap's size in points.
+/// JPEG round trip. Either way the image's size in points is the render size exactly (the
+/// rotated box's size when it fits in memory), fractions kept; its bitmap has the sides of
+/// that size times the screen scale, rounded up.
 Platform::Async<std::optional<Platform::Image>> renderPageImage(std::shared_ptr<QPdfDocument> document, int index,
                                                                 QRectF rotatedBox, QSize fittingSize = QSize());
 

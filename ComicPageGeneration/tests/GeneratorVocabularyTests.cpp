@@ -6,7 +6,11 @@
 #include <Platform/Concurrency/BlockingWait.h>
 #include <Platform/Error.h>
 
+#include <QSet>
+
 #include <gtest/gtest.h>
+
+#include <unordered_set>
 
 using namespace ComicPageGeneration;
 
@@ -38,6 +42,35 @@ TEST(ComicFormat, NamesItsFormats) {
     EXPECT_EQ(ComicFormat::comicPack().formatted(), QStringLiteral("Comic Pack"));
     EXPECT_NE(ComicFormat::compressed(ComicPageExtraction::CompressedFileFormat::zip),
               ComicFormat::compressed(ComicPageExtraction::CompressedFileFormat::rar));
+}
+
+// Formats and the vocabulary are keys of both kinds of hashed containers; equal values
+// meet, different ones (also the same case with another archive format) stay apart.
+TEST(ComicFormat, FormatsAndTheVocabularyAreHashable) {
+    using ComicPageExtraction::CompressedFileFormat;
+    const QList<ComicFormat> formats = {
+        ComicFormat::compressed(CompressedFileFormat::rar), ComicFormat::compressed(CompressedFileFormat::zip),
+        ComicFormat::compressed(CompressedFileFormat::lzma), ComicFormat::comicPack(), ComicFormat::ePUB(),
+        ComicFormat::PDF(), ComicFormat::rawImage(), ComicFormat::streamed(), ComicFormat::unknown()};
+    QSet<ComicFormat> qtSet(formats.cbegin(), formats.cend());
+    std::unordered_set<ComicFormat> stdSet(formats.cbegin(), formats.cend());
+    qtSet.insert(ComicFormat::compressed(CompressedFileFormat::zip));
+    stdSet.insert(ComicFormat::PDF());
+    EXPECT_EQ(qtSet.size(), formats.size());
+    EXPECT_EQ(stdSet.size(), size_t(formats.size()));
+    EXPECT_TRUE(stdSet.contains(ComicFormat::compressed(CompressedFileFormat::lzma)));
+
+    QSet<ComicPageImageFilter> filters{ComicPageImageFilter::reduceNoise, ComicPageImageFilter::sharpness,
+                                       ComicPageImageFilter::sharpness};
+    std::unordered_set<ComicPageImageShader> shaders{ComicPageImageShader::reduceMoire, ComicPageImageShader::reduceMoire};
+    QSet<ComicPageImageTransformation> transformations{ComicPageImageTransformation::removeBorders};
+    std::unordered_set<ComicPageImageTransformation> sameTransformations{ComicPageImageTransformation::removeBorders};
+    QSet<ImageResult::LoadMode> modes{ImageResult::LoadMode::extraction, ImageResult::LoadMode::diskCache};
+    EXPECT_EQ(filters.size(), 2);
+    EXPECT_EQ(shaders.size(), 1u);
+    EXPECT_EQ(transformations.size(), 1);
+    EXPECT_EQ(sameTransformations.size(), 1u);
+    EXPECT_TRUE(modes.contains(ImageResult::LoadMode::diskCache));
 }
 
 TEST(PageImageVocabulary, IdsAreThePrefixAndTheLocalizedName) {

@@ -32,10 +32,11 @@ TEST(PDFPageImageGenerator, RendersTheRotatedCropBoxAtItsSizeInPoints) {
         const ImageResultPtr cover = Platform::blockingWait(generator->loadComicCover(decoded));
         EXPECT_EQ(cover->mode(), ImageResult::LoadMode::extraction);
         EXPECT_TRUE(cover->preDecoded());
-        EXPECT_DOUBLE_EQ(cover->image().size().height(), 300); // the offscreen screen's scale is 1
-        EXPECT_EQ(cover->image().pixelSize(), QSize(121, 300));
+        EXPECT_EQ(cover->image().size(), QSizeF(120.5, 300)); // fractions kept
+        EXPECT_EQ(cover->image().pixelSize(), QSize(121, 300)); // the offscreen screen's scale is 1
     }
     const ImageResultPtr turned = Platform::blockingWait(generator->loadComicPage(1, true));
+    EXPECT_EQ(turned->image().size(), QSizeF(300, 120));
     EXPECT_EQ(turned->image().pixelSize(), QSize(300, 120));
 }
 

@@ -64,7 +64,7 @@ TEST(ThumbnailCover, PDFCoverIsDrawnSmallWithTheFullSizeInPoints) {
     const auto generator = generatorFor(book);
     const ImageResultPtr thumbnail = Platform::blockingWait(generator->loadComicThumbnailCover(fitting));
     const ImageResultPtr full = Platform::blockingWait(generator->loadComicCover(true));
-    EXPECT_EQ(full->image().size(), QSizeF(1200, 1701));
+    EXPECT_EQ(full->image().size(), QSizeF(1200, 1700.5));
     expectReducedLike(*thumbnail, *full, fitting);
     EXPECT_EQ(thumbnail->image().pixelSize(), fittedPixels(full->image().size(), fitting));
 }

@@ -54,11 +54,6 @@ void SecureFileManager::deleteFolderIfEmpty(const Path& path, const std::optiona
     for (;;) {
         const bool isFolder = current.withSecurityScope([&] { return Fundrel::isLocalDirectory(current.url()); });
         const Path folder = isFolder ? current : current.deletingLastPathComponent();
-        // Never outside the limit, and never the limit itself.
-        if (recursionLimit
-            && (!detail::isSameOrBelow(folder.absolutePath(), recursionLimit->absolutePath())
-                || detail::isSameOrBelow(recursionLimit->absolutePath(), folder.absolutePath())))
-            return;
         try {
             const auto ignoredChildren = ignoredChildrenOfEmptyFolder(*this, folder, ignoredNodes);
             if (!ignoredChildren)
@@ -74,7 +69,10 @@ void SecureFileManager::deleteFolderIfEmpty(const Path& path, const std::optiona
         } catch (const std::exception&) {
             return;
         }
-        if (!recursionLimit)
+        // Upward only from strictly inside the limit (by path components): the limit is the
+        // last folder examined, and a start outside it is examined alone.
+        if (!recursionLimit || !detail::isSameOrBelow(folder.absolutePath(), recursionLimit->absolutePath())
+            || detail::isSameOrBelow(recursionLimit->absolutePath(), folder.absolutePath()))
             return;
         current = folder.deletingLastPathComponent();
     }

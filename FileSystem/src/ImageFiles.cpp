@@ -1,8 +1,10 @@
 #include <FileSystem/ImageFiles.h>
 #include <FileSystem/SecureFileManager.h>
 
+#include <Fundrel/ImageMemoryGuard.h>
 #include <Platform/Concurrency/ThreadPool.h>
 #include <Platform/Files/FileData.h>
+#include <Platform/ImageSource.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -30,12 +32,17 @@ QByteArray encoded(const Platform::Image& image, const char* format, int quality
     return writer.write(source) ? data : QByteArray();
 }
 
+// The header is read first and guarded against the memory left, so that a file declaring
+// a huge image is refused before its pixels are allocated; such a file gives no image.
 std::optional<Platform::Image> decoded(const QByteArray& data)
 {
-    QImage image;
-    if (!image.loadFromData(data))
+    const std::unique_ptr<Platform::ImageSource> source = Platform::ImageSource::create(data);
+    if (!source || !Fundrel::imageFitsInMemory(QSizeF(source->size()), 1.0))
         return std::nullopt;
-    return Platform::Image(std::move(image));
+    std::optional<Platform::ImageFrame> frame = source->frame(0);
+    if (!frame || frame->image.isNull())
+        return std::nullopt;
+    return Platform::Image(std::move(frame->image));
 }
 
 /// Whether the item exists, then its content: none for a missing item; throws the read's error.
@@ -58,10 +65,11 @@ std::optional<Platform::Image> imageFrom(const Path& path)
 std::optional<Platform::Image> imageWithContentsOfFile(const Path& contentsOfFile)
 {
     return contentsOfFile.secureRead(NSFileCoordinatorReadingOptions::withoutChanges, [&]() -> std::optional<Platform::Image> {
-        QImage image(contentsOfFile.absolutePath());
-        if (image.isNull())
-            return std::nullopt;
-        return Platform::Image(std::move(image));
+        try {
+            return decoded(Platform::readFile(contentsOfFile.absolutePath()));
+        } catch (const Platform::NSErrorException&) {
+            return std::nullopt; // A file that cannot be read gives no image, as one that cannot be decoded.
+        }
     });
 }
 

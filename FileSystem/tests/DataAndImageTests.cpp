@@ -5,10 +5,12 @@
 #include <FileSystem/ImageFiles.h>
 
 #include <Platform/Concurrency/BlockingWait.h>
+#include <Platform/ProcessInfo.h>
 
 #include <Fundrel/URLResources.h>
 
 #include <QImage>
+#include <QTemporaryDir>
 
 using namespace CoreFileSystem;
 using namespace CoreFileSystem::Testing;
@@ -113,6 +115,27 @@ TEST_F(ImageFilesTest, MissingOrUndecodableFilesGiveNoImage)
         EXPECT_FALSE(imageWithContentsOfFile(file(name)).has_value()) << name;
         EXPECT_FALSE(imageAtPath(file(name)).has_value()) << name;
         EXPECT_FALSE(Platform::blockingWait(image(file(name))).has_value()) << name;
+    }
+}
+
+// The header's size is guarded against the memory left before anything is decoded.
+TEST_F(ImageFilesTest, ImagesThatDoNotFitInTheMemoryLeftGiveNoImage)
+{
+    QImage picture(100, 100, QImage::Format_RGB32); // 40,000 bytes decoded
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(at("page.png")));
+    for (const quint64 available : {quint64(59999), quint64(60001)}) {
+        QTemporaryDir system;
+        QDir(system.path()).mkpath(QStringLiteral("proc"));
+        QFile meminfo(system.filePath(QStringLiteral("proc/meminfo")));
+        ASSERT_TRUE(meminfo.open(QIODevice::WriteOnly));
+        meminfo.write("MemAvailable: " + QByteArray::number(available) + "\n");
+        meminfo.close();
+        Platform::ProcessInfo::FileSystemRootOverride memory(system.path());
+        const bool fits = available > 60000;
+        EXPECT_EQ(imageWithContentsOfFile(file("page.png")).has_value(), fits) << available;
+        EXPECT_EQ(imageAtPath(file("page.png")).has_value(), fits) << available;
+        EXPECT_EQ(Platform::blockingWait(image(file("page.png"))).has_value(), fits) << available;
     }
 }
 

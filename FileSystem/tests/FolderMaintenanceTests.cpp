@@ -29,29 +29,45 @@ TEST_F(FolderMaintenance, AFolderWhoseListingFailsIsNotEmpty)
     EXPECT_TRUE(exists("a/precious"));
 }
 
-TEST_F(FolderMaintenance, UpwardWalkRemovesEmptiedFoldersStrictlyBelowTheLimit)
+// The walk examines its start folder always, goes up only from inside the limit (compared
+// by path components), and examines the limit itself last. Each case has a folder of its own.
+TEST_F(FolderMaintenance, UpwardWalkRemovesEmptiedFoldersUpToAndIncludingTheLimit)
 {
-    makeFolder("R/a/b");
-    manager.deleteFolderIfEmpty(file("R/a/b/f.jpg"), folder("R"));
-    EXPECT_FALSE(exists("R/a"));
-    EXPECT_TRUE(exists("R"));
-}
-
-TEST_F(FolderMaintenance, UpwardWalkWithoutALimitRemovesOneFolder)
-{
-    makeFolder("R/a/b");
-    manager.deleteFolderIfEmpty(file("R/a/b/f.jpg"));
-    EXPECT_FALSE(exists("R/a/b"));
-    EXPECT_TRUE(exists("R/a"));
-}
-
-TEST_F(FolderMaintenance, UpwardWalkComparesTheLimitByComponents)
-{
-    // "/…/R" is a substring of "/…/Rx/a", but "Rx" does not lie inside "R".
-    makeFolder("Rx/a");
-    makeFolder("R");
-    manager.deleteFolderIfEmpty(folder("Rx/a"), folder("R"));
-    EXPECT_TRUE(exists("Rx/a"));
+    const struct {
+        const char* name;
+        QStringList folders;
+        QStringList files;
+        QString start;
+        std::optional<QString> limit;
+        QStringList gone;
+        QStringList kept;
+    } cases[] = {
+        {"the limit is removed when emptied", {"R/a/b"}, {}, "R/a/b/f.jpg", "R", {"R/a/b", "R/a", "R"}, {}},
+        {"a limit that holds more stays", {"R/a/b"}, {"R/other"}, "R/a/b/f.jpg", "R", {"R/a"}, {"R/other"}},
+        {"without a limit one folder goes", {"R/a/b"}, {}, "R/a/b/f.jpg", std::nullopt, {"R/a/b"}, {"R/a"}},
+        {"the start is the limit", {"R"}, {}, "R", "R", {"R"}, {}},
+        // "/…/R" is a substring of "/…/Rx/a", but "Rx" does not lie inside "R".
+        {"a start outside the limit goes alone", {"Rx/a", "R"}, {}, "Rx/a", "R", {"Rx/a"}, {"Rx", "R"}},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = QStringLiteral("case%1/").arg(number++);
+        makeFolder(base);
+        for (const QString& made : c.folders)
+            makeFolder(base + made);
+        for (const QString& made : c.files)
+            makeFile(base + made);
+        const Path start = c.start.endsWith(".jpg") ? file(base + c.start) : folder(base + c.start);
+        if (c.limit)
+            manager.deleteFolderIfEmpty(start, folder(base + *c.limit));
+        else
+            manager.deleteFolderIfEmpty(start);
+        for (const QString& item : c.gone)
+            EXPECT_FALSE(exists(base + item)) << item.toStdString();
+        for (const QString& item : c.kept + QStringList{QString()})
+            EXPECT_TRUE(exists(base + item)) << item.toStdString();
+    }
 }
 
 TEST_F(FolderMaintenance, UpwardWalkStopsAtAFolderThatIsNotEmptyAndKeepsIgnoredItemsOfIt)

@@ -5,6 +5,10 @@
 
 #include <Fundrel/URLResources.h>
 
+#include <atomic>
+#include <latch>
+#include <thread>
+
 using namespace CoreFileSystem;
 using namespace CoreFileSystem::Testing;
 
@@ -43,6 +47,34 @@ TEST_F(SecureFileManagerTest, EnsuringAFolderOverAnExistingFileLeavesTheFile)
     makeFile("taken", "data");
     manager.createFolderAtPathIfNeeded(folder("taken"));
     EXPECT_EQ(read("taken"), "data");
+}
+
+// Callers that share a missing parent race to make it; whoever finds it made meanwhile
+// goes on. Many rounds, so that the race is met.
+TEST_F(SecureFileManagerTest, ConcurrentCallersSharingAMissingParentAllSucceed)
+{
+    constexpr int threads = 8;
+    for (int round = 0; round < 20; ++round) {
+        std::latch start(threads);
+        std::atomic<int> failures = 0;
+        std::vector<std::thread> callers;
+        for (int t = 0; t < threads; ++t) {
+            callers.emplace_back([&, t] {
+                const Path target = folder(QStringLiteral("r%1/shared/parent/t%2").arg(round).arg(t));
+                start.arrive_and_wait();
+                try {
+                    SecureFileManager::default_().createFolderAtPathIfNeeded(target);
+                } catch (const std::exception&) {
+                    ++failures;
+                }
+            });
+        }
+        for (auto& caller : callers)
+            caller.join();
+        ASSERT_EQ(failures, 0) << "round " << round;
+        for (int t = 0; t < threads; ++t)
+            EXPECT_TRUE(QFileInfo(at(QStringLiteral("r%1/shared/parent/t%2").arg(round).arg(t))).isDir());
+    }
 }
 
 TEST_F(SecureFileManagerTest, NewFolderIsExcludedFromBackupAndNotHidden)

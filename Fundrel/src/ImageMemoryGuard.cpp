@@ -18,16 +18,17 @@ constexpr double twoTo64 = 18446744073709551616.0;
 
 namespace detail {
 
-void checkEstimateFits(quint64 estimate, quint64 availableMemory)
+void checkEstimateFits(quint64 estimate, std::optional<quint64> availableMemory)
 {
     // Threshold: 1.5 times the estimate. One at or beyond 2^63 bytes exceeds any memory a
     // process can have, so such an image never fits, even where the system gives no figure.
     const double threshold = std::trunc(double(estimate) * 1.5);
     if (threshold >= twoTo63)
-        throw ImageMemoryError(estimate, availableMemory);
-    if (availableMemory == 0 || availableMemory > quint64(threshold))
+        throw ImageMemoryError(estimate, availableMemory.value_or(0));
+    // No figure lets the image pass; a known figure, 0 (none left) included, is compared.
+    if (!availableMemory || *availableMemory > quint64(threshold))
         return;
-    throw ImageMemoryError(estimate, availableMemory);
+    throw ImageMemoryError(estimate, *availableMemory);
 }
 
 } // namespace detail

@@ -1,18 +1,26 @@
 #include <Fundrel/Logger.h>
 
-#include <chrono>
+#include <Platform/Concurrency/Clock.h>
+
+#include <mutex>
 #include <utility>
 
 namespace Fundrel {
 
 namespace {
 
-double steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+// The runtime's clock, which tests make virtual.
+double runtimeSeconds() { return Platform::Clock::seconds(); }
+
+// Tests swap the clock while other threads may be timing: every access holds the lock, and
+// readers take a copy, so a swap never destroys a clock that is being called.
+std::mutex& clockMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 Logger::Clock& clockStorage() {
-    static Logger::Clock clock = steadySeconds;
+    static Logger::Clock clock = runtimeSeconds;
     return clock;
 }
 
@@ -33,17 +41,23 @@ void Logger::logDuration(const QString& name, double seconds) const {
 }
 
 Logger::Clock Logger::setDurationClock(Clock clock) {
-    return std::exchange(clockStorage(), clock ? std::move(clock) : Clock(steadySeconds));
+    Clock replacement = clock ? std::move(clock) : Clock(runtimeSeconds);
+    std::lock_guard lock(clockMutex());
+    return std::exchange(clockStorage(), std::move(replacement));
 }
 
-const Logger::Clock& Logger::durationClock() { return clockStorage(); }
+Logger::Clock Logger::durationClock() {
+    std::lock_guard lock(clockMutex());
+    return clockStorage();
+}
 
 Platform::Async<void> Logger::logDurationOnMainActor(Logger logger, QString name,
                                                      std::function<Platform::Async<void>()> block) {
     co_await Platform::MainActor::shared().enter();
-    const double start = durationClock()();
+    const Clock clock = durationClock();
+    const double start = clock();
     co_await block();
-    logger.logDuration(name, std::abs(durationClock()() - start));
+    logger.logDuration(name, std::abs(clock() - start));
 }
 
 } // namespace Fundrel

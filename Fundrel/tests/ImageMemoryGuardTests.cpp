@@ -70,10 +70,25 @@ TEST(ImageMemoryGuard, PassesOnlyWhenMemoryExceedsOneAndAHalfEstimates)
     }
 }
 
+// A known 0 is "none left", unlike "no figure": every image is refused.
+TEST(ImageMemoryGuard, NoMemoryLeftRefusesEveryImage)
+{
+    ReportedMemory memory(0);
+    ASSERT_EQ(Platform::ProcessInfo::availableMemory(), 0u);
+    try {
+        checkImageFitsInMemory(QSizeF(100, 100), 1);
+        FAIL() << "the image fitted";
+    } catch (const ImageMemoryError& error) {
+        EXPECT_EQ(error.estimatedSize(), 40000u);
+        EXPECT_EQ(error.freeMemory(), 0u);
+    }
+    EXPECT_FALSE(fitsInMemory(Platform::Image(QImage(4000, 3000, QImage::Format_ARGB32))));
+}
+
 TEST(ImageMemoryGuard, WithoutAFigureOnlyImpossibleImagesFail)
 {
     ReportedMemory memory(std::nullopt);
-    ASSERT_EQ(Platform::ProcessInfo::availableMemory(), 0u);
+    ASSERT_EQ(Platform::ProcessInfo::availableMemory(), std::nullopt);
     EXPECT_TRUE(imageFitsInMemory(QSizeF(1e6, 1e6), 3));
     EXPECT_FALSE(imageFitsInMemory(QSizeF(1e10, 1e10), 1));
     EXPECT_FALSE(imageFitsInMemory(QSizeF(std::nan(""), 1), 1));

@@ -2,9 +2,16 @@
 
 #include <Platform/Concurrency/BlockingWait.h>
 #include <Platform/Concurrency/Sleep.h>
+#include <Platform/Concurrency/Task.h>
+#include <Platform/Concurrency/TestClock.h>
+#include <Platform/Concurrency/Testing.h>
 #include <Platform/LogCapture.h>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <thread>
 
 using Fundrel::Logger;
 
@@ -70,6 +77,7 @@ TEST(Logger, TimedBlocksNeverLogANegativeDuration) {
 }
 
 TEST(Logger, AsyncFormTimesOnTheMainActor) {
+    Platform::Testing::TestClock clock;
     Platform::LogCapture capture(Platform::LogCapture::DebugLevel::Enabled);
     const Logger logger("Fundrel/LoggerTests.cpp", "Timing");
     auto onMain = std::make_shared<bool>(false);
@@ -77,8 +85,35 @@ TEST(Logger, AsyncFormTimesOnTheMainActor) {
         *onMain = Platform::MainExecutor::isMainThread();
         co_await Platform::sleepFor(std::chrono::milliseconds(2));
     };
-    Platform::blockingWait(logger.logDuration("wait", block));
+    auto timed = Platform::Task<void>::detached([logger, block] { return logger.logDuration("wait", block); });
+    ASSERT_TRUE(Platform::Testing::eventually([&] { return clock.pendingTimers() == 1; }));
+    clock.advance(std::chrono::milliseconds(2));
+    Platform::blockingWait(timed);
     EXPECT_TRUE(*onMain);
-    ASSERT_EQ(capture.messages("Fundrel.Timing").size(), 1);
-    EXPECT_TRUE(capture.messages("Fundrel.Timing").first().startsWith("Log Duration - wait executed in 0.00"));
+    EXPECT_EQ(capture.messages("Fundrel.Timing"), QStringList{"Log Duration - wait executed in 0.002000 seconds"});
+}
+
+// One thread swaps the clock while others time blocks with it: each timing keeps a clock
+// alive until it ends. (A swap that destroyed the clock in use was a use after free.)
+TEST(Logger, TheDurationClockCanBeSwappedWhileOthersTime) {
+    const Logger logger("Fundrel/LoggerTests.cpp", "Swapped");
+    std::atomic<bool> done = false;
+    std::vector<std::thread> timers;
+    for (int t = 0; t < 3; ++t) {
+        timers.emplace_back([&] {
+            while (!done) {
+                logger.logDuration("block", [] {});
+            }
+        });
+    }
+    const Logger::Clock previous = Logger::setDurationClock({});
+    for (int i = 0; i < 20000; ++i) {
+        // Captures big enough to live on the heap, so a clock destroyed in use shows.
+        Logger::setDurationClock([tag = std::make_shared<std::array<double, 8>>(), i] { return (*tag)[0] + i; });
+    }
+    done = true;
+    for (auto& thread : timers) {
+        thread.join();
+    }
+    Logger::setDurationClock(previous);
 }

@@ -2,8 +2,9 @@
 
 #include <Fundrel/Logger.h>
 
+#include <Platform/Concurrency/Timer.h>
+
 #include <QPointer>
-#include <QTimer>
 
 #include <cmath>
 
@@ -19,28 +20,27 @@ const Fundrel::Logger& logger() {
     return shared;
 }
 
-class QtRepeatingTimer final : public FakeProgress::RepeatingTimer {
+class MainRunLoopTimer final : public FakeProgress::RepeatingTimer {
 public:
-    QtRepeatingTimer(double interval, std::function<void()> tick) {
-        m_timer.setInterval(int(std::lround(interval * 1000)));
-        QObject::connect(&m_timer, &QTimer::timeout, std::move(tick));
-        m_timer.start();
+    MainRunLoopTimer(double interval, std::function<void()> tick) {
+        m_timer.start(std::chrono::nanoseconds(std::llround(interval * 1e9)), std::move(tick),
+                      Platform::Timer::Mode::repeating);
     }
     void invalidate() override { m_timer.stop(); }
     bool isValid() const override { return m_timer.isActive(); }
 
 private:
-    QTimer m_timer;
+    Platform::Timer m_timer;
 };
 
-std::unique_ptr<FakeProgress::RepeatingTimer> makeQtTimer(double interval, std::function<void()> tick) {
-    return std::make_unique<QtRepeatingTimer>(interval, std::move(tick));
+std::unique_ptr<FakeProgress::RepeatingTimer> makeMainRunLoopTimer(double interval, std::function<void()> tick) {
+    return std::make_unique<MainRunLoopTimer>(interval, std::move(tick));
 }
 
 } // namespace
 
 FakeProgress::FakeProgress(Progress* parent, QVariantMap userInfo)
-    : FakeProgress(parent, std::move(userInfo), makeQtTimer) {}
+    : FakeProgress(parent, std::move(userInfo), makeMainRunLoopTimer) {}
 
 FakeProgress::FakeProgress(Progress* parent, QVariantMap userInfo, TimerFactory timers)
     : Progress(parent, std::move(userInfo)), m_timers(std::move(timers)) {}

@@ -4,6 +4,7 @@
 #include <Platform/Concurrency/Cancellation.h>
 #include <Platform/Concurrency/Sleep.h>
 #include <Platform/Error.h>
+#include <Platform/Concurrency/TestClock.h>
 #include <Platform/Concurrency/Testing.h>
 
 #include <gtest/gtest.h>
@@ -13,9 +14,10 @@
 #include <thread>
 
 using Platform::Async;
+using Platform::Clock;
 using Platform::Testing::eventually;
+using Platform::Testing::TestClock;
 using Utilities::Debouncer;
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 namespace {
@@ -58,28 +60,41 @@ Debouncer::Operation recording(std::shared_ptr<Runs> runs, int id, bool untilCan
 } // namespace
 
 TEST(Debouncer, OnlyTheLastCallOfABurstRunsAfterTheFullDelay) {
+    TestClock clock;
     auto debouncer = Debouncer::make(kDelay);
     auto runs = std::make_shared<Runs>();
+    const QDateTime before = QDateTime::currentDateTimeUtc();
     debouncer->debounce(recording(runs, 1));
-    std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(eventually([&] { return clock.pendingTimers() == 1; }));
+    clock.advance(10ms);
     const auto secondCall = Clock::now();
     debouncer->debounce(recording(runs, 2));
+    // The first wait is cancelled; the second counts the full delay from its call.
+    ASSERT_TRUE(eventually([&] { return clock.timeToNextDeadline() == 50ms && clock.pendingTimers() == 1; }));
+    clock.advance(49ms);
+    EXPECT_TRUE(runs->read().empty());
+    clock.advance(1ms);
     ASSERT_TRUE(eventually([&] { return !runs->read().empty(); }));
-    std::this_thread::sleep_for(2 * std::chrono::duration<double>(kDelay));
+    clock.advance(1h);
     EXPECT_EQ(runs->read(), std::vector<int>{2});
-    EXPECT_GE(runs->times[0] - secondCall, std::chrono::duration<double>(kDelay));
-    EXPECT_GE(Platform::blockingWait(debouncer->previousRun()), QDateTime::currentDateTimeUtc().addSecs(-5));
+    EXPECT_EQ(runs->times[0] - secondCall, 50ms);
+    EXPECT_GE(Platform::blockingWait(debouncer->previousRun()), before);
 }
 
 TEST(Debouncer, ACallWhileAnOperationRunsCancelsItsTaskButDoesNotStopIt) {
+    TestClock clock;
     auto debouncer = Debouncer::make(kDelay);
     auto runs = std::make_shared<Runs>();
     debouncer->debounce(recording(runs, 1, true));
+    ASSERT_TRUE(eventually([&] { return clock.pendingTimers() == 1; }));
+    clock.advance(50ms);
     ASSERT_TRUE(eventually([&] { return runs->read().size() == 1; }));
     const auto secondCall = Clock::now();
     debouncer->debounce(recording(runs, 2));
+    ASSERT_TRUE(eventually([&] { return clock.pendingTimers() == 1; }));
+    clock.advance(50ms);
     ASSERT_TRUE(eventually([&] { return runs->read().size() == 2; }));
-    EXPECT_GE(runs->times[1] - secondCall, std::chrono::duration<double>(kDelay));
+    EXPECT_EQ(runs->times[1] - secondCall, 50ms);
     ASSERT_TRUE(eventually([&] {
         std::lock_guard lock(runs->mutex);
         return runs->cancelledAtEnd.size() == 2;
@@ -88,6 +103,7 @@ TEST(Debouncer, ACallWhileAnOperationRunsCancelsItsTaskButDoesNotStopIt) {
 }
 
 TEST(Debouncer, AnOperationCancelledWhileWaitingNeverRunsAndLeavesThePreviousRun) {
+    TestClock clock;
     const QDateTime distantPast(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
     auto runs = std::make_shared<Runs>();
     {
@@ -97,19 +113,29 @@ TEST(Debouncer, AnOperationCancelledWhileWaitingNeverRunsAndLeavesThePreviousRun
         EXPECT_EQ(Platform::blockingWait(debouncer->previousRun()), distantPast);
         // Destroying the debouncer cancels the second too.
     }
-    std::this_thread::sleep_for(2 * std::chrono::duration<double>(kDelay));
+    // No wait is left to run anything, however far time goes.
+    ASSERT_TRUE(eventually([&] { return clock.pendingTimers() == 0; }));
+    clock.advance(1h);
     EXPECT_TRUE(runs->read().empty());
 }
 
 // debounce() returns before its effect; calls from one caller still take effect in order,
 // so the last call of a burst is the one that runs.
 TEST(Debouncer, ARapidBurstFromOneCallerRunsItsLastOperation) {
+    TestClock clock;
     auto debouncer = Debouncer::make(0.01);
     auto runs = std::make_shared<Runs>();
     for (int i = 0; i < 200; ++i) {
         debouncer->debounce(Platform::TaskPriority::high, recording(runs, i));
     }
+    // The first visit to the debouncer's actor comes after the 200 calls, the second after
+    // the waits they started: from then on the pending waits only fall, as the earlier ones
+    // are cancelled, down to the last call's.
+    Platform::blockingWait(debouncer->previousRun());
+    Platform::blockingWait(debouncer->previousRun());
+    ASSERT_TRUE(eventually([&] { return clock.pendingTimers() == 1; }));
+    clock.advance(10ms);
     ASSERT_TRUE(eventually([&] { return !runs->read().empty(); }));
-    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(clock.pendingTimers(), 0u);
     EXPECT_EQ(runs->read(), std::vector<int>{199});
 }

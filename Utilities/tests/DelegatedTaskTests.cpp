@@ -1,6 +1,7 @@
 #include <Utilities/DelegatedTask.h>
 
 #include <Platform/Concurrency/BlockingWait.h>
+#include <Platform/Concurrency/TestClock.h>
 #include <Platform/Concurrency/Testing.h>
 #include <Platform/Error.h>
 
@@ -12,6 +13,7 @@ using Platform::Async;
 using Platform::CancellationError;
 using Platform::Task;
 using Platform::Testing::eventually;
+using Platform::Testing::TestClock;
 using Utilities::DelegatedTask;
 using namespace std::chrono_literals;
 
@@ -24,8 +26,11 @@ Task<void> startWait(const std::shared_ptr<DelegatedTask>& delegated, double tim
     return Task<void>::detached(wait);
 }
 
-/// Gives the waiter time to install itself (nothing observable tells when it has).
-void letItWait() { std::this_thread::sleep_for(5ms); }
+/// Waits until the waiter has installed itself: it then starts its time-out, whose sleep
+/// shows on the test clock.
+void letItWait(const TestClock& clock, std::size_t waiters = 1) {
+    ASSERT_TRUE(eventually([&] { return clock.pendingTimers() == waiters; }));
+}
 
 } // namespace
 
@@ -38,21 +43,24 @@ TEST(DelegatedTask, AnEndBeforeTheWaitMakesTheWaitReturnAtOnce) {
 }
 
 TEST(DelegatedTask, CompleteEndsTheWaitOnceAndStopsTheTimeOut) {
+    TestClock clock;
     auto delegated = DelegatedTask::make();
     auto waiter = startWait(delegated, 0.03);
-    letItWait();
+    letItWait(clock);
     delegated->complete();
     delegated->complete();
     EXPECT_NO_THROW(Platform::blockingWait(waiter));
-    std::this_thread::sleep_for(60ms); // past the time-out, which was cancelled
+    ASSERT_TRUE(eventually([&] { return clock.pendingTimers() == 0; })) << "the time-out is cancelled";
+    clock.advance(60ms);
     EXPECT_TRUE(delegated->isCompleted());
     EXPECT_FALSE(delegated->isCancelled());
 }
 
 TEST(DelegatedTask, CancelEndsTheWaitWithTheCancellationError) {
+    TestClock clock;
     auto delegated = DelegatedTask::make();
     auto waiter = startWait(delegated, kForever);
-    letItWait();
+    letItWait(clock);
     delegated->cancel();
     EXPECT_THROW(Platform::blockingWait(waiter), CancellationError);
 }
@@ -67,19 +75,22 @@ TEST(DelegatedTask, TheTimeOutCancelsTheObjectAndALaterCompleteChangesNothingFor
 }
 
 TEST(DelegatedTask, CancellingTheWaitingTaskDoesNotEndTheWait) {
+    TestClock clock;
     auto delegated = DelegatedTask::make();
-    auto waiter = startWait(delegated, kForever);
+    auto waiter = startWait(delegated, 0.5);
+    letItWait(clock);
     waiter.cancel();
-    std::this_thread::sleep_for(10ms);
+    clock.advance(499ms); // the time-out is still due: only the end of the object ends the wait
     EXPECT_FALSE(waiter.isFinished());
     delegated->complete();
     EXPECT_NO_THROW(Platform::blockingWait(waiter));
 }
 
 TEST(DelegatedTask, ASecondConcurrentWaitEndsTheFirstWithTheCancellationError) {
+    TestClock clock;
     auto delegated = DelegatedTask::make();
     auto first = startWait(delegated, kForever);
-    letItWait();
+    letItWait(clock);
     auto second = startWait(delegated, kForever);
     EXPECT_THROW(Platform::blockingWait(first), CancellationError);
     delegated->complete();

@@ -1,7 +1,8 @@
 #include <Utilities/FakeProgress.h>
 
+#include <Platform/Concurrency/TestClock.h>
+
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -95,17 +96,17 @@ TEST(FakeProgress, StartingAgainBeginsFromZeroWithANewTimer) {
     EXPECT_EQ(progress.fractionCompleted(), 1.0);
 }
 
-TEST(FakeProgress, RunsOnTheThreadsEventLoopAndMovesItsParent) {
+TEST(FakeProgress, RunsOnTheMainRunLoopAndMovesItsParent) {
+    Platform::Testing::TestClock clock;
     Progress parent;
     parent.setTotalUnitCount(2);
     FakeProgress progress(&parent);
     parent.addChild(&progress, 1);
     progress.startFakeProgress(100, 100, 0.2);
 
-    QDeadlineTimer deadline(5000);
-    while (progress.fractionCompleted() < 1.0 && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    clock.advance(std::chrono::milliseconds(199));
+    EXPECT_DOUBLE_EQ(progress.fractionCompleted(), 0.5);
+    clock.advance(std::chrono::milliseconds(1));
     EXPECT_EQ(progress.fractionCompleted(), 1.0);
     EXPECT_DOUBLE_EQ(parent.fractionCompleted(), 0.5);
 }

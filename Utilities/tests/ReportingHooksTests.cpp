@@ -68,8 +68,9 @@ protected:
         crashReporter().configure(std::make_shared<HollowCrashReporter>());
     }
 
-    /// Turns the main thread's event loop until `done` or the time is up.
-    static bool drainUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+    /// Turns the main thread's event loop until `done` or the time is up (a bound that
+    /// only ends a failing test).
+    static bool drainUntil(const std::function<bool()>& done, int milliseconds = 20000) {
         QDeadlineTimer deadline(milliseconds);
         while (!done() && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -1,6 +1,7 @@
 #include <Utilities/SecureFileMonitor.h>
 
 #include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/TestClock.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -19,11 +20,23 @@ using State = SecureFileMonitor::State;
 
 namespace {
 
-/// Turns the main thread's event loop for `milliseconds`, or until `done`.
-void spin(int milliseconds, const std::function<bool()>& done = [] { return false; }) {
-    QDeadlineTimer deadline(milliseconds);
+using namespace std::chrono_literals;
+
+/// Turns the main thread's event loop (file-system events, main-actor jobs) until `done`.
+/// The limit only ends a failing test.
+bool runUntil(const std::function<bool()>& done) {
+    QDeadlineTimer deadline(20000);
     while (!done() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        Platform::MainExecutor::shared().drain();
+    }
+    return done();
+}
+
+/// Handles what has arrived by now, and what that queues in turn.
+void runArrivedEvents() {
+    for (int turn = 0; turn < 5; ++turn) {
+        QCoreApplication::processEvents();
         Platform::MainExecutor::shared().drain();
     }
 }
@@ -32,14 +45,17 @@ void spin(int milliseconds, const std::function<bool()>& done = [] { return fals
 class FlakyFileManager : public CoreFileSystem::SecureFileManager {
 public:
     std::atomic<bool> failing = false;
-    std::atomic<int> listings = 0;
+    std::atomic<int> listings = 0; // started
+    std::atomic<int> listed = 0;   // read successfully
     QList<Path> contentsOfDirectory(const Path& at, const std::optional<QStringList>& keys,
                                     Platform::NSDirectoryEnumerationOptions options) override {
         ++listings;
         if (failing) {
             throw std::runtime_error("listing failed");
         }
-        return SecureFileManager::contentsOfDirectory(at, keys, options);
+        auto listing = SecureFileManager::contentsOfDirectory(at, keys, options);
+        ++listed;
+        return listing;
     }
 };
 
@@ -54,9 +70,10 @@ protected:
         m_subscription = m_monitor->statePublisher().sink([this](const State& state) { m_published << state; });
         m_published.clear();
         m_monitor->startMonitoring();
-        spin(3000, [this] { return m_monitor->isMonitoring(); });
-        ASSERT_TRUE(m_monitor->isMonitoring());
-        spin(100);
+        // Monitoring, with the baseline read before any change of the test.
+        ASSERT_TRUE(runUntil([this] { return m_monitor->isMonitoring() && m_fileManager->listed == 1; }));
+        runArrivedEvents();
+        ASSERT_EQ(m_clock.pendingTimers(), 0u);
     }
 
     void write(const QString& name) {
@@ -65,12 +82,21 @@ protected:
         file.write("x");
     }
     Path item(const QString& name) const { return Path::fromFilePath(m_folder.filePath(name)); }
-    /// Waits for a first publication, then long enough for a second one to show.
+    /// Waits until the events have reached the monitor, which then lets them settle.
+    void awaitSettling() {
+        ASSERT_TRUE(runUntil([this] { return m_clock.pendingTimers() == 1 && m_clock.timeToNextDeadline() == 500ms; }));
+    }
+    /// Lets the events settle and waits for what that publishes; nothing else is left to come.
     void settle() {
-        spin(3000, [this] { return !m_published.isEmpty(); });
-        spin(600);
+        awaitSettling();
+        m_clock.advance(500ms);
+        ASSERT_TRUE(runUntil([this] { return !m_published.isEmpty(); }));
+        EXPECT_EQ(m_clock.pendingTimers(), 0u);
+        m_clock.advance(1h);
+        runArrivedEvents();
     }
 
+    Platform::Testing::TestClock m_clock;
     QTemporaryDir m_folder;
     std::shared_ptr<FlakyFileManager> m_fileManager;
     std::shared_ptr<SecureFileMonitor> m_monitor;
@@ -103,8 +129,11 @@ TEST_F(SecureFileMonitorTest, AttributeChangeWithoutNewItemsIsAnUpdate) {
 
 TEST_F(SecureFileMonitorTest, BurstOfChangesIsPublishedOnce) {
     for (int i = 0; i < 10; ++i) {
+        if (i > 0) {
+            m_clock.advance(20ms);
+        }
         write(QStringLiteral("burst%1").arg(i));
-        spin(20);
+        awaitSettling(); // each change starts the half second again
     }
     settle();
     ASSERT_EQ(m_published.size(), 1);
@@ -114,7 +143,10 @@ TEST_F(SecureFileMonitorTest, BurstOfChangesIsPublishedOnce) {
 TEST_F(SecureFileMonitorTest, FailedListingKeepsThePreviousOneInsteadOfDeletingEverything) {
     m_fileManager->failing = true;
     write("while-failing");
-    spin(800);
+    awaitSettling();
+    m_clock.advance(500ms);
+    ASSERT_TRUE(runUntil([this] { return m_fileManager->listings == 2; }));
+    runArrivedEvents();
     EXPECT_TRUE(m_published.isEmpty());
 
     m_fileManager->failing = false;
@@ -132,7 +164,7 @@ TEST_F(SecureFileMonitorTest, StartingAgainChangesNothingAndStoppingEndsEventHan
 
     m_published.clear();
     write("two");
-    spin(50);
+    awaitSettling();
     m_monitor->stopMonitoring();
     EXPECT_FALSE(m_monitor->isMonitoring());
     settle();
@@ -140,16 +172,21 @@ TEST_F(SecureFileMonitorTest, StartingAgainChangesNothingAndStoppingEndsEventHan
 
     m_published.clear();
     write("three");
-    spin(800);
+    runArrivedEvents();
+    EXPECT_EQ(m_clock.pendingTimers(), 0u);
+    m_clock.advance(1h);
+    runArrivedEvents();
     EXPECT_TRUE(m_published.isEmpty());
 }
 
 TEST_F(SecureFileMonitorTest, DestroyedMonitorHandlesNothingMore) {
     write("pending");
-    spin(50);
+    awaitSettling();
     const int listings = m_fileManager->listings;
     m_monitor.reset();
-    spin(800);
+    ASSERT_TRUE(runUntil([this] { return m_clock.pendingTimers() == 0; }));
+    m_clock.advance(1h);
+    runArrivedEvents();
     EXPECT_EQ(m_fileManager->listings, listings);
     EXPECT_TRUE(m_published.isEmpty());
 }
@@ -158,6 +195,6 @@ TEST(SecureFileMonitor, MissingFolderIsNotWatched) {
     QTemporaryDir folder;
     const auto monitor = SecureFileMonitor::make(Path::fromFolderPath(folder.filePath("missing")));
     monitor->startMonitoring();
-    spin(200);
+    runArrivedEvents();
     EXPECT_FALSE(monitor->isMonitoring());
 }

@@ -1,8 +1,8 @@
 #include <zEREZed/Delay.h>
 
-#include <QCoreApplication>
-#include <QTimer>
+#include <Platform/Concurrency/Timer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -11,13 +11,7 @@ namespace zEREZed {
 void delay(double seconds, std::function<void()> closure) {
     const std::chrono::nanoseconds wait(std::llround(seconds * 1e9));
     const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(std::max(wait, {}));
-    QObject* application = QCoreApplication::instance();
-    QMetaObject::invokeMethod(
-        application,
-        [milliseconds, application, closure = std::move(closure)] {
-            QTimer::singleShot(milliseconds, Qt::PreciseTimer, application, closure);
-        },
-        Qt::QueuedConnection);
+    Platform::Timer::singleShot(milliseconds, std::move(closure));
 }
 
 } // namespace zEREZed

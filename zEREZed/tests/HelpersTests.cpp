@@ -5,14 +5,15 @@
 #include <zEREZed/ModuleBundle.h>
 #include <zEREZed/ReaderConfiguration.h>
 
+#include <Platform/Concurrency/TestClock.h>
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QThread>
-#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace zEREZed;
 
@@ -73,6 +74,17 @@ TEST(ImageTinting, GivesASilhouetteOfTheColour) {
     EXPECT_EQ(result->image().pixelColor(1, 1), QColor(Qt::green));
     EXPECT_EQ(result->image().pixelColor(0, 0).alpha(), 0);
     EXPECT_FALSE(tinted(Platform::Image(), Qt::green));
+
+    // A size but no bitmap: the whole rectangle takes the colour.
+    const auto filled = tinted(Platform::Image(QImage(), QSizeF(3, 2)), Qt::green);
+    ASSERT_TRUE(filled);
+    EXPECT_EQ(filled->size(), QSizeF(3, 2));
+    ASSERT_EQ(filled->pixelSize(), QSize(3, 2));
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(filled->image().pixelColor(x, y), QColor(Qt::green)) << x << "," << y;
+        }
+    }
 }
 
 TEST(ModuleBundle, HoldsThePageScriptStyleSheetAndIcons) {
@@ -83,23 +95,21 @@ TEST(ModuleBundle, HoldsThePageScriptStyleSheetAndIcons) {
 }
 
 TEST(Delay, RunsTheClosureOnTheMainThreadAfterTheDelay) {
-    QEventLoop loop;
-    QElapsedTimer timer;
-    timer.start();
+    Platform::Testing::TestClock clock;
+    int runs = 0;
     bool onMainThread = false;
-    QThread* caller = QThread::create([&] {
-        delay(0.05, [&] {
+    std::thread caller([&] {
+        delay(0.0495, [&] {
+            ++runs;
             onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-            loop.quit();
         });
     });
-    caller->start();
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    loop.exec();
-    caller->wait();
-    delete caller;
+    caller.join();
+    clock.advance(std::chrono::microseconds(49999)); // the delay is rounded up to 50 ms
+    EXPECT_EQ(runs, 0);
+    clock.advance(std::chrono::microseconds(1));
+    EXPECT_EQ(runs, 1);
     EXPECT_TRUE(onMainThread);
-    EXPECT_GE(timer.elapsed(), 50);
 }
 
 TEST(ReaderConfiguration, StartsWithItsDefaults) {

@@ -2,7 +2,10 @@
 
 #include <ComicPageExtraction/CompressedFileFormat.h>
 
+#include <QHashFunctions>
 #include <QString>
+
+#include <functional>
 
 #include <optional>
 
@@ -33,6 +36,11 @@ public:
     friend bool operator==(const ComicFormat& a, const ComicFormat& b) {
         return a.m_kind == b.m_kind && a.m_archiveFormat == b.m_archiveFormat;
     }
+    /// Hashable like its equality: the case, and the archive format of `compressed`.
+    friend size_t qHash(const ComicFormat& key, size_t seed = 0) noexcept {
+        const int archive = key.m_archiveFormat ? int(*key.m_archiveFormat) : -1;
+        return ::qHashMulti(seed, int(key.m_kind), archive);
+    }
 
 private:
     explicit ComicFormat(Kind kind, std::optional<ComicPageExtraction::CompressedFileFormat> format = std::nullopt)
@@ -43,3 +51,8 @@ private:
 };
 
 } // namespace ComicPageGeneration
+
+template <>
+struct std::hash<ComicPageGeneration::ComicFormat> {
+    size_t operator()(const ComicPageGeneration::ComicFormat& key) const noexcept { return qHash(key); }
+};

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The names of the page-image post-processing operations that an `ImageResult` records.
@@ -26,6 +28,8 @@ public:
     /// "filter_" and the name.
     QString id() const;
     friend constexpr bool operator==(ComicPageImageFilter a, ComicPageImageFilter b) { return a.m_value == b.m_value; }
+    /// Hashable, as keys of `QSet`/`QHash` and (through `std::hash`) of the standard containers.
+    friend size_t qHash(ComicPageImageFilter key, size_t seed = 0) noexcept { return ::qHash(int(key.m_value), seed); }
 
 private:
     Value m_value;
@@ -44,6 +48,8 @@ public:
     /// "viewFilter_" and the name.
     QString id() const;
     friend constexpr bool operator==(ComicPageImageShader a, ComicPageImageShader b) { return a.m_value == b.m_value; }
+    /// Hashable, as keys of `QSet`/`QHash` and (through `std::hash`) of the standard containers.
+    friend size_t qHash(ComicPageImageShader key, size_t seed = 0) noexcept { return ::qHash(int(key.m_value), seed); }
 
 private:
     Value m_value;
@@ -62,6 +68,8 @@ public:
     /// "transformation_" and the name.
     QString id() const;
     friend constexpr bool operator==(ComicPageImageTransformation a, ComicPageImageTransformation b) { return a.m_value == b.m_value; }
+    /// Hashable, as keys of `QSet`/`QHash` and (through `std::hash`) of the standard containers.
+    friend size_t qHash(ComicPageImageTransformation key, size_t seed = 0) noexcept { return ::qHash(int(key.m_value), seed); }
 
 private:
     Value m_value;
@@ -80,3 +88,16 @@ QString identifier(const QString& prefix, const QString& name);
 } // namespace PageImageNames
 
 } // namespace ComicPageGeneration
+
+template <>
+struct std::hash<ComicPageGeneration::ComicPageImageFilter> {
+    size_t operator()(ComicPageGeneration::ComicPageImageFilter key) const noexcept { return qHash(key); }
+};
+template <>
+struct std::hash<ComicPageGeneration::ComicPageImageShader> {
+    size_t operator()(ComicPageGeneration::ComicPageImageShader key) const noexcept { return qHash(key); }
+};
+template <>
+struct std::hash<ComicPageGeneration::ComicPageImageTransformation> {
+    size_t operator()(ComicPageGeneration::ComicPageImageTransformation key) const noexcept { return qHash(key); }
+};

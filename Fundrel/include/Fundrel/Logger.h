@@ -37,9 +37,10 @@ public:
     template <class Block>
         requires std::invocable<Block&> && std::is_void_v<std::invoke_result_t<Block&>>
     void logDuration(const QString& name, Block&& block) const {
-        const double start = durationClock()();
+        const Clock clock = durationClock();
+        const double start = clock();
         block();
-        logDuration(name, std::abs(durationClock()() - start));
+        logDuration(name, std::abs(clock() - start));
     }
 
     /// Main-actor form: moves to the main actor, awaits `block` (other main-actor work may
@@ -51,13 +52,15 @@ public:
         return logDurationOnMainActor(*this, std::move(name), std::function<Platform::Async<void>()>(std::move(block)));
     }
 
-    /// The clock of the duration forms, in seconds (a steady clock by default). Tests set
-    /// one that goes backwards; returns the previous one. Not to be changed while timing.
+    /// The clock of the duration forms, in seconds: the runtime's clock (`Platform::Clock`,
+    /// which a test clock makes virtual) by default, or one a test sets (an empty one puts
+    /// the default back); returns the previous one. Any thread, also while others time: a
+    /// timing in progress keeps the clock it started with.
     using Clock = std::function<double()>;
     static Clock setDurationClock(Clock clock);
 
 private:
-    static const Clock& durationClock();
+    static Clock durationClock();
     static Platform::Async<void> logDurationOnMainActor(Logger logger, QString name,
                                                         std::function<Platform::Async<void>()> block);
 };

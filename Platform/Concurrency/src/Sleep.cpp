@@ -35,7 +35,7 @@ public:
     }
 
     bool await_suspend(std::coroutine_handle<> handle) {
-        const auto deadline = deadlineAfter(m_duration);
+        const auto deadline = TimerService::deadlineAfter(m_duration);
         auto sleeper = std::make_shared<Sleeper>();
         sleeper->handle = handle;
         sleeper->resumePoint = detail::ResumePoint::current();
@@ -79,17 +79,6 @@ public:
     }
 
 private:
-    static TimerService::Clock::time_point deadlineAfter(std::chrono::nanoseconds duration) {
-        const auto now = TimerService::Clock::now();
-        if (duration <= std::chrono::nanoseconds::zero()) {
-            return now;
-        }
-        if (duration >= TimerService::Clock::time_point::max() - now) {
-            return TimerService::Clock::time_point::max();
-        }
-        return now + std::chrono::duration_cast<TimerService::Clock::duration>(duration);
-    }
-
     std::chrono::nanoseconds m_duration;
     std::shared_ptr<Sleeper> m_sleeper;
     detail::TaskState* m_task = nullptr;

@@ -137,9 +137,10 @@ TEST(ExecutorAffinity, BlockingWaitOnTheMainThreadRunsMainActorJobs) {
 TEST(ExecutorAffinity, MainActorJobsRunFromTheQtEventLoop) {
     auto ran = std::make_shared<std::atomic<bool>>(false);
     (void)Task<void>::on(MainActor::shared(), [ran] { ran->store(MainExecutor::isMainThread()); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!ran->load() && std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Only Qt's loop turns here, waiting for the wake-up event the job posts (a failing
+    // test waits for the test's time-out).
+    while (!ran->load()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     EXPECT_TRUE(ran->load());
 }

@@ -1,33 +1,52 @@
 #include "TestSupport.h"
 
+#include <Platform/Concurrency/TestClock.h>
 #include <Platform/Error.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
 using namespace Platform;
 using namespace std::chrono_literals;
+using Platform::Testing::TestClock;
 
 namespace {
-using Clock = std::chrono::steady_clock;
+
 struct SleepActor : GlobalActor<SleepActor> {};
+
+struct Journal {
+    std::mutex mutex;
+    std::vector<int> entries;
+    void add(int entry) {
+        std::lock_guard lock(mutex);
+        entries.push_back(entry);
+    }
+    std::vector<int> read() {
+        std::lock_guard lock(mutex);
+        return entries;
+    }
+};
+
 } // namespace
 
 TEST(Sleep, WakesAfterTheDuration) {
-    const auto start = Clock::now();
-    blockingWait(sleepFor(20ms));
-    EXPECT_GE(Clock::now() - start, 20ms);
+    TestClock clock;
+    auto sleeper = Task<void>::detached([] { return sleepFor(20ms); });
+    ASSERT_TRUE(eventually([&] { return clock.pendingTimers() == 1; }));
+    clock.advance(19ms);
+    EXPECT_EQ(clock.pendingTimers(), 1u);
+    EXPECT_FALSE(sleeper.isFinished());
+    clock.advance(1ms);
+    blockingWait(sleeper);
 }
 
 TEST(Sleep, CancellingTheSleeperWakesItWithTheCancellationError) {
-    auto task = Task<void>::detached([] { return sleep(std::numeric_limits<double>::infinity()); });
-    const auto start = Clock::now();
+    TestClock clock; // time stands still: only the cancellation can end the sleep
+    auto task = Task<void>::detached([] { return sleep(3600.0); });
     task.cancel();
     EXPECT_THROW(blockingWait(task), CancellationError);
-    EXPECT_LT(Clock::now() - start, 2s);
 }
 
 TEST(Sleep, AnAlreadyCancelledTaskThrowsAtOnce) {
@@ -42,46 +61,44 @@ TEST(Sleep, AnAlreadyCancelledTaskThrowsAtOnce) {
 }
 
 TEST(Sleep, SecondsOutsideTheRangeAreClampedAndNaNIsRefused) {
+    TestClock clock;
     blockingWait(sleep(-5.0));
-    blockingWait(sleep(0.001));
     EXPECT_THROW(blockingWait(sleep(std::nan(""))), std::invalid_argument);
+    auto short_ = Task<void>::detached([] { return sleep(0.001); });
     auto endless = Task<void>::detached([] { return sleep(1e300); });
-    blockingWait(sleepFor(5ms));
+    ASSERT_TRUE(eventually([&] { return clock.pendingTimers() == 1; }));
+    EXPECT_EQ(clock.timeToNextDeadline(), 1ms);
+    clock.advance(std::chrono::hours(24 * 365 * 100));
+    blockingWait(short_);
     EXPECT_FALSE(endless.isFinished());
     endless.cancel();
     EXPECT_THROW(blockingWait(endless), CancellationError);
 }
 
-// The sleepers are isolated to one actor, so the timer queues each back onto it in the order
-// it fires them and none can overtake another on the pool. Each deadline is taken from the
-// sleeper's own start, so a start delayed on a loaded machine does not change what is due.
+// The sleepers share one actor, so they resume in the order the clock fires them.
 TEST(Sleep, ManySleepersShareTheTimerAndWakeInDeadlineOrder) {
-    struct Record {
-        std::mutex mutex;
-        std::vector<std::pair<Clock::time_point, int>> deadlines;
-        std::vector<int> order;
-    };
-    auto record = std::make_shared<Record>();
-    std::vector<Task<void>> tasks;
-    for (int i = 5; i >= 1; --i) {
-        tasks.push_back(Task<void>::on(SleepActor::shared(), [=]() -> Async<void> {
-            const auto duration = std::chrono::milliseconds(i * 10);
-            {
-                std::lock_guard lock(record->mutex);
-                record->deadlines.emplace_back(Clock::now() + duration, i);
-            }
-            co_await sleepFor(duration);
-            std::lock_guard lock(record->mutex);
-            record->order.push_back(i);
+    TestClock clock;
+    auto journal = std::make_shared<Journal>();
+    std::vector<Task<void>> sleepers;
+    for (int milliseconds : {50, 10, 40, 20, 30}) {
+        sleepers.push_back(Task<void>::on(SleepActor::shared(), [journal, milliseconds]() -> Async<void> {
+            co_await sleepFor(std::chrono::milliseconds(milliseconds));
+            journal->add(milliseconds);
         }));
     }
-    for (auto& task : tasks) {
-        blockingWait(task);
+    ASSERT_TRUE(eventually([&] { return clock.pendingTimers() == 5; }));
+
+    clock.advance(25ms);
+    EXPECT_EQ(clock.pendingTimers(), 3u) << "the sleepers due later still sleep";
+    ASSERT_TRUE(eventually([&] { return journal->read().size() == 2; }));
+    EXPECT_EQ(journal->read(), (std::vector<int>{10, 20}));
+    EXPECT_EQ(clock.timeToNextDeadline(), 5ms);
+
+    clock.advance(1h);
+    for (auto& sleeper : sleepers) {
+        blockingWait(sleeper);
     }
-    std::sort(record->deadlines.begin(), record->deadlines.end());
-    std::vector<int> expected;
-    for (const auto& [deadline, i] : record->deadlines) {
-        expected.push_back(i);
-    }
-    EXPECT_EQ(record->order, expected);
+    EXPECT_EQ(journal->read(), (std::vector<int>{10, 20, 30, 40, 50}));
+    EXPECT_EQ(clock.pendingTimers(), 0u);
 }
+

@@ -105,12 +105,12 @@ std::optional<quint64> memAvailable(const QString& root) {
 
 } // namespace
 
-quint64 ProcessInfo::availableMemory() {
+std::optional<quint64> ProcessInfo::availableMemory() {
     const QString root = rootPath();
     if (auto headroom = cgroupHeadroom(root)) {
-        return *headroom;
+        return headroom;
     }
-    return memAvailable(root).value_or(0);
+    return memAvailable(root);
 }
 
 quint64 ProcessInfo::physicalMemory() {

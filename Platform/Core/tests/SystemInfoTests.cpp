@@ -30,18 +30,19 @@ TEST(ProcessInfo, AvailableMemoryIsTheTightestCgroupHeadroom) {
     EXPECT_EQ(ProcessInfo::availableMemory(), 100u) << "an ancestor's limit is tighter";
 
     writeFile(r + "/sys/fs/cgroup/user.slice/memory.current", "800\n");
-    EXPECT_EQ(ProcessInfo::availableMemory(), 0u) << "usage over the limit";
+    EXPECT_EQ(ProcessInfo::availableMemory(), 0u) << "usage over the limit: none left, a known figure";
 }
 
-TEST(ProcessInfo, AvailableMemoryIsZeroWhenNothingCanBeRead) {
+TEST(ProcessInfo, AvailableMemoryIsUnknownWhenNothingCanBeRead) {
     QTemporaryDir root;
     ProcessInfo::FileSystemRootOverride override(root.path());
-    EXPECT_EQ(ProcessInfo::availableMemory(), 0u);
+    EXPECT_EQ(ProcessInfo::availableMemory(), std::nullopt);
 }
 
 TEST(ProcessInfo, ReportsTheMachinesMemory) {
     EXPECT_GT(ProcessInfo::physicalMemory(), 0u);
-    EXPECT_GT(ProcessInfo::availableMemory(), 0u);
+    ASSERT_TRUE(ProcessInfo::availableMemory().has_value());
+    EXPECT_GT(*ProcessInfo::availableMemory(), 0u);
 }
 
 TEST(SystemVersion, DefaultsTo18AndFollowsOverridesAndTheEnvironment) {

@@ -162,11 +162,22 @@ QStringList FileManager::createDirectory(const QString& path, bool intermediates
         ? mode_t(attributes.value(NSFilePosixPermissions).toUInt() & 07777) : 0777;
     try {
         for (const QString& folder : missing) {
-            if (::mkdir(nativePath(folder).constData(), 0777) != 0)
-                throwFileError(errno, FileAccess::writing, folder);
-            created.append(folder);
+            if (::mkdir(nativePath(folder).constData(), 0777) == 0) {
+                created.append(folder);
+                continue;
+            }
+            // Another writer may have made it since we looked: a folder that now exists is
+            // what was asked for (only the target itself must be new without intermediates).
+            const int error = errno;
+            struct stat info {};
+            const bool madeMeanwhile = error == EEXIST && ::stat(nativePath(folder).constData(), &info) == 0
+                && S_ISDIR(info.st_mode) && (intermediates || folder != missing.last());
+            if (!madeMeanwhile)
+                throwFileError(error, FileAccess::writing, folder);
         }
-        if (attributes.contains(NSFilePosixPermissions) && ::chmod(nativePath(created.last()).constData(), mode) != 0)
+        const bool madeTarget = !created.isEmpty() && created.last() == missing.last();
+        if (madeTarget && attributes.contains(NSFilePosixPermissions)
+            && ::chmod(nativePath(created.last()).constData(), mode) != 0)
             throwFileError(errno, FileAccess::writing, created.last());
     } catch (const NSErrorException&) {
         for (auto folder = created.crbegin(); folder != created.crend(); ++folder)

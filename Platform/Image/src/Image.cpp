@@ -15,9 +15,10 @@ Image::Image(QImage image, double scale) : m_image(std::move(image)), m_scale(sa
 Image::Image(QImage image, QSizeF pointSize) : m_image(std::move(image)) {
     const bool usable = pointSize.width() > 0 && pointSize.height() > 0 && std::isfinite(pointSize.width()) &&
                         std::isfinite(pointSize.height());
-    if (usable && !m_image.isNull()) {
+    if (usable) {
         m_pointSize = pointSize;
-        m_scale = sanitisedScale(m_image.width() / pointSize.width());
+        // Without a bitmap the image keeps its size alone, at scale 1.
+        m_scale = m_image.isNull() ? 1.0 : sanitisedScale(m_image.width() / pointSize.width());
     }
 }
 

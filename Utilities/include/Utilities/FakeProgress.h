@@ -11,9 +11,9 @@ namespace Utilities {
 /// second, and the caller completes it when the real work ends.
 ///
 /// Counts are stored in millionths of the caller's units, so that small steps stay whole.
-/// The timer runs on the thread that starts the fake progress, which must turn an event
-/// loop (in practice the main thread); ticks and `completeFakeProgress()` come on that
-/// thread. Each tick logs at debug level (Utilities.FakeProgress).
+/// The timer is a main-run-loop timer on the runtime's clock: start, tick and
+/// `completeFakeProgress()` happen on the main thread. Each tick logs at debug level
+/// (Utilities.FakeProgress).
 class FakeProgress : public Progress {
     Q_OBJECT
 public:

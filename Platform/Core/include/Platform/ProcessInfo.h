@@ -4,16 +4,19 @@
 
 #include <QtGlobal>
 
+#include <optional>
+
 namespace Platform {
 
 /// Memory figures of the process.
 class ProcessInfo {
 public:
     /// Bytes the process may still use: the smallest headroom (memory.max minus
-    /// memory.current) of the process's cgroup v2 and its ancestors that have a limit;
-    /// without any limit, MemAvailable of /proc/meminfo; 0 when neither can be read.
+    /// memory.current, 0 when usage has reached the limit) of the process's cgroup v2 and its
+    /// ancestors that have a limit; without any limit, MemAvailable of /proc/meminfo. Nothing
+    /// when neither can be read: an unknown figure, unlike a known 0 ("none left").
     /// Reads the files at every call. Any thread.
-    static quint64 availableMemory();
+    static std::optional<quint64> availableMemory();
 
     /// Bytes of physical memory of the machine (sysconf); 0 when unknown. Any thread.
     static quint64 physicalMemory();

@@ -24,12 +24,14 @@ public:
     /// A still image shown at `pointSize` points whatever its pixels: the bitmap of a larger
     /// picture decoded at a reduced size keeps the picture's size in points exactly, on both
     /// sides (a single scale cannot once the sides were rounded). The scale is then pixel width
-    /// ÷ point width. A point size without area, or not finite, is ignored (scale 1).
+    /// ÷ point width. A point size without area, or not finite, is ignored (scale 1). With a
+    /// null bitmap it is an image with a size but no bitmap (still `isNull()`, scale 1).
     Image(QImage image, QSizeF pointSize);
     /// An animated image; the first frame is the still image. Frames with a null image are
     /// dropped; negative or non-finite durations count as 0.
     static Image animated(QList<ImageFrame> frames, double scale = 1.0);
 
+    /// True without a bitmap (an image may still have a size, see above).
     bool isNull() const { return m_image.isNull(); }
     /// The still image (the first frame of an animated one).
     const QImage& image() const { return m_image; }

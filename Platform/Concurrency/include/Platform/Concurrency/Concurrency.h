@@ -7,6 +7,7 @@
 #include <Platform/Concurrency/BlockingWait.h>
 #include <Platform/Concurrency/Cancellable.h>
 #include <Platform/Concurrency/Cancellation.h>
+#include <Platform/Concurrency/Clock.h>
 #include <Platform/Concurrency/Continuation.h>
 #include <Platform/Concurrency/Executor.h>
 #include <Platform/Concurrency/GlobalActor.h>
@@ -18,3 +19,4 @@
 #include <Platform/Concurrency/Task.h>
 #include <Platform/Concurrency/TaskPriority.h>
 #include <Platform/Concurrency/ThreadPool.h>
+#include <Platform/Concurrency/Timer.h>

@@ -105,7 +105,8 @@ public:
     virtual void removeEmptyDirectory(const QString& path);
 
     /// Creates the folder; with `intermediates`, missing parents too, and an existing folder is
-    /// no error. Returns the folders this call created, outermost first. On failure, what the
+    /// no error, also one that another caller makes meanwhile. Returns the folders this call
+    /// created, outermost first. On failure, what the
     /// call had created is removed again.
     virtual QStringList createDirectory(const QString& path, bool intermediates, const QVariantMap& attributes);
 
