@@ -1,0 +1,218 @@
+#include <zEREZed/EPUBPageView.h>
+
+#include <zEREZed/EPUBResource.h>
+#include <zEREZed/PageHTML.h>
+#include <zEREZed/PageScripts.h>
+#include <zEREZed/ScriptReplies.h>
+
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Task.h>
+
+#include <QFileInfo>
+
+namespace zEREZed {
+
+Platform::Async<std::optional<QString>> js(PageWebView& webView, QString script) {
+    co_return textReply(co_await webView.evaluate(std::move(script)));
+}
+
+std::shared_ptr<EPUBPageView> EPUBPageView::make(WebViewFactory factory) {
+    return std::shared_ptr<EPUBPageView>(new EPUBPageView(std::move(factory)));
+}
+
+void EPUBPageView::replaceWebView(std::shared_ptr<PageWebView> webView) {
+    if (const auto old = m_webView.lock()) {
+        old->stopLoading();
+        old->removeFromSuperview();
+    }
+    m_subview = webView;
+    m_webView = webView;
+}
+
+QString EPUBPageView::pageDocument(const QString& text, const EPUBReader& reader, const PageWebView& webView) {
+    const auto& configuration = *reader.configuration();
+    PageHTMLInputs inputs;
+    for (const QString& path : configuration.cssFilePaths) {
+        inputs.cssFilePaths << webView.urlForFile(path);
+    }
+    for (const QString& path : configuration.jsFilePaths) {
+        inputs.jsFilePaths << webView.urlForFile(path);
+    }
+    inputs.mediaOverlayColor = reader.configuration()->mediaOverlayColor().value_or(configuration.tintColor);
+    inputs.font = reader.currentFont();
+    inputs.mediaOverlayStyle = reader.currentMediaOverlayStyle();
+    inputs.nightMode = reader.nightMode();
+    inputs.fontSize = reader.currentFontSize();
+    QString document = zEREZed::pageDocument(text, inputs);
+    if (const auto delegate = m_delegate.lock()) {
+        if (auto replaced = delegate->htmlContentForPage(*this, document)) {
+            document = *replaced;
+        }
+    }
+    return document; // no highlights are stored outside the page
+}
+
+Platform::Async<void> EPUBPageView::setup(ePUB::ResourcePtr resource, int pageNumber, std::shared_ptr<EPUBReader> reader) {
+    co_await attempt(std::move(resource), pageNumber, std::move(reader), 0);
+}
+
+Platform::Async<void> EPUBPageView::attempt(ePUB::ResourcePtr resource, int pageNumber,
+                                            std::shared_ptr<EPUBReader> reader, int retries) {
+    co_await Platform::MainActor::shared().enter();
+    const auto self = shared_from_this(); // alive until the attempt ends
+    m_resource = resource;
+    m_pageNumber = pageNumber;
+    m_reader = reader;
+    const auto configuration = reader->configuration();
+    replaceWebView(nullptr);
+    const std::shared_ptr<PageWebView> webView = m_factory(reader);
+    replaceWebView(webView);
+    status = Status::loading;
+
+    const QString path = resource->fullHref.value_or(QString());
+    const std::optional<QString> text = co_await ePUB::getHTMLContent(resource);
+    co_await Platform::MainActor::shared().enter();
+    if (!text) {
+        status = Status::failed;
+        throw PageViewError::cannotLoadHTML(path);
+    }
+    const QString document = pageDocument(*text, *reader, *webView);
+    const auto wait = DelegatedTask<void>::make();
+    m_renderWait = wait; // a previous one is dropped without being completed
+    webView->setAlpha(0);
+    webView->loadHTMLString(document, QFileInfo(path).path());
+    try {
+        co_await wait->taskCompletion(configuration->asyncRenderingTimeoutInterval);
+    } catch (...) {
+        // How the wait ended does not matter: the status tells.
+    }
+    co_await Platform::MainActor::shared().enter();
+
+    if (status.value() == Status::loaded) {
+        webView->setAlpha(1);
+        co_return;
+    }
+    webView->stopLoading();
+    webView->removeFromSuperview();
+    if (m_subview == webView) {
+        m_subview.reset();
+    }
+    if (configuration->asyncRenderingRetries > retries) {
+        co_await attempt(resource, pageNumber, reader, retries + 1);
+        co_return;
+    }
+    status = Status::failed;
+}
+
+void EPUBPageView::webViewDidFinish(std::shared_ptr<PageWebView> webView) {
+    auto handle = [self = shared_from_this(), webView]() { return self->handleFinishedLoad(webView); };
+    Platform::Task<void>::on(Platform::MainActor::shared(), handle);
+}
+
+Platform::Async<void> EPUBPageView::handleFinishedLoad(std::shared_ptr<PageWebView> webView) {
+    co_await Platform::MainActor::shared().enter();
+    const auto reader = m_reader;
+    if (!reader || !webView->isReaderWebView()) {
+        status = Status::failed;
+        if (m_renderWait) {
+            m_renderWait->fail(PageViewError::renderDifFail());
+        }
+        co_return;
+    }
+    const auto configuration = reader->configuration();
+    if (const auto delegate = m_delegate.lock()) {
+        delegate->pageWillLoad(*this);
+    }
+    for (const auto& listener : configuration->classBasedOnClickListeners) {
+        if (m_webView.lock()) {
+            co_await runIgnoringErrors(PageScripts::addClickListener(listener));
+        }
+    }
+    if (configuration->enableTTS && reader->book()->smils->smils.isEmpty()) {
+        co_await runIgnoringErrors(PageScripts::wrapSentences());
+    }
+    const double fade = configuration->onLoadFadeInAnimationDuration;
+    if (fade == 0) {
+        webView->setAlpha(1);
+        webView->setIsColors(false);
+        status = Status::loaded;
+        if (m_renderWait) {
+            m_renderWait->complete();
+        }
+    } else {
+        auto faded = [self = shared_from_this(), webView, fade]() -> Platform::Async<void> {
+            try {
+                co_await webView->fadeIn(fade);
+            } catch (...) {
+                // A stopped animation completes the page all the same.
+            }
+            co_await Platform::MainActor::shared().enter();
+            webView->setIsColors(false);
+            self->status = Status::loaded;
+            if (self->m_renderWait) {
+                self->m_renderWait->complete();
+            }
+        };
+        Platform::Task<void>::on(Platform::MainActor::shared(), faded);
+    }
+    if (const auto delegate = m_delegate.lock()) {
+        delegate->pageDidLoad(*this);
+    }
+}
+
+Platform::Async<void> EPUBPageView::runIgnoringErrors(QString script) {
+    if (const auto webView = m_webView.lock()) {
+        try {
+            co_await webView->evaluate(std::move(script));
+        } catch (...) {
+            // The page's failures here change nothing for the page view.
+        }
+    }
+}
+
+Platform::Async<void> EPUBPageView::clear() {
+    co_await Platform::MainActor::shared().enter();
+    status = Status::idle;
+    m_pageNumber.reset();
+    m_reader.reset();
+    m_renderWait.reset();
+    if (const auto webView = m_webView.lock()) {
+        webView->stopLoading();
+        webView->setAlpha(0);
+        co_await runIgnoringErrors(PageScripts::emptyPage());
+    }
+}
+
+void EPUBPageView::stopLoading() {
+    if (const auto webView = m_webView.lock()) {
+        webView->stopLoading();
+    }
+    status = Status::idle;
+    m_renderWait.reset();
+}
+
+Platform::Async<Platform::Image> EPUBPageView::takeSnapshot(QRectF rect, std::optional<double> width) {
+    co_await Platform::MainActor::shared().enter();
+    const auto webView = m_webView.lock();
+    if (!webView) {
+        throw PageViewError::pageNotReady();
+    }
+    co_return co_await webView->takeSnapshot(rect, width);
+}
+
+Platform::Async<void> EPUBPageView::setNightMode(bool enabled) {
+    co_await Platform::MainActor::shared().enter();
+    co_await runIgnoringErrors(PageScripts::nightMode(enabled));
+}
+
+Platform::Async<void> EPUBPageView::setFontName(QString name) {
+    co_await Platform::MainActor::shared().enter();
+    co_await runIgnoringErrors(PageScripts::fontName(name));
+}
+
+Platform::Async<void> EPUBPageView::setFontSize(QString name) {
+    co_await Platform::MainActor::shared().enter();
+    co_await runIgnoringErrors(PageScripts::fontSize(name));
+}
+
+} // namespace zEREZed

@@ -1,0 +1,229 @@
+#include "TestBooks.h"
+
+#include <zEREZed/EPUBPageView.h>
+
+#include <Platform/Concurrency/BlockingWait.h>
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/TestClock.h>
+#include <Platform/Concurrency/Testing.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zEREZed;
+using namespace std::chrono_literals;
+using Platform::blockingWait;
+using Platform::Testing::eventually;
+using Status = EPUBPageView::Status;
+
+namespace {
+
+// A web view that records what the page view asks of it; its fade-in ends when the test
+// opens the gate.
+class FakeWebView final : public PageWebView {
+public:
+    QPointF contentOffset() const override { return {}; }
+    void loadHTMLString(const QString& html, const QString& baseFolder) override {
+        loads.append(html);
+        this->baseFolder = baseFolder;
+    }
+    void stopLoading() override { ++stops; }
+    void setAlpha(double value) override { alpha = value; }
+    void removeFromSuperview() override { removed = true; }
+    Platform::Async<QVariant> evaluate(QString script) override {
+        scripts.append(script);
+        co_return QVariant();
+    }
+    Platform::Async<void> fadeIn(double) override {
+        co_await fade.wait();
+        alpha = 1;
+    }
+    Platform::Async<Platform::Image> takeSnapshot(QRectF, std::optional<double>) override {
+        co_return Platform::Image(QImage(2, 2, QImage::Format_RGB32), 1.0);
+    }
+    bool isReaderWebView() const override { return readerWebView; }
+
+    QStringList loads;
+    QString baseFolder;
+    QStringList scripts;
+    int stops = 0;
+    double alpha = -1;
+    bool removed = false;
+    bool readerWebView = true;
+    Platform::Testing::Gate fade;
+};
+
+class Journal final : public EPUBReaderPageViewDelegate {
+public:
+    void pageWillLoad(EPUBPageView& page) override { events << QStringLiteral("will:%1").arg(int(page.status.value())); }
+    void pageDidLoad(EPUBPageView& page) override { events << QStringLiteral("did:%1").arg(int(page.status.value())); }
+    std::optional<QString> htmlContentForPage(EPUBPageView&, const QString& html) override {
+        return replacement.isEmpty() ? std::nullopt : std::optional<QString>(replacement + QString::number(html.size()));
+    }
+    QStringList events;
+    QString replacement;
+};
+
+class EPUBPageViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_path = m_folder.path() + QStringLiteral("/OEBPS/one.xhtml");
+        QDir().mkpath(QFileInfo(m_path).path());
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html xmlns=\"x\"><head></head><body>one</body></html>");
+        file.close();
+        m_resource = std::make_shared<ePUB::Resource>();
+        m_resource->href = QStringLiteral("one.xhtml");
+        m_resource->fullHref = m_path;
+        m_resource->bookFolder = m_folder.path();
+        auto decompressor = std::make_shared<testbooks::MemoryDecompressor>(
+            QStringLiteral("/books/book.epub"), QMap<QString, QByteArray>{{QStringLiteral("mimetype"), "x"}});
+        m_configuration = std::make_shared<ReaderConfiguration>(std::nullopt, false);
+        m_configuration->cssFilePaths = {QStringLiteral("/bundle/Style.css")};
+        m_configuration->jsFilePaths = {QStringLiteral("/bundle/Bridge.js")};
+        m_configuration->onLoadFadeInAnimationDuration = 0;
+        m_configuration->enableTTS = false;
+        m_reader = EPUBReader::make(decompressor, m_configuration);
+        m_page = EPUBPageView::make([this](const std::shared_ptr<EPUBReader>&) {
+            m_views.push_back(std::make_shared<FakeWebView>());
+            return m_views.back();
+        });
+        m_page->setDelegate(m_journal);
+    }
+
+    Platform::Task<void> startSetup() {
+        return Platform::Task<void>::on(Platform::MainActor::shared(), [page = m_page, resource = m_resource, reader = m_reader] {
+            return page->setup(resource, 1, reader);
+        });
+    }
+    // Waits until attempt `count` has loaded its document.
+    void waitForAttempt(std::size_t count) {
+        ASSERT_TRUE(eventually([&] { return m_views.size() == count && !m_views.back()->loads.isEmpty(); }));
+    }
+
+    // Time stands still unless a test advances it: no render wait times out on its own.
+    Platform::Testing::TestClock m_clock;
+    QTemporaryDir m_folder;
+    QString m_path;
+    ePUB::ResourcePtr m_resource;
+    std::shared_ptr<ReaderConfiguration> m_configuration;
+    std::shared_ptr<EPUBReader> m_reader;
+    std::shared_ptr<EPUBPageView> m_page;
+    std::vector<std::shared_ptr<FakeWebView>> m_views;
+    std::shared_ptr<Journal> m_journal = std::make_shared<Journal>();
+};
+
+TEST_F(EPUBPageViewTest, aFinishedLoadShowsThePage) {
+    m_configuration->classBasedOnClickListeners = {
+        ClassBasedOnClickListener(QStringLiteral("note"), QStringLiteral("a"), QStringLiteral("href"), false, nullptr),
+        ClassBasedOnClickListener(QStringLiteral("term"), QStringLiteral("dfn"), QStringLiteral("id"), true, nullptr)};
+    m_configuration->enableTTS = true;
+    auto setup = startSetup();
+    waitForAttempt(1);
+    const auto view = m_views[0];
+    EXPECT_EQ(m_page->status.value(), Status::loading);
+    EXPECT_EQ(view->alpha, 0);
+    EXPECT_EQ(view->baseFolder, QFileInfo(m_path).path());
+    EXPECT_TRUE(view->loads[0].startsWith(QStringLiteral("<html class=\"andada mediaOverlayStyle0 textSizeThree\" xmlns")));
+    EXPECT_TRUE(view->loads[0].contains(QStringLiteral("href=\"/bundle/Style.css\"")));
+    m_page->webViewDidFinish(view);
+    blockingWait(setup);
+    EXPECT_EQ(m_page->status.value(), Status::loaded);
+    EXPECT_EQ(view->alpha, 1);
+    EXPECT_EQ(view->scripts, (QStringList{QStringLiteral("addClassBasedOnClickListener(\"note\", \"a\", \"href\", \"false\")"),
+                                          QStringLiteral("addClassBasedOnClickListener(\"term\", \"dfn\", \"id\", \"true\")"),
+                                          QStringLiteral("wrappingSentencesWithinPTags()")}));
+    // Without a fade, the page is loaded before its delegate hears of it.
+    EXPECT_EQ(m_journal->events, (QStringList{QStringLiteral("will:1"), QStringLiteral("did:2")}));
+}
+
+TEST_F(EPUBPageViewTest, aPageThatNeverFinishesGetsOneAttemptPerRetry) {
+    for (int retries : {0, 1, 2}) {
+        m_views.clear();
+        m_configuration->asyncRenderingRetries = retries;
+        auto& clock = m_clock;
+        auto setup = startSetup();
+        for (int attempt = 1; attempt <= retries + 1; ++attempt) {
+            waitForAttempt(attempt);
+            ASSERT_TRUE(eventually([&] { return clock.pendingTimers() == 1; }));
+            clock.advance(500ms);
+        }
+        blockingWait(setup);
+        EXPECT_EQ(m_page->status.value(), Status::failed) << retries;
+        ASSERT_EQ(m_views.size(), std::size_t(retries + 1));
+        for (const auto& view : m_views) {
+            EXPECT_TRUE(view->removed);
+            EXPECT_GE(view->stops, 1);
+        }
+    }
+}
+
+TEST_F(EPUBPageViewTest, aRetryThatFinishesLoadsThePage) {
+    auto& clock = m_clock;
+    auto setup = startSetup();
+    waitForAttempt(1);
+    ASSERT_TRUE(eventually([&] { return clock.pendingTimers() == 1; }));
+    clock.advance(500ms);
+    waitForAttempt(2);
+    m_page->webViewDidFinish(m_views[1]);
+    blockingWait(setup);
+    EXPECT_EQ(m_page->status.value(), Status::loaded);
+    EXPECT_TRUE(m_views[0]->removed);
+    EXPECT_FALSE(m_views[1]->removed);
+    EXPECT_EQ(m_page->pageWebView(), m_views[1]);
+}
+
+TEST_F(EPUBPageViewTest, anUnreadableResourceFailsAtOnce) {
+    m_resource->fullHref = m_folder.path() + QStringLiteral("/OEBPS/missing.xhtml");
+    try {
+        blockingWait(startSetup());
+        ADD_FAILURE() << "no error";
+    } catch (const PageViewError& error) {
+        EXPECT_EQ(error.errorCase(), PageViewError::Case::cannotLoadHTML);
+        EXPECT_EQ(error.path(), *m_resource->fullHref);
+    }
+    EXPECT_EQ(m_page->status.value(), Status::failed);
+    EXPECT_EQ(m_views.size(), 1u);
+}
+
+TEST_F(EPUBPageViewTest, withAFadeTheDelegateHearsFirstAndThePageLoadsWhenTheFadeEnds) {
+    m_configuration->onLoadFadeInAnimationDuration = 0.2;
+    auto setup = startSetup();
+    waitForAttempt(1);
+    m_page->webViewDidFinish(m_views[0]);
+    ASSERT_TRUE(eventually([&] { return m_journal->events.size() == 2; }));
+    EXPECT_EQ(m_journal->events.last(), QStringLiteral("did:1"));
+    EXPECT_EQ(m_page->status.value(), Status::loading);
+    m_views[0]->fade.open();
+    blockingWait(setup);
+    EXPECT_EQ(m_page->status.value(), Status::loaded);
+    EXPECT_EQ(m_views[0]->alpha, 1);
+}
+
+TEST_F(EPUBPageViewTest, clearingSnapshotsAndLoadsThatCannotBeHandled) {
+    EXPECT_THROW(blockingWait(m_page->takeSnapshot(QRectF(0, 0, 1, 1), std::nullopt)), PageViewError);
+
+    m_journal->replacement = QStringLiteral("replaced ");
+    auto setup = startSetup();
+    waitForAttempt(1);
+    EXPECT_TRUE(m_views[0]->loads[0].startsWith(QStringLiteral("replaced ")));
+    m_page->webViewDidFinish(m_views[0]);
+    blockingWait(setup);
+    EXPECT_EQ(blockingWait(m_page->takeSnapshot(QRectF(0, 0, 2, 2), 2.0)).image().width(), 2);
+
+    blockingWait(m_page->clear());
+    EXPECT_EQ(m_page->status.value(), Status::idle);
+    EXPECT_FALSE(m_page->pageNumber());
+    EXPECT_FALSE(m_page->reader());
+    EXPECT_EQ(m_views[0]->alpha, 0);
+    EXPECT_EQ(m_views[0]->scripts.last(), QStringLiteral("document.documentElement.remove()"));
+    // A load that finishes after clearing (a reload) finds no reader.
+    m_page->webViewDidFinish(m_views[0]);
+    ASSERT_TRUE(eventually([&] { return m_page->status.value() == Status::failed; }));
+}
+
+} // namespace
