@@ -6,6 +6,8 @@ namespace Platform::Web {
 
 QString bookScheme() { return QStringLiteral("kaviro-book"); }
 
+QString messageHost() { return QStringLiteral("message"); }
+
 void registerSchemes() {
     static const bool registered = [] {
         QWebEngineUrlScheme scheme(bookScheme().toLatin1());

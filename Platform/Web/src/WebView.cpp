@@ -83,6 +83,25 @@ void WebView::showOffScreen(QSize size) {
 }
 
 NavigationPolicy WebView::decide(NavigationRequest request) {
+    // A page message: "kaviro-book://message/<scheme>/<content>" reaches the policy as
+    // "<scheme>:///<content>" (the engine hands on no navigation of a scheme it has no handler
+    // for), and never loads.
+    bool message = false;
+    if (request.url.scheme() == bookScheme() && request.url.host() == messageHost()) {
+        const QString path = request.url.path(QUrl::FullyEncoded).mid(1);
+        const qsizetype slash = path.indexOf(QLatin1Char('/'));
+        const QString scheme = path.left(slash);
+        if (slash > 0 && !scheme.contains(QLatin1Char(':'))) {
+            QString text = scheme + QStringLiteral(":///") + path.mid(slash + 1);
+            if (request.url.hasQuery()) {
+                text += QLatin1Char('?') + request.url.query(QUrl::FullyEncoded);
+            }
+            request.url = QUrl(text);
+            message = true;
+        } else {
+            return NavigationPolicy::cancel;
+        }
+    }
     if (request.kind == NavigationRequest::Kind::linkActivated) {
         request.userActivated = m_userInputPending;
         m_userInputPending = false;
@@ -97,10 +116,10 @@ NavigationPolicy WebView::decide(NavigationRequest request) {
     // opens no window.
     const bool loadable = request.url.scheme() == bookScheme() ||
                           request.url.toString() == QLatin1String("about:blank");
-    if (request.newWindow || !loadable) {
+    if (request.newWindow || !loadable || message) {
         policy = NavigationPolicy::cancel;
     }
-    if (policy == NavigationPolicy::cancel && request.isMainFrame && !request.newWindow) {
+    if (policy == NavigationPolicy::cancel && request.isMainFrame && !request.newWindow && !message) {
         // A load asked for by a caller ends here, refused; the page stays as it was.
         const QString key = detail::loadKey(request.url);
         m_waiters->loadEnded(key, false, false);

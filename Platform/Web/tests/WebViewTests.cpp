@@ -222,6 +222,20 @@ TEST_F(WebViewTest, aLinkTheUserClicksIsUserActivated) {
     EXPECT_EQ(m_view->url(), pageUrl());
 }
 
+TEST_F(WebViewTest, aPageMessageReachesThePolicyInItsOwnSchemeAndNeverLoads) {
+    ASSERT_TRUE(loadPage(QStringLiteral("<script>window.marker = 'kept';</script>")));
+    // Even a policy that allows it: a message never loads.
+    m_view->setNavigationPolicy([this](const NavigationRequest& request) {
+        m_requests.push_back(request);
+        return NavigationPolicy::allow;
+    });
+    evaluate(QStringLiteral("location.href = 'kaviro-book://message/highlight/%7B%7B1%2C%202%7D%7D'"));
+    waitForFrames([this] { return !m_requests.empty() && m_requests.back().url.scheme() == QLatin1String("highlight"); });
+    EXPECT_EQ(m_requests.back().url.toString(QUrl::FullyEncoded), QStringLiteral("highlight:///%7B%7B1%2C%202%7D%7D"));
+    EXPECT_EQ(evaluate(QStringLiteral("window.marker")).toString(), QStringLiteral("kept"));
+    EXPECT_EQ(m_view->url(), pageUrl());
+}
+
 TEST_F(WebViewTest, aSnapshotShowsTheDrawnPageAtTheAskedWidth) {
     ASSERT_TRUE(loadPage(QStringLiteral(
         "<div style=\"position:absolute;left:40px;top:20px;width:100px;height:100px;background:#00c000\"></div>")));
