@@ -67,6 +67,7 @@ Platform::Async<void> EPUBPageView::attempt(ePUB::ResourcePtr resource, int page
     replaceWebView(nullptr);
     const std::shared_ptr<PageWebView> webView = m_factory(reader);
     replaceWebView(webView);
+    webView->attach(self);
     status = Status::loading;
 
     const QString path = resource->fullHref.value_or(QString());
@@ -80,7 +81,7 @@ Platform::Async<void> EPUBPageView::attempt(ePUB::ResourcePtr resource, int page
     const auto wait = DelegatedTask<void>::make();
     m_renderWait = wait; // a previous one is dropped without being completed
     webView->setAlpha(0);
-    webView->loadHTMLString(document, QFileInfo(path).path());
+    webView->loadHTMLString(document, path);
     try {
         co_await wait->taskCompletion(configuration->asyncRenderingTimeoutInterval);
     } catch (...) {

@@ -6,6 +6,7 @@
 #include <Platform/Concurrency/MainActor.h>
 #include <Platform/Concurrency/TestClock.h>
 #include <Platform/Concurrency/Testing.h>
+#include <Platform/UserDefaults.h>
 
 #include <QDir>
 #include <QFile>
@@ -26,9 +27,9 @@ namespace {
 class FakeWebView final : public PageWebView {
 public:
     QPointF contentOffset() const override { return {}; }
-    void loadHTMLString(const QString& html, const QString& baseFolder) override {
+    void loadHTMLString(const QString& html, const QString& resourcePath) override {
         loads.append(html);
-        this->baseFolder = baseFolder;
+        this->resourcePath = resourcePath;
     }
     void stopLoading() override { ++stops; }
     void setAlpha(double value) override { alpha = value; }
@@ -47,7 +48,7 @@ public:
     bool isReaderWebView() const override { return readerWebView; }
 
     QStringList loads;
-    QString baseFolder;
+    QString resourcePath;
     QStringList scripts;
     int stops = 0;
     double alpha = -1;
@@ -70,6 +71,8 @@ public:
 class EPUBPageViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The display preferences as a new user has them.
+        Platform::UserDefaults::setStandardStorageFile(m_folder.filePath(QStringLiteral("defaults.dat")));
         m_path = m_folder.path() + QStringLiteral("/OEBPS/one.xhtml");
         QDir().mkpath(QFileInfo(m_path).path());
         QFile file(m_path);
@@ -127,7 +130,7 @@ TEST_F(EPUBPageViewTest, aFinishedLoadShowsThePage) {
     const auto view = m_views[0];
     EXPECT_EQ(m_page->status.value(), Status::loading);
     EXPECT_EQ(view->alpha, 0);
-    EXPECT_EQ(view->baseFolder, QFileInfo(m_path).path());
+    EXPECT_EQ(view->resourcePath, m_path);
     EXPECT_TRUE(view->loads[0].startsWith(QStringLiteral("<html class=\"andada mediaOverlayStyle0 textSizeThree\" xmlns")));
     EXPECT_TRUE(view->loads[0].contains(QStringLiteral("href=\"/bundle/Style.css\"")));
     m_page->webViewDidFinish(view);

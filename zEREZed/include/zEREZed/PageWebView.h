@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
 namespace zEREZed {
@@ -16,11 +17,16 @@ namespace zEREZed {
 /// The web view in which a page view shows one page, as the page view drives it: the
 /// reader web view on screen, or a fake in tests. Main thread. The web view reports each
 /// finished load to its page view (`EPUBPageView::webViewDidFinish`).
+class EPUBPageView;
+
 class PageWebView : public ReaderWebView {
 public:
-    /// Starts loading `html` with its relative references resolved against `baseFolder`
-    /// (the folder of the resource, an absolute path).
-    virtual void loadHTMLString(const QString& html, const QString& baseFolder) = 0;
+    /// Called once by the page view that made this web view: the web view reports its
+    /// finished loads to it and asks it about navigations.
+    virtual void attach(const std::shared_ptr<EPUBPageView>&) {}
+    /// Starts loading `html` in the place of the resource at `resourcePath` (an absolute
+    /// path), so that its relative references resolve against the resource's folder.
+    virtual void loadHTMLString(const QString& html, const QString& resourcePath) = 0;
     virtual void stopLoading() = 0;
     virtual void setAlpha(double alpha) = 0;
     /// Takes the web view out of the view tree.

@@ -1,0 +1,154 @@
+#include <zEREZed/EngineWebView.h>
+
+#include <zEREZed/EPUBPageView.h>
+#include <zEREZed/NavigationDecision.h>
+
+#include <Platform/Web/Schemes.h>
+
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Task.h>
+
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <map>
+
+namespace zEREZed {
+
+namespace {
+
+const QString bookHost = QStringLiteral("book");
+
+// One profile per reader, shared by its pages while any of them lives.
+std::shared_ptr<Platform::Web::WebProfile> profileFor(const std::shared_ptr<EPUBReader>& reader) {
+    static std::map<const EPUBReader*, std::weak_ptr<Platform::Web::WebProfile>> profiles;
+    std::erase_if(profiles, [](const auto& entry) { return entry.second.expired(); });
+    if (auto profile = profiles[reader.get()].lock()) {
+        return profile;
+    }
+    auto profile = std::make_shared<Platform::Web::WebProfile>();
+    profiles[reader.get()] = profile;
+    return profile;
+}
+
+QString hostForFolder(const QString& folder) {
+    return QStringLiteral("files-") +
+           QString::fromLatin1(QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+} // namespace
+
+EngineWebView::EngineWebView(const std::shared_ptr<EPUBReader>& reader, QSize size)
+    : m_reader(reader), m_bookFolder(QDir::cleanPath(reader->parser()->bookBasePath())), m_profile(profileFor(reader)),
+      m_view(std::make_unique<Platform::Web::WebView>(*m_profile)) {
+    m_profile->addRoot(bookHost, m_bookFolder);
+    m_view->setNavigationPolicy([this](const Platform::Web::NavigationRequest& request) { return decide(request); });
+    m_view->showOffScreen(size);
+}
+
+EngineWebView::~EngineWebView() = default;
+
+EPUBPageView::WebViewFactory EngineWebView::factory(QSize size) {
+    return [size](const std::shared_ptr<EPUBReader>& reader) { return std::make_shared<EngineWebView>(reader, size); };
+}
+
+void EngineWebView::attach(const std::shared_ptr<EPUBPageView>& pageView) {
+    m_pageView = pageView;
+    // Only finished loads are reported: a load that fails ends through the render wait's time-out.
+    QObject::connect(m_view.get(), &QWebEngineView::loadFinished, m_view.get(),
+                     [this, weak = std::weak_ptr<EPUBPageView>(pageView)](bool ok) {
+                         const auto page = weak.lock();
+                         if (ok && page && page->pageWebView().get() == this) {
+                             page->webViewDidFinish(page->pageWebView());
+                         }
+                     });
+}
+
+QPointF EngineWebView::contentOffset() const { return m_view->scrollPosition(); }
+
+void EngineWebView::loadHTMLString(const QString& html, const QString& resourcePath) {
+    const QString relative = QDir(m_bookFolder).relativeFilePath(QDir::cleanPath(resourcePath));
+    if (relative.startsWith(QLatin1String("..")) || QFileInfo(relative).isAbsolute()) {
+        return; // not a file of this book: nothing loads, and the render wait times out
+    }
+    m_documentUrl = Platform::Web::WebProfile::url(bookHost, relative);
+    Platform::Task<bool>::on(Platform::MainActor::shared(),
+                             [view = m_view.get(), html, url = m_documentUrl] { return view->loadHtml(html, url); });
+}
+
+void EngineWebView::stopLoading() { m_view->stop(); }
+
+void EngineWebView::removeFromSuperview() { m_view->hide(); }
+
+Platform::Async<QVariant> EngineWebView::evaluate(QString script) { return m_view->evaluate(std::move(script)); }
+
+Platform::Async<void> EngineWebView::fadeIn(double) {
+    // The fade has no animation of its own here yet: the page is shown at once.
+    m_alpha = 1;
+    co_return;
+}
+
+Platform::Async<Platform::Image> EngineWebView::takeSnapshot(QRectF rect, std::optional<double> width) {
+    co_return Platform::Image(co_await m_view->snapshot(rect, width), 1.0);
+}
+
+QString EngineWebView::urlForFile(const QString& path) const {
+    const QFileInfo file(path);
+    const QString host = hostForFolder(file.absolutePath());
+    m_profile->addRoot(host, file.absolutePath());
+    return Platform::Web::WebProfile::url(host, file.fileName()).toString(QUrl::FullyEncoded);
+}
+
+Platform::Web::NavigationPolicy EngineWebView::decide(const Platform::Web::NavigationRequest& request) {
+    const auto page = m_pageView.lock();
+    NavigationInput input;
+    input.url = request.url;
+    input.userActivated = request.userActivated;
+    input.bookScheme = Platform::Web::bookScheme();
+    input.hasReader = page && page->reader();
+    input.isPageDocumentLoad = request.kind != Platform::Web::NavigationRequest::Kind::linkActivated &&
+                               request.url.adjusted(QUrl::RemoveFragment) == m_documentUrl;
+    const auto book = m_reader->book();
+    if (book->opfResource) {
+        input.opfHref = book->opfResource->href;
+    }
+    input.bookName = book->name;
+    input.hasContentViewController = m_reader->readerCenter() != nullptr;
+    for (const auto& reference : book->spine.spineReferences) {
+        input.spineHrefs.append(reference.resource ? reference.resource->href : std::nullopt);
+    }
+    input.pageNumber = page ? page->pageNumber() : std::nullopt;
+    const auto& listeners = m_reader->configuration()->classBasedOnClickListeners;
+    for (const auto& listener : listeners) {
+        input.listenerSchemes.append(listener.schemeName);
+    }
+
+    const NavigationDecision decision = decideNavigation(input);
+    // Side effects run after the decision, in tasks of their own.
+    switch (decision.action) {
+    case NavigationDecision::Action::openInSystem:
+        if (m_view->isOnScreen()) {
+            Platform::Task<void>::on(Platform::MainActor::shared(), [url = decision.url] { QDesktopServices::openUrl(url); });
+        }
+        break;
+    case NavigationDecision::Action::clickListeners:
+        for (const auto& hit : decision.hits) {
+            if (const auto action = listeners.at(hit.listener).onClickAction) {
+                Platform::Task<void>::on(Platform::MainActor::shared(), [action, hit] { action(hit.content, hit.point); });
+            }
+        }
+        break;
+    default:
+        break; // the reader screens' side (menus, anchors, pages, audio) is not wired yet
+    }
+    if (decision.logsEmail) {
+        std::fputs("Email\n", stdout);
+    }
+    return decision.policy == NavigationDecision::Policy::allow ? Platform::Web::NavigationPolicy::allow
+                                                                : Platform::Web::NavigationPolicy::cancel;
+}
+
+} // namespace zEREZed
