@@ -171,6 +171,82 @@ Platform::Async<void> EPUBPageView::runIgnoringErrors(QString script) {
     }
 }
 
+Platform::Async<std::optional<QString>> EPUBPageView::replyOrNone(QString script) {
+    co_await Platform::MainActor::shared().enter();
+    const auto webView = m_webView.lock();
+    if (!webView) {
+        co_return std::nullopt;
+    }
+    try {
+        co_return co_await js(*webView, std::move(script));
+    } catch (...) {
+        co_return std::nullopt; // a script error counts as no reply
+    }
+}
+
+Platform::Async<std::optional<QString>> EPUBPageView::performJavaScript(QString script) {
+    co_await Platform::MainActor::shared().enter();
+    const auto webView = m_webView.lock();
+    if (!webView) {
+        co_return std::nullopt;
+    }
+    co_return co_await js(*webView, std::move(script));
+}
+
+Platform::Async<void> EPUBPageView::runJavascript(QString script) {
+    co_await performJavaScript(std::move(script));
+}
+
+Platform::Async<double> EPUBPageView::getAnchorOffset(QString anchorId) {
+    co_await Platform::MainActor::shared().enter();
+    const auto reader = m_reader;
+    if (!reader) {
+        co_return 0.0;
+    }
+    co_return leadingNumber(co_await replyOrNone(PageScripts::anchorOffset(anchorId, reader->configuration()->scrollDirection)));
+}
+
+Platform::Async<void> EPUBPageView::audioMarkID(QString fragmentId) {
+    co_await Platform::MainActor::shared().enter();
+    if (const auto reader = m_reader) {
+        co_await runIgnoringErrors(PageScripts::audioMark(playbackActiveClass(reader->book()->metadata), fragmentId));
+    }
+}
+
+Platform::Async<std::optional<QString>> EPUBPageView::getSentenceWith(QString playbackActiveClass) {
+    return replyOrNone(PageScripts::sentence(playbackActiveClass));
+}
+
+Platform::Async<std::optional<qint64>> EPUBPageView::getReadingTime() {
+    co_return integerReply(co_await replyOrNone(PageScripts::readingTime()));
+}
+
+Platform::Async<void> EPUBPageView::setMediaOverlayStyle(QString className) {
+    co_await Platform::MainActor::shared().enter();
+    co_await runIgnoringErrors(PageScripts::mediaOverlayStyle(className));
+}
+
+Platform::Async<std::optional<QString>> EPUBPageView::removeHighlightById(QString highlightId) {
+    return replyOrNone(PageScripts::removeHighlightById(highlightId));
+}
+
+Platform::Async<void> EPUBPageView::playAudio() {
+    co_await Platform::MainActor::shared().enter();
+    co_await runIgnoringErrors(PageScripts::playAudio());
+}
+
+Platform::Async<void> EPUBPageView::removeThisHighlight() {
+    co_await Platform::MainActor::shared().enter();
+    co_await runIgnoringErrors(PageScripts::removeThisHighlight());
+}
+
+Platform::Async<void> EPUBPageView::resetCurrentSentenceIndex() {
+    co_await Platform::MainActor::shared().enter();
+    co_await runIgnoringErrors(PageScripts::resetCurrentSentenceIndex());
+}
+
+Platform::Async<std::optional<QString>> EPUBPageView::getBodyText() { return replyOrNone(PageScripts::bodyText()); }
+
 Platform::Async<void> EPUBPageView::clear() {
     co_await Platform::MainActor::shared().enter();
     status = Status::idle;

@@ -36,7 +36,7 @@ public:
     void removeFromSuperview() override { removed = true; }
     Platform::Async<QVariant> evaluate(QString script) override {
         scripts.append(script);
-        co_return QVariant();
+        co_return reply ? reply(script) : QVariant();
     }
     Platform::Async<void> fadeIn(double) override {
         co_await fade.wait();
@@ -55,6 +55,8 @@ public:
     bool removed = false;
     bool readerWebView = true;
     Platform::Testing::Gate fade;
+    /// The page's answer to a script; it may throw, as a script error does.
+    std::function<QVariant(const QString&)> reply;
 };
 
 class Journal final : public EPUBReaderPageViewDelegate {
@@ -227,6 +229,48 @@ TEST_F(EPUBPageViewTest, clearingSnapshotsAndLoadsThatCannotBeHandled) {
     // A load that finishes after clearing (a reload) finds no reader.
     m_page->webViewDidFinish(m_views[0]);
     ASSERT_TRUE(eventually([&] { return m_page->status.value() == Status::failed; }));
+}
+
+TEST_F(EPUBPageViewTest, typedCallsReadTheirRepliesAndFallBackToTheirDefaults) {
+    // Without a web view every call gives its default and touches nothing.
+    EXPECT_EQ(blockingWait(m_page->getAnchorOffset(QStringLiteral("a"))), 0);
+    EXPECT_FALSE(blockingWait(m_page->getReadingTime()));
+    EXPECT_FALSE(blockingWait(m_page->performJavaScript(QStringLiteral("1"))));
+
+    auto setup = startSetup();
+    waitForAttempt(1);
+    m_page->webViewDidFinish(m_views[0]);
+    blockingWait(setup);
+    const auto view = m_views[0];
+    view->scripts.clear();
+    view->reply = [](const QString& script) -> QVariant {
+        if (script.startsWith(QLatin1String("getAnchorOffset"))) {
+            return QStringLiteral("120.5");
+        }
+        if (script == QLatin1String("getReadingTime()")) {
+            return QStringLiteral("+12");
+        }
+        if (script.startsWith(QLatin1String("getSentenceWithIndex"))) {
+            return QString(); // no more sentences
+        }
+        if (script.startsWith(QLatin1String("removeHighlightById"))) {
+            return QStringLiteral("the words");
+        }
+        throw std::runtime_error("ReferenceError");
+    };
+    EXPECT_DOUBLE_EQ(blockingWait(m_page->getAnchorOffset(QStringLiteral("it's"))), 120.5);
+    EXPECT_EQ(blockingWait(m_page->getReadingTime()), 12);
+    EXPECT_FALSE(blockingWait(m_page->getSentenceWith(QStringLiteral("playing"))));
+    EXPECT_EQ(blockingWait(m_page->removeHighlightById(QStringLiteral("h1"))), QStringLiteral("the words"));
+    EXPECT_FALSE(blockingWait(m_page->getBodyText())); // a script error: no text
+    EXPECT_NO_THROW(blockingWait(m_page->audioMarkID(QStringLiteral("f1"))));
+    EXPECT_NO_THROW(blockingWait(m_page->setMediaOverlayStyle(QStringLiteral("mediaOverlayStyle1"))));
+    EXPECT_THROW(blockingWait(m_page->performJavaScript(QStringLiteral("broken()"))), std::runtime_error);
+    EXPECT_EQ(view->scripts.mid(0, 7),
+              (QStringList{QStringLiteral("getAnchorOffset('it\\'s', false)"), QStringLiteral("getReadingTime()"),
+                           QStringLiteral("getSentenceWithIndex('playing')"), QStringLiteral("removeHighlightById('h1')"),
+                           QStringLiteral("getBodyText()"), QStringLiteral("audioMarkID('epub-media-overlay-playing','f1')"),
+                           QStringLiteral("setMediaOverlayStyle(\"mediaOverlayStyle1\")")}));
 }
 
 } // namespace

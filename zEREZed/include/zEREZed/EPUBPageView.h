@@ -79,6 +79,24 @@ public:
     std::shared_ptr<PageWebView> pageWebView() const { return m_webView.lock(); }
     void setDelegate(const std::shared_ptr<EPUBReaderPageViewDelegate>& delegate) { m_delegate = delegate; }
 
+    // The page-script calls. Each takes the web view as it is when it starts and gives its
+    // default without one; script errors give the default too, except for
+    // `performJavaScript` and `runJavascript`, which pass them on.
+    Platform::Async<std::optional<QString>> performJavaScript(QString script);
+    Platform::Async<void> runJavascript(QString script);
+    /// The anchor's offset in the page; 0 without a reader, web view or readable reply.
+    Platform::Async<double> getAnchorOffset(QString anchorId);
+    /// Marks the media-overlay fragment with the book's playback-active class.
+    Platform::Async<void> audioMarkID(QString fragmentId);
+    Platform::Async<std::optional<QString>> getSentenceWith(QString playbackActiveClass);
+    Platform::Async<std::optional<qint64>> getReadingTime();
+    Platform::Async<void> setMediaOverlayStyle(QString className);
+    Platform::Async<std::optional<QString>> removeHighlightById(QString highlightId);
+    Platform::Async<void> playAudio();
+    Platform::Async<void> removeThisHighlight();
+    Platform::Async<void> resetCurrentSentenceIndex();
+    Platform::Async<std::optional<QString>> getBodyText();
+
     // ReaderPageView
     std::shared_ptr<ReaderWebView> webView() const override { return m_webView.lock(); }
     Platform::Async<void> setNightMode(bool enabled) override;
@@ -91,6 +109,7 @@ private:
                                   int retries);
     Platform::Async<void> handleFinishedLoad(std::shared_ptr<PageWebView> webView);
     Platform::Async<void> runIgnoringErrors(QString script);
+    Platform::Async<std::optional<QString>> replyOrNone(QString script);
     void replaceWebView(std::shared_ptr<PageWebView> webView);
     QString pageDocument(const QString& text, const EPUBReader& reader, const PageWebView& webView);
 
