@@ -12,6 +12,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <cstdio>
 #include <map>
@@ -24,13 +25,15 @@ const QString bookHost = QStringLiteral("book");
 
 // One profile per reader, shared by its pages while any of them lives.
 std::shared_ptr<Platform::Web::WebProfile> profileFor(const std::shared_ptr<EPUBReader>& reader) {
-    static std::map<const EPUBReader*, std::weak_ptr<Platform::Web::WebProfile>> profiles;
-    std::erase_if(profiles, [](const auto& entry) { return entry.second.expired(); });
-    if (auto profile = profiles[reader.get()].lock()) {
+    // Keyed by the reader's identity, not its address, which a later reader may reuse.
+    static std::map<std::weak_ptr<EPUBReader>, std::weak_ptr<Platform::Web::WebProfile>, std::owner_less<>> profiles;
+    std::erase_if(profiles, [](const auto& entry) { return entry.first.expired() || entry.second.expired(); });
+    auto& entry = profiles[reader];
+    if (auto profile = entry.lock()) {
         return profile;
     }
     auto profile = std::make_shared<Platform::Web::WebProfile>();
-    profiles[reader.get()] = profile;
+    entry = profile;
     return profile;
 }
 
@@ -75,8 +78,13 @@ void EngineWebView::loadHTMLString(const QString& html, const QString& resourceP
         return; // not a file of this book: nothing loads, and the render wait times out
     }
     m_documentUrl = Platform::Web::WebProfile::url(bookHost, relative);
-    Platform::Task<bool>::on(Platform::MainActor::shared(),
-                             [view = m_view.get(), html, url = m_documentUrl] { return view->loadHtml(html, url); });
+    auto load = [view = QPointer<Platform::Web::WebView>(m_view.get()), html, url = m_documentUrl]() -> Platform::Async<bool> {
+        if (!view) {
+            co_return false; // the web view went before its load started
+        }
+        co_return co_await view->loadHtml(html, url);
+    };
+    Platform::Task<bool>::on(Platform::MainActor::shared(), load);
 }
 
 void EngineWebView::stopLoading() { m_view->stop(); }
