@@ -247,6 +247,63 @@ Platform::Async<void> EPUBPageView::resetCurrentSentenceIndex() {
 
 Platform::Async<std::optional<QString>> EPUBPageView::getBodyText() { return replyOrNone(PageScripts::bodyText()); }
 
+void EPUBPageView::scrollPageToOffset(double offset, bool animated) {
+    const auto webView = m_webView.lock();
+    if (!m_reader || !webView) {
+        return;
+    }
+    const bool horizontal = m_reader->configuration()->scrollDirection == ScrollDirection::horizontal;
+    webView->setContentOffset(horizontal ? QPointF(offset, 0) : QPointF(0, offset), animated);
+}
+
+void EPUBPageView::scrollPageToBottom() {
+    const auto webView = m_webView.lock();
+    if (!m_reader || !webView) {
+        return;
+    }
+    const ScrollDirection direction = m_reader->configuration()->scrollDirection;
+    const QSizeF content = webView->contentSize();
+    const QSizeF bounds = webView->boundsSize();
+    const bool vertical = direction == ScrollDirection::vertical || direction == ScrollDirection::defaultVertical;
+    const QPointF end = vertical ? QPointF(0, content.height() - bounds.height())
+                                 : QPointF(content.width() - bounds.width(), 0);
+    // Only x is looked at in horizontal scrolling, y in every other direction.
+    const double looked = direction == ScrollDirection::horizontal ? end.x() : end.y();
+    if (looked < 0) {
+        return;
+    }
+    auto scroll = [weak = std::weak_ptr<PageWebView>(webView), end]() {
+        if (const auto view = weak.lock()) {
+            view->setContentOffset(end, false);
+        }
+    };
+    Platform::Task<void>::on(Platform::MainActor::shared(), scroll);
+}
+
+void EPUBPageView::handleAnchor(QString anchorId, bool avoidBeginningAnchors, bool animated) {
+    if (!m_reader) {
+        return;
+    }
+    auto scroll = [self = shared_from_this(), anchorId, avoidBeginningAnchors, animated]() -> Platform::Async<void> {
+        if (anchorId.isEmpty()) {
+            co_return;
+        }
+        const double offset = co_await self->getAnchorOffset(anchorId);
+        const auto reader = self->m_reader;
+        const auto webView = self->m_webView.lock();
+        if (!reader || !webView) {
+            co_return;
+        }
+        const ScrollDirection direction = reader->configuration()->scrollDirection;
+        const bool vertical = direction == ScrollDirection::vertical || direction == ScrollDirection::defaultVertical;
+        if (vertical && avoidBeginningAnchors && offset < 0.5 * webView->boundsSize().height()) {
+            co_return;
+        }
+        self->scrollPageToOffset(offset, animated);
+    };
+    Platform::Task<void>::on(Platform::MainActor::shared(), scroll);
+}
+
 Platform::Async<void> EPUBPageView::clear() {
     co_await Platform::MainActor::shared().enter();
     status = Status::idle;

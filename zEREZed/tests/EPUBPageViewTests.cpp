@@ -46,6 +46,13 @@ public:
         co_return Platform::Image(QImage(2, 2, QImage::Format_RGB32), 1.0);
     }
     bool isReaderWebView() const override { return readerWebView; }
+    QSizeF contentSize() const override { return content; }
+    QSizeF boundsSize() const override { return bounds; }
+    void setContentOffset(QPointF offset, bool) override { offsets.append(offset); }
+
+    QSizeF content{300, 2000};
+    QSizeF bounds{300, 800};
+    QList<QPointF> offsets;
 
     QStringList loads;
     QString resourcePath;
@@ -229,6 +236,67 @@ TEST_F(EPUBPageViewTest, clearingSnapshotsAndLoadsThatCannotBeHandled) {
     // A load that finishes after clearing (a reload) finds no reader.
     m_page->webViewDidFinish(m_views[0]);
     ASSERT_TRUE(eventually([&] { return m_page->status.value() == Status::failed; }));
+}
+
+TEST_F(EPUBPageViewTest, scrollingToOffsetsAnchorsAndTheEnd) {
+    auto setup = startSetup();
+    waitForAttempt(1);
+    m_page->webViewDidFinish(m_views[0]);
+    blockingWait(setup);
+    const auto view = m_views[0];
+    QString anchorReply;
+    view->reply = [&anchorReply](const QString&) -> QVariant { return anchorReply; };
+    // Runs what the page view started and gives the offsets it set since the last call.
+    auto settle = [&]() {
+        blockingWait(Platform::Task<void>::on(Platform::MainActor::shared(), [] {}));
+        blockingWait(Platform::Task<void>::on(Platform::MainActor::shared(), [] {}));
+        const QList<QPointF> offsets = view->offsets;
+        view->offsets.clear();
+        return offsets;
+    };
+
+    struct Anchor {
+        ScrollDirection direction;
+        const char* reply;
+        bool avoidBeginning;
+        QList<QPointF> offsets;
+    };
+    const Anchor anchors[] = {
+        {ScrollDirection::vertical, "399", true, {}},
+        {ScrollDirection::vertical, "400", true, {QPointF(0, 400)}},
+        {ScrollDirection::defaultVertical, "10", false, {QPointF(0, 10)}},
+        {ScrollDirection::horizontal, "10", true, {QPointF(10, 0)}},
+        {ScrollDirection::horizontalWithVerticalContent, "10", true, {QPointF(0, 10)}},
+        {ScrollDirection::vertical, "no number", false, {QPointF(0, 0)}},
+    };
+    for (const Anchor& anchor : anchors) {
+        m_configuration->scrollDirection = anchor.direction;
+        anchorReply = QString::fromUtf8(anchor.reply);
+        m_page->handleAnchor(QStringLiteral("a"), anchor.avoidBeginning, true);
+        EXPECT_EQ(settle(), anchor.offsets) << anchor.reply << " " << int(anchor.direction);
+    }
+    m_page->handleAnchor(QString(), false, true);
+    EXPECT_TRUE(settle().isEmpty());
+
+    struct Bottom {
+        ScrollDirection direction;
+        QSizeF content;
+        QList<QPointF> offsets;
+    };
+    const Bottom bottoms[] = {
+        {ScrollDirection::vertical, QSizeF(300, 2000), {QPointF(0, 1200)}},
+        {ScrollDirection::vertical, QSizeF(300, 500), {}},
+        {ScrollDirection::horizontal, QSizeF(900, 800), {QPointF(600, 0)}},
+        {ScrollDirection::horizontal, QSizeF(200, 800), {}},
+        // Here y is looked at, which is 0: it scrolls even to a negative x.
+        {ScrollDirection::horizontalWithVerticalContent, QSizeF(200, 800), {QPointF(-100, 0)}},
+    };
+    for (const Bottom& bottom : bottoms) {
+        m_configuration->scrollDirection = bottom.direction;
+        view->content = bottom.content;
+        m_page->scrollPageToBottom();
+        EXPECT_EQ(settle(), bottom.offsets) << int(bottom.direction);
+    }
 }
 
 TEST_F(EPUBPageViewTest, typedCallsReadTheirRepliesAndFallBackToTheirDefaults) {

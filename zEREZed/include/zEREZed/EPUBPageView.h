@@ -97,6 +97,16 @@ public:
     Platform::Async<void> resetCurrentSentenceIndex();
     Platform::Async<std::optional<QString>> getBodyText();
 
+    // Scrolling. Nothing happens without a reader or a web view.
+    /// To (offset, 0) when the scroll direction is horizontal, else to (0, offset).
+    void scrollPageToOffset(double offset, bool animated);
+    /// To the end of the page (after the current main-thread work), unless the page is
+    /// shorter than the view in the direction looked at.
+    void scrollPageToBottom();
+    /// To the anchor's offset, in a task; in vertical scrolling an anchor in the first half of
+    /// the view is left alone when `avoidBeginningAnchors`.
+    void handleAnchor(QString anchorId, bool avoidBeginningAnchors, bool animated);
+
     // ReaderPageView
     std::shared_ptr<ReaderWebView> webView() const override { return m_webView.lock(); }
     Platform::Async<void> setNightMode(bool enabled) override;

@@ -5,7 +5,9 @@
 #include <Platform/Concurrency/Async.h>
 #include <Platform/Image.h>
 
+#include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QVariant>
 
@@ -38,6 +40,10 @@ public:
     virtual Platform::Async<void> fadeIn(double duration) = 0;
     /// The pixels of `rect` after the screen has been updated, `width` pixels wide when given.
     virtual Platform::Async<Platform::Image> takeSnapshot(QRectF rect, std::optional<double> width) = 0;
+    /// The scroll view's content size and bounds size, and moving its content offset.
+    virtual QSizeF contentSize() const = 0;
+    virtual QSizeF boundsSize() const = 0;
+    virtual void setContentOffset(QPointF offset, bool animated) = 0;
     /// What the page's head links to for a style sheet or script file (by default the path).
     virtual QString urlForFile(const QString& path) const { return path; }
     /// Whether this is the reader's own web view (the finished-load handling needs one).

@@ -89,6 +89,16 @@ void EngineWebView::loadHTMLString(const QString& html, const QString& resourceP
 
 void EngineWebView::stopLoading() { m_view->stop(); }
 
+void EngineWebView::setContentOffset(QPointF offset, bool) {
+    // The page scrolls at once; an animated scroll is shown the same way.
+    auto scroll = [view = QPointer<Platform::Web::WebView>(m_view.get()), offset]() -> Platform::Async<void> {
+        if (view) {
+            co_await view->scrollTo(offset);
+        }
+    };
+    Platform::Task<void>::on(Platform::MainActor::shared(), scroll);
+}
+
 void EngineWebView::removeFromSuperview() { m_view->hide(); }
 
 Platform::Async<QVariant> EngineWebView::evaluate(QString script) { return m_view->evaluate(std::move(script)); }

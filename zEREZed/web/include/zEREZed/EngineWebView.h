@@ -40,6 +40,9 @@ public:
     Platform::Async<void> fadeIn(double duration) override;
     Platform::Async<Platform::Image> takeSnapshot(QRectF rect, std::optional<double> width) override;
     QString urlForFile(const QString& path) const override;
+    QSizeF contentSize() const override { return m_view->contentSize(); }
+    QSizeF boundsSize() const override { return QSizeF(m_view->size()); }
+    void setContentOffset(QPointF offset, bool animated) override;
 
 private:
     Platform::Web::NavigationPolicy decide(const Platform::Web::NavigationRequest& request);
