@@ -152,6 +152,11 @@ Platform::Web::NavigationPolicy EngineWebView::decide(const Platform::Web::Navig
             Platform::Task<void>::on(Platform::MainActor::shared(), [url = decision.url] { QDesktopServices::openUrl(url); });
         }
         break;
+    case NavigationDecision::Action::scrollToAnchor:
+        if (page) {
+            page->handleAnchor(decision.text, false, true); // scrolls in a task of its own
+        }
+        break;
     case NavigationDecision::Action::clickListeners:
         for (const auto& hit : decision.hits) {
             if (const auto action = listeners.at(hit.listener).onClickAction) {
@@ -160,7 +165,7 @@ Platform::Web::NavigationPolicy EngineWebView::decide(const Platform::Web::Navig
         }
         break;
     default:
-        break; // the reader screens' side (menus, anchors, pages, audio) is not wired yet
+        break; // the reader screens' side (menus, page changes, audio) is not wired yet
     }
     if (decision.logsEmail) {
         std::fputs("Email\n", stdout);
