@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace zEREZed {
 
 Platform::Async<std::optional<QString>> js(PageWebView& webView, QString script) {
@@ -302,6 +304,84 @@ void EPUBPageView::handleAnchor(QString anchorId, bool avoidBeginningAnchors, bo
         self->scrollPageToOffset(offset, animated);
     };
     Platform::Task<void>::on(Platform::MainActor::shared(), scroll);
+}
+
+NavigationInput EPUBPageView::navigationInput(const QUrl& url, bool userActivated, bool isPageDocumentLoad,
+                                              const QString& bookScheme) const {
+    NavigationInput input;
+    input.url = url;
+    input.userActivated = userActivated;
+    input.isPageDocumentLoad = isPageDocumentLoad;
+    input.bookScheme = bookScheme;
+    input.hasReader = m_reader != nullptr;
+    input.pageNumber = m_pageNumber;
+    if (!m_reader) {
+        return input;
+    }
+    const auto book = m_reader->book();
+    if (book->opfResource) {
+        input.opfHref = book->opfResource->href;
+    }
+    input.bookName = book->name;
+    if (const auto center = m_reader->readerCenter()) {
+        input.hasContentViewController = true;
+        for (const auto& reference : book->spine.spineReferences) {
+            input.spineHrefs.append(reference.resource ? reference.resource->href : std::nullopt);
+        }
+    }
+    for (const auto& listener : m_reader->configuration()->classBasedOnClickListeners) {
+        input.listenerSchemes.append(listener.schemeName);
+    }
+    return input;
+}
+
+void EPUBPageView::performNavigation(const NavigationDecision& decision) {
+    if (decision.logsEmail) {
+        std::fputs("Email\n", stdout);
+    }
+    const auto reader = m_reader;
+    if (!reader) {
+        return;
+    }
+    switch (decision.action) {
+    case NavigationDecision::Action::scrollToAnchor:
+        handleAnchor(decision.text, false, true);
+        break;
+    case NavigationDecision::Action::changePage:
+        if (const auto center = reader->readerCenter()) {
+            Platform::Task<void>::on(Platform::MainActor::shared(),
+                                     [center, href = decision.text] { return center->changePageWith(href, true); });
+        }
+        break;
+    case NavigationDecision::Action::playAudio:
+        if (const auto player = reader->readerAudioPlayer()) {
+            const auto center = reader->readerCenter();
+            const QString chapter = center ? center->currentChapterHref().value_or(QString()) : QString();
+            player->playAudio(chapter, decision.text);
+        }
+        break;
+    case NavigationDecision::Action::clickListeners: {
+        const auto& listeners = reader->configuration()->classBasedOnClickListeners;
+        for (const auto& hit : decision.hits) {
+            if (hit.listener < listeners.size() && listeners.at(hit.listener).onClickAction) {
+                Platform::Task<void>::on(Platform::MainActor::shared(),
+                                         [action = listeners.at(hit.listener).onClickAction, hit] {
+                                             action(hit.content, hit.point);
+                                         });
+            }
+        }
+        break;
+    }
+    case NavigationDecision::Action::openInSystem:
+        if (m_systemOpener) {
+            Platform::Task<void>::on(Platform::MainActor::shared(),
+                                     [opener = m_systemOpener, url = decision.url] { opener(url); });
+        }
+        break;
+    case NavigationDecision::Action::showMenu:
+    case NavigationDecision::Action::none:
+        break; // the edit menu belongs to the reader web view of the screens
+    }
 }
 
 Platform::Async<void> EPUBPageView::clear() {

@@ -66,6 +66,35 @@ public:
     std::function<QVariant(const QString&)> reply;
 };
 
+// The reader's screens and player as the page view reaches them.
+struct FakeCenter final : ReaderContentViewController {
+    std::shared_ptr<ReaderPageCell> currentPage() const override { return nullptr; }
+    int currentPageNumber() const override { return 1; }
+    std::shared_ptr<ReaderPageIndicatorView> pageIndicatorView() const override { return nullptr; }
+    std::shared_ptr<ReaderScrollScrubber> scrollScrubber() const override { return nullptr; }
+    bool hasCollectionView() const override { return true; }
+    void setCollectionViewBackgroundColor(std::optional<QColor>) override {}
+    void configureNavBar() override {}
+    void setScrollDirection(ScrollDirection) override {}
+    Platform::Async<void> changePageWith(QString href, bool) override {
+        pages.append(href);
+        co_return;
+    }
+    std::optional<QString> currentChapterHref() const override { return QStringLiteral("one.xhtml"); }
+    QStringList pages;
+};
+struct FakeContainer final : ReaderContainerViewController {
+    std::shared_ptr<EPUBReader> reader() const override { return readerValue; }
+    std::shared_ptr<ReaderContentViewController> centerViewController() const override { return center; }
+    std::shared_ptr<EPUBReader> readerValue;
+    std::shared_ptr<FakeCenter> center = std::make_shared<FakeCenter>();
+};
+struct FakePlayer final : ReaderAudioPlayer {
+    void stop(bool) override {}
+    void playAudio(const QString& href, const QString& fragmentId) override { played << href + u'#' + fragmentId; }
+    QStringList played;
+};
+
 class Journal final : public EPUBReaderPageViewDelegate {
 public:
     void pageWillLoad(EPUBPageView& page) override { events << QStringLiteral("will:%1").arg(int(page.status.value())); }
@@ -297,6 +326,52 @@ TEST_F(EPUBPageViewTest, scrollingToOffsetsAnchorsAndTheEnd) {
         m_page->scrollPageToBottom();
         EXPECT_EQ(settle(), bottom.offsets) << int(bottom.direction);
     }
+}
+
+TEST_F(EPUBPageViewTest, navigationSideEffectsReachTheReaderScreensPlayerAndSystem) {
+    auto container = std::make_shared<FakeContainer>();
+    container->readerValue = m_reader;
+    m_reader->setReaderContainer(container);
+    auto player = std::make_shared<FakePlayer>();
+    m_reader->setReaderAudioPlayer(player);
+    QStringList heard;
+    m_configuration->classBasedOnClickListeners = {ClassBasedOnClickListener(
+        QStringLiteral("note"), QStringLiteral("a"), QStringLiteral("href"), true,
+        [&heard](std::optional<QString> content, QPointF point) {
+            heard << QStringLiteral("%1@%2,%3").arg(content.value_or(QStringLiteral("-"))).arg(point.x()).arg(point.y());
+        })};
+    for (const char* href : {"one.xhtml", "two.xhtml"}) {
+        auto resource = std::make_shared<ePUB::Resource>();
+        resource->href = QString::fromUtf8(href);
+        ePUB::Spine::Item item;
+        item.resource = resource;
+        m_reader->book()->spine.spineReferences.append(item);
+    }
+    QList<QUrl> opened;
+    m_page->setSystemOpener([&opened](const QUrl& url) { opened << url; });
+    auto setup = startSetup();
+    waitForAttempt(1);
+    m_page->webViewDidFinish(m_views[0]);
+    blockingWait(setup);
+
+    auto navigate = [this](const char* url, bool userActivated) {
+        const NavigationInput input = m_page->navigationInput(QUrl(QString::fromUtf8(url)), userActivated, false,
+                                                              QStringLiteral("kaviro-book"));
+        const NavigationDecision decision = decideNavigation(input);
+        m_page->performNavigation(decision);
+        blockingWait(Platform::Task<void>::on(Platform::MainActor::shared(), [] {}));
+        return decision.policy;
+    };
+    EXPECT_EQ(navigate("kaviro-book://book/two.xhtml", true), NavigationDecision::Policy::cancel);
+    EXPECT_EQ(navigate("kaviro-book://book/one.xhtml", true), NavigationDecision::Policy::cancel); // this page
+    EXPECT_EQ(navigate("play-audio:///frag-7", false), NavigationDecision::Policy::cancel);
+    EXPECT_EQ(navigate("note:///the%20note/clientX=3&clientY=4", false), NavigationDecision::Policy::cancel);
+    EXPECT_EQ(navigate("https://example.org/", true), NavigationDecision::Policy::cancel);
+    EXPECT_EQ(navigate("https://example.org/scripted", false), NavigationDecision::Policy::cancel);
+    EXPECT_EQ(container->center->pages, QStringList{QStringLiteral("two.xhtml")});
+    EXPECT_EQ(player->played, QStringList{QStringLiteral("one.xhtml#frag-7")});
+    EXPECT_EQ(heard, QStringList{QStringLiteral("the note@3,4")});
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/"))});
 }
 
 TEST_F(EPUBPageViewTest, typedCallsReadTheirRepliesAndFallBackToTheirDefaults) {

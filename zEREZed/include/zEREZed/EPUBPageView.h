@@ -2,6 +2,7 @@
 
 #include <zEREZed/DelegatedTask.h>
 #include <zEREZed/EPUBReader.h>
+#include <zEREZed/NavigationDecision.h>
 #include <zEREZed/PageWebView.h>
 #include <zEREZed/Resource.h>
 
@@ -107,6 +108,17 @@ public:
     /// the view is left alone when `avoidBeginningAnchors`.
     void handleAnchor(QString anchorId, bool avoidBeginningAnchors, bool animated);
 
+    // Navigation: what a page asks, and the side effects of the answer (started, not awaited).
+    /// The decision's input with this page view's state; `isPageDocumentLoad` is the caller's.
+    NavigationInput navigationInput(const QUrl& url, bool userActivated, bool isPageDocumentLoad,
+                                    const QString& bookScheme) const;
+    /// Scrolls to anchors, moves the reader to other pages, starts media-overlay playback,
+    /// calls click listeners and hands web and mail links to `openInSystem`.
+    void performNavigation(const NavigationDecision& decision);
+    /// What opens a link outside the reader (the system's browser or mail program); none
+    /// opens nothing.
+    void setSystemOpener(std::function<void(const QUrl&)> opener) { m_systemOpener = std::move(opener); }
+
     // ReaderPageView
     std::shared_ptr<ReaderWebView> webView() const override { return m_webView.lock(); }
     Platform::Async<void> setNightMode(bool enabled) override;
@@ -132,6 +144,7 @@ private:
     std::shared_ptr<PageWebView> m_subview;
     std::weak_ptr<PageWebView> m_webView;
     std::shared_ptr<DelegatedTask<void>> m_renderWait;
+    std::function<void(const QUrl&)> m_systemOpener;
 };
 
 } // namespace zEREZed

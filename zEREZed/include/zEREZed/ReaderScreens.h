@@ -74,6 +74,14 @@ public:
     virtual void configureNavBar() = 0;
     /// Stores the direction in the configuration, re-lays out the pages, keeps the page.
     virtual void setScrollDirection(ScrollDirection direction) = 0;
+    /// Moves to the first spine item whose href is `href` (page views follow book links).
+    virtual Platform::Async<void> changePageWith(QString href, bool animated) {
+        (void)href;
+        (void)animated;
+        co_return;
+    }
+    /// The href of the table-of-contents resource of the page shown; none when none matches.
+    virtual std::optional<QString> currentChapterHref() const { return std::nullopt; }
 };
 
 /// The root of the reader screen. Holds its reader strongly.
@@ -90,6 +98,12 @@ public:
     virtual ~ReaderAudioPlayer() = default;
     /// Stops reading aloud, at once when `immediate`, else at the end of the word.
     virtual void stop(bool immediate) = 0;
+    /// Plays the media overlay of chapter `href` from the fragment `fragmentId` (page views ask
+    /// for it when a page sends a play-audio message).
+    virtual void playAudio(const QString& href, const QString& fragmentId) {
+        (void)href;
+        (void)fragmentId;
+    }
 };
 
 /// The page class names of the font families and sizes.

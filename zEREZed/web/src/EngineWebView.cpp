@@ -60,6 +60,12 @@ EPUBPageView::WebViewFactory EngineWebView::factory(QSize size) {
 
 void EngineWebView::attach(const std::shared_ptr<EPUBPageView>& pageView) {
     m_pageView = pageView;
+    // Only an on-screen page hands links to the system; an off-screen one opens nothing.
+    pageView->setSystemOpener([view = QPointer<Platform::Web::WebView>(m_view.get())](const QUrl& url) {
+        if (view && view->isOnScreen()) {
+            QDesktopServices::openUrl(url);
+        }
+    });
     // Only finished loads are reported: a load that fails ends through the render wait's time-out.
     QObject::connect(m_view.get(), &QWebEngineView::loadFinished, m_view.get(),
                      [this, weak = std::weak_ptr<EPUBPageView>(pageView)](bool ok) {
@@ -122,54 +128,14 @@ QString EngineWebView::urlForFile(const QString& path) const {
 
 Platform::Web::NavigationPolicy EngineWebView::decide(const Platform::Web::NavigationRequest& request) {
     const auto page = m_pageView.lock();
-    NavigationInput input;
-    input.url = request.url;
-    input.userActivated = request.userActivated;
-    input.bookScheme = Platform::Web::bookScheme();
-    input.hasReader = page && page->reader();
-    input.isPageDocumentLoad = request.kind != Platform::Web::NavigationRequest::Kind::linkActivated &&
-                               request.url.adjusted(QUrl::RemoveFragment) == m_documentUrl;
-    const auto book = m_reader->book();
-    if (book->opfResource) {
-        input.opfHref = book->opfResource->href;
+    if (!page) {
+        return Platform::Web::NavigationPolicy::cancel;
     }
-    input.bookName = book->name;
-    input.hasContentViewController = m_reader->readerCenter() != nullptr;
-    for (const auto& reference : book->spine.spineReferences) {
-        input.spineHrefs.append(reference.resource ? reference.resource->href : std::nullopt);
-    }
-    input.pageNumber = page ? page->pageNumber() : std::nullopt;
-    const auto& listeners = m_reader->configuration()->classBasedOnClickListeners;
-    for (const auto& listener : listeners) {
-        input.listenerSchemes.append(listener.schemeName);
-    }
-
-    const NavigationDecision decision = decideNavigation(input);
-    // Side effects run after the decision, in tasks of their own.
-    switch (decision.action) {
-    case NavigationDecision::Action::openInSystem:
-        if (m_view->isOnScreen()) {
-            Platform::Task<void>::on(Platform::MainActor::shared(), [url = decision.url] { QDesktopServices::openUrl(url); });
-        }
-        break;
-    case NavigationDecision::Action::scrollToAnchor:
-        if (page) {
-            page->handleAnchor(decision.text, false, true); // scrolls in a task of its own
-        }
-        break;
-    case NavigationDecision::Action::clickListeners:
-        for (const auto& hit : decision.hits) {
-            if (const auto action = listeners.at(hit.listener).onClickAction) {
-                Platform::Task<void>::on(Platform::MainActor::shared(), [action, hit] { action(hit.content, hit.point); });
-            }
-        }
-        break;
-    default:
-        break; // the reader screens' side (menus, page changes, audio) is not wired yet
-    }
-    if (decision.logsEmail) {
-        std::fputs("Email\n", stdout);
-    }
+    const bool documentLoad = request.kind != Platform::Web::NavigationRequest::Kind::linkActivated &&
+                              request.url.adjusted(QUrl::RemoveFragment) == m_documentUrl;
+    const NavigationDecision decision = decideNavigation(
+        page->navigationInput(request.url, request.userActivated, documentLoad, Platform::Web::bookScheme()));
+    page->performNavigation(decision);
     return decision.policy == NavigationDecision::Policy::allow ? Platform::Web::NavigationPolicy::allow
                                                                 : Platform::Web::NavigationPolicy::cancel;
 }
