@@ -133,6 +133,22 @@ Platform::Async<void> EPUBPageView::handleFinishedLoad(std::shared_ptr<PageWebVi
     }
     if (configuration->enableTTS && reader->book()->smils->smils.isEmpty()) {
         co_await runIgnoringErrors(PageScripts::wrapSentences());
+        if (const auto player = reader->readerAudioPlayer(); player && player->playing()) {
+            co_await player->readCurrentSentence();
+        }
+    }
+    // A page entered backwards shows its end.
+    if (const auto center = reader->readerCenter()) {
+        const ScrollDirection direction = configuration->scrollDirection;
+        const bool vertical = direction == ScrollDirection::vertical || direction == ScrollDirection::defaultVertical;
+        const bool rtl = reader->needsRTLChange();
+        const ScrollScrubberDirection backward =
+            vertical ? (rtl ? ScrollScrubberDirection::up : ScrollScrubberDirection::down)
+                     : (rtl ? ScrollScrubberDirection::left : ScrollScrubberDirection::right);
+        if (center->pageScrollDirection() == backward && center->isScrolling() &&
+            direction != ScrollDirection::horizontalWithVerticalContent) {
+            scrollPageToBottom();
+        }
     }
     const double fade = configuration->onLoadFadeInAnimationDuration;
     if (fade == 0) {

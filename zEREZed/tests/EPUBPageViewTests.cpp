@@ -81,7 +81,11 @@ struct FakeCenter final : ReaderContentViewController {
         co_return;
     }
     std::optional<QString> currentChapterHref() const override { return QStringLiteral("one.xhtml"); }
+    ScrollScrubberDirection pageScrollDirection() const override { return direction; }
+    bool isScrolling() const override { return scrolling; }
     QStringList pages;
+    ScrollScrubberDirection direction = ScrollScrubberDirection::none;
+    bool scrolling = false;
 };
 struct FakeContainer final : ReaderContainerViewController {
     std::shared_ptr<EPUBReader> reader() const override { return readerValue; }
@@ -92,7 +96,14 @@ struct FakeContainer final : ReaderContainerViewController {
 struct FakePlayer final : ReaderAudioPlayer {
     void stop(bool) override {}
     void playAudio(const QString& href, const QString& fragmentId) override { played << href + u'#' + fragmentId; }
+    bool playing() const override { return isPlaying; }
+    Platform::Async<void> readCurrentSentence() override {
+        ++sentencesRead;
+        co_return;
+    }
     QStringList played;
+    bool isPlaying = false;
+    int sentencesRead = 0;
 };
 
 class Journal final : public EPUBReaderPageViewDelegate {
@@ -372,6 +383,45 @@ TEST_F(EPUBPageViewTest, navigationSideEffectsReachTheReaderScreensPlayerAndSyst
     EXPECT_EQ(player->played, QStringList{QStringLiteral("one.xhtml#frag-7")});
     EXPECT_EQ(heard, QStringList{QStringLiteral("the note@3,4")});
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/"))});
+}
+
+TEST_F(EPUBPageViewTest, aLoadReadsAloudOnAndShowsTheEndOfAPageEnteredBackwards) {
+    auto container = std::make_shared<FakeContainer>();
+    container->readerValue = m_reader;
+    m_reader->setReaderContainer(container);
+    auto player = std::make_shared<FakePlayer>();
+    m_reader->setReaderAudioPlayer(player);
+    m_configuration->enableTTS = true;
+    struct Case {
+        ScrollDirection direction;
+        ScrollScrubberDirection scroll;
+        bool scrolling;
+        bool playing;
+        bool showsEnd;
+    };
+    const Case cases[] = {
+        {ScrollDirection::vertical, ScrollScrubberDirection::down, true, true, true},
+        {ScrollDirection::defaultVertical, ScrollScrubberDirection::down, false, false, false},
+        {ScrollDirection::vertical, ScrollScrubberDirection::up, true, false, false},
+        {ScrollDirection::horizontal, ScrollScrubberDirection::right, true, false, true},
+        {ScrollDirection::horizontalWithVerticalContent, ScrollScrubberDirection::right, true, false, false},
+    };
+    for (const Case& testCase : cases) {
+        m_views.clear();
+        m_configuration->scrollDirection = testCase.direction;
+        container->center->direction = testCase.scroll;
+        container->center->scrolling = testCase.scrolling;
+        player->isPlaying = testCase.playing;
+        player->sentencesRead = 0;
+        auto setup = startSetup();
+        waitForAttempt(1);
+        m_views[0]->content = QSizeF(900, 2000);
+        m_page->webViewDidFinish(m_views[0]);
+        blockingWait(setup);
+        blockingWait(Platform::Task<void>::on(Platform::MainActor::shared(), [] {}));
+        EXPECT_EQ(m_views[0]->offsets.size(), testCase.showsEnd ? 1 : 0) << int(testCase.direction);
+        EXPECT_EQ(player->sentencesRead, testCase.playing ? 1 : 0) << int(testCase.direction);
+    }
 }
 
 TEST_F(EPUBPageViewTest, typedCallsReadTheirRepliesAndFallBackToTheirDefaults) {

@@ -58,6 +58,9 @@ public:
     virtual void reloadColors() = 0;
 };
 
+/// The direction of the current scroll of the reader's pages (the scroll scrubber's).
+enum class ScrollScrubberDirection { none = 0, right = 1, left = 2, up = 3, down = 4 };
+
 /// The paging view of the reader screen.
 class ReaderContentViewController {
 public:
@@ -82,6 +85,9 @@ public:
     }
     /// The href of the table-of-contents resource of the page shown; none when none matches.
     virtual std::optional<QString> currentChapterHref() const { return std::nullopt; }
+    /// The direction of the pages' current scroll, and whether the user is dragging them.
+    virtual ScrollScrubberDirection pageScrollDirection() const { return ScrollScrubberDirection::none; }
+    virtual bool isScrolling() const { return false; }
 };
 
 /// The root of the reader screen. Holds its reader strongly.
@@ -104,6 +110,10 @@ public:
         (void)href;
         (void)fragmentId;
     }
+    /// Whether it plays (a media overlay or reading aloud).
+    virtual bool playing() const { return false; }
+    /// One reading-aloud step: the next sentence of the current page. Main actor.
+    virtual Platform::Async<void> readCurrentSentence() { co_return; }
 };
 
 /// The page class names of the font families and sizes.
