@@ -58,6 +58,9 @@ public:
     virtual void reloadColors() = 0;
 };
 
+/// The direction of the current scroll of the reader's pages (the scroll scrubber's).
+enum class ScrollScrubberDirection { none = 0, right = 1, left = 2, up = 3, down = 4 };
+
 /// The paging view of the reader screen.
 class ReaderContentViewController {
 public:
@@ -74,6 +77,17 @@ public:
     virtual void configureNavBar() = 0;
     /// Stores the direction in the configuration, re-lays out the pages, keeps the page.
     virtual void setScrollDirection(ScrollDirection direction) = 0;
+    /// Moves to the first spine item whose href is `href` (page views follow book links).
+    virtual Platform::Async<void> changePageWith(QString href, bool animated) {
+        (void)href;
+        (void)animated;
+        co_return;
+    }
+    /// The href of the table-of-contents resource of the page shown; none when none matches.
+    virtual std::optional<QString> currentChapterHref() const { return std::nullopt; }
+    /// The direction of the pages' current scroll, and whether the user is dragging them.
+    virtual ScrollScrubberDirection pageScrollDirection() const { return ScrollScrubberDirection::none; }
+    virtual bool isScrolling() const { return false; }
 };
 
 /// The root of the reader screen. Holds its reader strongly.
@@ -90,6 +104,16 @@ public:
     virtual ~ReaderAudioPlayer() = default;
     /// Stops reading aloud, at once when `immediate`, else at the end of the word.
     virtual void stop(bool immediate) = 0;
+    /// Plays the media overlay of chapter `href` from the fragment `fragmentId` (page views ask
+    /// for it when a page sends a play-audio message).
+    virtual void playAudio(const QString& href, const QString& fragmentId) {
+        (void)href;
+        (void)fragmentId;
+    }
+    /// Whether it plays (a media overlay or reading aloud).
+    virtual bool playing() const { return false; }
+    /// One reading-aloud step: the next sentence of the current page. Main actor.
+    virtual Platform::Async<void> readCurrentSentence() { co_return; }
 };
 
 /// The page class names of the font families and sizes.

@@ -1,5 +1,10 @@
-// Page script of the EPUB reader: applies the reader's display preferences to a page.
+// Page script of the EPUB reader: the functions the reader calls in every page, and the
+// messages by which the page answers. A message is a navigation to
+// "kaviro-book://message/<scheme>/<content>", which the web view hands to the reader as
+// "<scheme>:///<content>" and never loads.
 "use strict";
+
+// --- Display classes on <html> ---------------------------------------------------------
 
 function setHtmlClass(prefix, name) {
     var html = document.documentElement;
@@ -27,4 +32,240 @@ function setFontName(name) {
 
 function setFontSize(name) {
     setHtmlClass("textSize", name);
+}
+
+function setMediaOverlayStyle(name) {
+    setHtmlClass("mediaOverlayStyle", name);
+}
+
+function setMediaOverlayStyleColors(color, highlightColor) {
+    var style = document.documentElement.style;
+    style.setProperty("--media-overlay-color", color);
+    style.setProperty("--media-overlay-highlight-color", highlightColor);
+}
+
+// --- Messages to the reader ------------------------------------------------------------
+
+function messageURL(scheme, content) {
+    return "kaviro-book://message/" + scheme + "/" + encodeURIComponent(content);
+}
+
+function sendMessage(scheme, content) {
+    window.location.href = messageURL(scheme, content);
+}
+
+function rectText(element) {
+    var r = element.getBoundingClientRect();
+    return "{{" + r.left + ", " + r.top + "}, {" + r.width + ", " + r.height + "}}";
+}
+
+// --- Positions and text ----------------------------------------------------------------
+
+function getAnchorOffset(id, horizontal) {
+    var element = document.getElementById(id) || document.getElementsByName(id)[0];
+    if (!element) {
+        return "0";
+    }
+    var r = element.getBoundingClientRect();
+    return String(horizontal ? r.left + window.scrollX : r.top + window.scrollY);
+}
+
+function getBodyText() {
+    return document.body ? document.body.innerText : "";
+}
+
+function getHTML() {
+    return document.documentElement.outerHTML;
+}
+
+function getSelectedText() {
+    return String(window.getSelection());
+}
+
+// Minutes left to read from the top of the view, at 200 words a minute.
+function getReadingTime() {
+    var words = 0;
+    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    var viewTop = window.scrollY;
+    while (walker.nextNode()) {
+        var node = walker.currentNode;
+        var parent = node.parentElement;
+        if (parent && parent.getBoundingClientRect().bottom + window.scrollY < viewTop) {
+            continue;
+        }
+        words += node.textContent.split(/\s+/).filter(function (w) { return w.length > 0; }).length;
+    }
+    return String(Math.ceil(words / 200));
+}
+
+// --- Sentences read aloud and media-overlay marks -----------------------------------------
+
+var sentenceIndex = -1;
+var playingElement = null;
+
+function wrappingSentencesWithinPTags() {
+    if (document.querySelector("span.sentence")) {
+        return;
+    }
+    var texts = [];
+    document.querySelectorAll("p").forEach(function (p) {
+        var walker = document.createTreeWalker(p, NodeFilter.SHOW_TEXT);
+        while (walker.nextNode()) {
+            texts.push(walker.currentNode);
+        }
+    });
+    texts.forEach(function (node) {
+        var parts = node.textContent.match(/[^.!?]+[.!?]*\s*/g);
+        if (!parts) {
+            return;
+        }
+        var fragment = document.createDocumentFragment();
+        parts.forEach(function (part) {
+            var span = document.createElement("span");
+            span.className = "sentence";
+            span.textContent = part;
+            fragment.appendChild(span);
+        });
+        node.parentNode.replaceChild(fragment, node);
+    });
+}
+
+function markPlaying(element, activeClass) {
+    if (playingElement) {
+        playingElement.classList.remove(activeClass);
+        playingElement.removeAttribute("data-media-overlay-playing");
+    }
+    playingElement = element;
+    if (element) {
+        element.classList.add(activeClass);
+        element.setAttribute("data-media-overlay-playing", "");
+        element.scrollIntoView({block: "center"});
+    }
+}
+
+function getSentenceWithIndex(activeClass) {
+    var sentences = document.querySelectorAll("span.sentence");
+    sentenceIndex += 1;
+    if (sentenceIndex >= sentences.length) {
+        markPlaying(null, activeClass);
+        return "";
+    }
+    var sentence = sentences[sentenceIndex];
+    markPlaying(sentence, activeClass);
+    return sentence.textContent;
+}
+
+function resetCurrentSentenceIndex() {
+    sentenceIndex = -1;
+}
+
+function audioMarkID(activeClass, id) {
+    markPlaying(document.getElementById(id), activeClass);
+}
+
+function playAudio() {
+    var element = playingElement || document.querySelector("body [id]");
+    if (element && element.id) {
+        sendMessage("play-audio", element.id);
+    }
+}
+
+// --- Highlights ----------------------------------------------------------------------------
+
+var thisHighlight = null;
+var highlightCount = 0;
+
+function textOffset(container, offset) {
+    var range = document.createRange();
+    range.setStart(document.body, 0);
+    range.setEnd(container, offset);
+    return range.toString().length;
+}
+
+function highlightSelection(style, scheme) {
+    var selection = window.getSelection();
+    if (!selection || selection.rangeCount === 0 || selection.isCollapsed) {
+        return undefined;
+    }
+    var range = selection.getRangeAt(0);
+    var start = textOffset(range.startContainer, range.startOffset);
+    var end = textOffset(range.endContainer, range.endOffset);
+    var element = document.createElement("highlight");
+    highlightCount += 1;
+    element.id = "kaviro-highlight-" + Date.now() + "-" + highlightCount;
+    element.className = style;
+    element.addEventListener("click", function (event) {
+        event.preventDefault();
+        thisHighlight = element;
+        sendMessage(scheme, rectText(element));
+    });
+    element.appendChild(range.extractContents());
+    range.insertNode(element);
+    selection.removeAllRanges();
+    thisHighlight = element;
+    return JSON.stringify([{
+        rect: rectText(element),
+        startOffset: String(start),
+        endOffset: String(end),
+        id: element.id
+    }]);
+}
+
+function highlightString(style) {
+    return highlightSelection(style, "highlight");
+}
+
+function highlightStringWithNote(style) {
+    return highlightSelection(style, "highlight-with-note");
+}
+
+function getHighlightContent() {
+    return thisHighlight ? thisHighlight.textContent : "";
+}
+
+function getHighlightId() {
+    return thisHighlight ? thisHighlight.id : "";
+}
+
+function unwrap(element) {
+    var parent = element.parentNode;
+    while (element.firstChild) {
+        parent.insertBefore(element.firstChild, element);
+    }
+    parent.removeChild(element);
+}
+
+function removeHighlightById(id) {
+    var element = document.getElementById(id);
+    if (!element) {
+        return "";
+    }
+    var content = element.textContent;
+    if (thisHighlight === element) {
+        thisHighlight = null;
+    }
+    unwrap(element);
+    return content;
+}
+
+function removeThisHighlight() {
+    return thisHighlight ? removeHighlightById(thisHighlight.id) : "";
+}
+
+// --- Click listeners -----------------------------------------------------------------------
+
+function addClassBasedOnClickListener(scheme, selector, attribute, selectAll) {
+    var elements = selectAll === "true"
+        ? Array.prototype.slice.call(document.querySelectorAll(selector))
+        : [document.querySelector(selector)];
+    elements.forEach(function (element) {
+        if (!element) {
+            return;
+        }
+        element.addEventListener("click", function (event) {
+            event.preventDefault();
+            window.location.href = messageURL(scheme, element.getAttribute(attribute) || "")
+                + "/clientX=" + Math.round(event.clientX) + "&clientY=" + Math.round(event.clientY);
+        });
+    });
 }

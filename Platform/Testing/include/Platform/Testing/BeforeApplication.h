@@ -1,0 +1,16 @@
+#pragma once
+
+namespace Platform::Testing {
+
+/// Registers, from a static object, a function that the test main calls before it makes
+/// the application object (the web engine's URL schemes must be registered then). Such
+/// functions run in the order their objects were made.
+class BeforeApplication {
+public:
+    explicit BeforeApplication(void (*function)());
+};
+
+/// Runs the registered functions; the test main calls it once.
+void runBeforeApplication();
+
+} // namespace Platform::Testing

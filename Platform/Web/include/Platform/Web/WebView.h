@@ -1,0 +1,109 @@
+#pragma once
+
+#include <Platform/Web/NavigationRequest.h>
+#include <Platform/Web/WebProfile.h>
+
+#include <Platform/Concurrency/Async.h>
+
+#include <QImage>
+#include <QPointer>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QVariant>
+#include <QWebEngineView>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Platform::Web {
+
+namespace detail {
+class WebPage;
+class WindowCatcher;
+struct WebViewWaiters;
+} // namespace detail
+
+/// A web view over QtWebEngine with the pages of one `WebProfile`.
+///
+/// Every member runs on the GUI thread; the asynchronous ones enter the main actor first and
+/// resume there. They never turn a nested event loop: each awaits the engine's own callback
+/// or signal. A view destroyed while something awaits it ends that wait with
+/// `Platform::CancellationError`.
+///
+/// Navigation: every navigation of the page (and every window it asks for) goes through the
+/// policy, decided synchronously; the policy may start tasks for its side effects but must
+/// not wait for them. Whatever the policy says, only the book scheme and "about:blank" are
+/// ever loaded. Off-screen views (the default) open no windows at all; on-screen views
+/// hand a window request to the policy as a navigation with `newWindow` set, and still
+/// open no window.
+class WebView : public QWebEngineView {
+    Q_OBJECT
+public:
+    using Policy = std::function<NavigationPolicy(const NavigationRequest&)>;
+    enum class World { main, application };
+    enum class InjectionPoint { documentCreation, documentReady, deferred };
+
+    explicit WebView(WebProfile& profile, QWidget* parent = nullptr);
+    ~WebView() override;
+
+    /// Replaces the policy. Without one, the book scheme is allowed and everything else is
+    /// cancelled.
+    void setNavigationPolicy(Policy policy);
+    /// Whether the view shows on a screen (false by default): decides what a window request
+    /// of the page may do.
+    void setOnScreen(bool onScreen);
+    bool isOnScreen() const { return m_onScreen; }
+    /// Shows the view at `size` without putting it on a screen, so that it lays out and draws
+    /// frames (needed for `frameDrawn` and `snapshot`).
+    void showOffScreen(QSize size);
+
+    /// Loads `url`; ends when that load has finished: true when it succeeded.
+    Async<bool> load(QUrl url);
+    /// Loads `html` as the document at `documentUrl` (a book-scheme URL), so that its
+    /// relative references resolve against that URL's folder; ends as `load`. The document
+    /// is served while the view shows it.
+    Async<bool> loadHtml(QString html, QUrl documentUrl);
+    /// Ends at the next finished load of the main frame (one the page started itself, a
+    /// reload): true when it succeeded.
+    Async<bool> nextLoadFinished();
+
+    /// Evaluates `script` in the page and gives its value (undefined and null give an
+    /// invalid QVariant); an error the script raises, or a script that does not compile,
+    /// throws `ScriptError` with the script's own message.
+    Async<QVariant> evaluate(QString script, World world = World::main);
+
+    /// Adds a script run in every document the page loads from now on.
+    void addUserScript(const QString& name, const QString& source, InjectionPoint point, World world);
+
+    /// The page's scroll position and content size, as the engine last reported them.
+    QPointF scrollPosition() const;
+    QSizeF contentSize() const;
+    /// Scrolls the page to `position` (CSS pixels).
+    Async<void> scrollTo(QPointF position);
+
+    /// Ends once the page has drawn a frame after this call (the view must be shown).
+    Async<void> frameDrawn();
+    /// The view's pixels in `rect` (view coordinates) once drawn frames show them (two grabs
+    /// a drawn frame apart agree), scaled to `width` pixels wide when given (aspect kept).
+    /// The view must be shown.
+    Async<QImage> snapshot(QRectF rect, std::optional<double> width);
+
+private:
+    friend class detail::WebPage;
+    friend class detail::WindowCatcher;
+    NavigationPolicy decide(NavigationRequest request);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+
+    QPointer<WebProfile> m_profile;
+    detail::WebPage* m_page;
+    std::shared_ptr<detail::WebViewWaiters> m_waiters;
+    Policy m_policy;
+    bool m_onScreen = false;
+    bool m_userInputPending = false;
+    quint64 m_documentToken = 0;
+};
+
+} // namespace Platform::Web

@@ -1,0 +1,114 @@
+#include "WebPage.h"
+
+#include <Platform/Web/WebView.h>
+
+#include <Platform/Error.h>
+
+namespace Platform::Web::detail {
+
+void WebViewWaiters::loadEnded(const QString& key, bool succeeded, bool anyLoad) {
+    std::vector<Load> ended;
+    for (auto load = loads.begin(); load != loads.end();) {
+        if ((anyLoad && load->key.isEmpty()) || load->key == key) {
+            ended.push_back(std::move(*load));
+            load = loads.erase(load);
+        } else {
+            ++load;
+        }
+    }
+    for (const Load& load : ended) {
+        load.continuation.resume(succeeded);
+    }
+}
+
+void WebViewWaiters::cancelAll() {
+    std::vector<Load> ended;
+    ended.swap(loads);
+    std::map<QString, CheckedThrowingContinuation<void>> drawn;
+    drawn.swap(frames);
+    for (const Load& load : ended) {
+        load.continuation.resumeThrowing(CancellationError());
+    }
+    for (const auto& [nonce, frame] : drawn) {
+        frame.resumeThrowing(CancellationError());
+    }
+}
+
+QString loadKey(const QUrl& url) { return url.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded); }
+
+QString frameMarker() { return QStringLiteral("kaviro-frame-drawn:"); }
+
+QString frameScript(const QString& nonce) {
+    return QStringLiteral("requestAnimationFrame(function () { requestAnimationFrame(function () { "
+                          "console.log('%1%2'); }); });")
+        .arg(frameMarker(), nonce);
+}
+
+NavigationRequest::Kind navigationKind(QWebEnginePage::NavigationType type) {
+    switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+        return NavigationRequest::Kind::linkActivated;
+    case QWebEnginePage::NavigationTypeTyped:
+        return NavigationRequest::Kind::typed;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+        return NavigationRequest::Kind::formSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward:
+        return NavigationRequest::Kind::backForward;
+    case QWebEnginePage::NavigationTypeReload:
+        return NavigationRequest::Kind::reload;
+    case QWebEnginePage::NavigationTypeRedirect:
+        return NavigationRequest::Kind::redirect;
+    default:
+        return NavigationRequest::Kind::other;
+    }
+}
+
+WebPage::WebPage(QWebEngineProfile* profile, WebView* view) : QWebEnginePage(profile, view), m_view(view) {}
+
+bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    NavigationRequest request;
+    request.url = url;
+    request.kind = navigationKind(type);
+    request.isMainFrame = isMainFrame;
+    return m_view->decide(request) == NavigationPolicy::allow;
+}
+
+QWebEnginePage* WebPage::createWindow(WebWindowType) {
+    // An off-screen page opens nothing at all; an on-screen one lets the policy see the URL.
+    if (!m_view->isOnScreen()) {
+        return nullptr;
+    }
+    return new WindowCatcher(profile(), m_view);
+}
+
+void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
+                                       const QString& sourceID) {
+    // Frame reports come from the application world, whose scripts have no source URL; a page
+    // script cannot forge one, not knowing the nonce.
+    if (sourceID.isEmpty() && message.startsWith(frameMarker())) {
+        const QString nonce = message.mid(frameMarker().size());
+        auto waiters = m_view->m_waiters;
+        if (const auto found = waiters->frames.find(nonce); found != waiters->frames.end()) {
+            const auto continuation = found->second;
+            waiters->frames.erase(found);
+            continuation.resume();
+        }
+    }
+}
+
+WindowCatcher::WindowCatcher(QWebEngineProfile* profile, WebView* view) : QWebEnginePage(profile, view), m_view(view) {}
+
+bool WindowCatcher::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (m_view) {
+        NavigationRequest request;
+        request.url = url;
+        request.kind = navigationKind(type);
+        request.isMainFrame = isMainFrame;
+        request.newWindow = true;
+        m_view->decide(request);
+    }
+    deleteLater();
+    return false;
+}
+
+} // namespace Platform::Web::detail

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <Platform/Web/NavigationRequest.h>
+
+#include <Platform/Concurrency/Continuation.h>
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWebEnginePage>
+
+#include <map>
+#include <vector>
+
+namespace Platform::Web {
+
+class WebView;
+
+namespace detail {
+
+/// What a view's awaiting callers wait for; resumed by the page's signals, and with the
+/// cancellation error when the view goes.
+struct WebViewWaiters {
+    struct Load {
+        QString key; // empty: the next finished load, whatever its URL
+        CheckedThrowingContinuation<bool> continuation;
+    };
+    std::vector<Load> loads;
+    std::map<QString, CheckedThrowingContinuation<void>> frames;
+    /// URLs the policy refused, whose aborted loads are no finished loads of the page.
+    QList<QString> refused;
+
+    /// Resumes the waiters of `key` (and, when `anyLoad`, those of any load).
+    void loadEnded(const QString& key, bool succeeded, bool anyLoad = true);
+    void cancelAll();
+};
+
+/// The key under which loads are matched: the URL without fragment.
+QString loadKey(const QUrl& url);
+
+/// The marker of the console lines by which the page tells that a frame was drawn.
+QString frameMarker();
+/// The script, run in the application world, that reports the second animation frame
+/// from now under `nonce`.
+QString frameScript(const QString& nonce);
+
+NavigationRequest::Kind navigationKind(QWebEnginePage::NavigationType type);
+
+/// The page of a `WebView`: routes navigation requests, window requests and the frame
+/// reports of the application world to its view.
+class WebPage final : public QWebEnginePage {
+    Q_OBJECT
+public:
+    WebPage(QWebEngineProfile* profile, WebView* view);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
+                                  const QString& sourceID) override;
+
+private:
+    WebView* m_view;
+};
+
+/// The page a window request gets on an on-screen view: it hands its first navigation to
+/// the view's policy as a window request, never loads it, and goes.
+class WindowCatcher final : public QWebEnginePage {
+    Q_OBJECT
+public:
+    WindowCatcher(QWebEngineProfile* profile, WebView* view);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+private:
+    QPointer<WebView> m_view;
+};
+
+} // namespace detail
+} // namespace Platform::Web

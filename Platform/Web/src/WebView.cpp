@@ -1,0 +1,288 @@
+#include <Platform/Web/WebView.h>
+
+#include "WebPage.h"
+
+#include <Platform/Web/SchemeHandler.h>
+#include <Platform/Web/Schemes.h>
+#include <Platform/Web/ScriptError.h>
+
+#include <Platform/Concurrency/MainActor.h>
+
+#include <QChildEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QUuid>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include <stdexcept>
+
+namespace Platform::Web {
+
+namespace {
+
+quint32 worldId(WebView::World world) {
+    return world == WebView::World::main ? QWebEngineScript::MainWorld : QWebEngineScript::ApplicationWorld;
+}
+
+// The script as one script string literal (JSON strings are script string literals).
+QString scriptLiteral(const QString& script) {
+    const QByteArray array = QJsonDocument(QJsonArray{script}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+// Runs the script in the global scope and hands back its value or its own error, which
+// the engine would otherwise only print on the console.
+QString wrappedScript(const QString& script) {
+    return QStringLiteral("(function () { try { return { \"v\": (0, eval)(%1) }; } "
+                          "catch (e) { return { \"e\": String(e) }; } })()")
+        .arg(scriptLiteral(script));
+}
+
+} // namespace
+
+WebView::WebView(WebProfile& profile, QWidget* parent)
+    : QWebEngineView(parent), m_profile(&profile), m_page(new detail::WebPage(profile.profile(), this)),
+      m_waiters(std::make_shared<detail::WebViewWaiters>()) {
+    setPage(m_page);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+            return;
+        }
+        const QString key = detail::loadKey(info.url());
+        const bool succeeded = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+        if (!succeeded && m_waiters->refused.removeOne(key)) {
+            return; // a navigation the policy refused: the page itself stays as it was
+        }
+        // A new document: frames asked for in the old one are asked for again in it.
+        for (const auto& [nonce, frame] : m_waiters->frames) {
+            m_page->runJavaScript(detail::frameScript(nonce), QWebEngineScript::ApplicationWorld);
+        }
+        m_waiters->loadEnded(key, succeeded);
+    });
+}
+
+WebView::~WebView() {
+    m_waiters->cancelAll();
+    if (m_profile && m_documentToken != 0) {
+        m_profile->schemeHandler().removeDocument(m_documentToken);
+    }
+}
+
+void WebView::setNavigationPolicy(Policy policy) { m_policy = std::move(policy); }
+
+void WebView::setOnScreen(bool onScreen) { m_onScreen = onScreen; }
+
+void WebView::showOffScreen(QSize size) {
+    setAttribute(Qt::WA_DontShowOnScreen, true);
+    resize(size);
+    show();
+}
+
+NavigationPolicy WebView::decide(NavigationRequest request) {
+    // A page message: "kaviro-book://message/<scheme>/<content>" reaches the policy as
+    // "<scheme>:///<content>" (the engine hands on no navigation of a scheme it has no handler
+    // for), and never loads.
+    bool message = false;
+    if (request.url.scheme() == bookScheme() && request.url.host() == messageHost()) {
+        const QString path = request.url.path(QUrl::FullyEncoded).mid(1);
+        const qsizetype slash = path.indexOf(QLatin1Char('/'));
+        const QString scheme = path.left(slash);
+        if (slash > 0 && !scheme.contains(QLatin1Char(':'))) {
+            QString text = scheme + QStringLiteral(":///") + path.mid(slash + 1);
+            if (request.url.hasQuery()) {
+                text += QLatin1Char('?') + request.url.query(QUrl::FullyEncoded);
+            }
+            request.url = QUrl(text);
+            message = true;
+        } else {
+            return NavigationPolicy::cancel;
+        }
+    }
+    if (request.kind == NavigationRequest::Kind::linkActivated) {
+        request.userActivated = m_userInputPending;
+        m_userInputPending = false;
+    }
+    NavigationPolicy policy = NavigationPolicy::cancel;
+    if (m_policy) {
+        policy = m_policy(request);
+    } else if (request.url.scheme() == bookScheme()) {
+        policy = NavigationPolicy::allow;
+    }
+    // Whatever the policy says, the page loads nothing but the book and the empty page, and
+    // opens no window.
+    const bool loadable = request.url.scheme() == bookScheme() ||
+                          request.url.toString() == QLatin1String("about:blank");
+    if (request.newWindow || !loadable || message) {
+        policy = NavigationPolicy::cancel;
+    }
+    if (policy == NavigationPolicy::cancel && request.isMainFrame && !request.newWindow && !message) {
+        // A load asked for by a caller ends here, refused; the page stays as it was.
+        const QString key = detail::loadKey(request.url);
+        m_waiters->loadEnded(key, false, false);
+        m_waiters->refused.append(key);
+        while (m_waiters->refused.size() > 32) {
+            m_waiters->refused.removeFirst(); // refusals the engine reported no end for
+        }
+    }
+    return policy;
+}
+
+void WebView::childEvent(QChildEvent* event) {
+    if (event->added() && event->child()->isWidgetType()) {
+        event->child()->installEventFilter(this);
+    }
+    QWebEngineView::childEvent(event);
+}
+
+bool WebView::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::TouchEnd:
+        m_userInputPending = true;
+        break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            m_userInputPending = true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+Async<bool> WebView::load(QUrl url) {
+    co_await MainActor::shared().enter();
+    QPointer<WebView> self(this);
+    auto body = [self, url](CheckedThrowingContinuation<bool> continuation) {
+        if (!self) {
+            continuation.resumeThrowing(CancellationError());
+            return;
+        }
+        self->m_waiters->loads.push_back({detail::loadKey(url), continuation});
+        self->m_page->load(url);
+    };
+    co_return co_await withCheckedThrowingContinuation<bool>("WebView::load()", body);
+}
+
+Async<bool> WebView::loadHtml(QString html, QUrl documentUrl) {
+    co_await MainActor::shared().enter();
+    if (!m_profile) {
+        throw CancellationError();
+    }
+    const quint64 previous = m_documentToken;
+    m_documentToken = m_profile->schemeHandler().setDocument(documentUrl, html.toUtf8());
+    if (previous != 0) {
+        m_profile->schemeHandler().removeDocument(previous);
+    }
+    co_return co_await load(documentUrl);
+}
+
+Async<bool> WebView::nextLoadFinished() {
+    co_await MainActor::shared().enter();
+    QPointer<WebView> self(this);
+    auto body = [self](CheckedThrowingContinuation<bool> continuation) {
+        if (!self) {
+            continuation.resumeThrowing(CancellationError());
+            return;
+        }
+        self->m_waiters->loads.push_back({QString(), continuation});
+    };
+    co_return co_await withCheckedThrowingContinuation<bool>("WebView::nextLoadFinished()", body);
+}
+
+Async<QVariant> WebView::evaluate(QString script, World world) {
+    co_await MainActor::shared().enter();
+    QPointer<detail::WebPage> page(m_page);
+    const QString wrapped = wrappedScript(script);
+    const quint32 id = worldId(world);
+    auto body = [page, wrapped, id](CheckedThrowingContinuation<QVariant> continuation) {
+        if (!page) {
+            continuation.resumeThrowing(CancellationError());
+            return;
+        }
+        page->runJavaScript(wrapped, id, [continuation](const QVariant& result) {
+            const QVariantMap reply = result.toMap();
+            if (reply.contains(QStringLiteral("e"))) {
+                continuation.resumeThrowing(ScriptError(reply.value(QStringLiteral("e")).toString()));
+            } else {
+                continuation.resume(reply.value(QStringLiteral("v")));
+            }
+        });
+    };
+    co_return co_await withCheckedThrowingContinuation<QVariant>("WebView::evaluate()", body);
+}
+
+void WebView::addUserScript(const QString& name, const QString& source, InjectionPoint point, World world) {
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setWorldId(worldId(world));
+    script.setRunsOnSubFrames(false);
+    switch (point) {
+    case InjectionPoint::documentCreation:
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        break;
+    case InjectionPoint::documentReady:
+        script.setInjectionPoint(QWebEngineScript::DocumentReady);
+        break;
+    case InjectionPoint::deferred:
+        script.setInjectionPoint(QWebEngineScript::Deferred);
+        break;
+    }
+    m_page->scripts().insert(script);
+}
+
+QPointF WebView::scrollPosition() const { return m_page->scrollPosition(); }
+
+QSizeF WebView::contentSize() const { return m_page->contentsSize(); }
+
+Async<void> WebView::scrollTo(QPointF position) {
+    co_await evaluate(QStringLiteral("window.scrollTo(%1, %2)").arg(position.x()).arg(position.y()),
+                      World::application);
+}
+
+Async<void> WebView::frameDrawn() {
+    co_await MainActor::shared().enter();
+    if (!isVisible()) {
+        throw std::logic_error("a web view that is not shown draws no frames");
+    }
+    QPointer<WebView> self(this);
+    const QString nonce = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    auto body = [self, nonce](CheckedThrowingContinuation<void> continuation) {
+        if (!self) {
+            continuation.resumeThrowing(CancellationError());
+            return;
+        }
+        self->m_waiters->frames.emplace(nonce, continuation);
+        self->m_page->runJavaScript(detail::frameScript(nonce), QWebEngineScript::ApplicationWorld);
+    };
+    co_await withCheckedThrowingContinuation<void>("WebView::frameDrawn()", body);
+}
+
+Async<QImage> WebView::snapshot(QRectF rect, std::optional<double> width) {
+    // A drawn frame reaches the view's pixels a little after the page reports it: take the
+    // pixels once two grabs, a drawn frame apart, agree.
+    QImage image;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        co_await frameDrawn();
+        QImage grabbed = grab(rect.toAlignedRect()).toImage();
+        const bool settled = !grabbed.isNull() && grabbed == image;
+        image = std::move(grabbed);
+        if (settled) {
+            break;
+        }
+    }
+    if (width && *width > 0 && !image.isNull()) {
+        image = image.scaledToWidth(qMax(1, qRound(*width)), Qt::SmoothTransformation);
+    }
+    co_return image;
+}
+
+} // namespace Platform::Web

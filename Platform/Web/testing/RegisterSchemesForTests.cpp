@@ -1,0 +1,8 @@
+#include <Platform/Testing/BeforeApplication.h>
+#include <Platform/Web/Schemes.h>
+
+namespace {
+
+[[maybe_unused]] const Platform::Testing::BeforeApplication registerSchemes{&Platform::Web::registerSchemes};
+
+} // namespace

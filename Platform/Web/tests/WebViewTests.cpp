@@ -1,0 +1,276 @@
+#include <Platform/Web/ScriptError.h>
+#include <Platform/Web/WebProfile.h>
+#include <Platform/Web/WebView.h>
+
+#include <Platform/Concurrency/BlockingWait.h>
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Sleep.h>
+#include <Platform/Concurrency/Task.h>
+#include <Platform/Error.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using Platform::blockingWait;
+using Platform::Web::NavigationPolicy;
+using Platform::Web::NavigationRequest;
+using Platform::Web::WebProfile;
+using Platform::Web::WebView;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A book folder with a style sheet and a picture, a secret file beside it, and a view whose
+// policy records every request and allows only the book.
+class WebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = m_temporary.path() + QStringLiteral("/book");
+        writeFile(m_root + QStringLiteral("/OEBPS/style.css"), "body { background-color: rgb(1, 2, 3); }");
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QDir().mkpath(m_root + QStringLiteral("/OEBPS/images"));
+        picture.save(m_root + QStringLiteral("/OEBPS/images/red.png"));
+        writeFile(m_temporary.path() + QStringLiteral("/secret.txt"), "secret");
+        picture.save(m_temporary.path() + QStringLiteral("/secret.png"));
+        QFile::link(m_temporary.path() + QStringLiteral("/secret.png"), m_root + QStringLiteral("/OEBPS/out.png"));
+        m_profile = std::make_unique<WebProfile>();
+        m_profile->addRoot(QStringLiteral("book"), m_root);
+        m_view = std::make_unique<WebView>(*m_profile);
+        m_view->setNavigationPolicy([this](const NavigationRequest& request) {
+            m_requests.push_back(request);
+            return request.url.host() == QLatin1String("book") ? NavigationPolicy::allow : NavigationPolicy::cancel;
+        });
+        m_view->showOffScreen(QSize(400, 300));
+    }
+    void TearDown() override {
+        m_view.reset();
+        m_profile.reset();
+    }
+
+    QUrl pageUrl() const { return WebProfile::url(QStringLiteral("book"), QStringLiteral("OEBPS/page.xhtml")); }
+    bool loadPage(const QString& body, const QString& head = QString()) {
+        const QString html = QStringLiteral("<!DOCTYPE html><html><head>%1</head><body style=\"margin:0\">%2</body></html>")
+                                 .arg(head, body);
+        return blockingWait(m_view->loadHtml(html, pageUrl()));
+    }
+    QVariant evaluate(const QString& script) {
+        try {
+            return blockingWait(m_view->evaluate(script));
+        } catch (const Platform::Web::ScriptError& error) {
+            ADD_FAILURE() << script.toStdString() << ": " << error.message().toStdString();
+            throw;
+        }
+    }
+    // Waits, a frame at a time, until the page's script sets `window.done`.
+    void waitForPageDone() {
+        auto waiting = [](WebView* view) -> Platform::Async<void> {
+            while (!(co_await view->evaluate(QStringLiteral("window.done === true"))).toBool()) {
+                co_await view->frameDrawn();
+            }
+        };
+        blockingWait(waiting(m_view.get()));
+    }
+    // Waits, a drawn frame at a time, until `condition` holds (what the engine reports
+    // arrives with its frames).
+    template <class Condition>
+    void waitForFrames(Condition condition) {
+        auto waiting = [](WebView* view, Condition condition) -> Platform::Async<void> {
+            while (!condition()) {
+                co_await view->frameDrawn();
+            }
+        };
+        blockingWait(waiting(m_view.get(), condition));
+    }
+    bool requested(const QString& url) const {
+        for (const auto& request : m_requests) {
+            if (request.url.toString() == url) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QTemporaryDir m_temporary;
+    QString m_root;
+    std::unique_ptr<WebProfile> m_profile;
+    std::unique_ptr<WebView> m_view;
+    std::vector<NavigationRequest> m_requests;
+};
+
+TEST_F(WebViewTest, aGeneratedPageLoadsWithItsFilesThroughTheBookScheme) {
+    ASSERT_TRUE(loadPage(QStringLiteral("<img id=\"picture\" src=\"images/red.png\">"
+                                        "<img id=\"link\" src=\"out.png\">"
+                                        "<img id=\"up\" src=\"../../secret.png\">"
+                                        "<img id=\"file\" src=\"file://%1/secret.png\">"
+                                        "<img id=\"host\" src=\"kaviro-book://other/OEBPS/images/red.png\">")
+                             .arg(m_temporary.path()),
+                         QStringLiteral("<link rel=\"stylesheet\" href=\"style.css\">")));
+    EXPECT_EQ(m_view->url(), pageUrl());
+    EXPECT_EQ(evaluate(QStringLiteral("getComputedStyle(document.body).backgroundColor")).toString(),
+              QStringLiteral("rgb(1, 2, 3)"));
+    // Images finish after the load event only when they fail; a served one has its size.
+    EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('picture').naturalWidth")).toInt(), 4);
+    // A link out of the folder, a path above it, a file URL and an unknown host read nothing.
+    for (const char* id : {"link", "up", "file", "host"}) {
+        EXPECT_EQ(evaluate(QStringLiteral("document.getElementById('%1').naturalWidth").arg(QLatin1String(id))).toInt(), 0)
+            << id;
+    }
+    waitForFrames([this] { return m_view->contentSize().height() > 0; });
+}
+
+TEST_F(WebViewTest, aScriptRoundTripGivesValuesAndTheScriptsOwnErrors) {
+    ASSERT_TRUE(loadPage(QStringLiteral("<p>text</p>"), QStringLiteral("<script>function twice(x) { return 2 * x; }</script>")));
+    EXPECT_EQ(evaluate(QStringLiteral("twice(21)")).toInt(), 42);
+    EXPECT_EQ(evaluate(QStringLiteral("'a\\'b' + \"\\n\"")).toString(), QStringLiteral("a'b\n"));
+    EXPECT_EQ(evaluate(QStringLiteral("[1, 'two', true]")).toList(), (QVariantList{1, QStringLiteral("two"), true}));
+    EXPECT_EQ(evaluate(QStringLiteral("({key: 'value'})")).toMap().value(QStringLiteral("key")).toString(),
+              QStringLiteral("value"));
+    EXPECT_FALSE(evaluate(QStringLiteral("undefined")).isValid());
+    // Declarations land in the page's global scope, where later calls see them.
+    evaluate(QStringLiteral("var kept = 5; function three() { return 3; }"));
+    EXPECT_EQ(evaluate(QStringLiteral("kept + three()")).toInt(), 8);
+
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case errors[] = {
+        {"throw new Error('boom')", "Error: boom"},
+        {"missingFunction()", "ReferenceError: missingFunction is not defined"},
+        {"1 +", "SyntaxError"},
+        {"throw 'plain text'", "plain text"},
+    };
+    for (const Case& error : errors) {
+        try {
+            blockingWait(m_view->evaluate(QString::fromUtf8(error.script)));
+            ADD_FAILURE() << error.script << " did not throw";
+        } catch (const Platform::Web::ScriptError& thrown) {
+            EXPECT_TRUE(thrown.message().startsWith(QString::fromUtf8(error.message)))
+                << error.script << ": " << thrown.message().toStdString();
+        }
+    }
+}
+
+TEST_F(WebViewTest, aPageOpensAndReadsNothingOutsideTheBook) {
+    const QString page = QStringLiteral(
+        "<a id=\"file\" href=\"file:///etc/passwd\">file</a>"
+        "<a id=\"script\" href=\"javascript:window.opened = window.open('kaviro-book://book/OEBPS/page.xhtml')\">js</a>"
+        "<script>"
+        "window.marker = 'still here';"
+        "window.opened = window.open('kaviro-book://book/OEBPS/other.xhtml');"
+        "function outcome(promise) {"
+        "  return promise.then(function (r) { return r.text(); }).then(function () { return 'read'; },"
+        "                      function () { return 'refused'; });"
+        "}"
+        "Promise.all([outcome(fetch('file:///etc/passwd')), outcome(fetch('http://127.0.0.1:9/')),"
+        "             outcome(fetch('kaviro-book://book/../secret.txt')),"
+        "             outcome(fetch('kaviro-book://book/%2E%2E/secret.txt')),"
+        "             outcome(fetch('kaviro-book://elsewhere/secret.txt'))])"
+        "  .then(function (results) { window.results = results; window.done = true; });"
+        "</script>");
+    ASSERT_TRUE(loadPage(page));
+    waitForPageDone();
+    EXPECT_EQ(evaluate(QStringLiteral("window.results")).toStringList(),
+              QStringList(5, QStringLiteral("refused")));
+    EXPECT_FALSE(evaluate(QStringLiteral("window.opened")).isValid());
+
+    evaluate(QStringLiteral("document.getElementById('file').click();"
+                            "document.getElementById('script').click();"
+                            "location.href = 'http://127.0.0.1:9/';"));
+    // The engine hands both navigations to the policy in order; wait for the last one.
+    waitForFrames([this] { return requested(QStringLiteral("http://127.0.0.1:9/")); });
+    // The engine refuses a `file:` link of a book page before it becomes a navigation.
+    EXPECT_FALSE(requested(QStringLiteral("file:///etc/passwd")));
+    for (const auto& request : m_requests) {
+        EXPECT_FALSE(request.userActivated) << request.url.toString().toStdString();
+        EXPECT_FALSE(request.newWindow) << request.url.toString().toStdString();
+    }
+    EXPECT_EQ(evaluate(QStringLiteral("window.marker")).toString(), QStringLiteral("still here"));
+    EXPECT_FALSE(evaluate(QStringLiteral("window.opened")).isValid());
+    EXPECT_EQ(m_view->url(), pageUrl());
+
+    // A policy that allows everything still loads nothing outside the book.
+    m_view->setNavigationPolicy([](const NavigationRequest&) { return NavigationPolicy::allow; });
+    EXPECT_FALSE(blockingWait(m_view->load(QUrl(QStringLiteral("file:///etc/passwd")))));
+    EXPECT_EQ(evaluate(QStringLiteral("window.marker")).toString(), QStringLiteral("still here"));
+}
+
+TEST_F(WebViewTest, aLinkTheUserClicksIsUserActivated) {
+    ASSERT_TRUE(loadPage(QStringLiteral(
+        "<a href=\"https://example.org/\" style=\"display:block;width:200px;height:100px\">link</a>")));
+    blockingWait(m_view->frameDrawn());
+    QWidget* target = m_view->focusProxy();
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(50, 50));
+    waitForFrames([this] { return requested(QStringLiteral("https://example.org/")); });
+    ASSERT_EQ(m_requests.back().url.toString(), QStringLiteral("https://example.org/"));
+    EXPECT_EQ(m_requests.back().kind, NavigationRequest::Kind::linkActivated);
+    EXPECT_TRUE(m_requests.back().userActivated);
+    EXPECT_EQ(m_view->url(), pageUrl());
+}
+
+TEST_F(WebViewTest, aPageMessageReachesThePolicyInItsOwnSchemeAndNeverLoads) {
+    ASSERT_TRUE(loadPage(QStringLiteral("<script>window.marker = 'kept';</script>")));
+    // Even a policy that allows it: a message never loads.
+    m_view->setNavigationPolicy([this](const NavigationRequest& request) {
+        m_requests.push_back(request);
+        return NavigationPolicy::allow;
+    });
+    evaluate(QStringLiteral("location.href = 'kaviro-book://message/highlight/%7B%7B1%2C%202%7D%7D'"));
+    waitForFrames([this] { return !m_requests.empty() && m_requests.back().url.scheme() == QLatin1String("highlight"); });
+    EXPECT_EQ(m_requests.back().url.toString(QUrl::FullyEncoded), QStringLiteral("highlight:///%7B%7B1%2C%202%7D%7D"));
+    EXPECT_EQ(evaluate(QStringLiteral("window.marker")).toString(), QStringLiteral("kept"));
+    EXPECT_EQ(m_view->url(), pageUrl());
+}
+
+TEST_F(WebViewTest, aSnapshotShowsTheDrawnPageAtTheAskedWidth) {
+    ASSERT_TRUE(loadPage(QStringLiteral(
+        "<div style=\"position:absolute;left:40px;top:20px;width:100px;height:100px;background:#00c000\"></div>")));
+    const QImage full = blockingWait(m_view->snapshot(QRectF(0, 0, 200, 200), std::nullopt));
+    ASSERT_EQ(full.size(), QSize(200, 200));
+    EXPECT_EQ(QColor(full.pixel(90, 70)), QColor(0, 0xc0, 0));
+    EXPECT_EQ(QColor(full.pixel(10, 10)), QColor(Qt::white));
+
+    const QImage half = blockingWait(m_view->snapshot(QRectF(40, 20, 200, 200), 100.0));
+    ASSERT_EQ(half.size(), QSize(100, 100));
+    EXPECT_EQ(QColor(half.pixel(25, 25)), QColor(0, 0xc0, 0));
+    EXPECT_EQ(QColor(half.pixel(75, 75)), QColor(Qt::white));
+
+    // A change is in the next snapshot.
+    evaluate(QStringLiteral("document.querySelector('div').style.background = '#0000ff'"));
+    const QImage changed = blockingWait(m_view->snapshot(QRectF(0, 0, 200, 200), std::nullopt));
+    EXPECT_EQ(QColor(changed.pixel(90, 70)), QColor(0, 0, 0xff));
+}
+
+TEST_F(WebViewTest, scrollingMovesThePageAndAGoneViewEndsItsWaiters) {
+    ASSERT_TRUE(loadPage(QStringLiteral("<div style=\"height:3000px\"></div>")));
+    blockingWait(m_view->scrollTo(QPointF(0, 500)));
+    EXPECT_EQ(evaluate(QStringLiteral("window.scrollY")).toInt(), 500);
+    waitForFrames([this] { return m_view->contentSize().height() >= 3000 && m_view->scrollPosition().y() == 500; });
+
+    // A wait for a load that never comes ends when the view goes.
+    auto scenario = [](std::unique_ptr<WebView>* view) -> Platform::Async<bool> {
+        co_await Platform::MainActor::shared().enter();
+        WebView* raw = view->get();
+        auto pending = Platform::Task<bool>::run([raw]() { return raw->nextLoadFinished(); });
+        co_await Platform::yield(); // the task registers its wait first
+        view->reset();
+        co_return co_await pending;
+    };
+    EXPECT_THROW(blockingWait(scenario(&m_view)), Platform::CancellationError);
+}
+
+} // namespace

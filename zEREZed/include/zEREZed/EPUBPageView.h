@@ -1,0 +1,150 @@
+#pragma once
+
+#include <zEREZed/DelegatedTask.h>
+#include <zEREZed/EPUBReader.h>
+#include <zEREZed/NavigationDecision.h>
+#include <zEREZed/PageWebView.h>
+#include <zEREZed/Resource.h>
+
+#include <Platform/Concurrency/Published.h>
+#include <Platform/Error.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zEREZed {
+
+class EPUBPageView;
+
+/// Told about the page's loads; every member is optional (the defaults do nothing). Held
+/// weakly; called on the main thread.
+class EPUBReaderPageViewDelegate {
+public:
+    virtual ~EPUBReaderPageViewDelegate() = default;
+    virtual void pageWillLoad(EPUBPageView&) {}
+    virtual void pageDidLoad(EPUBPageView&) {}
+    /// A replacement for the page document, or none to keep it.
+    virtual std::optional<QString> htmlContentForPage(EPUBPageView&, const QString&) { return std::nullopt; }
+};
+
+/// The errors of the page view.
+class PageViewError final : public Platform::Error {
+public:
+    enum class Case { cannotLoadHTML, pageNotReady, renderDifFail };
+    static PageViewError cannotLoadHTML(QString path) { return {Case::cannotLoadHTML, std::move(path)}; }
+    static PageViewError pageNotReady() { return {Case::pageNotReady, {}}; }
+    static PageViewError renderDifFail() { return {Case::renderDifFail, {}}; }
+
+    Case errorCase() const { return m_case; }
+    const QString& path() const { return m_path; }
+    QString typeName() const override { return QStringLiteral("PageView.Error"); }
+    QString moduleName() const override { return QStringLiteral("zEREZed"); }
+    qint64 errorCode() const override { return static_cast<qint64>(m_case); }
+
+private:
+    PageViewError(Case errorCase, QString path) : m_case(errorCase), m_path(std::move(path)) {}
+    Case m_case;
+    QString m_path;
+};
+
+/// Lays out one spine resource in a web view (`EPUBReader.PageView`): reads the resource's
+/// HTML, builds the page document, loads it into a new web view per attempt, waits for the
+/// finished load behind a delegated task with the configured time-out, retries the
+/// configured number of times, fades the page in and tells its delegate; `status` publishes
+/// the load state. Made with `make` and shared; everything runs on the main actor.
+class EPUBPageView : public ReaderPageView, public std::enable_shared_from_this<EPUBPageView> {
+public:
+    enum class Status { idle, loading, loaded, failed };
+    /// Makes the web view of each load attempt.
+    using WebViewFactory = std::function<std::shared_ptr<PageWebView>(const std::shared_ptr<EPUBReader>&)>;
+
+    static std::shared_ptr<EPUBPageView> make(WebViewFactory factory);
+
+    /// One load and what follows it; fails only with `PageViewError::cannotLoadHTML`. Owners
+    /// read `status` afterwards: a setup that ends normally may have left the page failed.
+    Platform::Async<void> setup(ePUB::ResourcePtr resource, int pageNumber, std::shared_ptr<EPUBReader> reader);
+    /// Idle, no page number and no reader; the render wait dropped; the page emptied.
+    Platform::Async<void> clear();
+    /// Stops the web view's loading; idle; the render wait dropped (a waiting setup ends at
+    /// its time-out).
+    void stopLoading();
+    /// The web view's snapshot; `PageViewError::pageNotReady` without a web view.
+    Platform::Async<Platform::Image> takeSnapshot(QRectF rect, std::optional<double> width);
+    /// The handling of a finished load of `webView` (reported by the web view).
+    void webViewDidFinish(std::shared_ptr<PageWebView> webView);
+
+    Platform::Published<Status> status{Status::idle};
+    std::optional<int> pageNumber() const { return m_pageNumber; }
+    std::shared_ptr<EPUBReader> reader() const { return m_reader; }
+    std::shared_ptr<PageWebView> pageWebView() const { return m_webView.lock(); }
+    void setDelegate(const std::shared_ptr<EPUBReaderPageViewDelegate>& delegate) { m_delegate = delegate; }
+
+    // The page-script calls. Each takes the web view as it is when it starts and gives its
+    // default without one; script errors give the default too, except for
+    // `performJavaScript` and `runJavascript`, which pass them on.
+    Platform::Async<std::optional<QString>> performJavaScript(QString script);
+    Platform::Async<void> runJavascript(QString script);
+    /// The anchor's offset in the page; 0 without a reader, web view or readable reply.
+    Platform::Async<double> getAnchorOffset(QString anchorId);
+    /// Marks the media-overlay fragment with the book's playback-active class.
+    Platform::Async<void> audioMarkID(QString fragmentId);
+    Platform::Async<std::optional<QString>> getSentenceWith(QString playbackActiveClass);
+    Platform::Async<std::optional<qint64>> getReadingTime();
+    Platform::Async<void> setMediaOverlayStyle(QString className);
+    Platform::Async<std::optional<QString>> removeHighlightById(QString highlightId);
+    Platform::Async<void> playAudio();
+    Platform::Async<void> removeThisHighlight();
+    Platform::Async<void> resetCurrentSentenceIndex();
+    Platform::Async<std::optional<QString>> getBodyText();
+
+    // Scrolling. Nothing happens without a reader or a web view.
+    /// To (offset, 0) when the scroll direction is horizontal, else to (0, offset).
+    void scrollPageToOffset(double offset, bool animated);
+    /// To the end of the page (after the current main-thread work), unless the page is
+    /// shorter than the view in the direction looked at.
+    void scrollPageToBottom();
+    /// To the anchor's offset, in a task; in vertical scrolling an anchor in the first half of
+    /// the view is left alone when `avoidBeginningAnchors`.
+    void handleAnchor(QString anchorId, bool avoidBeginningAnchors, bool animated);
+
+    // Navigation: what a page asks, and the side effects of the answer (started, not awaited).
+    /// The decision's input with this page view's state; `isPageDocumentLoad` is the caller's.
+    NavigationInput navigationInput(const QUrl& url, bool userActivated, bool isPageDocumentLoad,
+                                    const QString& bookScheme) const;
+    /// Scrolls to anchors, moves the reader to other pages, starts media-overlay playback,
+    /// calls click listeners and hands web and mail links to `openInSystem`.
+    void performNavigation(const NavigationDecision& decision);
+    /// What opens a link outside the reader (the system's browser or mail program); none
+    /// opens nothing.
+    void setSystemOpener(std::function<void(const QUrl&)> opener) { m_systemOpener = std::move(opener); }
+
+    // ReaderPageView
+    std::shared_ptr<ReaderWebView> webView() const override { return m_webView.lock(); }
+    Platform::Async<void> setNightMode(bool enabled) override;
+    Platform::Async<void> setFontName(QString name) override;
+    Platform::Async<void> setFontSize(QString name) override;
+
+private:
+    explicit EPUBPageView(WebViewFactory factory) : m_factory(std::move(factory)) {}
+    Platform::Async<void> attempt(ePUB::ResourcePtr resource, int pageNumber, std::shared_ptr<EPUBReader> reader,
+                                  int retries);
+    Platform::Async<void> handleFinishedLoad(std::shared_ptr<PageWebView> webView);
+    Platform::Async<void> runIgnoringErrors(QString script);
+    Platform::Async<std::optional<QString>> replyOrNone(QString script);
+    void replaceWebView(std::shared_ptr<PageWebView> webView);
+    QString pageDocument(const QString& text, const EPUBReader& reader, const PageWebView& webView);
+
+    WebViewFactory m_factory;
+    std::weak_ptr<EPUBReaderPageViewDelegate> m_delegate;
+    std::optional<int> m_pageNumber;
+    ePUB::ResourcePtr m_resource;
+    std::shared_ptr<EPUBReader> m_reader;
+    /// The view tree keeps the web view of the current attempt; the page view refers to it weakly.
+    std::shared_ptr<PageWebView> m_subview;
+    std::weak_ptr<PageWebView> m_webView;
+    std::shared_ptr<DelegatedTask<void>> m_renderWait;
+    std::function<void(const QUrl&)> m_systemOpener;
+};
+
+} // namespace zEREZed

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <zEREZed/DisplayEnums.h>
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+namespace zEREZed {
+
+/// What the page document of one spine resource is built from: the configured style
+/// sheets and scripts (URLs or paths, as the page is to reach them), the media-overlay
+/// colour and the reader's display preferences.
+struct PageHTMLInputs {
+    QStringList cssFilePaths;
+    QStringList jsFilePaths;
+    QColor mediaOverlayColor;
+    ReaderFont font = ReaderFont::andada;
+    MediaOverlayStyle mediaOverlayStyle = MediaOverlayStyle::default_;
+    bool nightMode = false;
+    ReaderFontSize fontSize = ReaderFontSize::m;
+};
+
+/// `text` escaped for an HTML attribute value or text: & < > " and ' as character references.
+QString htmlEscaped(const QString& text);
+
+/// The lines that replace "<head>": the head tag, a link element per style sheet, a script
+/// element per script (their paths HTML-escaped), and the media-overlay colour call; joined
+/// with line feeds.
+QString pageHeadContent(const PageHTMLInputs& inputs);
+
+/// The class list of the root element, for example "andada mediaOverlayStyle0 textSizeThree".
+QString pageClassList(const PageHTMLInputs& inputs);
+
+/// The page document of a resource's text: every exact "<head>" replaced with the head
+/// content, every "</head>" preceded by an empty script element, and every "<html " given
+/// the class list. Each replacement replaces every occurrence, left to right, without
+/// rescanning inserted text; matching is exact and case-sensitive.
+QString pageDocument(const QString& resourceText, const PageHTMLInputs& inputs);
+
+} // namespace zEREZed

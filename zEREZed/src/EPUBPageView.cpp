@@ -1,0 +1,448 @@
+#include <zEREZed/EPUBPageView.h>
+
+#include <zEREZed/EPUBResource.h>
+#include <zEREZed/PageHTML.h>
+#include <zEREZed/PageScripts.h>
+#include <zEREZed/ScriptReplies.h>
+
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Task.h>
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace zEREZed {
+
+Platform::Async<std::optional<QString>> js(PageWebView& webView, QString script) {
+    co_return textReply(co_await webView.evaluate(std::move(script)));
+}
+
+std::shared_ptr<EPUBPageView> EPUBPageView::make(WebViewFactory factory) {
+    return std::shared_ptr<EPUBPageView>(new EPUBPageView(std::move(factory)));
+}
+
+void EPUBPageView::replaceWebView(std::shared_ptr<PageWebView> webView) {
+    if (const auto old = m_webView.lock()) {
+        old->stopLoading();
+        old->removeFromSuperview();
+    }
+    m_subview = webView;
+    m_webView = webView;
+}
+
+QString EPUBPageView::pageDocument(const QString& text, const EPUBReader& reader, const PageWebView& webView) {
+    const auto& configuration = *reader.configuration();
+    PageHTMLInputs inputs;
+    for (const QString& path : configuration.cssFilePaths) {
+        inputs.cssFilePaths << webView.urlForFile(path);
+    }
+    for (const QString& path : configuration.jsFilePaths) {
+        inputs.jsFilePaths << webView.urlForFile(path);
+    }
+    inputs.mediaOverlayColor = reader.configuration()->mediaOverlayColor().value_or(configuration.tintColor);
+    inputs.font = reader.currentFont();
+    inputs.mediaOverlayStyle = reader.currentMediaOverlayStyle();
+    inputs.nightMode = reader.nightMode();
+    inputs.fontSize = reader.currentFontSize();
+    QString document = zEREZed::pageDocument(text, inputs);
+    if (const auto delegate = m_delegate.lock()) {
+        if (auto replaced = delegate->htmlContentForPage(*this, document)) {
+            document = *replaced;
+        }
+    }
+    return document; // no highlights are stored outside the page
+}
+
+Platform::Async<void> EPUBPageView::setup(ePUB::ResourcePtr resource, int pageNumber, std::shared_ptr<EPUBReader> reader) {
+    co_await attempt(std::move(resource), pageNumber, std::move(reader), 0);
+}
+
+Platform::Async<void> EPUBPageView::attempt(ePUB::ResourcePtr resource, int pageNumber,
+                                            std::shared_ptr<EPUBReader> reader, int retries) {
+    co_await Platform::MainActor::shared().enter();
+    const auto self = shared_from_this(); // alive until the attempt ends
+    m_resource = resource;
+    m_pageNumber = pageNumber;
+    m_reader = reader;
+    const auto configuration = reader->configuration();
+    replaceWebView(nullptr);
+    const std::shared_ptr<PageWebView> webView = m_factory(reader);
+    replaceWebView(webView);
+    webView->attach(self);
+    status = Status::loading;
+
+    const QString path = resource->fullHref.value_or(QString());
+    const std::optional<QString> text = co_await ePUB::getHTMLContent(resource);
+    co_await Platform::MainActor::shared().enter();
+    if (!text) {
+        status = Status::failed;
+        throw PageViewError::cannotLoadHTML(path);
+    }
+    const QString document = pageDocument(*text, *reader, *webView);
+    const auto wait = DelegatedTask<void>::make();
+    m_renderWait = wait; // a previous one is dropped without being completed
+    webView->setAlpha(0);
+    webView->loadHTMLString(document, path);
+    try {
+        co_await wait->taskCompletion(configuration->asyncRenderingTimeoutInterval);
+    } catch (...) {
+        // How the wait ended does not matter: the status tells.
+    }
+    co_await Platform::MainActor::shared().enter();
+
+    if (status.value() == Status::loaded) {
+        webView->setAlpha(1);
+        co_return;
+    }
+    webView->stopLoading();
+    webView->removeFromSuperview();
+    if (m_subview == webView) {
+        m_subview.reset();
+    }
+    if (configuration->asyncRenderingRetries > retries) {
+        co_await attempt(resource, pageNumber, reader, retries + 1);
+        co_return;
+    }
+    status = Status::failed;
+}
+
+void EPUBPageView::webViewDidFinish(std::shared_ptr<PageWebView> webView) {
+    auto handle = [self = shared_from_this(), webView]() { return self->handleFinishedLoad(webView); };
+    Platform::Task<void>::on(Platform::MainActor::shared(), handle);
+}
+
+Platform::Async<void> EPUBPageView::handleFinishedLoad(std::shared_ptr<PageWebView> webView) {
+    co_await Platform::MainActor::shared().enter();
+    const auto reader = m_reader;
+    if (!reader || !webView->isReaderWebView()) {
+        status = Status::failed;
+        if (m_renderWait) {
+            m_renderWait->fail(PageViewError::renderDifFail());
+        }
+        co_return;
+    }
+    const auto configuration = reader->configuration();
+    if (const auto delegate = m_delegate.lock()) {
+        delegate->pageWillLoad(*this);
+    }
+    for (const auto& listener : configuration->classBasedOnClickListeners) {
+        if (m_webView.lock()) {
+            co_await runIgnoringErrors(PageScripts::addClickListener(listener));
+        }
+    }
+    if (configuration->enableTTS && reader->book()->smils->smils.isEmpty()) {
+        co_await runIgnoringErrors(PageScripts::wrapSentences());
+        if (const auto player = reader->readerAudioPlayer(); player && player->playing()) {
+            co_await player->readCurrentSentence();
+        }
+    }
+    // A page entered backwards shows its end.
+    if (const auto center = reader->readerCenter()) {
+        const ScrollDirection direction = configuration->scrollDirection;
+        const bool vertical = direction == ScrollDirection::vertical || direction == ScrollDirection::defaultVertical;
+        const bool rtl = reader->needsRTLChange();
+        const ScrollScrubberDirection backward =
+            vertical ? (rtl ? ScrollScrubberDirection::up : ScrollScrubberDirection::down)
+                     : (rtl ? ScrollScrubberDirection::left : ScrollScrubberDirection::right);
+        if (center->pageScrollDirection() == backward && center->isScrolling() &&
+            direction != ScrollDirection::horizontalWithVerticalContent) {
+            scrollPageToBottom();
+        }
+    }
+    const double fade = configuration->onLoadFadeInAnimationDuration;
+    if (fade == 0) {
+        webView->setAlpha(1);
+        webView->setIsColors(false);
+        status = Status::loaded;
+        if (m_renderWait) {
+            m_renderWait->complete();
+        }
+    } else {
+        auto faded = [self = shared_from_this(), webView, fade]() -> Platform::Async<void> {
+            try {
+                co_await webView->fadeIn(fade);
+            } catch (...) {
+                // A stopped animation completes the page all the same.
+            }
+            co_await Platform::MainActor::shared().enter();
+            webView->setIsColors(false);
+            self->status = Status::loaded;
+            if (self->m_renderWait) {
+                self->m_renderWait->complete();
+            }
+        };
+        Platform::Task<void>::on(Platform::MainActor::shared(), faded);
+    }
+    if (const auto delegate = m_delegate.lock()) {
+        delegate->pageDidLoad(*this);
+    }
+}
+
+Platform::Async<void> EPUBPageView::runIgnoringErrors(QString script) {
+    if (const auto webView = m_webView.lock()) {
+        try {
+            co_await webView->evaluate(std::move(script));
+        } catch (...) {
+            // The page's failures here change nothing for the page view.
+        }
+    }
+}
+
+Platform::Async<std::optional<QString>> EPUBPageView::replyOrNone(QString script) {
+    co_await Platform::MainActor::shared().enter();
+    const auto webView = m_webView.lock();
+    if (!webView) {
+        co_return std::nullopt;
+    }
+    try {
+        co_return co_await js(*webView, std::move(script));
+    } catch (...) {
+        co_return std::nullopt; // a script error counts as no reply
+    }
+}
+
+Platform::Async<std::optional<QString>> EPUBPageView::performJavaScript(QString script) {
+    co_await Platform::MainActor::shared().enter();
+    const auto webView = m_webView.lock();
+    if (!webView) {
+        co_return std::nullopt;
+    }
+    co_return co_await js(*webView, std::move(script));
+}
+
+Platform::Async<void> EPUBPageView::runJavascript(QString script) {
+    co_await performJavaScript(std::move(script));
+}
+
+Platform::Async<double> EPUBPageView::getAnchorOffset(QString anchorId) {
+    co_await Platform::MainActor::shared().enter();
+    const auto reader = m_reader;
+    if (!reader) {
+        co_return 0.0;
+    }
+    co_return leadingNumber(co_await replyOrNone(PageScripts::anchorOffset(anchorId, reader->configuration()->scrollDirection)));
+}
+
+Platform::Async<void> EPUBPageView::audioMarkID(QString fragmentId) {
+    co_await Platform::MainActor::shared().enter();
+    if (const auto reader = m_reader) {
+        co_await runIgnoringErrors(PageScripts::audioMark(playbackActiveClass(reader->book()->metadata), fragmentId));
+    }
+}
+
+Platform::Async<std::optional<QString>> EPUBPageView::getSentenceWith(QString playbackActiveClass) {
+    return replyOrNone(PageScripts::sentence(playbackActiveClass));
+}
+
+Platform::Async<std::optional<qint64>> EPUBPageView::getReadingTime() {
+    co_return integerReply(co_await replyOrNone(PageScripts::readingTime()));
+}
+
+Platform::Async<void> EPUBPageView::setMediaOverlayStyle(QString className) {
+    co_await Platform::MainActor::shared().enter();
+    co_await runIgnoringErrors(PageScripts::mediaOverlayStyle(className));
+}
+
+Platform::Async<std::optional<QString>> EPUBPageView::removeHighlightById(QString highlightId) {
+    return replyOrNone(PageScripts::removeHighlightById(highlightId));
+}
+
+Platform::Async<void> EPUBPageView::playAudio() {
+    co_await Platform::MainActor::shared().enter();
+    co_await runIgnoringErrors(PageScripts::playAudio());
+}
+
+Platform::Async<void> EPUBPageView::removeThisHighlight() {
+    co_await Platform::MainActor::shared().enter();
+    co_await runIgnoringErrors(PageScripts::removeThisHighlight());
+}
+
+Platform::Async<void> EPUBPageView::resetCurrentSentenceIndex() {
+    co_await Platform::MainActor::shared().enter();
+    co_await runIgnoringErrors(PageScripts::resetCurrentSentenceIndex());
+}
+
+Platform::Async<std::optional<QString>> EPUBPageView::getBodyText() { return replyOrNone(PageScripts::bodyText()); }
+
+void EPUBPageView::scrollPageToOffset(double offset, bool animated) {
+    const auto webView = m_webView.lock();
+    if (!m_reader || !webView) {
+        return;
+    }
+    const bool horizontal = m_reader->configuration()->scrollDirection == ScrollDirection::horizontal;
+    webView->setContentOffset(horizontal ? QPointF(offset, 0) : QPointF(0, offset), animated);
+}
+
+void EPUBPageView::scrollPageToBottom() {
+    const auto webView = m_webView.lock();
+    if (!m_reader || !webView) {
+        return;
+    }
+    const ScrollDirection direction = m_reader->configuration()->scrollDirection;
+    const QSizeF content = webView->contentSize();
+    const QSizeF bounds = webView->boundsSize();
+    const bool vertical = direction == ScrollDirection::vertical || direction == ScrollDirection::defaultVertical;
+    const QPointF end = vertical ? QPointF(0, content.height() - bounds.height())
+                                 : QPointF(content.width() - bounds.width(), 0);
+    // Only x is looked at in horizontal scrolling, y in every other direction.
+    const double looked = direction == ScrollDirection::horizontal ? end.x() : end.y();
+    if (looked < 0) {
+        return;
+    }
+    auto scroll = [weak = std::weak_ptr<PageWebView>(webView), end]() {
+        if (const auto view = weak.lock()) {
+            view->setContentOffset(end, false);
+        }
+    };
+    Platform::Task<void>::on(Platform::MainActor::shared(), scroll);
+}
+
+void EPUBPageView::handleAnchor(QString anchorId, bool avoidBeginningAnchors, bool animated) {
+    if (!m_reader) {
+        return;
+    }
+    auto scroll = [self = shared_from_this(), anchorId, avoidBeginningAnchors, animated]() -> Platform::Async<void> {
+        if (anchorId.isEmpty()) {
+            co_return;
+        }
+        const double offset = co_await self->getAnchorOffset(anchorId);
+        const auto reader = self->m_reader;
+        const auto webView = self->m_webView.lock();
+        if (!reader || !webView) {
+            co_return;
+        }
+        const ScrollDirection direction = reader->configuration()->scrollDirection;
+        const bool vertical = direction == ScrollDirection::vertical || direction == ScrollDirection::defaultVertical;
+        if (vertical && avoidBeginningAnchors && offset < 0.5 * webView->boundsSize().height()) {
+            co_return;
+        }
+        self->scrollPageToOffset(offset, animated);
+    };
+    Platform::Task<void>::on(Platform::MainActor::shared(), scroll);
+}
+
+NavigationInput EPUBPageView::navigationInput(const QUrl& url, bool userActivated, bool isPageDocumentLoad,
+                                              const QString& bookScheme) const {
+    NavigationInput input;
+    input.url = url;
+    input.userActivated = userActivated;
+    input.isPageDocumentLoad = isPageDocumentLoad;
+    input.bookScheme = bookScheme;
+    input.hasReader = m_reader != nullptr;
+    input.pageNumber = m_pageNumber;
+    if (!m_reader) {
+        return input;
+    }
+    const auto book = m_reader->book();
+    if (book->opfResource) {
+        input.opfHref = book->opfResource->href;
+    }
+    input.bookName = book->name;
+    if (const auto center = m_reader->readerCenter()) {
+        input.hasContentViewController = true;
+        for (const auto& reference : book->spine.spineReferences) {
+            input.spineHrefs.append(reference.resource ? reference.resource->href : std::nullopt);
+        }
+    }
+    for (const auto& listener : m_reader->configuration()->classBasedOnClickListeners) {
+        input.listenerSchemes.append(listener.schemeName);
+    }
+    return input;
+}
+
+void EPUBPageView::performNavigation(const NavigationDecision& decision) {
+    if (decision.logsEmail) {
+        std::fputs("Email\n", stdout);
+    }
+    const auto reader = m_reader;
+    if (!reader) {
+        return;
+    }
+    switch (decision.action) {
+    case NavigationDecision::Action::scrollToAnchor:
+        handleAnchor(decision.text, false, true);
+        break;
+    case NavigationDecision::Action::changePage:
+        if (const auto center = reader->readerCenter()) {
+            Platform::Task<void>::on(Platform::MainActor::shared(),
+                                     [center, href = decision.text] { return center->changePageWith(href, true); });
+        }
+        break;
+    case NavigationDecision::Action::playAudio:
+        if (const auto player = reader->readerAudioPlayer()) {
+            const auto center = reader->readerCenter();
+            const QString chapter = center ? center->currentChapterHref().value_or(QString()) : QString();
+            player->playAudio(chapter, decision.text);
+        }
+        break;
+    case NavigationDecision::Action::clickListeners: {
+        const auto& listeners = reader->configuration()->classBasedOnClickListeners;
+        for (const auto& hit : decision.hits) {
+            if (hit.listener < listeners.size() && listeners.at(hit.listener).onClickAction) {
+                Platform::Task<void>::on(Platform::MainActor::shared(),
+                                         [action = listeners.at(hit.listener).onClickAction, hit] {
+                                             action(hit.content, hit.point);
+                                         });
+            }
+        }
+        break;
+    }
+    case NavigationDecision::Action::openInSystem:
+        if (m_systemOpener) {
+            Platform::Task<void>::on(Platform::MainActor::shared(),
+                                     [opener = m_systemOpener, url = decision.url] { opener(url); });
+        }
+        break;
+    case NavigationDecision::Action::showMenu:
+    case NavigationDecision::Action::none:
+        break; // the edit menu belongs to the reader web view of the screens
+    }
+}
+
+Platform::Async<void> EPUBPageView::clear() {
+    co_await Platform::MainActor::shared().enter();
+    status = Status::idle;
+    m_pageNumber.reset();
+    m_reader.reset();
+    m_renderWait.reset();
+    if (const auto webView = m_webView.lock()) {
+        webView->stopLoading();
+        webView->setAlpha(0);
+        co_await runIgnoringErrors(PageScripts::emptyPage());
+    }
+}
+
+void EPUBPageView::stopLoading() {
+    if (const auto webView = m_webView.lock()) {
+        webView->stopLoading();
+    }
+    status = Status::idle;
+    m_renderWait.reset();
+}
+
+Platform::Async<Platform::Image> EPUBPageView::takeSnapshot(QRectF rect, std::optional<double> width) {
+    co_await Platform::MainActor::shared().enter();
+    const auto webView = m_webView.lock();
+    if (!webView) {
+        throw PageViewError::pageNotReady();
+    }
+    co_return co_await webView->takeSnapshot(rect, width);
+}
+
+Platform::Async<void> EPUBPageView::setNightMode(bool enabled) {
+    co_await Platform::MainActor::shared().enter();
+    co_await runIgnoringErrors(PageScripts::nightMode(enabled));
+}
+
+Platform::Async<void> EPUBPageView::setFontName(QString name) {
+    co_await Platform::MainActor::shared().enter();
+    co_await runIgnoringErrors(PageScripts::fontName(name));
+}
+
+Platform::Async<void> EPUBPageView::setFontSize(QString name) {
+    co_await Platform::MainActor::shared().enter();
+    co_await runIgnoringErrors(PageScripts::fontSize(name));
+}
+
+} // namespace zEREZed

@@ -1,0 +1,89 @@
+#include <zEREZed/ColorText.h>
+#include <zEREZed/PageHTML.h>
+
+#include <gtest/gtest.h>
+
+using namespace zEREZed;
+
+namespace {
+
+PageHTMLInputs inputs(QStringList css = {}, QStringList js = {}) {
+    PageHTMLInputs made;
+    made.cssFilePaths = std::move(css);
+    made.jsFilePaths = std::move(js);
+    made.mediaOverlayColor = QColor(0x6A, 0xCC, 0x50);
+    return made;
+}
+
+const QString colours =
+    QStringLiteral("<script type=\"text/javascript\">setMediaOverlayStyleColors(\"#6ACC50\", \"%1\")</script>")
+        .arg(hexString(highlightColor(QColor(0x6A, 0xCC, 0x50)), false));
+
+TEST(PageHTML, headHoldsStyleSheetsScriptsAndColoursInOrder) {
+    EXPECT_EQ(pageHeadContent(inputs()), QStringLiteral("<head>\n") + colours);
+    EXPECT_EQ(pageHeadContent(inputs({QStringLiteral("/a.css"), QStringLiteral("/b.css")}, {QStringLiteral("/s.js")})),
+              QStringLiteral("<head>\n"
+                             "<link rel=\"stylesheet\" type=\"text/css\" href=\"/a.css\"/>\n"
+                             "<link rel=\"stylesheet\" type=\"text/css\" href=\"/b.css\"/>\n"
+                             "<script type=\"text/javascript\" src=\"/s.js\"></script>\n") +
+                  colours);
+}
+
+TEST(PageHTML, pathsAreEscapedSoTheyCannotLeaveTheirAttribute) {
+    const QString head = pageHeadContent(
+        inputs({QStringLiteral("/x\"><script>alert(1)</script>.css")}, {QStringLiteral("/a&b'.js")}));
+    EXPECT_TRUE(head.contains(QStringLiteral("href=\"/x&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;.css\"")));
+    EXPECT_TRUE(head.contains(QStringLiteral("src=\"/a&amp;b&#39;.js\"")));
+    EXPECT_FALSE(head.contains(QStringLiteral("<script>alert")));
+}
+
+TEST(PageHTML, classListFollowsThePreferences) {
+    struct Case {
+        ReaderFont font;
+        MediaOverlayStyle style;
+        bool night;
+        ReaderFontSize size;
+        const char* classes;
+    };
+    const Case cases[] = {
+        {ReaderFont::andada, MediaOverlayStyle::default_, false, ReaderFontSize::m, "andada mediaOverlayStyle0 textSizeThree"},
+        {ReaderFont::lato, MediaOverlayStyle::underline, true, ReaderFontSize::xl, "lato mediaOverlayStyle1 nightMode textSizeFive"},
+        {ReaderFont::lora, MediaOverlayStyle::textColor, false, ReaderFontSize::xs, "lora mediaOverlayStyle2 textSizeOne"},
+        {ReaderFont::raleway, MediaOverlayStyle::default_, true, ReaderFontSize::s, "raleway mediaOverlayStyle0 nightMode textSizeTwo"},
+        {ReaderFont::andada, MediaOverlayStyle::default_, false, ReaderFontSize::l, "andada mediaOverlayStyle0 textSizeFour"},
+    };
+    for (const Case& testCase : cases) {
+        PageHTMLInputs made = inputs();
+        made.font = testCase.font;
+        made.mediaOverlayStyle = testCase.style;
+        made.nightMode = testCase.night;
+        made.fontSize = testCase.size;
+        EXPECT_EQ(pageClassList(made), QString::fromUtf8(testCase.classes));
+    }
+}
+
+TEST(PageHTML, documentRewritesExactTagsEveryTimeTheyOccur) {
+    const QString head = pageHeadContent(inputs());
+    const QString classes = QStringLiteral("<html class=\"andada mediaOverlayStyle0 textSizeThree\" ");
+    struct Case {
+        QString text;
+        QString document;
+    };
+    const Case cases[] = {
+        {QStringLiteral("<html xmlns=\"x\"><head></head><body/></html>"),
+         classes + QStringLiteral("xmlns=\"x\">") + head + QStringLiteral("<script></script></head><body/></html>")},
+        // An html tag without attributes, or in capitals, gets no class; nor a head tag with attributes.
+        {QStringLiteral("<html><head id=\"h\"></head></html>"),
+         QStringLiteral("<html><head id=\"h\"><script></script></head></html>")},
+        {QStringLiteral("<HTML lang=\"en\"><HEAD></HEAD></HTML>"), QStringLiteral("<HTML lang=\"en\"><HEAD></HEAD></HTML>")},
+        // A tag that already has a class gets a second one before it.
+        {QStringLiteral("<html class=\"own\">"), classes + QStringLiteral("class=\"own\">")},
+        // "<head>" twice (one in a comment) gets the content twice.
+        {QStringLiteral("<!-- <head> --><head>"), QStringLiteral("<!-- ") + head + QStringLiteral(" -->") + head},
+    };
+    for (const Case& testCase : cases) {
+        EXPECT_EQ(pageDocument(testCase.text, inputs()), testCase.document) << testCase.text.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <zEREZed/EPUBPageView.h>
+#include <zEREZed/EPUBReader.h>
+#include <zEREZed/PageWebView.h>
+
+#include <Platform/Web/WebProfile.h>
+#include <Platform/Web/WebView.h>
+
+#include <QSize>
+
+#include <memory>
+
+namespace zEREZed {
+
+/// The page web view on the web engine (`Platform::Web`): the book's folder and the
+/// configured style sheets and scripts are served through the book scheme of one profile
+/// per reader (the reader's shared web-view configuration); navigations are decided by
+/// `decideNavigation` with the page view's state; finished loads go to the page view. A
+/// library of its own, linked only by what renders pages, never by the thumbnailer.
+/// Main thread. Shown off screen at `size` (the page view's frame).
+class EngineWebView final : public PageWebView {
+public:
+    EngineWebView(const std::shared_ptr<EPUBReader>& reader, QSize size);
+    ~EngineWebView() override;
+
+    /// A factory for `EPUBPageView::make`: every web view at `size`.
+    static EPUBPageView::WebViewFactory factory(QSize size);
+
+    Platform::Web::WebView& view() const { return *m_view; }
+
+    void attach(const std::shared_ptr<EPUBPageView>& pageView) override;
+    QPointF contentOffset() const override;
+    void loadHTMLString(const QString& html, const QString& resourcePath) override;
+    void stopLoading() override;
+    void setAlpha(double alpha) override { m_alpha = alpha; }
+    double alpha() const { return m_alpha; }
+    void removeFromSuperview() override;
+    Platform::Async<QVariant> evaluate(QString script) override;
+    Platform::Async<void> fadeIn(double duration) override;
+    Platform::Async<Platform::Image> takeSnapshot(QRectF rect, std::optional<double> width) override;
+    QString urlForFile(const QString& path) const override;
+    QSizeF contentSize() const override { return m_view->contentSize(); }
+    QSizeF boundsSize() const override { return QSizeF(m_view->size()); }
+    void setContentOffset(QPointF offset, bool animated) override;
+
+private:
+    Platform::Web::NavigationPolicy decide(const Platform::Web::NavigationRequest& request);
+
+    std::shared_ptr<EPUBReader> m_reader;
+    QString m_bookFolder;
+    std::shared_ptr<Platform::Web::WebProfile> m_profile; // outlives the view
+    std::unique_ptr<Platform::Web::WebView> m_view;
+    std::weak_ptr<EPUBPageView> m_pageView;
+    QUrl m_documentUrl;
+    double m_alpha = 1;
+};
+
+} // namespace zEREZed

@@ -1,0 +1,143 @@
+#include <zEREZed/EngineWebView.h>
+
+#include <zEREZed/EPUBPageView.h>
+#include <zEREZed/NavigationDecision.h>
+
+#include <Platform/Web/Schemes.h>
+
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Task.h>
+
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <cstdio>
+#include <map>
+
+namespace zEREZed {
+
+namespace {
+
+const QString bookHost = QStringLiteral("book");
+
+// One profile per reader, shared by its pages while any of them lives.
+std::shared_ptr<Platform::Web::WebProfile> profileFor(const std::shared_ptr<EPUBReader>& reader) {
+    // Keyed by the reader's identity, not its address, which a later reader may reuse.
+    static std::map<std::weak_ptr<EPUBReader>, std::weak_ptr<Platform::Web::WebProfile>, std::owner_less<>> profiles;
+    std::erase_if(profiles, [](const auto& entry) { return entry.first.expired() || entry.second.expired(); });
+    auto& entry = profiles[reader];
+    if (auto profile = entry.lock()) {
+        return profile;
+    }
+    auto profile = std::make_shared<Platform::Web::WebProfile>();
+    entry = profile;
+    return profile;
+}
+
+QString hostForFolder(const QString& folder) {
+    return QStringLiteral("files-") +
+           QString::fromLatin1(QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+} // namespace
+
+EngineWebView::EngineWebView(const std::shared_ptr<EPUBReader>& reader, QSize size)
+    : m_reader(reader), m_bookFolder(QDir::cleanPath(reader->parser()->bookBasePath())), m_profile(profileFor(reader)),
+      m_view(std::make_unique<Platform::Web::WebView>(*m_profile)) {
+    m_profile->addRoot(bookHost, m_bookFolder);
+    m_view->setNavigationPolicy([this](const Platform::Web::NavigationRequest& request) { return decide(request); });
+    m_view->showOffScreen(size);
+}
+
+EngineWebView::~EngineWebView() = default;
+
+EPUBPageView::WebViewFactory EngineWebView::factory(QSize size) {
+    return [size](const std::shared_ptr<EPUBReader>& reader) { return std::make_shared<EngineWebView>(reader, size); };
+}
+
+void EngineWebView::attach(const std::shared_ptr<EPUBPageView>& pageView) {
+    m_pageView = pageView;
+    // Only an on-screen page hands links to the system; an off-screen one opens nothing.
+    pageView->setSystemOpener([view = QPointer<Platform::Web::WebView>(m_view.get())](const QUrl& url) {
+        if (view && view->isOnScreen()) {
+            QDesktopServices::openUrl(url);
+        }
+    });
+    // Only finished loads are reported: a load that fails ends through the render wait's time-out.
+    QObject::connect(m_view.get(), &QWebEngineView::loadFinished, m_view.get(),
+                     [this, weak = std::weak_ptr<EPUBPageView>(pageView)](bool ok) {
+                         const auto page = weak.lock();
+                         if (ok && page && page->pageWebView().get() == this) {
+                             page->webViewDidFinish(page->pageWebView());
+                         }
+                     });
+}
+
+QPointF EngineWebView::contentOffset() const { return m_view->scrollPosition(); }
+
+void EngineWebView::loadHTMLString(const QString& html, const QString& resourcePath) {
+    const QString relative = QDir(m_bookFolder).relativeFilePath(QDir::cleanPath(resourcePath));
+    if (relative.startsWith(QLatin1String("..")) || QFileInfo(relative).isAbsolute()) {
+        return; // not a file of this book: nothing loads, and the render wait times out
+    }
+    m_documentUrl = Platform::Web::WebProfile::url(bookHost, relative);
+    auto load = [view = QPointer<Platform::Web::WebView>(m_view.get()), html, url = m_documentUrl]() -> Platform::Async<bool> {
+        if (!view) {
+            co_return false; // the web view went before its load started
+        }
+        co_return co_await view->loadHtml(html, url);
+    };
+    Platform::Task<bool>::on(Platform::MainActor::shared(), load);
+}
+
+void EngineWebView::stopLoading() { m_view->stop(); }
+
+void EngineWebView::setContentOffset(QPointF offset, bool) {
+    // The page scrolls at once; an animated scroll is shown the same way.
+    auto scroll = [view = QPointer<Platform::Web::WebView>(m_view.get()), offset]() -> Platform::Async<void> {
+        if (view) {
+            co_await view->scrollTo(offset);
+        }
+    };
+    Platform::Task<void>::on(Platform::MainActor::shared(), scroll);
+}
+
+void EngineWebView::removeFromSuperview() { m_view->hide(); }
+
+Platform::Async<QVariant> EngineWebView::evaluate(QString script) { return m_view->evaluate(std::move(script)); }
+
+Platform::Async<void> EngineWebView::fadeIn(double) {
+    // The fade has no animation of its own here yet: the page is shown at once.
+    m_alpha = 1;
+    co_return;
+}
+
+Platform::Async<Platform::Image> EngineWebView::takeSnapshot(QRectF rect, std::optional<double> width) {
+    co_return Platform::Image(co_await m_view->snapshot(rect, width), 1.0);
+}
+
+QString EngineWebView::urlForFile(const QString& path) const {
+    const QFileInfo file(path);
+    const QString host = hostForFolder(file.absolutePath());
+    m_profile->addRoot(host, file.absolutePath());
+    return Platform::Web::WebProfile::url(host, file.fileName()).toString(QUrl::FullyEncoded);
+}
+
+Platform::Web::NavigationPolicy EngineWebView::decide(const Platform::Web::NavigationRequest& request) {
+    const auto page = m_pageView.lock();
+    if (!page) {
+        return Platform::Web::NavigationPolicy::cancel;
+    }
+    const bool documentLoad = request.kind != Platform::Web::NavigationRequest::Kind::linkActivated &&
+                              request.url.adjusted(QUrl::RemoveFragment) == m_documentUrl;
+    const NavigationDecision decision = decideNavigation(
+        page->navigationInput(request.url, request.userActivated, documentLoad, Platform::Web::bookScheme()));
+    page->performNavigation(decision);
+    return decision.policy == NavigationDecision::Policy::allow ? Platform::Web::NavigationPolicy::allow
+                                                                : Platform::Web::NavigationPolicy::cancel;
+}
+
+} // namespace zEREZed
