@@ -99,7 +99,9 @@ TEST_F(LumettaProgram, every_style_background_and_version_draws_each_family) {
         }
         const QImage small(QDir(folder).filePath(QStringLiteral("ReadingNowWidget-systemSmall.png")));
         ASSERT_EQ(small.size(), QSize(158, 158));
-        if (c.smallTopRight) EXPECT_EQ(small.pixel(157, 0) & 0xffffff, c.smallTopRight & 0xffffff);
+        if (c.smallTopRight) {
+            EXPECT_EQ(small.pixel(157, 0) & 0xffffff, c.smallTopRight & 0xffffff);
+        }
     }
     // Below 18 the medium widget is the notice on black.
     const QImage notice(QDir(out() + QStringLiteral("4")).filePath(QStringLiteral("ReadingNowWidget-systemMedium.png")));
