@@ -116,6 +116,12 @@ TEST(PublisherAvatarView, aSquareWithAGlowingBandAndAWhiteBackedPicture)
         EXPECT_EQ(*renderer.lastLayout().frameOf("avatarPicture"), square.adjusted(row.borderWidth, row.borderWidth,
                                                                                    -row.borderWidth, -row.borderWidth));
         EXPECT_TRUE(near(image.pixelColor(square.center().toPoint()), Qt::white, 5)) << "transparent parts show white";
+        // The band glows alike on every side.
+        const double band = row.borderWidth / 2;
+        const QColor left = image.pixelColor(QPointF(square.left() + band, square.center().y()).toPoint());
+        const QColor right = image.pixelColor(QPointF(square.right() - band, square.center().y()).toPoint());
+        const QColor bottom = image.pixelColor(QPointF(square.center().x(), square.bottom() - band).toPoint());
+        EXPECT_TRUE(near(left, right, 12) && near(left, bottom, 12)) << row.borderWidth;
     }
     EXPECT_EQ(PublisherAvatarView::image(solid({2, 2}, Qt::red), 12).borderWidth, 10);
     EXPECT_EQ(PublisherAvatarView::url(QUrl("https://example.com/p.png"), 12).borderWidth, 10);
