@@ -1,6 +1,7 @@
 #include <KaviroUI/DownloadButton.h>
 
 #include <Platform/Concurrency/TestClock.h>
+#include <Platform/UI/NSLayoutConstraint.h>
 #include <Platform/UI/UIImageView.h>
 #include <Platform/UI/UIView.h>
 
@@ -183,6 +184,32 @@ TEST_F(DownloadButtonTest, aLargerFontRaisesTheMinimumHeight)
     EXPECT_GT(button.minimumTitleHeight(), before * 2);
     EXPECT_EQ(button.sizeHint().height(), int(std::ceil(button.minimumTitleHeight() + 8)));
     EXPECT_GE(button.sizeHint().width(), button.sizeHint().height());
+}
+
+} // namespace
+} // namespace KaviroUI
+
+namespace KaviroUI {
+namespace {
+
+TEST(DownloadButtonLayout, placedByConstraintsItsBorderAndRingFollowItsSize)
+{
+    Platform::Testing::TestClock clock;
+    QWidget window;
+    window.resize(200, 100);
+    auto* button = new DownloadButton(DownloadButton::State::showingTitle("GET"), &window);
+    const auto a = Platform::anchors(button), w = Platform::anchors(&window);
+    Platform::NSLayoutConstraint::activate({a.centerX().constraint(w.centerX()), a.centerY().constraint(w.centerY()),
+                                            a.width().constraintEqualToConstant(88),
+                                            a.height().constraintEqualToConstant(28)});
+    Platform::layoutIfNeeded(&window);
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_EQ(button->geometry(), QRect(56, 36, 88, 28));
+    EXPECT_EQ(button->border().path().boundingRect(), QRectF(0.5, 0.5, 87, 27)) << "the line lies inside the bounds";
+    EXPECT_EQ(button->titleLabel().geometry(), QRect(8, 4, 72, 20));
+    button->setState(DownloadButton::State::showingProgress(0.5, std::nullopt, false));
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_EQ(button->progressLayer().path().boundingRect().center(), QPointF(44, 14));
 }
 
 } // namespace
