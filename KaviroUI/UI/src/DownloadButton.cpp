@@ -1,5 +1,7 @@
 #include <KaviroUI/DownloadButton.h>
 
+#include "FadingLabel.h"
+
 #include <Platform/UI/CALayer.h>
 #include <Platform/UI/CATransaction.h>
 #include <Platform/UI/UIGestureRecognizer.h>
@@ -36,7 +38,7 @@ QPainterPath roundedRect(const QRectF& rect, double radius)
 DownloadButton::DownloadButton(State state, QWidget* parent)
     : QWidget(parent),
       m_state(std::move(state)),
-      m_titleLabel(new QLabel(this)),
+      m_titleLabel(new detail::FadingLabel(this)),
       m_iconImageView(new Platform::UIImageView({}, this)),
       m_border(std::make_shared<AnimatablePathShapeLayer>()),
       m_progressLayer(std::make_shared<AnimatablePathShapeLayer>())
@@ -124,20 +126,20 @@ void DownloadButton::applyState()
 {
     switch (m_state.kind) {
     case State::Kind::showingTitle:
-        m_titleLabel->setText(m_state.title);
+        m_titleLabel->setFadingText(m_state.title);
         Platform::setAlpha(m_titleLabel, 1);
         m_iconImageView->hide();
         m_progressLayer->setHidden(true);
         break;
     case State::Kind::showingImage:
     case State::Kind::undeterminedProgress:
-        m_titleLabel->setText(QString());
+        m_titleLabel->setFadingText(QString());
         Platform::setAlpha(m_titleLabel, 0);
         showIcon(m_state.image);
         m_progressLayer->setHidden(true);
         break;
     case State::Kind::showingProgress:
-        m_titleLabel->setText(QString());
+        m_titleLabel->setFadingText(QString());
         Platform::setAlpha(m_titleLabel, 0);
         showIcon(m_state.image);
         m_progressLayer->setHidden(false);
@@ -267,6 +269,16 @@ void DownloadButton::setProgressLineWidth(double width)
 {
     m_progressLineWidth = width;
     updateProgressPath();
+}
+
+QFont DownloadButton::font() const
+{
+    return m_titleLabel->font();
+}
+
+const QLabel& DownloadButton::titleLabel() const
+{
+    return *m_titleLabel;
 }
 
 void DownloadButton::setFont(const QFont& font)

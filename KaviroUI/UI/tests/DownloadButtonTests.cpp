@@ -214,3 +214,31 @@ TEST(DownloadButtonLayout, placedByConstraintsItsBorderAndRingFollowItsSize)
 
 } // namespace
 } // namespace KaviroUI
+
+namespace KaviroUI {
+namespace {
+
+TEST(DownloadButtonTitle, aNewTitleFadesInOverTheOldOneInATenthOfASecond)
+{
+    Platform::Testing::TestClock clock;
+    QWidget window;
+    auto* button = new DownloadButton(DownloadButton::State::showingTitle("GET"), &window);
+    Platform::setFrame(button, QRectF(0, 0, 80, 28));
+    clock.advance(std::chrono::seconds(1));
+    auto& title = const_cast<QLabel&>(button->titleLabel());
+    const QImage before = title.grab().toImage();
+
+    button->setState(DownloadButton::State::showingTitle("OPEN"));
+    clock.advance(std::chrono::milliseconds(50));
+    const QImage between = title.grab().toImage();
+    clock.advance(std::chrono::milliseconds(60));
+    const QImage after = title.grab().toImage();
+
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_EQ(after, title.grab().toImage()) << "after 0.1 seconds only the new title";
+    EXPECT_NE(between, after);
+    EXPECT_NE(between, before);
+}
+
+} // namespace
+} // namespace KaviroUI

@@ -18,6 +18,10 @@
 
 namespace KaviroUI {
 
+namespace detail {
+class FadingLabel;
+}
+
 /// A compact button that shows a title, an icon, an endless "working" spinner or a circular
 /// progress ring, and morphs between them in 0.2-second animations. A tap hands the button
 /// and its state to `onTap`; the owner sets the next state. Every colour is the view's tint
@@ -103,7 +107,7 @@ public:
     double progressLineWidth() const { return m_progressLineWidth; }
     void setProgressLineWidth(double width);
     /// The title's font; setting it recomputes the minimum height.
-    QFont font() const { return m_titleLabel->font(); }
+    QFont font() const;
     void setFont(const QFont& font);
     /// Enabled: opacity 1, taps reach `onTap`. Disabled: opacity 0.6, taps ignored.
     bool isEnabled() const { return m_isEnabled; }
@@ -118,7 +122,7 @@ public:
     // What the button draws, for tests and owners that style it further.
     const AnimatablePathShapeLayer& border() const { return *m_border; }
     const AnimatablePathShapeLayer& progressLayer() const { return *m_progressLayer; }
-    const QLabel& titleLabel() const { return *m_titleLabel; }
+    const QLabel& titleLabel() const;
     const Platform::UIImageView& iconImageView() const { return *m_iconImageView; }
 
 protected:
@@ -145,7 +149,7 @@ private:
     double m_minimumTitleHeight = 0;
     double m_imageHeightConstant = 0;
     std::optional<QColor> m_appliedTint;
-    QLabel* m_titleLabel = nullptr;
+    detail::FadingLabel* m_titleLabel = nullptr;
     Platform::UIImageView* m_iconImageView = nullptr;
     std::shared_ptr<AnimatablePathShapeLayer> m_border;
     std::shared_ptr<AnimatablePathShapeLayer> m_progressLayer;
