@@ -197,7 +197,7 @@ void DownloadButton::updateProgressPath()
     ring.arcMoveTo(box, 90);
     ring.arcTo(box, 90, -360);
     m_progressLayer->setLineWidth(lineWidth);
-    m_progressLayer->CAShapeLayer::setPath(ring);
+    m_progressLayer->setPath(ring);
 }
 
 void DownloadButton::layoutSubviews()
