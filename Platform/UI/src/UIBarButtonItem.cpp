@@ -4,6 +4,7 @@
 #include "PresentationHost.h"
 
 #include <Platform/UI/UIView.h>
+#include <Platform/UI/UIWindowScene.h>
 
 #include <QApplication>
 #include <QWidget>
@@ -109,6 +110,11 @@ UITraitCollection UITraitCollection::of(const QWidget* view) {
     }
     const UIUserInterfaceStyle own = overrideUserInterfaceStyle(window);
     traits.userInterfaceStyle = own != UIUserInterfaceStyle::unspecified ? own : currentAppearance();
+    if (window) {
+        if (const auto scene = UIApplication::shared().sceneOf(window)) {
+            traits.customTraits = scene->traitOverrides();
+        }
+    }
     return traits;
 }
 

@@ -27,6 +27,25 @@ QWidget* UIWindowScene::keyWindow() const {
     return m_window && m_window->isVisible() ? m_window.data() : nullptr;
 }
 
+void UIWindowScene::setTraitOverride(const QString& name, const QVariant& value) {
+    const auto found = m_traitOverrides.find(name);
+    const QVariant previous = found == m_traitOverrides.end() ? QVariant() : found->second;
+    if (previous == value && previous.isValid() == value.isValid()) {
+        return;
+    }
+    if (value.isValid()) {
+        m_traitOverrides[name] = value;
+    } else {
+        m_traitOverrides.erase(name);
+    }
+    if (m_window) {
+        m_window->update();
+        for (QWidget* child : m_window->findChildren<QWidget*>()) {
+            child->update();
+        }
+    }
+}
+
 std::vector<QWidget*> UIWindowScene::windows() const {
     if (!m_window) {
         return {};

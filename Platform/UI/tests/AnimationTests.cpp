@@ -4,6 +4,7 @@
 #include <Platform/Concurrency/TestClock.h>
 #include <Platform/Concurrency/Testing.h>
 #include <Platform/UI/CALayer.h>
+#include <Platform/UI/CATransaction.h>
 #include <Platform/UI/UIView.h>
 #include <Platform/UI/UIViewAnimation.h>
 
@@ -135,4 +136,25 @@ TEST(Animations, ShapesSpinAboutTheirAnchorUntilTheAnimationIsRemoved) {
     const double stopped = spinner->rotation();
     clock.advance(300ms);
     EXPECT_EQ(spinner->rotation(), stopped);
+}
+
+TEST(Animations, TransactionsNestAndTheImplicitOneEndsWithTheTurn) {
+    EXPECT_EQ(CATransaction::animationDuration(), CATransaction::defaultAnimationDuration);
+    CATransaction::begin();
+    CATransaction::setAnimationDuration(0.2);
+    CATransaction::setAnimationTimingFunction(QEasingCurve::InOutQuad);
+    CATransaction::begin();
+    EXPECT_EQ(CATransaction::animationDuration(), 0.2) << "an inner transaction starts from the outer one";
+    CATransaction::setAnimationDuration(1);
+    CATransaction::commit();
+    EXPECT_EQ(CATransaction::animationDuration(), 0.2);
+    EXPECT_EQ(CATransaction::animationTimingFunction().type(), QEasingCurve::InOutQuad);
+    CATransaction::commit();
+    EXPECT_EQ(CATransaction::animationDuration(), CATransaction::defaultAnimationDuration);
+    EXPECT_EQ(CATransaction::animationTimingFunction().type(), QEasingCurve::Linear);
+
+    CATransaction::setAnimationDuration(0.5);
+    EXPECT_EQ(CATransaction::animationDuration(), 0.5);
+    UITest::runMainQueue();
+    EXPECT_EQ(CATransaction::animationDuration(), CATransaction::defaultAnimationDuration);
 }

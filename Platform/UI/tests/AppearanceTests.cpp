@@ -2,6 +2,7 @@
 #include <Platform/UI/UINavigationController.h>
 #include <Platform/UI/UIPresentationController.h>
 #include <Platform/UI/UIView.h>
+#include <Platform/UI/UIWindowScene.h>
 
 #include <QLabel>
 
@@ -23,6 +24,19 @@ TEST(Appearance, WindowsOverrideTheSourceAndCompactnessFollowsTheWidth) {
     window.resize(599, 600);
     EXPECT_EQ(UITraitCollection::of(inner).horizontalSizeClass, UIUserInterfaceSizeClass::compact);
     setAppearanceSource(previous);
+}
+
+TEST(Appearance, ViewsCarryTheTraitOverridesOfTheirScene) {
+    QWidget window;
+    auto* inner = new QWidget(&window);
+    EXPECT_FALSE(UITraitCollection::of(inner).customTrait("ThemeTrait").isValid()) << "no scene yet";
+    const auto scene = UIApplication::shared().connectScene(&window);
+    scene->setTraitOverride("ThemeTrait", QStringLiteral("a:b"));
+    EXPECT_EQ(UITraitCollection::of(inner).customTrait("ThemeTrait").toString(), "a:b");
+    EXPECT_FALSE(UITraitCollection::of(inner).customTrait("Other").isValid());
+    scene->setTraitOverride("ThemeTrait", QVariant());
+    EXPECT_TRUE(scene->traitOverrides().empty());
+    EXPECT_FALSE(UITraitCollection::of(inner).customTrait("ThemeTrait").isValid());
 }
 
 TEST(Appearance, NavigationBarsTakeTheirAppearance) {

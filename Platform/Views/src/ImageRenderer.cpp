@@ -137,7 +137,11 @@ private:
     /// drawn with the parent's transform.
     template <class Draw>
     QImage layer(QPainter& parent, Draw draw, int margin = 0) {
-        QImage image = detail::makeLayer(m_size + QSize(2 * margin, 2 * margin));
+        // As large as what it is drawn into (plus the margin): a layer inside the margin of
+        // another reaches as far as that one does.
+        const QPaintDevice* device = parent.device();
+        const QSize base = device ? QSize(device->width(), device->height()) : m_size;
+        QImage image = detail::makeLayer(base + QSize(2 * margin, 2 * margin));
         QPainter p(&image);
         p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
         p.setTransform(parent.transform() * QTransform::fromTranslate(margin, margin));

@@ -66,6 +66,11 @@ TEST(Render, blur_softens_an_edge_and_opacity_fades_the_group) {
     // Content that runs past the surface blurs into its edges instead of fading there.
     const QImage filled = render(Color(Qt::white).frame(120, 120).blur(6), {80, 80});
     EXPECT_GT(qAlpha(filled.pixel(0, 0)), 250);
+    // Also when a layer of its own (a clip) inside the blur holds that content: every edge alike.
+    const QImage clipped = render(Color(Qt::white).frame(120, 120).clipped().blur(6), {80, 80});
+    for (const QPoint corner : {QPoint(0, 0), QPoint(79, 0), QPoint(0, 79), QPoint(79, 79)}) {
+        EXPECT_GT(qAlpha(clipped.pixel(corner)), 250) << corner.x() << "," << corner.y();
+    }
 
     // Group opacity: overlapping children do not show through each other.
     const QImage faded = render(ZStack({Color(Qt::red), Color(Qt::blue).frame(10, 10)}).opacity(0.5), {20, 20});

@@ -2,10 +2,13 @@
 
 #include <QPointer>
 #include <QRectF>
+#include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -48,6 +51,14 @@ enum class UIUserInterfaceStyle { unspecified = 0, light = 1, dark = 2 };
 struct UITraitCollection {
     UIUserInterfaceSizeClass horizontalSizeClass = UIUserInterfaceSizeClass::regular;
     UIUserInterfaceStyle userInterfaceStyle = UIUserInterfaceStyle::light;
+    /// Traits defined outside the layer, by name: the trait overrides of the view's window
+    /// scene. A trait that is not set reads as its default (an invalid value here).
+    std::map<QString, QVariant> customTraits;
+
+    QVariant customTrait(const QString& name) const {
+        const auto found = customTraits.find(name);
+        return found == customTraits.end() ? QVariant() : found->second;
+    }
 
     /// Width below which a window is compact.
     static constexpr int compactWidth = 600;

@@ -7,8 +7,10 @@
 #include <QRectF>
 #include <QScreen>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -68,9 +70,16 @@ public:
     UIInterfaceOrientation interfaceOrientation() const;
     const std::shared_ptr<UISceneSession>& session() const { return m_session; }
 
+    /// The scene's own values of traits defined outside the layer, which the trait
+    /// collections of its views carry. Setting one to another value redraws the window, so
+    /// that colours resolved from traits are resolved again; an invalid value removes it.
+    const std::map<QString, QVariant>& traitOverrides() const { return m_traitOverrides; }
+    void setTraitOverride(const QString& name, const QVariant& value);
+
 private:
     friend class UIApplication;
     QPointer<QWidget> m_window;
+    std::map<QString, QVariant> m_traitOverrides;
     std::shared_ptr<UISceneSession> m_session;
 };
 
