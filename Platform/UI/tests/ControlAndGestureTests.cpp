@@ -191,6 +191,20 @@ TEST(Gestures, RecognizersReportTheirStates) {
     EXPECT_EQ(pan->state(), State::possible);
 }
 
+TEST(Gestures, AMouseIsOneTouch) {
+    for (const int touches : {1, 2}) {
+        QWidget view;
+        view.resize(100, 100);
+        int taps = 0;
+        auto* tap = new UITapGestureRecognizer([&taps](UIGestureRecognizer&) { ++taps; });
+        tap->numberOfTouchesRequired = touches;
+        addGestureRecognizer(&view, tap);
+        send(&view, QEvent::MouseButtonPress, QPointF(50, 50), 1000);
+        send(&view, QEvent::MouseButtonRelease, QPointF(50, 50), 1050);
+        EXPECT_EQ(taps, touches == 1 ? 1 : 0) << touches;
+    }
+}
+
 TEST(Gestures, LongPressAndHover) {
     QWidget view;
     view.resize(200, 200);
