@@ -1,6 +1,8 @@
 #include <Platform/UI/CALayer.h>
 #include <Platform/UI/AssociatedObjects.h>
 #include <Platform/UI/UIButton.h>
+
+#include <array>
 #include <Platform/UI/UICommand.h>
 #include <Platform/UI/UIGestureRecognizer.h>
 #include <Platform/UI/UIImageView.h>
@@ -101,6 +103,33 @@ TEST(Controls, TouchesBecomeControlEvents) {
     send(&button, QEvent::MouseButtonPress, QPointF(10, 10));
     send(&button, QEvent::MouseButtonRelease, QPointF(10, 10));
     EXPECT_EQ(log, (std::vector<std::string>{"primary"}));
+}
+
+TEST(Controls, AButtonsTitleColourReplacesTheTintWhileEnabled) {
+    const auto titlePixels = [](UIButton& button) {
+        button.resize(120, 40);
+        QFont font = button.font();
+        font.setPixelSize(30);
+        button.setFont(font);
+        const QImage image = button.grab().toImage();
+        int red = 0, grey = 0, blue = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+                blue += c.blue() > 200 && c.red() < 60;
+                grey += c.red() > 100 && c.red() == c.green() && c.green() == c.blue() && c.red() < 200;
+            }
+        }
+        return std::array<int, 3>{red, blue, grey};
+    };
+    UIButton button("WWW");
+    EXPECT_GT(titlePixels(button)[1], 0) << "the tint colour by default";
+    button.setTitleColor(QColor(Qt::red));
+    EXPECT_GT(titlePixels(button)[0], 0);
+    EXPECT_EQ(titlePixels(button)[1], 0);
+    button.setEnabled(false);
+    EXPECT_EQ(titlePixels(button)[0], 0) << "a disabled button greys its title";
 }
 
 TEST(Controls, ValueControlsSendValueChangedOnlyForTheUser) {
