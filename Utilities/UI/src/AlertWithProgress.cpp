@@ -44,6 +44,7 @@ QVBoxLayout* insetLayout(QWidget* container, QWidget* content, int top, int left
     layout->setContentsMargins(left, top, right, bottom);
     layout->setSpacing(0);
     layout->addWidget(content);
+    content->show(); // counted by the layout now, not once the event loop turns
     return layout;
 }
 
@@ -211,6 +212,11 @@ void AlertWithProgress::updateHairlineSpacing() {
 void AlertWithProgress::layoutCard() {
     const double width = std::min(cardWidth, std::max(0.0, this->width() - 2 * cardMargin));
     QLayout* layout = m_contentView->layout();
+    // Nested layouts keep measurements made before their views were shown: measure anew.
+    for (QWidget* child : m_contentView->findChildren<QWidget*>())
+        if (QLayout* nested = child->layout())
+            nested->invalidate();
+    layout->invalidate();
     layout->activate();
     const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(int(width)) : layout->sizeHint().height();
     const double clamped = std::min<double>(height, std::max(0.0, this->height() - 2 * cardMargin));
