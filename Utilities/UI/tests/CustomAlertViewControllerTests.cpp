@@ -49,7 +49,6 @@ TEST(CustomAlertViewController, TheHeaderFollowsItsPicture) {
     card->setHeaderImageURL(std::nullopt);
     EXPECT_TRUE(card->headerImageView()->isHidden());
     UtilitiesUITest::runMainQueue();
-    EXPECT_TRUE(Platform::Testing::eventually([] { return true; }));
     EXPECT_TRUE(card->headerImageView()->isHidden()) << "a load overtaken by a newer URL is dropped";
 }
 

@@ -73,7 +73,7 @@ TEST(SymbolImages, KnownSymbolsComeFromTheIconThemeWithoutReport) {
     }
     deliverReports();
     EXPECT_TRUE(recorder->reports.empty());
-    crashReporter().configure(nullptr);
+    crashReporter().configure(std::make_shared<HollowCrashReporter>());
 }
 
 TEST(SymbolImages, AMissingSymbolFallsBackAndIsReportedEachTime) {
@@ -99,7 +99,7 @@ TEST(SymbolImages, AMissingSymbolFallsBackAndIsReportedEachTime) {
         EXPECT_TRUE(report.additional.isEmpty());
         EXPECT_FALSE(report.uniqueKey);
     }
-    crashReporter().configure(nullptr);
+    crashReporter().configure(std::make_shared<HollowCrashReporter>());
 
     if (const QByteArray folder = qgetenv("UTILITIES_UI_PNG_DIR"); !folder.isEmpty()) {
         Utilities::image(SFSymbol::chevronDown, QColor(Qt::darkBlue), Fundrel::SymbolConfiguration{64}).image()
