@@ -88,6 +88,11 @@ std::unique_ptr<QWidget> UIAlertController::loadView() {
         label->setAlignment(Qt::AlignCenter);
         cardLayout->addWidget(label);
     }
+    m_content = new QVBoxLayout;
+    cardLayout->addLayout(m_content);
+    if (m_contentViewController) {
+        m_content->addWidget(m_contentViewController->view());
+    }
     if (m_preferredStyle == Style::alert) {
         m_buttons = new QHBoxLayout;
     } else {
@@ -103,11 +108,29 @@ std::unique_ptr<QWidget> UIAlertController::loadView() {
     return root;
 }
 
+void UIAlertController::setContentViewController(std::shared_ptr<UIViewController> controller) {
+    detail::assertMainThread();
+    if (m_contentViewController) {
+        m_contentViewController->willMove(nullptr);
+        m_contentViewController->view()->setParent(nullptr);
+        m_contentViewController->removeFromParent();
+    }
+    m_contentViewController = std::move(controller);
+    if (!m_contentViewController) {
+        return;
+    }
+    addChild(m_contentViewController);
+    if (m_content) {
+        m_content->addWidget(m_contentViewController->view());
+    }
+    m_contentViewController->didMove(this);
+}
+
 void UIAlertController::addButton(std::size_t index) {
     const UIAlertAction& action = m_actions[index];
     auto* button = new QPushButton(action.title());
     button->setObjectName(buttonName);
-    button->setEnabled(!m_chosen);
+    button->setEnabled(!m_chosen && action.isEnabled());
     if (action.style() == UIAlertAction::Style::destructive) {
         QPalette red = button->palette();
         red.setColor(QPalette::ButtonText, Qt::red);

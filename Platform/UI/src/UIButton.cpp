@@ -29,6 +29,11 @@ QSize UIButton::sizeHint() const {
                  std::max(text.height(), picture.height()) + 12);
 }
 
+void UIButton::setTitleColor(std::optional<QColor> color) {
+    m_titleColor = std::move(color);
+    update();
+}
+
 void UIButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -55,7 +60,14 @@ void UIButton::paintEvent(QPaintEvent*) {
         painter.drawImage(imageRect, pixels);
         area.setLeft(imageRect.right());
     }
-    painter.setPen(color);
+    QColor titleColor = color;
+    if (isEnabled() && m_titleColor) {
+        titleColor = *m_titleColor;
+        if (isHighlighted()) {
+            titleColor.setAlphaF(titleColor.alphaF() * 0.5);
+        }
+    }
+    painter.setPen(titleColor);
     painter.drawText(area, Qt::AlignCenter, m_title);
 }
 

@@ -95,7 +95,7 @@ bool UIGestureRecognizer::eventFilter(QObject* watched, QEvent* event) {
 void UITapGestureRecognizer::handle(QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        m_tracking = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        m_tracking = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && numberOfTouchesRequired == 1;
         m_start = static_cast<QMouseEvent*>(event)->position();
         setLocation(m_start);
         break;

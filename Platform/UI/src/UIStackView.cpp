@@ -3,6 +3,9 @@
 #include <QBoxLayout>
 #include <QChildEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Platform {
 
 UIStackView::UIStackView(Axis axis, QWidget* parent)
@@ -18,12 +21,25 @@ void UIStackView::setAxis(Axis axis) {
     m_layout->setDirection(axis == Axis::horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
-double UIStackView::spacing() const {
-    return m_layout->spacing();
+void UIStackView::setSpacing(double spacing) {
+    m_spacing = spacing;
+    m_layout->setSpacing(int(std::ceil(spacing)));
+    rebuild();
 }
 
-void UIStackView::setSpacing(double spacing) {
-    m_layout->setSpacing(int(spacing));
+std::optional<double> UIStackView::customSpacing(const QWidget* after) const {
+    for (const auto& [view, spacing] : m_customSpacings) {
+        if (view && view.data() == after) {
+            return spacing;
+        }
+    }
+    return std::nullopt;
+}
+
+void UIStackView::setCustomSpacing(double spacing, QWidget* after) {
+    std::erase_if(m_customSpacings, [after](const auto& entry) { return entry.first.isNull() || entry.first == after; });
+    m_customSpacings.emplace_back(after, spacing);
+    rebuild();
 }
 
 void UIStackView::setDistribution(Distribution distribution) {
@@ -83,6 +99,10 @@ void UIStackView::rebuild() {
     for (const auto& view : m_arranged) {
         if (view) {
             m_layout->addWidget(view, m_distribution == Distribution::fillEqually ? 1 : 0);
+            // The layout puts its own spacing after the view; the spacer makes up the rest.
+            if (const std::optional<double> custom = customSpacing(view); custom && view != m_arranged.back()) {
+                m_layout->addSpacing(std::max(0, int(std::ceil(*custom)) - m_layout->spacing()));
+            }
         }
     }
 }

@@ -210,6 +210,20 @@ QSize UIViewController::preferredContentSize() const {
 
 void UIViewController::setPreferredContentSize(QSize size) {
     d->preferredContentSize = size;
+    // Observers may end observations (their own too): call those alive at the start.
+    std::erase_if(d->preferredContentSizeObservers, [](const auto& observer) { return observer.expired(); });
+    const auto observers = d->preferredContentSizeObservers;
+    for (const auto& observer : observers) {
+        if (const auto change = observer.lock()) {
+            (*change)(size);
+        }
+    }
+}
+
+std::shared_ptr<void> UIViewController::observePreferredContentSize(std::function<void(QSize)> change) {
+    auto observer = std::make_shared<std::function<void(QSize)>>(std::move(change));
+    d->preferredContentSizeObservers.push_back(observer);
+    return observer;
 }
 
 UITraitCollection UIViewController::traitCollection() const {

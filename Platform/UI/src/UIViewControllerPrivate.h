@@ -7,6 +7,10 @@
 
 #include <QPointer>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace Platform {
 
 struct UIViewController::Private {
@@ -24,6 +28,7 @@ struct UIViewController::Private {
     std::shared_ptr<UIPresentationController> presentationController;
     UINavigationItem navigationItem;
     QSize preferredContentSize;
+    std::vector<std::weak_ptr<std::function<void(QSize)>>> preferredContentSizeObservers;
     AssociatedObjects associations;
     /// The host made for this controller's presentation, while it is shown.
     QPointer<QWidget> host;

@@ -1,6 +1,9 @@
 #include "UITestSupport.h"
 
 #include <Platform/UI/UIAlertController.h>
+#include <Platform/UI/UIPickerView.h>
+
+#include <QListWidget>
 
 #include <QLabel>
 #include <QPushButton>
@@ -62,4 +65,39 @@ TEST(UIAlertController, AChosenActionDismissesTheAlertThenRunsItsHandlerOnce) {
     EXPECT_EQ(handled, std::vector<QString>{"Delete"});
     EXPECT_TRUE(dismissedBeforeHandler);
     EXPECT_TRUE(alive.expired());
+}
+
+TEST(Alerts, ContentControllersAndDisabledActions) {
+    auto alert = std::make_shared<Platform::UIAlertController>("Pick", "", Platform::UIAlertController::Style::alert);
+    auto content = std::make_shared<Platform::UIViewController>();
+    alert->setContentViewController(content);
+    EXPECT_EQ(content->parent().get(), alert.get());
+    Platform::UIAlertAction off("Off", Platform::UIAlertAction::Style::default_);
+    off.setEnabled(false);
+    alert->addAction(off);
+    alert->addAction(Platform::UIAlertAction("On", Platform::UIAlertAction::Style::cancel));
+    QWidget* view = alert->view();
+    EXPECT_TRUE(view->isAncestorOf(content->view())) << "shown inside the alert";
+    for (QPushButton* button : view->findChildren<QPushButton*>()) {
+        EXPECT_EQ(button->isEnabled(), button->text() == "On") << qPrintable(button->text());
+    }
+}
+
+TEST(Pickers, ColumnsFromTheDataSourceAndOnlyTheUsersChoicesReported) {
+    Platform::UIPickerView picker;
+    const std::vector<QStringList> values{{"a", "b", "c"}, {"1", "2", "3", "4", "5"}};
+    picker.setDataSource({[&] { return int(values.size()); }, [&](int c) { return int(values[std::size_t(c)].size()); },
+                          [&](int r, int c) { return values[std::size_t(c)][r]; }});
+    std::vector<std::pair<int, int>> chosen;
+    picker.setDelegate([&chosen](int row, int component) { chosen.emplace_back(row, component); });
+    EXPECT_EQ(picker.numberOfComponents(), 2);
+    EXPECT_EQ(picker.numberOfRows(1), 5);
+    EXPECT_EQ(picker.selectedRow(0), 0) << "a column starts at its first row";
+    picker.selectRow(4, 1, true);
+    picker.selectRow(5, 1, true);
+    picker.selectRow(0, 2, true);
+    EXPECT_EQ(picker.selectedRow(1), 4);
+    EXPECT_TRUE(chosen.empty()) << "selecting in code reports nothing";
+    picker.column(0)->setCurrentRow(2); // as a user's click does
+    EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{2, 0}}));
 }

@@ -1,6 +1,8 @@
 #include <Platform/UI/CALayer.h>
 #include <Platform/UI/AssociatedObjects.h>
 #include <Platform/UI/UIButton.h>
+
+#include <array>
 #include <Platform/UI/UICommand.h>
 #include <Platform/UI/UIGestureRecognizer.h>
 #include <Platform/UI/UIImageView.h>
@@ -103,6 +105,33 @@ TEST(Controls, TouchesBecomeControlEvents) {
     EXPECT_EQ(log, (std::vector<std::string>{"primary"}));
 }
 
+TEST(Controls, AButtonsTitleColourReplacesTheTintWhileEnabled) {
+    const auto titlePixels = [](UIButton& button) {
+        button.resize(120, 40);
+        QFont font = button.font();
+        font.setPixelSize(30);
+        button.setFont(font);
+        const QImage image = button.grab().toImage();
+        int red = 0, grey = 0, blue = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+                blue += c.blue() > 200 && c.red() < 60;
+                grey += c.red() > 100 && c.red() == c.green() && c.green() == c.blue() && c.red() < 200;
+            }
+        }
+        return std::array<int, 3>{red, blue, grey};
+    };
+    UIButton button("WWW");
+    EXPECT_GT(titlePixels(button)[1], 0) << "the tint colour by default";
+    button.setTitleColor(QColor(Qt::red));
+    EXPECT_GT(titlePixels(button)[0], 0);
+    EXPECT_EQ(titlePixels(button)[1], 0);
+    button.setEnabled(false);
+    EXPECT_EQ(titlePixels(button)[0], 0) << "a disabled button greys its title";
+}
+
 TEST(Controls, ValueControlsSendValueChangedOnlyForTheUser) {
     UISwitch toggle;
     toggle.resize(51, 31);
@@ -189,6 +218,20 @@ TEST(Gestures, RecognizersReportTheirStates) {
     EXPECT_EQ(pan->state(), State::ended) << "until the main queue turns";
     UITest::runMainQueue();
     EXPECT_EQ(pan->state(), State::possible);
+}
+
+TEST(Gestures, AMouseIsOneTouch) {
+    for (const int touches : {1, 2}) {
+        QWidget view;
+        view.resize(100, 100);
+        int taps = 0;
+        auto* tap = new UITapGestureRecognizer([&taps](UIGestureRecognizer&) { ++taps; });
+        tap->numberOfTouchesRequired = touches;
+        addGestureRecognizer(&view, tap);
+        send(&view, QEvent::MouseButtonPress, QPointF(50, 50), 1000);
+        send(&view, QEvent::MouseButtonRelease, QPointF(50, 50), 1050);
+        EXPECT_EQ(taps, touches == 1 ? 1 : 0) << touches;
+    }
 }
 
 TEST(Gestures, LongPressAndHover) {

@@ -105,3 +105,14 @@ TEST(UIViewController, ReplacedAnswersApplyToEveryInstanceOfTheClass) {
     UIAlertController::setAnswers({});
     EXPECT_EQ(navigation->preferredStatusBarStyle(), UIStatusBarStyle::default_);
 }
+
+TEST(ViewControllers, PreferredContentSizeObservers) {
+    auto controller = std::make_shared<Platform::UIViewController>();
+    std::vector<QSize> seen;
+    auto token = controller->observePreferredContentSize([&seen](QSize size) { seen.push_back(size); });
+    EXPECT_TRUE(seen.empty()) << "not the current value";
+    controller->setPreferredContentSize(QSize(300, 200));
+    token.reset();
+    controller->setPreferredContentSize(QSize(10, 10));
+    EXPECT_EQ(seen, (std::vector<QSize>{QSize(300, 200)}));
+}

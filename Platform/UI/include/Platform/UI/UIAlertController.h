@@ -21,12 +21,16 @@ public:
 
     const QString& title() const { return m_title; }
     Style style() const { return m_style; }
+    /// A disabled action's button cannot be chosen.
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
 
 private:
     friend class UIAlertController;
 
     QString m_title;
     Style m_style;
+    bool m_enabled = true;
     Handler m_handler;
 };
 
@@ -51,6 +55,10 @@ public:
     /// the cancel style.
     void addAction(UIAlertAction action);
     const std::vector<UIAlertAction>& actions() const { return m_actions; }
+    /// A controller whose view the alert shows between its message and its buttons (a child
+    /// of the alert from then on); none: nothing there.
+    std::shared_ptr<UIViewController> contentViewController() const { return m_contentViewController; }
+    void setContentViewController(std::shared_ptr<UIViewController> controller);
 
     UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
     bool shouldAutorotate() const override;
@@ -68,6 +76,8 @@ private:
     QString m_message;
     Style m_preferredStyle;
     std::vector<UIAlertAction> m_actions;
+    std::shared_ptr<UIViewController> m_contentViewController;
+    QPointer<QBoxLayout> m_content;
     bool m_chosen = false;
     QPointer<QLabel> m_titleLabel;
     QPointer<QLabel> m_messageLabel;

@@ -3,7 +3,10 @@
 #include <Platform/Image.h>
 #include <Platform/UI/UIControl.h>
 
+#include <QColor>
 #include <QString>
+
+#include <optional>
 
 namespace Platform {
 
@@ -19,6 +22,10 @@ public:
     /// A template image is drawn in the tint colour.
     void setImage(Image image, bool isTemplate = true);
 
+    /// The title's colour while enabled (none: the tint colour).
+    const std::optional<QColor>& titleColor() const { return m_titleColor; }
+    void setTitleColor(std::optional<QColor> color);
+
     QSize sizeHint() const override;
 
 protected:
@@ -28,6 +35,7 @@ private:
     QString m_title;
     Image m_image;
     bool m_template = true;
+    std::optional<QColor> m_titleColor;
 };
 
 } // namespace Platform

@@ -59,11 +59,13 @@ private:
     QPointF m_location;
 };
 
-/// A tap (press and release without moving away); `numberOfTapsRequired` 1 or 2.
+/// A tap (press and release without moving away); `numberOfTapsRequired` 1 or 2. A mouse is
+/// one touch: a tap that asks for another number of touches is never recognized.
 class UITapGestureRecognizer : public UIGestureRecognizer {
 public:
     using UIGestureRecognizer::UIGestureRecognizer;
     int numberOfTapsRequired = 1;
+    int numberOfTouchesRequired = 1;
 
 protected:
     void handle(QEvent* event) override;

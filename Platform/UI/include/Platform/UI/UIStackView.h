@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QBoxLayout;
@@ -21,8 +23,13 @@ public:
 
     Axis axis() const { return m_axis; }
     void setAxis(Axis axis);
-    double spacing() const;
+    /// The gap between arranged views. Widgets sit on whole points: a fractional gap is kept
+    /// as given and drawn rounded up (a hairline stays visible).
+    double spacing() const { return m_spacing; }
     void setSpacing(double spacing);
+    /// A gap of its own after one arranged view (in place of `spacing`); none: `spacing`.
+    std::optional<double> customSpacing(const QWidget* after) const;
+    void setCustomSpacing(double spacing, QWidget* after);
     Distribution distribution() const { return m_distribution; }
     void setDistribution(Distribution distribution);
 
@@ -42,6 +49,8 @@ private:
     Distribution m_distribution = Distribution::fill;
     QBoxLayout* m_layout;
     std::vector<QPointer<QWidget>> m_arranged;
+    double m_spacing = 0;
+    std::vector<std::pair<QPointer<QWidget>, double>> m_customSpacings;
 };
 
 } // namespace Platform

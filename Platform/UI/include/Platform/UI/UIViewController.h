@@ -124,6 +124,9 @@ public:
     /// The size this screen would like when shown in a card (a pop-over); empty: its view's.
     QSize preferredContentSize() const;
     void setPreferredContentSize(QSize size);
+    /// Calls `change` with every new preferred size (not the current one) while the returned
+    /// token lives.
+    std::shared_ptr<void> observePreferredContentSize(std::function<void(QSize)> change);
     /// The traits of the root view's window.
     UITraitCollection traitCollection() const;
     /// Objects attached to the controller; they go with it.

@@ -1,0 +1,93 @@
+#include "UtilitiesUITestSupport.h"
+
+#include <Utilities/NavigationTitleWithDetailView.h>
+
+#include <Platform/Concurrency/TestClock.h>
+#include <Platform/UI/UIView.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace Utilities;
+using Style = NavigationTitleWithDetailView::Style;
+using namespace std::chrono_literals;
+
+TEST(NavigationTitleWithDetailView, StylesColourTitleCircleAndChevron) {
+    NavigationTitleWithDetailView view;
+    const auto colours = [&view] {
+        return std::tuple{view.titleLabel()->palette().color(QPalette::WindowText),
+                          *Platform::backgroundColor(view.indicatorCircle()), Platform::tintColor(view.indicatorImageView())};
+    };
+    EXPECT_EQ(view.style(), Style::light);
+    EXPECT_EQ(colours(), std::tuple(QColor(Qt::white), QColor(Qt::lightGray), QColor(Qt::darkGray)));
+    view.setStyle(Style::dark);
+    EXPECT_EQ(colours(), std::tuple(QColor(Qt::black), QColor(Qt::lightGray), QColor(Qt::darkGray)));
+    view.setStyle(Style::automatic);
+    EXPECT_EQ(std::get<2>(colours()), QColor(142, 142, 147)) << "system grey";
+
+    Platform::setFrame(&view, QRectF(0, 0, 200, 30));
+    Platform::layoutIfNeeded(&view);
+    EXPECT_EQ(view.indicator()->width(), 24);
+    EXPECT_EQ(Platform::frame(view.indicatorCircle()).left(), 3) << "inset 3 points in its box";
+    if (const QByteArray folder = qgetenv("UTILITIES_UI_PNG_DIR"); !folder.isEmpty()) {
+        view.setStyle(Style::dark);
+        view.setTitle(QStringLiteral("Library"));
+        Platform::setBackgroundColor(&view, QColor(Qt::white));
+        view.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/navigation-title.png"));
+    }
+}
+
+TEST(NavigationTitleWithDetailView, ATapWithoutDetailOrPresenterDimsAndShowsNothing) {
+    NavigationTitleWithDetailView view;
+    auto presenter = std::make_shared<Platform::UIViewController>();
+    view.presenterViewController = presenter;
+    view.handleTap();
+    EXPECT_TRUE(view.isSelected());
+    EXPECT_DOUBLE_EQ(Platform::alpha(view.indicator()), 0.6);
+    EXPECT_EQ(presenter->presentedViewController(), nullptr);
+
+    view.setSelected(false);
+    view.detailViewController = [] { return std::make_shared<Platform::UIViewController>(); };
+    presenter.reset();
+    view.handleTap();
+    EXPECT_TRUE(view.isSelected()) << "stays dimmed until set again";
+}
+
+TEST(NavigationTitleWithDetailView, TheDismissedPopoverReportsItsDetail) {
+    Platform::Testing::TestClock clock;
+    QWidget window;
+    window.resize(900, 700);
+    auto presenter = std::make_shared<Platform::UIViewController>();
+    presenter->view()->setParent(&window);
+    presenter->view()->resize(900, 700);
+    window.show();
+    NavigationTitleWithDetailView view(presenter->view());
+    view.setTitle(QStringLiteral("Library"));
+    Platform::setFrame(&view, QRectF(300, 10, 200, 30));
+    view.presenterViewController = presenter;
+    auto detail = std::make_shared<Platform::UIViewController>();
+    view.detailViewController = [detail] { return detail; };
+    std::shared_ptr<Platform::UIViewController> reported;
+    view.onDetailViewControllerDismiss = [&reported](std::shared_ptr<Platform::UIViewController> controller) {
+        reported = std::move(controller);
+    };
+
+    view.handleTap();
+    clock.advance(1s);
+    UtilitiesUITest::runMainQueue();
+    const auto wrapper = presenter->presentedViewController();
+    ASSERT_TRUE(wrapper);
+    EXPECT_TRUE(wrapper->view()->isAncestorOf(detail->view()));
+    detail->setPreferredContentSize(QSize(320, 240));
+    EXPECT_EQ(wrapper->preferredContentSize(), QSize(320, 240)) << "the detail's size is passed on";
+    EXPECT_FALSE(reported);
+
+    presenter->dismiss(true);
+    clock.advance(1s);
+    UtilitiesUITest::runMainQueue();
+    EXPECT_EQ(reported, detail);
+    EXPECT_FALSE(view.isSelected());
+    EXPECT_DOUBLE_EQ(Platform::alpha(view.indicator()), 1.0);
+    view.setParent(nullptr);
+}
