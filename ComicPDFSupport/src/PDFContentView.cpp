@@ -20,7 +20,12 @@ PDFContentView::PDFContentView(QWidget* parent) : QPdfView(parent) {
             QMetaObject::invokeMethod(
                 this,
                 [this, pageNumber] {
-                    if (document() && pageNumber == pageNavigator()->currentPage()) {
+                    // Only the first picture of a newly shown page is a change of the
+                    // visible page; later ones (a new size) are not.
+                    if (document() && pageNumber == pageNavigator()->currentPage() &&
+                        (document() != m_reportedDocument || pageNumber != m_reportedPage)) {
+                        m_reportedDocument = document();
+                        m_reportedPage = pageNumber;
                         visiblePagesChanged();
                     }
                 },

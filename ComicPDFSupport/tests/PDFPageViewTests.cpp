@@ -42,20 +42,23 @@ std::shared_ptr<PDFDocument> colouredDocument(const QTemporaryDir& folder) {
     return PDFDocument::open(path);
 }
 
-struct ShownView {
-    explicit ShownView(std::shared_ptr<PDFDocument> document) {
-        view.resize(200, 260);
-        view.setAutoScales(true);
-        view.setDocument(std::move(document));
-        view.show();
-    }
-    PDFPageView view;
-};
-
 Platform::Task<void> goTo(PDFPageView& view, std::shared_ptr<PDFPage> page) {
     return Platform::Task<void>::on(Platform::MainActor::shared(),
                                     [&view, page]() { return view.goTo(page); });
 }
+
+// A view on screen showing page 1; its notices are over when a test starts.
+struct ShownView {
+    explicit ShownView(std::shared_ptr<PDFDocument> document) {
+        view.resize(200, 260);
+        view.setAutoScales(true);
+        view.setDocument(document);
+        view.show();
+        blockingWait(goTo(view, document->page(1)).value());
+        blockingWait(Platform::Task<void>::on(Platform::MainActor::shared(), [] {}));
+    }
+    PDFPageView view;
+};
 
 TEST(PDFPageView, ShowsThePageItWasSentToOnceItIsDisplayed) {
     QTemporaryDir folder;
@@ -67,13 +70,13 @@ TEST(PDFPageView, ShowsThePageItWasSentToOnceItIsDisplayed) {
     auto& view = shown.view;
     EXPECT_EQ(view.contentView()->geometry(), QRect(-1, -1, 202, 262));
     Platform::LogCapture capture(Platform::LogCapture::DebugLevel::Enabled);
-    blockingWait(goTo(view, document->page(1)).value());
-    EXPECT_EQ(view.currentPage(), document->page(1));
-    EXPECT_TRUE(capture.messages().contains(QStringLiteral("Go to page 1")));
-    EXPECT_TRUE(capture.messages().contains(QStringLiteral("Visible page changed 1")));
+    blockingWait(goTo(view, document->page(2)).value());
+    EXPECT_EQ(view.currentPage(), document->page(2));
+    EXPECT_TRUE(capture.messages().contains(QStringLiteral("Go to page 2")));
+    EXPECT_TRUE(capture.messages().contains(QStringLiteral("Visible page changed 2")));
     const QImage picture = view.grab().toImage();
     picture.save(folder.filePath(QStringLiteral("page.png")));
-    EXPECT_EQ(QColor(picture.pixel(100, 130)), pageColours[1]);
+    EXPECT_EQ(QColor(picture.pixel(100, 130)), pageColours[2]);
     EXPECT_EQ(view.currentCorrectlyRotatedPage(), QRectF(0, 0, 100, 130));
     EXPECT_EQ(view.contentView()->alpha(), 1.0);
 
@@ -83,11 +86,11 @@ TEST(PDFPageView, ShowsThePageItWasSentToOnceItIsDisplayed) {
     EXPECT_FALSE(view.isContentViewAttached());
     EXPECT_EQ(view.pageNumber, std::nullopt);
     EXPECT_EQ(view.document(), document);
-    blockingWait(goTo(view, document->page(2)).value());
+    blockingWait(goTo(view, document->page(1)).value());
     EXPECT_TRUE(view.isContentViewAttached());
     EXPECT_EQ(view.contentView()->geometry(), QRect(-1, -1, 202, 262));
     EXPECT_EQ(view.contentView()->alpha(), 1.0);
-    EXPECT_EQ(QColor(view.grab().toImage().pixel(100, 130)), pageColours[2]);
+    EXPECT_EQ(QColor(view.grab().toImage().pixel(100, 130)), pageColours[1]);
 }
 
 TEST(PDFPageView, APageThatIsNeverReportedEndsAfterTheFallBack) {
@@ -95,9 +98,11 @@ TEST(PDFPageView, APageThatIsNeverReportedEndsAfterTheFallBack) {
     const auto document = colouredDocument(folder);
     Platform::Testing::TestClock clock;
     ShownView shown(document);
-    // A page of no document: the view goes to its first page, where it already is, and
+    // The same page of another copy of the document: the view stays where it is and
     // reports nothing.
-    auto waiting = goTo(shown.view, PDFPage::detached(QRectF(0, 0, 10, 10)));
+    QTemporaryDir other;
+    const auto copy = colouredDocument(other);
+    auto waiting = goTo(shown.view, copy->page(1));
     ASSERT_TRUE(eventually([&] { return clock.pendingTimers() == 1; }));
     clock.advance(1999ms);
     EXPECT_FALSE(waiting.isFinished());
@@ -112,13 +117,15 @@ TEST(PDFPageView, ANewerPageEndsTheWaitingOneAndTheCurrentPageReturnsAtOnce) {
     Platform::Testing::TestClock clock;
     ShownView shown(document);
     auto& view = shown.view;
-    auto first = goTo(view, PDFPage::detached(QRectF()));
+    QTemporaryDir other;
+    const auto copy = colouredDocument(other);
+    auto first = goTo(view, copy->page(1));
     ASSERT_TRUE(eventually([&] { return view.contentView()->isWaiting(); }));
 
     // The page already shown: at once, and the waiting call stays waiting.
     Platform::LogCapture capture(Platform::LogCapture::DebugLevel::Enabled);
-    blockingWait(goTo(view, document->page(0)).value());
-    EXPECT_TRUE(capture.messages().contains(QStringLiteral("Page 0 already rendered")));
+    blockingWait(goTo(view, document->page(1)).value());
+    EXPECT_TRUE(capture.messages().contains(QStringLiteral("Page 1 already rendered")));
     EXPECT_TRUE(view.contentView()->isWaiting());
 
     auto second = goTo(view, document->page(2));

@@ -67,6 +67,8 @@ private:
 
     std::shared_ptr<PDFDocument> m_document;
     double m_alpha = 1;
+    const QPdfDocument* m_reportedDocument = nullptr;
+    int m_reportedPage = -1;
     std::optional<Platform::CheckedThrowingContinuation<void>> m_renderComplete;
     std::shared_ptr<Utilities::TaskStorage<void>> m_fallBackCompletionTask;
     std::optional<Platform::Task<void>> m_fallBackTask;
