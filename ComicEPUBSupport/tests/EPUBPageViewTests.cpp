@@ -28,6 +28,8 @@ struct FakePage {
     QStringList scripts;
     QString sizeReply = QStringLiteral("800.9#1200.2#400.7#600.1#0.5");
     QList<QSizeF> sizes;
+    /// When set, the next size query answers with the reply of its start once this opens.
+    std::optional<Platform::Testing::Gate> hold;
 };
 
 // A web view whose loads finish at once and whose page answers the size query from `FakePage`.
@@ -47,7 +49,14 @@ public:
     void removeFromSuperview() override {}
     Platform::Async<QVariant> evaluate(QString script) override {
         m_page->scripts.append(script);
-        co_return script.startsWith(u'`') ? QVariant(m_page->sizeReply) : QVariant();
+        if (!script.startsWith(u'`')) {
+            co_return QVariant();
+        }
+        const QString reply = m_page->sizeReply;
+        if (const auto gate = std::exchange(m_page->hold, std::nullopt)) {
+            co_await gate->wait();
+        }
+        co_return QVariant(reply);
     }
     Platform::Async<void> fadeIn(double) override { co_return; }
     Platform::Async<Platform::Image> takeSnapshot(QRectF rect, std::optional<double>) override {
@@ -197,6 +206,22 @@ TEST_F(ComicPageView, MeasurementsThatGiveNothingNewChangeNothing) {
     m_view->setFrame(QRectF(0, 0, 410, 400));
     ASSERT_TRUE(eventually([&] { return m_view->pageSize() == QSizeF(640, 480); }));
     EXPECT_EQ(m_view->pageScale(), 0.25);
+}
+
+TEST_F(ComicPageView, TheLastMeasurementToFinishWins) {
+    setup();
+    settle();
+    Platform::Testing::Gate gate;
+    m_page->hold = gate;
+    m_page->sizeReply = QStringLiteral("100#100#50#50#0.5");
+    m_view->setFrame(QRectF(0, 0, 300, 300)); // its measurement waits for its reply
+    ASSERT_TRUE(eventually([&] { return !m_page->hold; }));
+    m_page->sizeReply = QStringLiteral("200#200#100#100#0.5");
+    m_view->setFrame(QRectF(0, 0, 310, 300));
+    ASSERT_TRUE(eventually([&] { return m_view->pageSize() == QSizeF(200, 200); }));
+    gate.open();
+    ASSERT_TRUE(eventually([&] { return m_view->pageSize() == QSizeF(100, 100); }));
+    EXPECT_EQ(m_view->pageScaledSize(), QSizeF(50, 50));
 }
 
 TEST_F(ComicPageView, APageThatCannotLoadIsLoggedAndTriedAgainNextTime) {
