@@ -104,6 +104,20 @@ Platform::Async<ImageResultPtr> EPUBImageGenerator::renderPage(qint64 index) {
     if (!resource) {
         throw Error::pageNotFound();
     }
+    // The page view reads the document and what it links to from the book's folder.
+    bool unpacked = true;
+    try {
+        (void)co_await m_reader->readEpub();
+    } catch (const Platform::CancellationError&) {
+        throw;
+    } catch (...) {
+        unpacked = false;
+    }
+    co_await Platform::MainActor::shared().enter();
+    if (!unpacked) {
+        throw Error::unableToLoadPage();
+    }
+    Platform::checkCancellation();
     co_await page->setup(resource, index + 1, m_reader, false);
     co_await Platform::MainActor::shared().enter();
     Platform::checkCancellation();
@@ -113,6 +127,8 @@ Platform::Async<ImageResultPtr> EPUBImageGenerator::renderPage(qint64 index) {
         if (page->pageStatus() != EPUBRenderingPage::Status::loaded || !size) {
             throw Error::unableToLoadPage();
         }
+        // The size comes from the page: it must fit in memory before the view takes it on.
+        Fundrel::checkImageFitsInMemory(*size, 1.0);
         page->setFrame(QRectF(QPointF(0, 0), *size));
         page->layoutNow();
         return *size;
@@ -122,7 +138,6 @@ Platform::Async<ImageResultPtr> EPUBImageGenerator::renderPage(qint64 index) {
     // The page's last layout and paint settle before it is captured.
     co_await Platform::sleepFor(std::chrono::milliseconds(200));
     co_await Platform::MainActor::shared().enter();
-    Fundrel::checkImageFitsInMemory(size, 1.0);
     Platform::Image snapshot = co_await page->takeSnapshot(QRectF(QPointF(0, 0), size), std::nullopt);
     snapshot = co_await ImageSizeLimitFilter::limitImageMemory(std::move(snapshot), std::nullopt);
     co_await Platform::MainActor::shared().enter();

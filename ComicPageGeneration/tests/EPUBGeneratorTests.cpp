@@ -2,6 +2,7 @@
 #include "TestEPUB.h"
 
 #include <ComicPageGeneration/EPUBImageGenerator.h>
+#include <Fundrel/ImageMemoryError.h>
 
 #include <ComicEPUBSupport/EPUBReaderForPageImages.h>
 #include <Platform/Concurrency/MainActor.h>
@@ -98,7 +99,7 @@ public:
         status = pageNumber == failingPage ? Status::failed : Status::loaded;
     }
     Status pageStatus() const override { return status; }
-    std::optional<QSizeF> pageSize() const override { return QSizeF(30, 40); }
+    std::optional<QSizeF> pageSize() const override { return size; }
     Platform::Async<Platform::Image> takeSnapshot(QRectF rect, std::optional<double> width) override {
         EXPECT_EQ(width, std::nullopt);
         QImage image(rect.size().toSize(), QImage::Format_RGB32);
@@ -113,6 +114,7 @@ public:
     qint64 failingPage = -1;
     bool hangs = false;
     Status status = Status::idle;
+    std::optional<QSizeF> size = QSizeF(30, 40);
 };
 
 class InstalledPage {
@@ -223,6 +225,20 @@ TEST(EPUBImageGenerator, DrawsPagesOneAtATimeInTheViewItResets) {
     EXPECT_EQ(page->frames.value(0), QRectF(0, 0, 500, 500));
     EXPECT_TRUE(page->frames.contains(QRectF(0, 0, 30, 40)));
     EXPECT_EQ(failure<Error>(generator->loadComicPage(2, false))->errorCase(), Error::Case::pageNotFound);
+}
+
+TEST(EPUBImageGenerator, APageSizeThatCannotBeDrawnNeverReachesTheView) {
+    QTemporaryDir folder;
+    const auto generator = generatorOf(folder, twoPageBook(false));
+    generator->setMode(EPUBImageGenerator::Mode::ePUB);
+    const auto page = std::make_shared<FakeRenderingPage>();
+    InstalledPage installed(page);
+    // Sizes come from the page: far beyond memory, or none at all.
+    page->size = QSizeF(1e12, 1e12);
+    EXPECT_TRUE(failure<Fundrel::ImageMemoryError>(generator->loadComicPage(0, false)));
+    page->size = std::nullopt;
+    EXPECT_EQ(failure<Error>(generator->loadComicPage(0, false))->errorCase(), Error::Case::unableToLoadPage);
+    EXPECT_EQ(page->frames, (QList<QRectF>{QRectF(0, 0, 500, 500), QRectF(0, 0, 500, 500)}));
 }
 
 TEST(EPUBImageGenerator, ACancelledDrawnPageIsACancellation) {

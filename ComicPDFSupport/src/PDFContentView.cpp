@@ -1,0 +1,149 @@
+#include <ComicPDFSupport/PDFContentView.h>
+
+#include <Platform/Concurrency/Cancellation.h>
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Sleep.h>
+#include <Platform/Error.h>
+
+#include <QPainter>
+#include <QPdfPageNavigator>
+#include <QPdfPageRenderer>
+
+namespace ComicPDFSupport {
+
+PDFContentView::PDFContentView(QWidget* parent) : QPdfView(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    // The view draws a page once its renderer has made the page's picture; the notice comes
+    // after the view has taken the picture in.
+    if (auto* renderer = findChild<QPdfPageRenderer*>()) {
+        connect(renderer, &QPdfPageRenderer::pageRendered, this, [this](int pageNumber) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, pageNumber] {
+                    // Only the first picture of a newly shown page is a change of the
+                    // visible page; later ones (a new size) are not.
+                    if (document() && pageNumber == pageNavigator()->currentPage() &&
+                        (document() != m_reportedDocument || pageNumber != m_reportedPage)) {
+                        m_reportedDocument = document();
+                        m_reportedPage = pageNumber;
+                        visiblePagesChanged();
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+PDFContentView::~PDFContentView() {
+    *m_alive = false;
+    if (m_fallBackTask) {
+        m_fallBackTask->cancel();
+    }
+    // A waiting render ends rather than waiting for a view that is gone.
+    cancelRendering();
+}
+
+void PDFContentView::setPDFDocument(std::shared_ptr<PDFDocument> document) {
+    m_document = std::move(document);
+    setDocument(m_document ? &m_document->pdf() : nullptr);
+}
+
+std::shared_ptr<PDFPage> PDFContentView::currentPage() const {
+    return m_document ? m_document->page(pageNavigator()->currentPage()) : nullptr;
+}
+
+void PDFContentView::setDisplaysPageBreaks(bool breaks) {
+    setPageSpacing(breaks ? 3 : 0);
+}
+
+Platform::Async<void> PDFContentView::render(std::shared_ptr<PDFPage> page) {
+    co_await Platform::MainActor::shared().enter();
+    const auto alive = m_alive;
+    const int index = page ? page->index() : -1;
+    if (page && page == currentPage()) {
+        m_logger.debug(QStringLiteral("Page %ld already rendered"), index);
+        co_return;
+    }
+    m_logger.debug(QStringLiteral("Go to page %ld"), index);
+    cancelRendering();
+
+    auto fallBack = [this, alive]() -> Platform::Async<void> {
+        if (!*alive) {
+            co_return;
+        }
+        try {
+            co_await Platform::sleep(2.0);
+        } catch (...) {
+            co_return;
+        }
+        co_await Platform::MainActor::shared().enter();
+        if (Platform::isCurrentTaskCancelled() || !*alive) {
+            co_return;
+        }
+        completeRendering();
+    };
+    const auto task = Platform::Task<void>::on(Platform::MainActor::shared(), fallBack);
+    m_fallBackTask = task;
+    m_fallBackCompletionTask = Utilities::TaskStorage<void>::make(task);
+
+    co_await Platform::withCheckedThrowingContinuation<void>(
+        "render(page:)", [this, index](Platform::CheckedThrowingContinuation<void> continuation) {
+            m_renderComplete = continuation;
+            pageNavigator()->jump(std::max(index, 0), QPointF(), 0);
+        });
+}
+
+void PDFContentView::visiblePagesChanged() {
+    const auto page = currentPage();
+    m_logger.debug(QStringLiteral("Visible page changed %ld"), page ? page->index() : -1);
+    completeRendering();
+}
+
+void PDFContentView::completeRendering() {
+    if (!m_renderComplete) {
+        return;
+    }
+    const auto continuation = *std::exchange(m_renderComplete, std::nullopt);
+    if (m_fallBackCompletionTask) {
+        m_fallBackCompletionTask->cancel();
+        m_fallBackCompletionTask.reset();
+    }
+    if (m_fallBackTask) {
+        std::exchange(m_fallBackTask, std::nullopt)->cancel();
+    }
+    continuation.resume();
+}
+
+void PDFContentView::cancelRendering() {
+    if (!m_renderComplete) {
+        return;
+    }
+    const auto continuation = *std::exchange(m_renderComplete, std::nullopt);
+    if (m_fallBackCompletionTask) {
+        m_fallBackCompletionTask->cancel();
+        m_fallBackCompletionTask.reset();
+    }
+    if (m_fallBackTask) {
+        std::exchange(m_fallBackTask, std::nullopt)->cancel();
+    }
+    continuation.resumeThrowing(Platform::CancellationError());
+}
+
+void PDFContentView::setAlpha(double alpha) {
+    m_alpha = std::clamp(alpha, 0.0, 1.0);
+    viewport()->update();
+}
+
+// Translucency is a cover in the window's colour over the drawn page: an opacity effect
+// would keep QtPdf's view from drawing, and so from asking for its pages' pictures.
+void PDFContentView::paintEvent(QPaintEvent* event) {
+    QPdfView::paintEvent(event);
+    if (m_alpha < 1) {
+        QPainter painter(viewport());
+        QColor cover = palette().color(QPalette::Window);
+        cover.setAlphaF(1 - m_alpha);
+        painter.fillRect(viewport()->rect(), cover);
+    }
+}
+
+} // namespace ComicPDFSupport
