@@ -93,7 +93,7 @@ public:
     Platform::Async<std::optional<qint64>> getReadingTime();
     Platform::Async<void> setMediaOverlayStyle(QString className);
     Platform::Async<std::optional<QString>> removeHighlightById(QString highlightId);
-    Platform::Async<void> playAudio();
+    Platform::Async<void> playAudio() override;
     Platform::Async<void> removeThisHighlight();
     Platform::Async<void> resetCurrentSentenceIndex();
     Platform::Async<std::optional<QString>> getBodyText();

@@ -37,6 +37,8 @@ public:
     virtual Platform::Async<void> setFontName(QString name) = 0;
     /// Runs the page script setFontSize with a size class ("textSizeOne", …).
     virtual Platform::Async<void> setFontSize(QString name) = 0;
+    /// Runs the page script playAudio(), which answers through the page's play-audio link.
+    virtual Platform::Async<void> playAudio() { co_return; }
 };
 
 class ReaderPageCell {
@@ -83,6 +85,15 @@ public:
         (void)animated;
         co_return;
     }
+    /// Moves to the chapter `href` and marks the media-overlay fragment `audioMarkID` there.
+    virtual Platform::Async<void> changePageWithAudioMarkID(QString href, QString audioMarkID) {
+        (void)href;
+        (void)audioMarkID;
+        co_return;
+    }
+    /// Moves to the previous or next page (chapter).
+    virtual Platform::Async<void> changePageToPrevious() { co_return; }
+    virtual Platform::Async<void> changePageToNext() { co_return; }
     /// The href of the table-of-contents resource of the page shown; none when none matches.
     virtual std::optional<QString> currentChapterHref() const { return std::nullopt; }
     /// The direction of the pages' current scroll, and whether the user is dragging them.
