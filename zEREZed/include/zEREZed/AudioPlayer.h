@@ -58,16 +58,16 @@ public:
 
     /// Applies the rate of `index` (0 to 3) to the audio player; another index changes nothing.
     /// The now-playing information is refreshed either way.
-    void setRate(qint64 index);
+    void setRate(qint64 index) override;
     void stop(bool immediate) override;
-    void pause();
+    void pause() override;
     void togglePlay();
     /// Starts reading: the page is asked for its current fragment (a book with media overlays).
-    void play();
+    void play() override;
     /// Plays chapter `href` from the clip of `fragmentId`.
     void playAudio(const QString& href, const QString& fragmentId) override;
-    void playPrevChapter();
-    void playNextChapter();
+    void playPrevChapter() override;
+    void playNextChapter() override;
     /// The next-chapter move, only while playing.
     void autoPlayNextChapter();
     /// One tick of the clip timer: the next clip once the current one has passed its end.

@@ -91,7 +91,7 @@ public:
     Platform::Async<void> audioMarkID(QString fragmentId);
     Platform::Async<std::optional<QString>> getSentenceWith(QString playbackActiveClass);
     Platform::Async<std::optional<qint64>> getReadingTime();
-    Platform::Async<void> setMediaOverlayStyle(QString className);
+    Platform::Async<void> setMediaOverlayStyle(QString className) override;
     Platform::Async<std::optional<QString>> removeHighlightById(QString highlightId);
     Platform::Async<void> playAudio() override;
     Platform::Async<void> removeThisHighlight();

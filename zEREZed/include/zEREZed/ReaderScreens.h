@@ -39,6 +39,11 @@ public:
     virtual Platform::Async<void> setFontSize(QString name) = 0;
     /// Runs the page script playAudio(), which answers through the page's play-audio link.
     virtual Platform::Async<void> playAudio() { co_return; }
+    /// Gives the page's media-overlay marks the style class ("mediaOverlayStyle0", …).
+    virtual Platform::Async<void> setMediaOverlayStyle(QString className) {
+        (void)className;
+        co_return;
+    }
 };
 
 class ReaderPageCell {
@@ -77,6 +82,11 @@ public:
     virtual void setCollectionViewBackgroundColor(std::optional<QColor> color) = 0;
     /// Re-styles the navigation bar from the stored night mode and the configuration.
     virtual void configureNavBar() = 0;
+    /// Shows or hides the bars, with or without the page indicator.
+    virtual void updateBarsStatus(bool hidden, bool shouldShowIndicator) {
+        (void)hidden;
+        (void)shouldShowIndicator;
+    }
     /// Stores the direction in the configuration, re-lays out the pages, keeps the page.
     virtual void setScrollDirection(ScrollDirection direction) = 0;
     /// Moves to the first spine item whose href is `href` (page views follow book links).
@@ -125,6 +135,14 @@ public:
     virtual bool playing() const { return false; }
     /// One reading-aloud step: the next sentence of the current page. Main actor.
     virtual Platform::Async<void> readCurrentSentence() { co_return; }
+    // What the player menu and the remote commands drive; each returns at once.
+    /// The rate of index 0 to 3 (½, 1, 1½, 2 times).
+    virtual void setRate(qint64 index) { (void)index; }
+    virtual void pause() {}
+    /// Starts reading where the page is.
+    virtual void play() {}
+    virtual void playPrevChapter() {}
+    virtual void playNextChapter() {}
 };
 
 /// The page class names of the font families and sizes.
