@@ -148,5 +148,8 @@ public:
 /// The page class names of the font families and sizes.
 QString pageClassName(ReaderFont font);
 QString pageClassName(ReaderFontSize size);
+/// The family or size of exactly that page class name; none for any other text.
+std::optional<ReaderFont> readerFontFromName(const QString& fontName);
+std::optional<ReaderFontSize> readerFontSizeFromName(const QString& className);
 
 } // namespace zEREZed
