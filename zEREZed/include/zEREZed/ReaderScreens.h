@@ -51,6 +51,8 @@ public:
     virtual ~ReaderPageCell() = default;
     /// The cell's page view, made on first use and kept.
     virtual std::shared_ptr<ReaderPageView> pageView() = 0;
+    /// Takes the highlight just made off the page (the page script removeThisHighlight()).
+    virtual Platform::Async<void> removeThisHighlight() { co_return; }
 };
 
 class ReaderPageIndicatorView {
