@@ -97,12 +97,16 @@ SmilElementPtr firstPlayable(const QList<SmilElementPtr>& data, SmilElementPtr c
 } // namespace
 
 std::shared_ptr<AudioPlayer> AudioPlayer::make(std::shared_ptr<EPUBReader> reader, ePUB::BookPtr book,
-                                               ClipAudioPlayerFactory makeAudioPlayer) {
-    return std::shared_ptr<AudioPlayer>(new AudioPlayer(std::move(reader), std::move(book), std::move(makeAudioPlayer)));
+                                               ClipAudioPlayerFactory makeAudioPlayer,
+                                               SpeechSynthesizerFactory makeSynthesizer) {
+    return std::shared_ptr<AudioPlayer>(new AudioPlayer(std::move(reader), std::move(book), std::move(makeAudioPlayer),
+                                                        std::move(makeSynthesizer)));
 }
 
-AudioPlayer::AudioPlayer(std::shared_ptr<EPUBReader> reader, ePUB::BookPtr book, ClipAudioPlayerFactory makeAudioPlayer)
-    : m_reader(std::move(reader)), m_book(std::move(book)), m_makeAudioPlayer(std::move(makeAudioPlayer)) {}
+AudioPlayer::AudioPlayer(std::shared_ptr<EPUBReader> reader, ePUB::BookPtr book, ClipAudioPlayerFactory makeAudioPlayer,
+                         SpeechSynthesizerFactory makeSynthesizer)
+    : m_reader(std::move(reader)), m_book(std::move(book)), m_makeAudioPlayer(std::move(makeAudioPlayer)),
+      m_makeSynthesizer(std::move(makeSynthesizer)) {}
 
 AudioPlayer::~AudioPlayer() = default;
 
@@ -123,18 +127,32 @@ void AudioPlayer::setRate(qint64 index) {
         }
         refreshNowPlayingLater();
     }
+    if (m_synthesizer) {
+        if (known) {
+            m_utteranceRate = readingRates[size_t(index)].utteranceRate;
+        }
+        refreshNowPlayingLater();
+    }
 }
 
-void AudioPlayer::stop(bool) {
+void AudioPlayer::stop(bool immediate) {
     m_playing = false;
-    if (!m_isTextToSpeech && m_player && m_player->isPlaying()) {
+    if (m_isTextToSpeech) {
+        if (m_synthesizer) {
+            m_synthesizer->stop(immediate);
+        }
+    } else if (m_player && m_player->isPlaying()) {
         m_player->stop();
     }
 }
 
 void AudioPlayer::pause() {
     m_playing = false;
-    if (!m_isTextToSpeech && m_player && m_player->isPlaying()) {
+    if (m_isTextToSpeech) {
+        if (m_synthesizer && m_synthesizer->isSpeaking()) {
+            m_synthesizer->pause();
+        }
+    } else if (m_player && m_player->isPlaying()) {
         m_player->pause();
     }
 }
@@ -382,6 +400,98 @@ void AudioPlayer::autoPlayNextChapter() {
     if (m_playing) {
         playNextChapter();
     }
+}
+
+QString AudioPlayer::playbackActiveClass() const {
+    if (m_book) {
+        for (const ePUB::Metadata::Meta& meta : m_book->metadata.metaAttributes) {
+            if (meta.property == QStringLiteral("media:playback-active-class")) {
+                if (meta.value) {
+                    return *meta.value;
+                }
+                break;
+            }
+        }
+    }
+    return QStringLiteral("epub-media-overlay-playing");
+}
+
+Platform::Async<void> AudioPlayer::readCurrentSentence() {
+    // A page load asks to go on whatever is playing: speech goes on only when it is what
+    // plays, never beside a recording.
+    if (m_book && m_book->hasAudio() && !m_isTextToSpeech) {
+        co_return;
+    }
+    const auto keepAlive = shared_from_this();
+    if (m_synthesizer && m_synthesizer->isPaused()) {
+        m_playing = true;
+        m_synthesizer->resume();
+        co_return;
+    }
+    if (m_synthesizer && m_synthesizer->isSpeaking()) {
+        m_synthesizer->stop(false);
+        const auto center = m_reader->readerCenter();
+        if (const auto cell = center ? center->currentPage() : nullptr) {
+            co_await cell->resetCurrentSentenceIndex();
+        }
+    }
+    co_await speakSentence();
+}
+
+Platform::Async<void> AudioPlayer::speakSentence() {
+    const auto keepAlive = shared_from_this();
+    const auto center = m_reader->readerCenter();
+    const auto cell = center ? center->currentPage() : nullptr;
+    if (!cell) {
+        co_return;
+    }
+    const auto page = cell->pageView();
+    const std::optional<QString> sentence =
+        page ? co_await page->getSentenceWith(playbackActiveClass()) : std::optional<QString>();
+    if (sentence) {
+        if (const std::optional<QString> href = center->currentChapterHref()) {
+            playText(*href, *sentence);
+        }
+        co_return;
+    }
+    if (center->isLastPage()) {
+        stop(false);
+    } else {
+        co_await center->changePageToNext();
+    }
+}
+
+void AudioPlayer::playText(const QString& href, const QString& text) {
+    m_isTextToSpeech = true;
+    m_playing = true;
+    m_currentHref = href;
+    if (!m_synthesizer) {
+        m_synthesizer = m_makeSynthesizer ? m_makeSynthesizer() : nullptr;
+        if (!m_synthesizer) {
+            return;
+        }
+        std::weak_ptr<AudioPlayer> weak = weak_from_this();
+        m_synthesizer->setHandlers(
+            [weak] {
+                Platform::Task<void>::on(Platform::MainActor::shared(), [weak]() -> Platform::Async<void> {
+                    const auto self = weak.lock();
+                    if (self && self->m_playing) {
+                        co_await self->readCurrentSentence();
+                    }
+                });
+            },
+            [weak] {
+                if (const auto self = weak.lock()) {
+                    self->completionHandler();
+                }
+            });
+        setRate(m_reader->currentAudioRate());
+    }
+    if (m_synthesizer->isSpeaking()) {
+        m_synthesizer->stop(false);
+    }
+    m_synthesizer->speak(text, m_utteranceRate, m_book ? m_book->metadata.language : QString());
+    refreshNowPlayingLater();
 }
 
 } // namespace zEREZed

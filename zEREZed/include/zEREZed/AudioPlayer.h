@@ -33,6 +33,25 @@ public:
 /// Makes the audio player of a file's bytes; null when they cannot be decoded.
 using ClipAudioPlayerFactory = std::function<std::shared_ptr<ClipAudioPlayer>(const QByteArray& data)>;
 
+/// The speech synthesizer, as the reader's player drives it. Main thread.
+class SpeechSynthesizer {
+public:
+    virtual ~SpeechSynthesizer() = default;
+    virtual bool isSpeaking() const = 0;
+    virtual bool isPaused() const = 0;
+    /// Speaks `text` at `rate` in a voice of `language` (the default voice when it has none).
+    virtual void speak(const QString& text, float rate, const QString& language) = 0;
+    /// Stops at once, or at the end of the current word.
+    virtual void stop(bool immediate) = 0;
+    /// Pauses at the end of the current word.
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    /// Called when an utterance has been spoken to its end, or cancelled.
+    virtual void setHandlers(std::function<void()> finished, std::function<void()> cancelled) = 0;
+};
+
+using SpeechSynthesizerFactory = std::function<std::shared_ptr<SpeechSynthesizer>()>;
+
 /// The playback rates, by the rate index (0 to 3) the player menu stores.
 struct ReadingRate {
     const char* title; // UTF-8
@@ -53,7 +72,8 @@ inline constexpr std::array<ReadingRate, 4> readingRates{{
 class AudioPlayer : public ReaderAudioPlayer, public std::enable_shared_from_this<AudioPlayer> {
 public:
     static std::shared_ptr<AudioPlayer> make(std::shared_ptr<EPUBReader> reader, ePUB::BookPtr book,
-                                             ClipAudioPlayerFactory makeAudioPlayer);
+                                             ClipAudioPlayerFactory makeAudioPlayer,
+                                             SpeechSynthesizerFactory makeSynthesizer = {});
     ~AudioPlayer() override;
 
     /// Applies the rate of `index` (0 to 3) to the audio player; another index changes nothing.
@@ -74,6 +94,17 @@ public:
     void playerTimerObserver();
     /// The audio file has played to its end.
     void audioPlayerDidFinishPlaying();
+    /// Speech: continues a paused sentence, or restarts at the page's next sentence.
+    Platform::Async<void> readCurrentSentence() override;
+    /// Speech: the page's next sentence, or the next page at its end (a stop on the last).
+    Platform::Async<void> speakSentence();
+    /// Speaks `text` as a sentence of chapter `href`.
+    void playText(const QString& href, const QString& text);
+    /// The page's class of the sentence being read.
+    QString playbackActiveClass() const;
+    const std::shared_ptr<SpeechSynthesizer>& synthesizer() const { return m_synthesizer; }
+    /// Called when an utterance is cancelled.
+    std::function<void()> completionHandler = [] {};
     /// Refreshes the now-playing information; nothing is published yet.
     virtual void updateNowPlayingInfo() {}
 
@@ -89,7 +120,8 @@ public:
     float utteranceRate() const { return m_utteranceRate; }
 
 protected:
-    AudioPlayer(std::shared_ptr<EPUBReader> reader, ePUB::BookPtr book, ClipAudioPlayerFactory makeAudioPlayer);
+    AudioPlayer(std::shared_ptr<EPUBReader> reader, ePUB::BookPtr book, ClipAudioPlayerFactory makeAudioPlayer,
+                SpeechSynthesizerFactory makeSynthesizer = {});
 
 private:
     Platform::Async<void> playWork();
@@ -104,6 +136,8 @@ private:
     std::shared_ptr<EPUBReader> m_reader;
     ePUB::BookPtr m_book;
     ClipAudioPlayerFactory m_makeAudioPlayer;
+    SpeechSynthesizerFactory m_makeSynthesizer;
+    std::shared_ptr<SpeechSynthesizer> m_synthesizer;
     bool m_isTextToSpeech = false;
     bool m_playing = false;
     std::shared_ptr<ClipAudioPlayer> m_player;

@@ -89,7 +89,7 @@ public:
     Platform::Async<double> getAnchorOffset(QString anchorId);
     /// Marks the media-overlay fragment with the book's playback-active class.
     Platform::Async<void> audioMarkID(QString fragmentId);
-    Platform::Async<std::optional<QString>> getSentenceWith(QString playbackActiveClass);
+    Platform::Async<std::optional<QString>> getSentenceWith(QString playbackActiveClass) override;
     Platform::Async<std::optional<qint64>> getReadingTime();
     Platform::Async<void> setMediaOverlayStyle(QString className) override;
     Platform::Async<std::optional<QString>> removeHighlightById(QString highlightId);

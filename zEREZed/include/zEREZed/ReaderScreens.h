@@ -39,6 +39,11 @@ public:
     virtual Platform::Async<void> setFontSize(QString name) = 0;
     /// Runs the page script playAudio(), which answers through the page's play-audio link.
     virtual Platform::Async<void> playAudio() { co_return; }
+    /// The next sentence of the page, marked with `playbackActiveClass`; none at the end.
+    virtual Platform::Async<std::optional<QString>> getSentenceWith(QString playbackActiveClass) {
+        (void)playbackActiveClass;
+        co_return std::nullopt;
+    }
     /// Gives the page's media-overlay marks the style class ("mediaOverlayStyle0", …).
     virtual Platform::Async<void> setMediaOverlayStyle(QString className) {
         (void)className;
@@ -51,6 +56,8 @@ public:
     virtual ~ReaderPageCell() = default;
     /// The cell's page view, made on first use and kept.
     virtual std::shared_ptr<ReaderPageView> pageView() = 0;
+    /// Starts the page's sentences from the first again.
+    virtual Platform::Async<void> resetCurrentSentenceIndex() { co_return; }
     /// Takes the highlight just made off the page (the page script removeThisHighlight()).
     virtual Platform::Async<void> removeThisHighlight() { co_return; }
 };
@@ -103,6 +110,8 @@ public:
         (void)audioMarkID;
         co_return;
     }
+    /// Whether the page shown is the book's last.
+    virtual bool isLastPage() const { return false; }
     /// Moves to the previous or next page (chapter).
     virtual Platform::Async<void> changePageToPrevious() { co_return; }
     virtual Platform::Async<void> changePageToNext() { co_return; }
