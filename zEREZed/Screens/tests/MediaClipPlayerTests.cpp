@@ -1,4 +1,5 @@
 #include <zEREZed/Screens/MediaClipPlayer.h>
+#include <zEREZed/Screens/SystemSpeechSynthesizer.h>
 
 #include <QtEndian>
 
@@ -51,4 +52,14 @@ TEST(MediaClipPlayer, OnlyAudioFilesGetAPlayer) {
     const auto player = factory(wav(800));
     ASSERT_NE(player, nullptr);
     EXPECT_FALSE(player->isPlaying());
+}
+
+TEST(SystemSpeechSynthesizer, RatesAroundTheNormalPace) {
+    const std::pair<float, double> cases[] = {{0.42f, -0.16}, {0.5f, 0}, {0.53f, 0.06}, {0.56f, 0.12}, {0, -1}, {2, 1}};
+    for (const auto& [utterance, engine] : cases) {
+        EXPECT_NEAR(engineSpeechRate(utterance), engine, 1e-6) << utterance;
+    }
+    const auto synthesizer = systemSpeechSynthesizerFactory()();
+    ASSERT_NE(synthesizer, nullptr);
+    EXPECT_FALSE(synthesizer->isSpeaking());
 }
