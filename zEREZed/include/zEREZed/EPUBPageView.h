@@ -89,11 +89,11 @@ public:
     Platform::Async<double> getAnchorOffset(QString anchorId);
     /// Marks the media-overlay fragment with the book's playback-active class.
     Platform::Async<void> audioMarkID(QString fragmentId);
-    Platform::Async<std::optional<QString>> getSentenceWith(QString playbackActiveClass);
+    Platform::Async<std::optional<QString>> getSentenceWith(QString playbackActiveClass) override;
     Platform::Async<std::optional<qint64>> getReadingTime();
-    Platform::Async<void> setMediaOverlayStyle(QString className);
+    Platform::Async<void> setMediaOverlayStyle(QString className) override;
     Platform::Async<std::optional<QString>> removeHighlightById(QString highlightId);
-    Platform::Async<void> playAudio();
+    Platform::Async<void> playAudio() override;
     Platform::Async<void> removeThisHighlight();
     Platform::Async<void> resetCurrentSentenceIndex();
     Platform::Async<std::optional<QString>> getBodyText();

@@ -37,6 +37,18 @@ public:
     virtual Platform::Async<void> setFontName(QString name) = 0;
     /// Runs the page script setFontSize with a size class ("textSizeOne", …).
     virtual Platform::Async<void> setFontSize(QString name) = 0;
+    /// Runs the page script playAudio(), which answers through the page's play-audio link.
+    virtual Platform::Async<void> playAudio() { co_return; }
+    /// The next sentence of the page, marked with `playbackActiveClass`; none at the end.
+    virtual Platform::Async<std::optional<QString>> getSentenceWith(QString playbackActiveClass) {
+        (void)playbackActiveClass;
+        co_return std::nullopt;
+    }
+    /// Gives the page's media-overlay marks the style class ("mediaOverlayStyle0", …).
+    virtual Platform::Async<void> setMediaOverlayStyle(QString className) {
+        (void)className;
+        co_return;
+    }
 };
 
 class ReaderPageCell {
@@ -44,6 +56,10 @@ public:
     virtual ~ReaderPageCell() = default;
     /// The cell's page view, made on first use and kept.
     virtual std::shared_ptr<ReaderPageView> pageView() = 0;
+    /// Starts the page's sentences from the first again.
+    virtual Platform::Async<void> resetCurrentSentenceIndex() { co_return; }
+    /// Takes the highlight just made off the page (the page script removeThisHighlight()).
+    virtual Platform::Async<void> removeThisHighlight() { co_return; }
 };
 
 class ReaderPageIndicatorView {
@@ -75,6 +91,11 @@ public:
     virtual void setCollectionViewBackgroundColor(std::optional<QColor> color) = 0;
     /// Re-styles the navigation bar from the stored night mode and the configuration.
     virtual void configureNavBar() = 0;
+    /// Shows or hides the bars, with or without the page indicator.
+    virtual void updateBarsStatus(bool hidden, bool shouldShowIndicator) {
+        (void)hidden;
+        (void)shouldShowIndicator;
+    }
     /// Stores the direction in the configuration, re-lays out the pages, keeps the page.
     virtual void setScrollDirection(ScrollDirection direction) = 0;
     /// Moves to the first spine item whose href is `href` (page views follow book links).
@@ -83,6 +104,17 @@ public:
         (void)animated;
         co_return;
     }
+    /// Moves to the chapter `href` and marks the media-overlay fragment `audioMarkID` there.
+    virtual Platform::Async<void> changePageWithAudioMarkID(QString href, QString audioMarkID) {
+        (void)href;
+        (void)audioMarkID;
+        co_return;
+    }
+    /// Whether the page shown is the book's last.
+    virtual bool isLastPage() const { return false; }
+    /// Moves to the previous or next page (chapter).
+    virtual Platform::Async<void> changePageToPrevious() { co_return; }
+    virtual Platform::Async<void> changePageToNext() { co_return; }
     /// The href of the table-of-contents resource of the page shown; none when none matches.
     virtual std::optional<QString> currentChapterHref() const { return std::nullopt; }
     /// The direction of the pages' current scroll, and whether the user is dragging them.
@@ -114,10 +146,21 @@ public:
     virtual bool playing() const { return false; }
     /// One reading-aloud step: the next sentence of the current page. Main actor.
     virtual Platform::Async<void> readCurrentSentence() { co_return; }
+    // What the player menu and the remote commands drive; each returns at once.
+    /// The rate of index 0 to 3 (½, 1, 1½, 2 times).
+    virtual void setRate(qint64 index) { (void)index; }
+    virtual void pause() {}
+    /// Starts reading where the page is.
+    virtual void play() {}
+    virtual void playPrevChapter() {}
+    virtual void playNextChapter() {}
 };
 
 /// The page class names of the font families and sizes.
 QString pageClassName(ReaderFont font);
 QString pageClassName(ReaderFontSize size);
+/// The family or size of exactly that page class name; none for any other text.
+std::optional<ReaderFont> readerFontFromName(const QString& fontName);
+std::optional<ReaderFontSize> readerFontSizeFromName(const QString& className);
 
 } // namespace zEREZed

@@ -1,0 +1,85 @@
+#include <zEREZed/Screens/MediaClipPlayer.h>
+
+#include <QAudioOutput>
+#include <QBuffer>
+#include <QMediaPlayer>
+#include <QUrl>
+
+#include <optional>
+
+namespace zEREZed {
+
+namespace {
+
+class MediaClipPlayer final : public ClipAudioPlayer {
+public:
+    explicit MediaClipPlayer(const QByteArray& data) : m_data(data) {
+        m_buffer.setData(m_data);
+        m_buffer.open(QIODevice::ReadOnly);
+        m_player.setAudioOutput(&m_output);
+        QObject::connect(&m_player, &QMediaPlayer::mediaStatusChanged, &m_player,
+                         [this](QMediaPlayer::MediaStatus status) {
+                             if (status == QMediaPlayer::LoadedMedia && m_pendingPosition) {
+                                 // A position asked for before the file was read applies now.
+                                 m_player.setPosition(*m_pendingPosition);
+                                 m_pendingPosition.reset();
+                             }
+                             if (status == QMediaPlayer::EndOfMedia && m_finished) {
+                                 m_finished();
+                             }
+                         });
+        m_player.setSourceDevice(&m_buffer, QUrl(QStringLiteral("clip")));
+    }
+    ~MediaClipPlayer() override {
+        QObject::disconnect(&m_player, nullptr, nullptr, nullptr);
+        m_player.stop();
+    }
+
+    double currentTime() const override {
+        return (m_pendingPosition ? *m_pendingPosition : m_player.position()) / 1000.0;
+    }
+    void setCurrentTime(double seconds) override {
+        const auto position = static_cast<qint64>(seconds * 1000);
+        if (m_player.mediaStatus() == QMediaPlayer::LoadingMedia || m_player.mediaStatus() == QMediaPlayer::NoMedia) {
+            m_pendingPosition = position;
+        }
+        m_player.setPosition(position);
+    }
+    bool isPlaying() const override { return m_player.playbackState() == QMediaPlayer::PlayingState; }
+    void play() override { m_player.play(); }
+    void pause() override { m_player.pause(); }
+    void stop() override { m_player.stop(); }
+    void setRate(float rate) override { m_player.setPlaybackRate(rate); }
+    void setFinishedHandler(std::function<void()> handler) override { m_finished = std::move(handler); }
+
+private:
+    QByteArray m_data;
+    QBuffer m_buffer;
+    QAudioOutput m_output;
+    QMediaPlayer m_player;
+    std::optional<qint64> m_pendingPosition;
+    std::function<void()> m_finished;
+};
+
+} // namespace
+
+bool looksLikeAudio(const QByteArray& data) {
+    if (data.size() < 12) {
+        return false;
+    }
+    const auto byte = [&](int i) { return static_cast<unsigned char>(data.at(i)); };
+    return (data.startsWith("RIFF") && data.mid(8, 4) == "WAVE") || data.startsWith("ID3") ||
+           (byte(0) == 0xFF && (byte(1) & 0xE0) == 0xE0) || data.mid(4, 4) == "ftyp" || data.startsWith("OggS") ||
+           data.startsWith("fLaC");
+}
+
+ClipAudioPlayerFactory mediaClipPlayerFactory() {
+    return [](const QByteArray& data) -> std::shared_ptr<ClipAudioPlayer> {
+        if (!looksLikeAudio(data)) {
+            return nullptr;
+        }
+        return std::make_shared<MediaClipPlayer>(data);
+    };
+}
+
+} // namespace zEREZed

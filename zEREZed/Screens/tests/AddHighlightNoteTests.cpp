@@ -1,0 +1,139 @@
+#include "ScreensTestSupport.h"
+
+#include <zEREZed/Screens/AddHighlightNote.h>
+
+#include <Platform/Concurrency/TestClock.h>
+#include <Platform/UI/UIBarButtonItem.h>
+#include <Platform/UI/UIKeyboard.h>
+#include <Platform/UI/UIView.h>
+
+#include <QCoreApplication>
+
+using namespace zEREZed;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct NoteCell final : ReaderPageCell {
+    std::shared_ptr<ReaderPageView> pageView() override { return nullptr; }
+    Platform::Async<void> removeThisHighlight() override {
+        ++removals;
+        co_return;
+    }
+    int removals = 0;
+};
+
+struct NoteCenter final : ReaderContentViewController {
+    std::shared_ptr<ReaderPageCell> currentPage() const override { return cell; }
+    int currentPageNumber() const override { return 1; }
+    std::shared_ptr<ReaderPageIndicatorView> pageIndicatorView() const override { return nullptr; }
+    std::shared_ptr<ReaderScrollScrubber> scrollScrubber() const override { return nullptr; }
+    bool hasCollectionView() const override { return true; }
+    void setCollectionViewBackgroundColor(std::optional<QColor>) override {}
+    void configureNavBar() override {}
+    void setScrollDirection(ScrollDirection) override {}
+    std::shared_ptr<NoteCell> cell = std::make_shared<NoteCell>();
+};
+
+struct NoteContainer final : ReaderContainerViewController {
+    std::shared_ptr<EPUBReader> reader() const override { return held; }
+    std::shared_ptr<ReaderContentViewController> centerViewController() const override { return center; }
+    std::shared_ptr<EPUBReader> held;
+    std::shared_ptr<NoteCenter> center = std::make_shared<NoteCenter>();
+};
+
+class NoteEditor : public ScreensTest::ReaderFixture {
+protected:
+    void SetUp() override {
+        ReaderFixture::SetUp();
+        container->held = reader;
+        reader->setReaderContainer(container);
+    }
+
+    // Presents an editor for `highlight` and returns it on screen.
+    std::shared_ptr<AddHighlightNote> open(bool editing = false) {
+        auto editor = std::make_shared<AddHighlightNote>(highlight, reader, configuration);
+        editor->isEditHighlight = editing;
+        presenter->present(editor, false);
+        settle();
+        return editor;
+    }
+
+    void closed() {
+        for (int turn = 0; turn < 10 && presenter->presentedViewController(); ++turn) {
+            settle();
+        }
+        EXPECT_EQ(presenter->presentedViewController(), nullptr);
+        settle();
+    }
+
+    void settle() {
+        clock.advance(1ms);
+        QCoreApplication::processEvents();
+    }
+
+    int removals() const { return container->center->cell->removals; }
+
+    Platform::Testing::TestClock clock;
+    std::shared_ptr<NoteContainer> container = std::make_shared<NoteContainer>();
+    std::shared_ptr<Platform::UIViewController> presenter = std::make_shared<Platform::UIViewController>();
+    std::shared_ptr<Highlight> highlight = std::make_shared<Highlight>(
+        QStringLiteral("book"), QStringLiteral("<b>A</b> passage\n") + QString(400, QLatin1Char('x')), QString(),
+        QString(), QDateTime(), QStringLiteral("h1"), 1, 0, -1, -1, std::nullopt);
+};
+
+} // namespace
+
+TEST_F(NoteEditor, SavingATextKeepsItAndTheHighlight) {
+    auto editor = open();
+    EXPECT_EQ(editor->highlightLabel()->text(), QStringLiteral("A passage") + QString(240, QLatin1Char('x')));
+    editor->textView()->setPlainText(QStringLiteral("My note"));
+    ASSERT_EQ(editor->navigationItem().rightBarButtonItems().size(), 1u);
+    EXPECT_EQ(editor->navigationItem().rightBarButtonItems()[0]->title(), "Save");
+    editor->navigationItem().rightBarButtonItems()[0]->trigger();
+    closed();
+    EXPECT_EQ(highlight->noteForHighlight, QStringLiteral("My note"));
+    EXPECT_TRUE(editor->highlightSaved());
+    EXPECT_EQ(removals(), 0);
+}
+
+TEST_F(NoteEditor, LeavingWithoutANoteTakesANewHighlightOffThePage) {
+    struct Case {
+        bool editing;
+        bool save; // with an empty text, else the close button
+        int removals;
+    };
+    const Case cases[] = {{false, true, 1}, {false, false, 1}, {true, false, 0}};
+    for (const Case& c : cases) {
+        container->center->cell->removals = 0;
+        auto editor = open(c.editing);
+        if (c.save) {
+            editor->saveNote();
+        } else {
+            editor->navigationItem().leftBarButtonItem()->trigger();
+        }
+        closed();
+        EXPECT_EQ(removals(), c.removals) << c.editing << c.save;
+        EXPECT_FALSE(highlight->noteForHighlight);
+    }
+
+    // Without a page on screen nothing is removed.
+    container->center->cell.reset();
+    auto editor = open();
+    editor->saveNote();
+    closed();
+}
+
+TEST_F(NoteEditor, EditingShowsTheNoteAndTheKeyboardMovesTheContent) {
+    highlight->noteForHighlight = QStringLiteral("Earlier note");
+    auto editor = open(true);
+    EXPECT_EQ(editor->textView()->toPlainText(), "Earlier note");
+    const QImage image = ScreensTest::ReaderFixture::snapshot(*editor->view(), QStringLiteral("NoteEditor"));
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));
+
+    Platform::UIKeyboard::post(Platform::UIKeyboard::willShowNotification,
+                               Platform::UIKeyboard::userInfo(QRectF(0, 300, 400, 260), 0.25, 7));
+    EXPECT_EQ(editor->scrollView()->contentInset().bottom, 260);
+    Platform::UIKeyboard::post(Platform::UIKeyboard::willHideNotification, {});
+    EXPECT_EQ(editor->scrollView()->contentInset(), Platform::UIEdgeInsets{});
+}

@@ -1,0 +1,65 @@
+#include <zEREZed/Screens/MediaClipPlayer.h>
+#include <zEREZed/Screens/SystemSpeechSynthesizer.h>
+
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace zEREZed;
+
+namespace {
+
+// A mono 8 kHz 16-bit WAV of `samples` samples of silence.
+QByteArray wav(int samples) {
+    QByteArray data("RIFF");
+    auto u32 = [&](quint32 v) { data.append(reinterpret_cast<const char*>(&(v = qToLittleEndian(v))), 4); };
+    auto u16 = [&](quint16 v) { data.append(reinterpret_cast<const char*>(&(v = qToLittleEndian(v))), 2); };
+    u32(36 + samples * 2);
+    data.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(16000);
+    u16(2);
+    u16(16);
+    data.append("data");
+    u32(samples * 2);
+    data.append(QByteArray(samples * 2, '\0'));
+    return data;
+}
+
+} // namespace
+
+TEST(MediaClipPlayer, OnlyAudioFilesGetAPlayer) {
+    const std::pair<QByteArray, bool> cases[] = {
+        {wav(800), true},
+        {QByteArray("ID3\x04\0\0\0\0\0\0\0\0", 12), true},
+        {QByteArray("\xFF\xFB\x90\x64\0\0\0\0\0\0\0\0", 12), true},
+        {QByteArray("\0\0\0\x20" "ftypM4A \0\0\0\0", 16), true},
+        {QByteArray("OggS\0\x02\0\0\0\0\0\0", 12), true},
+        {QByteArray("fLaC\0\0\0\x22\0\0\0\0", 12), true},
+        {QByteArray("RIFF\0\0\0\0AVI LIST", 16), false},
+        {QByteArray("<html>not audio</html>"), false},
+        {QByteArray(), false},
+        {QByteArray("RIFF"), false},
+    };
+    for (const auto& [data, audio] : cases) {
+        EXPECT_EQ(looksLikeAudio(data), audio) << data.left(8).toHex().toStdString();
+    }
+    const ClipAudioPlayerFactory factory = mediaClipPlayerFactory();
+    EXPECT_EQ(factory(QByteArray("no audio here")), nullptr);
+    const auto player = factory(wav(800));
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(player->isPlaying());
+}
+
+TEST(SystemSpeechSynthesizer, RatesAroundTheNormalPace) {
+    const std::pair<float, double> cases[] = {{0.42f, -0.16}, {0.5f, 0}, {0.53f, 0.06}, {0.56f, 0.12}, {0, -1}, {2, 1}};
+    for (const auto& [utterance, engine] : cases) {
+        EXPECT_NEAR(engineSpeechRate(utterance), engine, 1e-6) << utterance;
+    }
+    const auto synthesizer = systemSpeechSynthesizerFactory()();
+    ASSERT_NE(synthesizer, nullptr);
+    EXPECT_FALSE(synthesizer->isSpeaking());
+}

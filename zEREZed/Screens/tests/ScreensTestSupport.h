@@ -1,0 +1,48 @@
+#pragma once
+
+#include "TestBooks.h"
+
+#include <zEREZed/EPUBReader.h>
+#include <zEREZed/ReaderConfiguration.h>
+
+#include <Platform/UserDefaults.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace ScreensTest {
+
+/// A reader of a one-chapter book in memory, with its preferences in a file of the test's own.
+class ReaderFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+        files.manifest = QStringLiteral(
+            "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>"
+            "<item id=\"c\" href=\"Text/ch1.xhtml\" media-type=\"application/xhtml+xml\"/>");
+        files.spine = QStringLiteral("<itemref idref=\"c\"/>");
+        files.extra.insert(QStringLiteral("OEBPS/Text/ch1.xhtml"), "<html>one</html>");
+        files.extra.insert(QStringLiteral("OEBPS/toc.ncx"), "<ncx><navMap/></ncx>");
+        configuration = std::make_shared<zEREZed::ReaderConfiguration>(std::nullopt, false);
+        reader = zEREZed::EPUBReader::make(
+            std::make_shared<zEREZed::testbooks::MemoryDecompressor>(QStringLiteral("/x/Story.epub"), files.files()),
+            configuration, dir.filePath(QStringLiteral("book")));
+    }
+
+    /// Writes what `view` draws next to the test binary, for a person to look at.
+    static QImage snapshot(QWidget& view, const QString& name) {
+        QImage image = view.grab().toImage();
+        image.save(name + QStringLiteral(".png"));
+        return image;
+    }
+
+    QTemporaryDir dir;
+    zEREZed::testbooks::BookFiles files;
+    std::shared_ptr<zEREZed::ReaderConfiguration> configuration;
+    std::shared_ptr<zEREZed::EPUBReader> reader;
+};
+
+} // namespace ScreensTest

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <zEREZed/Book.h>
+#include <zEREZed/ReaderScreens.h>
+
+#include <Platform/Concurrency/Timer.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zEREZed {
+
+/// The audio player of one recorded file, as the reader's player drives it. Main thread.
+class ClipAudioPlayer {
+public:
+    virtual ~ClipAudioPlayer() = default;
+    virtual double currentTime() const = 0;
+    virtual void setCurrentTime(double seconds) = 0;
+    virtual bool isPlaying() const = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void stop() = 0;
+    virtual void setRate(float rate) = 0;
+    /// Called when the file has played to its end.
+    virtual void setFinishedHandler(std::function<void()> handler) = 0;
+};
+
+/// Makes the audio player of a file's bytes; null when they cannot be decoded.
+using ClipAudioPlayerFactory = std::function<std::shared_ptr<ClipAudioPlayer>(const QByteArray& data)>;
+
+/// The speech synthesizer, as the reader's player drives it. Main thread.
+class SpeechSynthesizer {
+public:
+    virtual ~SpeechSynthesizer() = default;
+    virtual bool isSpeaking() const = 0;
+    virtual bool isPaused() const = 0;
+    /// Speaks `text` at `rate` in a voice of `language` (the default voice when it has none).
+    virtual void speak(const QString& text, float rate, const QString& language) = 0;
+    /// Stops at once, or at the end of the current word.
+    virtual void stop(bool immediate) = 0;
+    /// Pauses at the end of the current word.
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    /// Called when an utterance has been spoken to its end, or cancelled.
+    virtual void setHandlers(std::function<void()> finished, std::function<void()> cancelled) = 0;
+};
+
+using SpeechSynthesizerFactory = std::function<std::shared_ptr<SpeechSynthesizer>()>;
+
+/// The playback rates, by the rate index (0 to 3) the player menu stores.
+struct ReadingRate {
+    const char* title; // UTF-8
+    float audioRate;
+    float utteranceRate;
+};
+inline constexpr std::array<ReadingRate, 4> readingRates{{
+    {"\u00BDx", 0.5f, 0.42f},
+    {"1x", 1.0f, 0.5f},
+    {"1\u00BDx", 1.5f, 0.53f},
+    {"2x", 2.0f, 0.56f},
+}};
+
+/// Reads the open book aloud. A book with media overlays plays its recorded clips one after
+/// the other, each shown and marked on its page by the reader screen, moving on with a
+/// 0.01-second timer and across chapters until the last clip of the book. Made by the reader
+/// screen with `make`; everything runs on the main thread.
+class AudioPlayer : public ReaderAudioPlayer, public std::enable_shared_from_this<AudioPlayer> {
+public:
+    static std::shared_ptr<AudioPlayer> make(std::shared_ptr<EPUBReader> reader, ePUB::BookPtr book,
+                                             ClipAudioPlayerFactory makeAudioPlayer,
+                                             SpeechSynthesizerFactory makeSynthesizer = {});
+    ~AudioPlayer() override;
+
+    /// Applies the rate of `index` (0 to 3) to the audio player; another index changes nothing.
+    /// The now-playing information is refreshed either way.
+    void setRate(qint64 index) override;
+    void stop(bool immediate) override;
+    void pause() override;
+    void togglePlay();
+    /// Starts reading: the page is asked for its current fragment (a book with media overlays).
+    void play() override;
+    /// Plays chapter `href` from the clip of `fragmentId`.
+    void playAudio(const QString& href, const QString& fragmentId) override;
+    void playPrevChapter() override;
+    void playNextChapter() override;
+    /// The next-chapter move, only while playing.
+    void autoPlayNextChapter();
+    /// One tick of the clip timer: the next clip once the current one has passed its end.
+    void playerTimerObserver();
+    /// The audio file has played to its end.
+    void audioPlayerDidFinishPlaying();
+    /// Speech: continues a paused sentence, or restarts at the page's next sentence.
+    Platform::Async<void> readCurrentSentence() override;
+    /// Speech: the page's next sentence, or the next page at its end (a stop on the last).
+    Platform::Async<void> speakSentence();
+    /// Speaks `text` as a sentence of chapter `href`.
+    void playText(const QString& href, const QString& text);
+    /// The page's class of the sentence being read.
+    QString playbackActiveClass() const;
+    const std::shared_ptr<SpeechSynthesizer>& synthesizer() const { return m_synthesizer; }
+    /// Called when an utterance is cancelled.
+    std::function<void()> completionHandler = [] {};
+    /// Refreshes the now-playing information; nothing is published yet.
+    virtual void updateNowPlayingInfo() {}
+
+    bool playing() const override { return m_playing; }
+    bool isTextToSpeech() const { return m_isTextToSpeech; }
+    const std::optional<QString>& currentHref() const { return m_currentHref; }
+    const std::optional<QString>& currentFragment() const { return m_currentFragment; }
+    const std::optional<QString>& currentAudioFile() const { return m_currentAudioFile; }
+    std::optional<double> currentBeginTime() const { return m_currentBeginTime; }
+    std::optional<double> currentEndTime() const { return m_currentEndTime; }
+    const std::shared_ptr<ClipAudioPlayer>& player() const { return m_player; }
+    bool isClipTimerRunning() const { return m_playingTimer.isActive(); }
+    float utteranceRate() const { return m_utteranceRate; }
+
+protected:
+    AudioPlayer(std::shared_ptr<EPUBReader> reader, ePUB::BookPtr book, ClipAudioPlayerFactory makeAudioPlayer,
+                SpeechSynthesizerFactory makeSynthesizer = {});
+
+private:
+    Platform::Async<void> playWork();
+    Platform::Async<void> chapterMove(bool next);
+    bool playFragment(const ePUB::SmilElementPtr& par);
+    ePUB::SmilElementPtr nextAudioFragment();
+    std::optional<ePUB::SmilFile> smilFileOfChapter(const QString& href) const;
+    std::shared_ptr<ClipAudioPlayer> makePlayerFor(const QString& audioSource);
+    void startPlayerTimer();
+    void refreshNowPlayingLater();
+
+    std::shared_ptr<EPUBReader> m_reader;
+    ePUB::BookPtr m_book;
+    ClipAudioPlayerFactory m_makeAudioPlayer;
+    SpeechSynthesizerFactory m_makeSynthesizer;
+    std::shared_ptr<SpeechSynthesizer> m_synthesizer;
+    bool m_isTextToSpeech = false;
+    bool m_playing = false;
+    std::shared_ptr<ClipAudioPlayer> m_player;
+    std::optional<QString> m_currentHref;
+    std::optional<QString> m_currentFragment;
+    std::optional<ePUB::SmilFile> m_currentSmilFile;
+    std::optional<QString> m_currentAudioFile;
+    std::optional<double> m_currentBeginTime;
+    std::optional<double> m_currentEndTime;
+    Platform::Timer m_playingTimer;
+    Platform::Timer m_autoAdvanceTimer;
+    float m_utteranceRate = 0;
+};
+
+} // namespace zEREZed

@@ -1,0 +1,497 @@
+#include <zEREZed/AudioPlayer.h>
+#include <zEREZed/ClockValue.h>
+#include <zEREZed/EPUBReader.h>
+
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Task.h>
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace zEREZed {
+
+namespace {
+
+using ePUB::SmilElement;
+using ePUB::SmilElementPtr;
+
+const QString parName = QStringLiteral("par");
+const QString seqName = QStringLiteral("seq");
+
+void printLine(const QString& line) {
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+SmilElementPtr firstChild(const SmilElement& element, const QString& name) {
+    for (const SmilElementPtr& child : element.children) {
+        if (child && child->name == name) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// The text source of a clip; none for anything that is not a clip with one.
+std::optional<QString> textSource(const SmilElementPtr& element) {
+    if (!element || element->name != parName) {
+        return std::nullopt;
+    }
+    const SmilElementPtr text = firstChild(*element, QStringLiteral("text"));
+    return text ? text->getAttribute(QStringLiteral("src")) : std::nullopt;
+}
+
+// The element after `target` in its own list, searched depth first through sequences.
+SmilElementPtr elementAfter(const QList<SmilElementPtr>& elements, const SmilElementPtr& target) {
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        if (elements[i] == target) {
+            return i + 1 < elements.size() ? elements[i + 1] : nullptr;
+        }
+        if (elements[i] && elements[i]->name == seqName) {
+            if (SmilElementPtr found = elementAfter(elements[i]->children, target)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// From `candidate` on, the first clip that can be located by its text: sequences are
+// entered, anything else without a text source is skipped.
+SmilElementPtr firstPlayable(const QList<SmilElementPtr>& data, SmilElementPtr candidate) {
+    for (int guard = 0; candidate && guard < 100000; ++guard) {
+        if (textSource(candidate)) {
+            return candidate;
+        }
+        if (candidate->name == seqName && !candidate->children.isEmpty()) {
+            candidate = candidate->children.first();
+            continue;
+        }
+        SmilElementPtr next = elementAfter(data, candidate);
+        while (!next && candidate) {
+            // The end of a sequence: go on after the sequence that holds it.
+            SmilElementPtr holder;
+            std::function<bool(const QList<SmilElementPtr>&, const SmilElementPtr&)> findHolder =
+                [&](const QList<SmilElementPtr>& list, const SmilElementPtr& parent) {
+                    for (const SmilElementPtr& element : list) {
+                        if (element == candidate) {
+                            holder = parent;
+                            return true;
+                        }
+                        if (element && element->name == seqName && findHolder(element->children, element)) {
+                            return true;
+                        }
+                    }
+                    return false;
+                };
+            findHolder(data, nullptr);
+            candidate = holder;
+            next = holder ? elementAfter(data, holder) : nullptr;
+        }
+        candidate = next;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<AudioPlayer> AudioPlayer::make(std::shared_ptr<EPUBReader> reader, ePUB::BookPtr book,
+                                               ClipAudioPlayerFactory makeAudioPlayer,
+                                               SpeechSynthesizerFactory makeSynthesizer) {
+    return std::shared_ptr<AudioPlayer>(new AudioPlayer(std::move(reader), std::move(book), std::move(makeAudioPlayer),
+                                                        std::move(makeSynthesizer)));
+}
+
+AudioPlayer::AudioPlayer(std::shared_ptr<EPUBReader> reader, ePUB::BookPtr book, ClipAudioPlayerFactory makeAudioPlayer,
+                         SpeechSynthesizerFactory makeSynthesizer)
+    : m_reader(std::move(reader)), m_book(std::move(book)), m_makeAudioPlayer(std::move(makeAudioPlayer)),
+      m_makeSynthesizer(std::move(makeSynthesizer)) {}
+
+AudioPlayer::~AudioPlayer() = default;
+
+void AudioPlayer::refreshNowPlayingLater() {
+    Platform::Task<void>::on(Platform::MainActor::shared(), [weak = weak_from_this()]() -> Platform::Async<void> {
+        if (const auto self = weak.lock()) {
+            self->updateNowPlayingInfo();
+        }
+        co_return;
+    });
+}
+
+void AudioPlayer::setRate(qint64 index) {
+    const bool known = index >= 0 && index < qint64(readingRates.size());
+    if (m_player) {
+        if (known) {
+            m_player->setRate(readingRates[size_t(index)].audioRate);
+        }
+        refreshNowPlayingLater();
+    }
+    if (m_synthesizer) {
+        if (known) {
+            m_utteranceRate = readingRates[size_t(index)].utteranceRate;
+        }
+        refreshNowPlayingLater();
+    }
+}
+
+void AudioPlayer::stop(bool immediate) {
+    m_playing = false;
+    if (m_isTextToSpeech) {
+        if (m_synthesizer) {
+            m_synthesizer->stop(immediate);
+        }
+    } else if (m_player && m_player->isPlaying()) {
+        m_player->stop();
+    }
+}
+
+void AudioPlayer::pause() {
+    m_playing = false;
+    if (m_isTextToSpeech) {
+        if (m_synthesizer && m_synthesizer->isSpeaking()) {
+            m_synthesizer->pause();
+        }
+    } else if (m_player && m_player->isPlaying()) {
+        m_player->pause();
+    }
+}
+
+void AudioPlayer::togglePlay() {
+    if (!m_playing) {
+        play();
+    } else {
+        pause();
+    }
+}
+
+void AudioPlayer::play() {
+    Platform::Task<void>::on(Platform::MainActor::shared(), [weak = weak_from_this()]() -> Platform::Async<void> {
+        if (const auto self = weak.lock()) {
+            co_await self->playWork();
+        }
+    });
+}
+
+Platform::Async<void> AudioPlayer::playWork() {
+    if (!m_book || !m_book->hasAudio()) {
+        co_await readCurrentSentence();
+        co_return;
+    }
+    const auto center = m_reader->readerCenter();
+    const auto cell = center ? center->currentPage() : nullptr;
+    const auto page = cell ? cell->pageView() : nullptr;
+    if (!page || !page->webView()) {
+        co_return;
+    }
+    try {
+        co_await page->playAudio();
+    } catch (...) {
+        // The page's script failing to start is not the player's concern.
+    }
+}
+
+std::optional<ePUB::SmilFile> AudioPlayer::smilFileOfChapter(const QString& href) const {
+    if (href.isEmpty() || !m_book) {
+        return std::nullopt;
+    }
+    QString key = href;
+    key.remove(QStringLiteral("../"));
+    const ePUB::ResourcePtr resource = m_book->resources.findByHref(key);
+    return resource ? m_book->smilFileForResource(resource) : std::nullopt;
+}
+
+void AudioPlayer::playAudio(const QString& href, const QString& fragmentId) {
+    m_isTextToSpeech = false;
+    stop(false);
+    const std::optional<ePUB::SmilFile> smil = smilFileOfChapter(href);
+    if (!smil && m_currentHref == href) {
+        return;
+    }
+    m_playing = true;
+    m_currentHref = href;
+    m_currentFragment = QLatin1Char('#') + fragmentId;
+    m_currentSmilFile = smil;
+    if (!smil) {
+        // A chapter without recording: go on with the next one after a second.
+        m_autoAdvanceTimer.start(std::chrono::seconds(1), [weak = weak_from_this()] {
+            if (const auto self = weak.lock()) {
+                self->autoPlayNextChapter();
+            }
+        });
+        return;
+    }
+    const SmilElementPtr par = ePUB::SmilFile::findParallelElement(smil->data, m_currentFragment);
+    if (par && playFragment(par)) {
+        startPlayerTimer();
+    }
+}
+
+std::shared_ptr<ClipAudioPlayer> AudioPlayer::makePlayerFor(const QString& audioSource) {
+    // The source is the book's text: resolved inside the book's folder, or refused.
+    std::optional<QString> path;
+    if (m_currentSmilFile && m_currentSmilFile->resource && m_currentSmilFile->resource->bookFolder) {
+        path = m_currentSmilFile->resolvedSourcePath(audioSource, *m_currentSmilFile->resource->bookFolder);
+    }
+    if (!path) {
+        return nullptr;
+    }
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return nullptr;
+    }
+    return m_makeAudioPlayer ? m_makeAudioPlayer(file.readAll()) : nullptr;
+}
+
+bool AudioPlayer::playFragment(const SmilElementPtr& par) {
+    if (!par) {
+        printLine(QStringLiteral("no more parallel audio to play"));
+        stop(false);
+        // The end of the book: nothing is left for the clip timer to advance to.
+        m_playingTimer.stop();
+        return false;
+    }
+    const SmilElementPtr text = firstChild(*par, QStringLiteral("text"));
+    const SmilElementPtr audio = firstChild(*par, QStringLiteral("audio"));
+    const QString textSrc = text ? text->getAttribute(QStringLiteral("src")).value_or(QString()) : QString();
+    const std::optional<QString> audioSrc = audio ? audio->getAttribute(QStringLiteral("src")) : std::nullopt;
+    m_currentBeginTime =
+        clockValueToSeconds(audio ? audio->getAttribute(QStringLiteral("clipBegin")).value_or(QString()) : QString());
+    m_currentEndTime =
+        clockValueToSeconds(audio ? audio->getAttribute(QStringLiteral("clipEnd")).value_or(QString()) : QString());
+
+    if (!m_player || (audioSrc && *audioSrc != m_currentAudioFile)) {
+        const QString source = audioSrc.value_or(QString());
+        std::shared_ptr<ClipAudioPlayer> made = makePlayerFor(source);
+        if (!made) {
+            printLine(QStringLiteral("could not read audio file: ") + source);
+            return false;
+        }
+        // The file in use changes only with a player that can play it.
+        m_currentAudioFile = source;
+        m_player = std::move(made);
+        setRate(m_reader->currentAudioRate());
+        m_player->setFinishedHandler([weak = weak_from_this()] {
+            if (const auto self = weak.lock()) {
+                self->audioPlayerDidFinishPlaying();
+            }
+        });
+        refreshNowPlayingLater();
+    }
+
+    const double now = m_player->currentTime();
+    if (*m_currentBeginTime > now || (*m_currentEndTime > 0 && now > *m_currentEndTime)) {
+        m_player->setCurrentTime(*m_currentBeginTime);
+        refreshNowPlayingLater();
+    }
+    m_player->play();
+
+    const qsizetype hash = textSrc.indexOf(QLatin1Char('#'));
+    if (hash >= 0) {
+        const QString mark = textSrc.mid(hash + 1).section(QLatin1Char('#'), 0, 0);
+        const QString href = m_currentHref.value_or(QString());
+        Platform::Task<void>::on(Platform::MainActor::shared(),
+                                 [reader = m_reader, href, mark]() -> Platform::Async<void> {
+                                     if (const auto center = reader->readerCenter()) {
+                                         co_await center->changePageWithAudioMarkID(href, mark);
+                                     }
+                                 });
+    }
+    return true;
+}
+
+SmilElementPtr AudioPlayer::nextAudioFragment() {
+    // Each turn either finds a clip or moves one chapter on; the spine bounds the turns, so a
+    // spine that names a chapter twice cannot keep it going round.
+    const qsizetype turns = (m_book ? m_book->spine.spineReferences.size() : 0) + 1;
+    for (qsizetype turn = 0; turn < turns; ++turn) {
+        if (!m_currentHref) {
+            return nullptr;
+        }
+        const std::optional<ePUB::SmilFile> smil = smilFileOfChapter(*m_currentHref);
+        if (!smil) {
+            return nullptr;
+        }
+        SmilElementPtr candidate = m_currentFragment
+                                       ? ePUB::SmilFile::findNextParallelElement(smil->data, m_currentFragment)
+                                       : ePUB::SmilFile::findParallelElement(smil->data, std::nullopt);
+        candidate = firstPlayable(smil->data, candidate);
+        if (candidate) {
+            m_currentFragment = textSource(candidate);
+            // Audio paths of this clip resolve against its own chapter's media overlay.
+            m_currentSmilFile = smil;
+            return candidate;
+        }
+        std::optional<QString> nextHref;
+        // The chapter is looked for under the same key its media overlay was found by.
+        QString key = *m_currentHref;
+        key.remove(QStringLiteral("../"));
+        const auto& spine = m_book->spine.spineReferences;
+        for (qsizetype i = 0; i < spine.size(); ++i) {
+            if (spine[i].resource && spine[i].resource->href == key) {
+                if (i + 1 < spine.size() && spine[i + 1].resource) {
+                    nextHref = spine[i + 1].resource->href;
+                }
+                break;
+            }
+        }
+        m_currentHref = nextHref;
+        m_currentFragment.reset();
+        m_currentSmilFile = smil;
+    }
+    return nullptr;
+}
+
+void AudioPlayer::playerTimerObserver() {
+    if (!m_player || !m_currentEndTime || *m_currentEndTime <= 0 || m_player->currentTime() <= *m_currentEndTime) {
+        return;
+    }
+    playFragment(nextAudioFragment());
+}
+
+void AudioPlayer::audioPlayerDidFinishPlaying() {
+    playFragment(nextAudioFragment());
+}
+
+void AudioPlayer::startPlayerTimer() {
+    m_playingTimer.start(
+        std::chrono::milliseconds(10),
+        [weak = weak_from_this()] {
+            if (const auto self = weak.lock()) {
+                self->playerTimerObserver();
+            }
+        },
+        Platform::Timer::Mode::repeating);
+}
+
+Platform::Async<void> AudioPlayer::chapterMove(bool next) {
+    m_playingTimer.stop();
+    if (const auto center = m_reader->readerCenter()) {
+        if (next) {
+            co_await center->changePageToNext();
+        } else {
+            co_await center->changePageToPrevious();
+        }
+    }
+    if (m_playing) {
+        play();
+    } else if (!next) {
+        pause();
+    }
+}
+
+void AudioPlayer::playPrevChapter() {
+    Platform::Task<void>::on(Platform::MainActor::shared(), [weak = weak_from_this()]() -> Platform::Async<void> {
+        if (const auto self = weak.lock()) {
+            co_await self->chapterMove(false);
+        }
+    });
+}
+
+void AudioPlayer::playNextChapter() {
+    Platform::Task<void>::on(Platform::MainActor::shared(), [weak = weak_from_this()]() -> Platform::Async<void> {
+        if (const auto self = weak.lock()) {
+            co_await self->chapterMove(true);
+        }
+    });
+}
+
+void AudioPlayer::autoPlayNextChapter() {
+    if (m_playing) {
+        playNextChapter();
+    }
+}
+
+QString AudioPlayer::playbackActiveClass() const {
+    if (m_book) {
+        for (const ePUB::Metadata::Meta& meta : m_book->metadata.metaAttributes) {
+            if (meta.property == QStringLiteral("media:playback-active-class")) {
+                if (meta.value) {
+                    return *meta.value;
+                }
+                break;
+            }
+        }
+    }
+    return QStringLiteral("epub-media-overlay-playing");
+}
+
+Platform::Async<void> AudioPlayer::readCurrentSentence() {
+    // A page load asks to go on whatever is playing: speech goes on only when it is what
+    // plays, never beside a recording.
+    if (m_book && m_book->hasAudio() && !m_isTextToSpeech) {
+        co_return;
+    }
+    const auto keepAlive = shared_from_this();
+    if (m_synthesizer && m_synthesizer->isPaused()) {
+        m_playing = true;
+        m_synthesizer->resume();
+        co_return;
+    }
+    if (m_synthesizer && m_synthesizer->isSpeaking()) {
+        m_synthesizer->stop(false);
+        const auto center = m_reader->readerCenter();
+        if (const auto cell = center ? center->currentPage() : nullptr) {
+            co_await cell->resetCurrentSentenceIndex();
+        }
+    }
+    co_await speakSentence();
+}
+
+Platform::Async<void> AudioPlayer::speakSentence() {
+    const auto keepAlive = shared_from_this();
+    const auto center = m_reader->readerCenter();
+    const auto cell = center ? center->currentPage() : nullptr;
+    if (!cell) {
+        co_return;
+    }
+    const auto page = cell->pageView();
+    const std::optional<QString> sentence =
+        page ? co_await page->getSentenceWith(playbackActiveClass()) : std::optional<QString>();
+    if (sentence) {
+        if (const std::optional<QString> href = center->currentChapterHref()) {
+            playText(*href, *sentence);
+        }
+        co_return;
+    }
+    if (center->isLastPage()) {
+        stop(false);
+    } else {
+        co_await center->changePageToNext();
+    }
+}
+
+void AudioPlayer::playText(const QString& href, const QString& text) {
+    m_isTextToSpeech = true;
+    m_playing = true;
+    m_currentHref = href;
+    if (!m_synthesizer) {
+        m_synthesizer = m_makeSynthesizer ? m_makeSynthesizer() : nullptr;
+        if (!m_synthesizer) {
+            return;
+        }
+        std::weak_ptr<AudioPlayer> weak = weak_from_this();
+        m_synthesizer->setHandlers(
+            [weak] {
+                Platform::Task<void>::on(Platform::MainActor::shared(), [weak]() -> Platform::Async<void> {
+                    const auto self = weak.lock();
+                    if (self && self->m_playing) {
+                        co_await self->readCurrentSentence();
+                    }
+                });
+            },
+            [weak] {
+                if (const auto self = weak.lock()) {
+                    self->completionHandler();
+                }
+            });
+        setRate(m_reader->currentAudioRate());
+    }
+    if (m_synthesizer->isSpeaking()) {
+        m_synthesizer->stop(false);
+    }
+    m_synthesizer->speak(text, m_utteranceRate, m_book ? m_book->metadata.language : QString());
+    refreshNowPlayingLater();
+}
+
+} // namespace zEREZed

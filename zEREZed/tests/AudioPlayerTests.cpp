@@ -1,0 +1,304 @@
+#include "TestBooks.h"
+
+#include <zEREZed/AudioPlayer.h>
+#include <zEREZed/EPUBReader.h>
+
+#include <Platform/Concurrency/TestClock.h>
+#include <Platform/UserDefaults.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zEREZed;
+using namespace std::chrono_literals;
+using ePUB::SmilElement;
+using ePUB::SmilElementPtr;
+
+namespace {
+
+struct FakeClip final : ClipAudioPlayer {
+    double currentTime() const override { return time; }
+    void setCurrentTime(double seconds) override {
+        time = seconds;
+        seeks.push_back(seconds);
+    }
+    bool isPlaying() const override { return playingNow; }
+    void play() override { playingNow = true; }
+    void pause() override { playingNow = false; }
+    void stop() override { playingNow = false; }
+    void setRate(float value) override { rate = value; }
+    void setFinishedHandler(std::function<void()> handler) override { finished = std::move(handler); }
+
+    QByteArray data;
+    double time = 0;
+    bool playingNow = false;
+    float rate = 0;
+    std::vector<double> seeks;
+    std::function<void()> finished;
+};
+
+struct OverlayPage final : ReaderPageView {
+    struct Web final : ReaderWebView {
+        QPointF contentOffset() const override { return {}; }
+    };
+    std::shared_ptr<ReaderWebView> webView() const override { return web; }
+    Platform::Async<void> setNightMode(bool) override { co_return; }
+    Platform::Async<void> setFontName(QString) override { co_return; }
+    Platform::Async<void> setFontSize(QString) override { co_return; }
+    Platform::Async<void> playAudio() override {
+        ++playAudioCalls;
+        co_return;
+    }
+    std::shared_ptr<Web> web = std::make_shared<Web>();
+    int playAudioCalls = 0;
+};
+
+struct OverlayCell final : ReaderPageCell {
+    std::shared_ptr<ReaderPageView> pageView() override { return page; }
+    std::shared_ptr<OverlayPage> page = std::make_shared<OverlayPage>();
+};
+
+struct OverlayCenter final : ReaderContentViewController {
+    std::shared_ptr<ReaderPageCell> currentPage() const override { return cell; }
+    int currentPageNumber() const override { return 1; }
+    std::shared_ptr<ReaderPageIndicatorView> pageIndicatorView() const override { return nullptr; }
+    std::shared_ptr<ReaderScrollScrubber> scrollScrubber() const override { return nullptr; }
+    bool hasCollectionView() const override { return true; }
+    void setCollectionViewBackgroundColor(std::optional<QColor>) override {}
+    void configureNavBar() override {}
+    void setScrollDirection(ScrollDirection) override {}
+    Platform::Async<void> changePageWithAudioMarkID(QString href, QString mark) override {
+        marks.append(href + u'#' + mark);
+        co_return;
+    }
+    Platform::Async<void> changePageToNext() override {
+        ++nextMoves;
+        co_return;
+    }
+    std::shared_ptr<OverlayCell> cell = std::make_shared<OverlayCell>();
+    QStringList marks;
+    int nextMoves = 0;
+};
+
+struct OverlayContainer final : ReaderContainerViewController {
+    std::shared_ptr<EPUBReader> reader() const override { return held; }
+    std::shared_ptr<ReaderContentViewController> centerViewController() const override { return center; }
+    std::shared_ptr<EPUBReader> held;
+    std::shared_ptr<OverlayCenter> center = std::make_shared<OverlayCenter>();
+};
+
+struct CountingPlayer final : AudioPlayer {
+    CountingPlayer(std::shared_ptr<EPUBReader> reader, ePUB::BookPtr book, ClipAudioPlayerFactory factory)
+        : AudioPlayer(std::move(reader), std::move(book), std::move(factory)) {}
+    void updateNowPlayingInfo() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+SmilElementPtr node(const QString& name, QMap<QString, QString> attributes = {},
+                    QList<SmilElementPtr> children = {}) {
+    auto element = std::make_shared<SmilElement>(name, attributes.isEmpty() ? std::nullopt
+                                                                            : std::optional(attributes));
+    element->children = std::move(children);
+    return element;
+}
+
+// A clip of `audio` from `begin` to `end` for the text fragment `text`.
+SmilElementPtr clip(const QString& text, const QString& audio, const QString& begin, const QString& end) {
+    QMap<QString, QString> times{{QStringLiteral("src"), audio}};
+    if (!begin.isEmpty()) {
+        times.insert(QStringLiteral("clipBegin"), begin);
+    }
+    if (!end.isEmpty()) {
+        times.insert(QStringLiteral("clipEnd"), end);
+    }
+    return node(QStringLiteral("par"), {},
+                {node(QStringLiteral("text"), {{QStringLiteral("src"), text}}), node(QStringLiteral("audio"), times)});
+}
+
+class MediaOverlayPlayback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+        testbooks::BookFiles files;
+        files.manifest = QStringLiteral("<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>");
+        files.spine = QStringLiteral("<itemref idref=\"c\"/>");
+        files.extra.insert(QStringLiteral("OEBPS/c.xhtml"), "<html/>");
+        reader = EPUBReader::make(
+            std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/x/Talk.epub"), files.files()),
+            std::make_shared<ReaderConfiguration>(std::nullopt, false), dir.filePath(QStringLiteral("unzip")));
+        container->held = reader;
+        reader->setReaderContainer(container);
+        reader->registerDefaults(ReaderUserDefaults::standardDefaults());
+
+        // Chapters 1 and 3 have recordings (ch3 in its own folder); chapter 2, the last, has none.
+        QDir(dir.path()).mkpath(QStringLiteral("OEBPS/Audio/Other"));
+        for (const char* name : {"OEBPS/Audio/a.mp3", "OEBPS/Audio/b.mp3", "OEBPS/Audio/Other/c.mp3",
+                                 "OEBPS/Audio/bad.mp3"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QFileInfo(file.fileName()).baseName().toLatin1());
+        }
+        addChapter(QStringLiteral("ch1.xhtml"), QStringLiteral("s1"), QStringLiteral("Audio/ch1.smil"),
+                   {node(QStringLiteral("seq"), {},
+                         {clip(QStringLiteral("ch1.xhtml#p1"), QStringLiteral("a.mp3"), QStringLiteral("0:00:00"),
+                               QStringLiteral("0:00:02")),
+                          clip(QStringLiteral("ch1.xhtml#p2"), QStringLiteral("a.mp3"), QStringLiteral("0:00:02"),
+                               QStringLiteral("0:00:04")),
+                          // Malformed: no text to locate it by.
+                          node(QStringLiteral("par"), {}, {node(QStringLiteral("audio"))}),
+                          clip(QStringLiteral("ch1.xhtml#p3"), QStringLiteral("b.mp3"), QStringLiteral("0:00:01"),
+                               QString())})});
+        addChapter(QStringLiteral("ch3.xhtml"), QStringLiteral("s3"), QStringLiteral("Audio/Other/ch3.smil"),
+                   {clip(QStringLiteral("ch3.xhtml#q1"), QStringLiteral("c.mp3"), QStringLiteral("0:00:00"),
+                         QStringLiteral("0:00:01")),
+                    clip(QStringLiteral("ch3.xhtml#q2"), QStringLiteral("../../../../etc/passwd"),
+                         QStringLiteral("0:00:00"), QStringLiteral("0:00:01"))});
+        addChapter(QStringLiteral("ch2.xhtml"), std::nullopt, {}, {});
+
+        player = std::make_shared<CountingPlayer>(reader, book, [this](const QByteArray& data) {
+            if (data == "bad") {
+                return std::shared_ptr<FakeClip>();
+            }
+            auto made = std::make_shared<FakeClip>();
+            made->data = data;
+            clips.push_back(made);
+            return made;
+        });
+    }
+
+    void addChapter(const QString& href, std::optional<QString> overlayId, const QString& smilHref,
+                    QList<SmilElementPtr> data) {
+        auto resource = std::make_shared<ePUB::Resource>();
+        resource->href = href;
+        resource->id = href;
+        resource->mediaOverlay = overlayId;
+        book->resources.add(resource);
+        book->spine.spineReferences.append({true, resource});
+        if (overlayId) {
+            auto smil = std::make_shared<ePUB::Resource>();
+            smil->href = smilHref;
+            smil->id = overlayId;
+            smil->relativeHref = QStringLiteral("OEBPS/") + smilHref;
+            smil->bookFolder = dir.path();
+            book->resources.add(smil);
+            book->smils->smils.insert(smilHref, ePUB::SmilFile{smil, std::move(data)});
+        }
+    }
+
+    std::shared_ptr<FakeClip> clipPlayer() const { return std::static_pointer_cast<FakeClip>(player->player()); }
+
+    Platform::Testing::TestClock clock;
+    QTemporaryDir dir;
+    std::shared_ptr<EPUBReader> reader;
+    std::shared_ptr<OverlayContainer> container = std::make_shared<OverlayContainer>();
+    ePUB::BookPtr book = std::make_shared<ePUB::Book>();
+    std::vector<std::shared_ptr<FakeClip>> clips;
+    std::shared_ptr<CountingPlayer> player;
+};
+
+} // namespace
+
+TEST(ReadingRates, TheFourRates) {
+    const std::tuple<const char*, float, float> expected[] = {
+        {"\u00BDx", 0.5f, 0.42f}, {"1x", 1.0f, 0.5f}, {"1\u00BDx", 1.5f, 0.53f}, {"2x", 2.0f, 0.56f}};
+    for (size_t i = 0; i < readingRates.size(); ++i) {
+        EXPECT_STREQ(readingRates[i].title, std::get<0>(expected[i]));
+        EXPECT_EQ(readingRates[i].audioRate, std::get<1>(expected[i]));
+        EXPECT_EQ(readingRates[i].utteranceRate, std::get<2>(expected[i]));
+    }
+}
+
+TEST_F(MediaOverlayPlayback, PlaysClipByClipAcrossChaptersToTheEndOfTheBook) {
+    ::testing::internal::CaptureStdout();
+    player->playAudio(QStringLiteral("../ch1.xhtml"), QStringLiteral("p1"));
+    clock.advance(1ms);
+    ASSERT_TRUE(clipPlayer());
+    EXPECT_EQ(clipPlayer()->data, "a");
+    EXPECT_TRUE(player->playing());
+    EXPECT_EQ(clipPlayer()->rate, 1.0f) << "the stored rate index 1";
+    EXPECT_EQ(container->center->marks, QStringList{QStringLiteral("../ch1.xhtml#p1")});
+
+    // Within the clip the timer only looks; past its end the next clip of the same file plays
+    // on without a seek.
+    clipPlayer()->time = 1.5;
+    clock.advance(20ms);
+    EXPECT_EQ(player->currentFragment(), QStringLiteral("#p1"));
+    clipPlayer()->time = 2.01;
+    clock.advance(10ms);
+    EXPECT_EQ(player->currentFragment(), QStringLiteral("ch1.xhtml#p2"));
+    EXPECT_TRUE(clipPlayer()->seeks.empty());
+    EXPECT_EQ(clips.size(), 1u);
+
+    // The malformed clip is skipped; the next one needs a new file and seeks to its start.
+    clipPlayer()->time = 4.2;
+    clock.advance(10ms);
+    EXPECT_EQ(player->currentFragment(), QStringLiteral("ch1.xhtml#p3"));
+    EXPECT_EQ(clipPlayer()->data, "b");
+    EXPECT_EQ(clipPlayer()->seeks, std::vector<double>{1});
+    // Without an end the timer never moves on: the end of the file does.
+    clipPlayer()->time = 500;
+    clock.advance(50ms);
+    EXPECT_EQ(player->currentFragment(), QStringLiteral("ch1.xhtml#p3"));
+    clipPlayer()->finished();
+
+    // Chapter 3's file lies next to its own media overlay.
+    EXPECT_EQ(player->currentHref(), QStringLiteral("ch3.xhtml"));
+    EXPECT_EQ(clipPlayer()->data, "c");
+    clock.advance(1ms);
+    EXPECT_EQ(container->center->marks.last(), QStringLiteral("ch3.xhtml#q1"));
+
+    // A source that climbs out of the book is not read; the last recorded clip ends the
+    // playback and the clip timer with it.
+    clipPlayer()->time = 1.5;
+    clock.advance(10ms);
+    EXPECT_EQ(player->currentAudioFile(), QStringLiteral("c.mp3")) << "no player was made for it";
+    clipPlayer()->finished();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("could not read audio file: ../../../../etc/passwd\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("no more parallel audio to play\n"), std::string::npos) << out;
+    EXPECT_FALSE(player->playing());
+    EXPECT_FALSE(player->isClipTimerRunning());
+    EXPECT_FALSE(clipPlayer()->playingNow);
+}
+
+TEST_F(MediaOverlayPlayback, AChapterWithoutRecordingMovesOnOnceAfterASecond) {
+    player->playAudio(QStringLiteral("ch2.xhtml"), QStringLiteral("x"));
+    EXPECT_TRUE(player->playing());
+    clock.advance(999ms);
+    EXPECT_EQ(container->center->nextMoves, 0);
+    clock.advance(2ms);
+    EXPECT_EQ(container->center->nextMoves, 1);
+    EXPECT_EQ(container->center->cell->page->playAudioCalls, 1) << "still playing: the next page is asked";
+
+    // Asked twice: the second call stops, and the pending move then does nothing.
+    player->playAudio(QStringLiteral("ch2.xhtml"), QStringLiteral("x"));
+    player->playAudio(QStringLiteral("ch2.xhtml"), QStringLiteral("x"));
+    EXPECT_FALSE(player->playing());
+    clock.advance(2s);
+    EXPECT_EQ(container->center->nextMoves, 1);
+}
+
+TEST_F(MediaOverlayPlayback, RatesPauseAndToggle) {
+    player->setRate(2);
+    clock.advance(1ms);
+    EXPECT_EQ(player->refreshes, 0) << "no player yet";
+    player->playAudio(QStringLiteral("ch1.xhtml"), QStringLiteral("p1"));
+    clock.advance(1ms);
+    const int before = player->refreshes;
+    for (qint64 index : {qint64(3), qint64(7), qint64(-1)}) {
+        player->setRate(index);
+    }
+    clock.advance(1ms);
+    EXPECT_EQ(clipPlayer()->rate, 2.0f);
+    EXPECT_EQ(player->refreshes, before + 3) << "every index refreshes";
+
+    player->togglePlay();
+    EXPECT_FALSE(player->playing());
+    EXPECT_FALSE(clipPlayer()->playingNow);
+    player->togglePlay();
+    clock.advance(1ms);
+    EXPECT_EQ(container->center->cell->page->playAudioCalls, 1) << "the page is asked where to go on";
+}

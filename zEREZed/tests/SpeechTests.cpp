@@ -1,0 +1,200 @@
+#include "TestBooks.h"
+
+#include <zEREZed/AudioPlayer.h>
+#include <zEREZed/EPUBReader.h>
+
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Task.h>
+#include <Platform/Concurrency/TestClock.h>
+#include <Platform/UserDefaults.h>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zEREZed;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct FakeSynthesizer final : SpeechSynthesizer {
+    bool isSpeaking() const override { return speaking; }
+    bool isPaused() const override { return paused; }
+    void speak(const QString& text, float rate, const QString& language) override {
+        spoken.append(text);
+        rates.push_back(rate);
+        this->language = language;
+        speaking = true;
+    }
+    void stop(bool) override {
+        speaking = false;
+        paused = false;
+        ++stops;
+    }
+    void pause() override { paused = true; }
+    void resume() override {
+        paused = false;
+        ++resumes;
+    }
+    void setHandlers(std::function<void()> finishedHandler, std::function<void()>) override {
+        finished = std::move(finishedHandler);
+    }
+    // The utterance has been spoken.
+    void finish() {
+        speaking = false;
+        finished();
+    }
+    QStringList spoken;
+    std::vector<float> rates;
+    QString language;
+    bool speaking = false;
+    bool paused = false;
+    int stops = 0, resumes = 0;
+    std::function<void()> finished;
+};
+
+// A page handing out its sentences, one per request.
+struct SpeechPage final : ReaderPageView {
+    std::shared_ptr<ReaderWebView> webView() const override { return nullptr; }
+    Platform::Async<void> setNightMode(bool) override { co_return; }
+    Platform::Async<void> setFontName(QString) override { co_return; }
+    Platform::Async<void> setFontSize(QString) override { co_return; }
+    Platform::Async<std::optional<QString>> getSentenceWith(QString playbackClass) override {
+        classes.append(playbackClass);
+        if (next >= sentences.size()) {
+            co_return std::nullopt;
+        }
+        co_return sentences[next++];
+    }
+    QStringList sentences;
+    qsizetype next = 0;
+    QStringList classes;
+};
+
+struct SpeechCell final : ReaderPageCell {
+    std::shared_ptr<ReaderPageView> pageView() override { return page; }
+    Platform::Async<void> resetCurrentSentenceIndex() override {
+        page->next = 0;
+        ++resets;
+        co_return;
+    }
+    std::shared_ptr<SpeechPage> page = std::make_shared<SpeechPage>();
+    int resets = 0;
+};
+
+struct SpeechCenter final : ReaderContentViewController {
+    std::shared_ptr<ReaderPageCell> currentPage() const override { return cell; }
+    int currentPageNumber() const override { return pageNumber; }
+    std::shared_ptr<ReaderPageIndicatorView> pageIndicatorView() const override { return nullptr; }
+    std::shared_ptr<ReaderScrollScrubber> scrollScrubber() const override { return nullptr; }
+    bool hasCollectionView() const override { return true; }
+    void setCollectionViewBackgroundColor(std::optional<QColor>) override {}
+    void configureNavBar() override {}
+    void setScrollDirection(ScrollDirection) override {}
+    std::optional<QString> currentChapterHref() const override { return QStringLiteral("c%1.xhtml").arg(pageNumber); }
+    bool isLastPage() const override { return pageNumber == 2; }
+    Platform::Async<void> changePageToNext() override {
+        ++pageNumber;
+        cell = std::make_shared<SpeechCell>();
+        cell->page->sentences = {QStringLiteral("Second page.")};
+        co_return;
+    }
+    std::shared_ptr<SpeechCell> cell = std::make_shared<SpeechCell>();
+    int pageNumber = 1;
+};
+
+struct SpeechContainer final : ReaderContainerViewController {
+    std::shared_ptr<EPUBReader> reader() const override { return held; }
+    std::shared_ptr<ReaderContentViewController> centerViewController() const override { return center; }
+    std::shared_ptr<EPUBReader> held;
+    std::shared_ptr<SpeechCenter> center = std::make_shared<SpeechCenter>();
+};
+
+class Speech : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+        testbooks::BookFiles files;
+        files.manifest = QStringLiteral("<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>");
+        files.spine = QStringLiteral("<itemref idref=\"c\"/>");
+        files.extra.insert(QStringLiteral("OEBPS/c.xhtml"), "<html/>");
+        reader = EPUBReader::make(
+            std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/x/Talk.epub"), files.files()),
+            std::make_shared<ReaderConfiguration>(std::nullopt, false), dir.filePath(QStringLiteral("unzip")));
+        container->held = reader;
+        reader->setReaderContainer(container);
+        reader->registerDefaults(ReaderUserDefaults::standardDefaults());
+        book->metadata.language = QStringLiteral("fr");
+        container->center->cell->page->sentences = {QStringLiteral("One."), QStringLiteral("Two.")};
+        player = AudioPlayer::make(reader, book, {}, [this] { return synthesizer; });
+    }
+
+    void settle() { clock.advance(1ms); }
+    // What a page that has finished loading asks of the player.
+    void pageLoaded() {
+        Platform::Task<void>::on(Platform::MainActor::shared(), [p = player] { return p->readCurrentSentence(); });
+        settle();
+    }
+
+    Platform::Testing::TestClock clock;
+    QTemporaryDir dir;
+    std::shared_ptr<EPUBReader> reader;
+    std::shared_ptr<SpeechContainer> container = std::make_shared<SpeechContainer>();
+    ePUB::BookPtr book = std::make_shared<ePUB::Book>();
+    std::shared_ptr<FakeSynthesizer> synthesizer = std::make_shared<FakeSynthesizer>();
+    std::shared_ptr<AudioPlayer> player;
+};
+
+} // namespace
+
+TEST_F(Speech, ReadsSentenceBySentencePageByPageToTheEnd) {
+    player->play();
+    settle();
+    EXPECT_EQ(synthesizer->spoken, QStringList{QStringLiteral("One.")});
+    EXPECT_EQ(synthesizer->language, "fr");
+    EXPECT_EQ(synthesizer->rates, std::vector<float>{0.5f}) << "the stored rate index 1";
+    EXPECT_EQ(container->center->cell->page->classes.first(), "epub-media-overlay-playing");
+    EXPECT_TRUE(player->isTextToSpeech());
+
+    player->setRate(3); // from the next sentence on
+    synthesizer->finish();
+    settle();
+    synthesizer->finish(); // the page has no more: the next page
+    settle();
+    EXPECT_EQ(container->center->pageNumber, 2);
+    EXPECT_TRUE(player->playing());
+    pageLoaded();
+    synthesizer->finish();
+    settle();
+    EXPECT_EQ(synthesizer->spoken,
+              (QStringList{QStringLiteral("One."), QStringLiteral("Two."), QStringLiteral("Second page.")}));
+    EXPECT_EQ(synthesizer->rates, (std::vector<float>{0.5f, 0.56f, 0.56f}));
+    EXPECT_FALSE(player->playing()) << "the last page's end";
+    EXPECT_EQ(container->center->pageNumber, 2);
+}
+
+TEST_F(Speech, PauseResumesTheSameSentenceAndAPageTurnRestartsThePage) {
+    player->play();
+    settle();
+    player->pause();
+    EXPECT_FALSE(player->playing());
+    EXPECT_TRUE(synthesizer->paused);
+    player->togglePlay();
+    settle();
+    EXPECT_TRUE(player->playing());
+    EXPECT_EQ(synthesizer->resumes, 1);
+    EXPECT_EQ(synthesizer->spoken.size(), 1) << "the interrupted sentence goes on";
+
+    // A new page while a sentence is spoken: stopped after the word, read from the start.
+    pageLoaded();
+    EXPECT_EQ(container->center->cell->resets, 1);
+    EXPECT_EQ(synthesizer->spoken, (QStringList{QStringLiteral("One."), QStringLiteral("One.")}));
+}
+
+TEST_F(Speech, APageLoadNeverStartsSpeechBesideARecording) {
+    ePUB::SmilFile overlay;
+    book->smils->smils.insert(QStringLiteral("s.smil"), overlay);
+    pageLoaded();
+    EXPECT_TRUE(synthesizer->spoken.isEmpty());
+    EXPECT_FALSE(player->synthesizer());
+}
