@@ -86,11 +86,12 @@ Platform::Async<void> PDFContentView::render(std::shared_ptr<PDFPage> page) {
     m_fallBackTask = task;
     m_fallBackCompletionTask = Utilities::TaskStorage<void>::make(task);
 
-    co_await Platform::withCheckedThrowingContinuation<void>(
-        "render(page:)", [this, index](Platform::CheckedThrowingContinuation<void> continuation) {
-            m_renderComplete = continuation;
-            pageNavigator()->jump(std::max(index, 0), QPointF(), 0);
-        });
+    // Named first: g++ 12 mishandles a capturing lambda made inside a co_await expression.
+    auto body = [this, index](Platform::CheckedThrowingContinuation<void> continuation) {
+        m_renderComplete = continuation;
+        pageNavigator()->jump(std::max(index, 0), QPointF(), 0);
+    };
+    co_await Platform::withCheckedThrowingContinuation<void>("render(page:)", body);
 }
 
 void PDFContentView::visiblePagesChanged() {

@@ -32,7 +32,8 @@ struct ImageLoader::Gate {
     std::deque<Platform::CheckedContinuation<void>> waiting;
 
     Platform::Async<void> acquire() {
-        co_await Platform::withCheckedContinuation<void>("ImageLoader.acquire", [this](Platform::CheckedContinuation<void> c) {
+        // Named first: g++ 12 mishandles a capturing lambda made inside a co_await expression.
+        auto body = [this](Platform::CheckedContinuation<void> c) {
             std::unique_lock lock(mutex);
             if (running < limit) {
                 ++running;
@@ -41,7 +42,8 @@ struct ImageLoader::Gate {
             } else {
                 waiting.push_back(std::move(c));
             }
-        });
+        };
+        co_await Platform::withCheckedContinuation<void>("ImageLoader.acquire", body);
     }
     void release() {
         std::unique_lock lock(mutex);

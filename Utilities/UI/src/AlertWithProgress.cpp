@@ -269,21 +269,29 @@ void AlertWithProgress::dismiss(bool animated, std::function<void()> completion)
         });
 }
 
+// g++ 12 warns of a std::string move out of bounds when the label is moved into these two
+// coroutine frames with precompiled headers; the code is sound (a known false positive).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 Platform::Async<void> AlertWithProgress::presentAsync(QWidget* host, bool animated) {
     co_await Platform::MainActor::shared().enter();
-    co_await Platform::withCheckedContinuation<void>(
-        "present(on:animated:)", [this, host, animated](Platform::CheckedContinuation<void> continuation) {
-            present(host, animated, [continuation] { continuation.resume(); });
-        });
+    // Named first: g++ 12 mishandles a capturing lambda made inside a co_await expression.
+    auto body = [this, host, animated](Platform::CheckedContinuation<void> continuation) {
+        present(host, animated, [continuation] { continuation.resume(); });
+    };
+    co_await Platform::withCheckedContinuation<void>("present(on:animated:)", body);
 }
 
 Platform::Async<void> AlertWithProgress::dismissAsync(bool animated) {
     co_await Platform::MainActor::shared().enter();
-    co_await Platform::withCheckedContinuation<void>(
-        "dismiss(animated:)", [this, animated](Platform::CheckedContinuation<void> continuation) {
-            dismiss(animated, [continuation] { continuation.resume(); });
-        });
+    auto body = [this, animated](Platform::CheckedContinuation<void> continuation) {
+        dismiss(animated, [continuation] { continuation.resume(); });
+    };
+    co_await Platform::withCheckedContinuation<void>("dismiss(animated:)", body);
 }
+
+#pragma GCC diagnostic pop
 
 void AlertWithProgress::handleBackgroundTap() {
     if (onBackgroundTap) {
