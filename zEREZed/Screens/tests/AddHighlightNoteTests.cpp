@@ -23,24 +23,9 @@ struct NoteCell final : ReaderPageCell {
     int removals = 0;
 };
 
-struct NoteCenter final : ReaderContentViewController {
-    std::shared_ptr<ReaderPageCell> currentPage() const override { return cell; }
-    int currentPageNumber() const override { return 1; }
-    std::shared_ptr<ReaderPageIndicatorView> pageIndicatorView() const override { return nullptr; }
-    std::shared_ptr<ReaderScrollScrubber> scrollScrubber() const override { return nullptr; }
-    bool hasCollectionView() const override { return true; }
-    void setCollectionViewBackgroundColor(std::optional<QColor>) override {}
-    void configureNavBar() override {}
-    void setScrollDirection(ScrollDirection) override {}
-    std::shared_ptr<NoteCell> cell = std::make_shared<NoteCell>();
-};
+using NoteCenter = ScreensTest::FakeCenter<NoteCell>;
 
-struct NoteContainer final : ReaderContainerViewController {
-    std::shared_ptr<EPUBReader> reader() const override { return held; }
-    std::shared_ptr<ReaderContentViewController> centerViewController() const override { return center; }
-    std::shared_ptr<EPUBReader> held;
-    std::shared_ptr<NoteCenter> center = std::make_shared<NoteCenter>();
-};
+using NoteContainer = ScreensTest::FakeContainer<NoteCenter>;
 
 class NoteEditor : public ScreensTest::ReaderFixture {
 protected:

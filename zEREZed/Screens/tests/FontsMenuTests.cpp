@@ -22,24 +22,9 @@ struct FontsCell final : ReaderPageCell {
     std::shared_ptr<FontsPage> page = std::make_shared<FontsPage>();
 };
 
-struct FontsCenter final : ReaderContentViewController {
-    std::shared_ptr<ReaderPageCell> currentPage() const override { return cell; }
-    int currentPageNumber() const override { return 1; }
-    std::shared_ptr<ReaderPageIndicatorView> pageIndicatorView() const override { return nullptr; }
-    std::shared_ptr<ReaderScrollScrubber> scrollScrubber() const override { return nullptr; }
-    bool hasCollectionView() const override { return true; }
-    void setCollectionViewBackgroundColor(std::optional<QColor>) override {}
-    void configureNavBar() override {}
-    void setScrollDirection(ScrollDirection) override {}
-    std::shared_ptr<FontsCell> cell = std::make_shared<FontsCell>();
-};
+using FontsCenter = ScreensTest::FakeCenter<FontsCell>;
 
-struct FontsContainer final : ReaderContainerViewController {
-    std::shared_ptr<EPUBReader> reader() const override { return held; }
-    std::shared_ptr<ReaderContentViewController> centerViewController() const override { return center; }
-    std::shared_ptr<EPUBReader> held;
-    std::shared_ptr<FontsCenter> center = std::make_shared<FontsCenter>();
-};
+using FontsContainer = ScreensTest::FakeContainer<FontsCenter>;
 
 struct SizedFontsMenu final : FontsMenu {
     SizedFontsMenu(std::shared_ptr<ReaderConfiguration> configuration, std::shared_ptr<EPUBReader> reader)

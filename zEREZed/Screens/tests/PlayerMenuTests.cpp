@@ -29,27 +29,14 @@ struct MenuCell final : ReaderPageCell {
     std::shared_ptr<MenuPage> page = std::make_shared<MenuPage>();
 };
 
-struct MenuCenter final : ReaderContentViewController {
-    std::shared_ptr<ReaderPageCell> currentPage() const override { return cell; }
-    int currentPageNumber() const override { return 1; }
-    std::shared_ptr<ReaderPageIndicatorView> pageIndicatorView() const override { return nullptr; }
-    std::shared_ptr<ReaderScrollScrubber> scrollScrubber() const override { return nullptr; }
-    bool hasCollectionView() const override { return true; }
-    void setCollectionViewBackgroundColor(std::optional<QColor>) override {}
+struct MenuCenter final : ScreensTest::FakeCenter<MenuCell> {
     void configureNavBar() override { ++navBarStylings; }
-    void setScrollDirection(ScrollDirection) override {}
     void updateBarsStatus(bool hidden, bool indicator) override { barUpdates.append({hidden, indicator}); }
-    std::shared_ptr<MenuCell> cell = std::make_shared<MenuCell>();
     int navBarStylings = 0;
     QList<std::pair<bool, bool>> barUpdates;
 };
 
-struct MenuContainer final : ReaderContainerViewController {
-    std::shared_ptr<EPUBReader> reader() const override { return held; }
-    std::shared_ptr<ReaderContentViewController> centerViewController() const override { return center; }
-    std::shared_ptr<EPUBReader> held;
-    std::shared_ptr<MenuCenter> center = std::make_shared<MenuCenter>();
-};
+using MenuContainer = ScreensTest::FakeContainer<MenuCenter>;
 
 struct MenuPlayer final : ReaderAudioPlayer {
     void stop(bool) override {}
