@@ -1,3 +1,4 @@
+#include "ReaderFakes.h"
 #include "TestBooks.h"
 
 #include <zEREZed/AudioPlayer.h>
@@ -61,15 +62,7 @@ struct OverlayCell final : ReaderPageCell {
     std::shared_ptr<OverlayPage> page = std::make_shared<OverlayPage>();
 };
 
-struct OverlayCenter final : ReaderContentViewController {
-    std::shared_ptr<ReaderPageCell> currentPage() const override { return cell; }
-    int currentPageNumber() const override { return 1; }
-    std::shared_ptr<ReaderPageIndicatorView> pageIndicatorView() const override { return nullptr; }
-    std::shared_ptr<ReaderScrollScrubber> scrollScrubber() const override { return nullptr; }
-    bool hasCollectionView() const override { return true; }
-    void setCollectionViewBackgroundColor(std::optional<QColor>) override {}
-    void configureNavBar() override {}
-    void setScrollDirection(ScrollDirection) override {}
+struct OverlayCenter final : testbooks::FakeCenter<OverlayCell> {
     Platform::Async<void> changePageWithAudioMarkID(QString href, QString mark) override {
         marks.append(href + u'#' + mark);
         co_return;
@@ -78,17 +71,11 @@ struct OverlayCenter final : ReaderContentViewController {
         ++nextMoves;
         co_return;
     }
-    std::shared_ptr<OverlayCell> cell = std::make_shared<OverlayCell>();
     QStringList marks;
     int nextMoves = 0;
 };
 
-struct OverlayContainer final : ReaderContainerViewController {
-    std::shared_ptr<EPUBReader> reader() const override { return held; }
-    std::shared_ptr<ReaderContentViewController> centerViewController() const override { return center; }
-    std::shared_ptr<EPUBReader> held;
-    std::shared_ptr<OverlayCenter> center = std::make_shared<OverlayCenter>();
-};
+using OverlayContainer = testbooks::FakeContainer<OverlayCenter>;
 
 struct CountingPlayer final : AudioPlayer {
     CountingPlayer(std::shared_ptr<EPUBReader> reader, ePUB::BookPtr book, ClipAudioPlayerFactory factory)

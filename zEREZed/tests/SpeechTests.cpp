@@ -1,3 +1,4 @@
+#include "ReaderFakes.h"
 #include "TestBooks.h"
 
 #include <zEREZed/AudioPlayer.h>
@@ -82,15 +83,8 @@ struct SpeechCell final : ReaderPageCell {
     int resets = 0;
 };
 
-struct SpeechCenter final : ReaderContentViewController {
-    std::shared_ptr<ReaderPageCell> currentPage() const override { return cell; }
+struct SpeechCenter final : testbooks::FakeCenter<SpeechCell> {
     int currentPageNumber() const override { return pageNumber; }
-    std::shared_ptr<ReaderPageIndicatorView> pageIndicatorView() const override { return nullptr; }
-    std::shared_ptr<ReaderScrollScrubber> scrollScrubber() const override { return nullptr; }
-    bool hasCollectionView() const override { return true; }
-    void setCollectionViewBackgroundColor(std::optional<QColor>) override {}
-    void configureNavBar() override {}
-    void setScrollDirection(ScrollDirection) override {}
     std::optional<QString> currentChapterHref() const override { return QStringLiteral("c%1.xhtml").arg(pageNumber); }
     bool isLastPage() const override { return pageNumber == 2; }
     Platform::Async<void> changePageToNext() override {
@@ -99,16 +93,10 @@ struct SpeechCenter final : ReaderContentViewController {
         cell->page->sentences = {QStringLiteral("Second page.")};
         co_return;
     }
-    std::shared_ptr<SpeechCell> cell = std::make_shared<SpeechCell>();
     int pageNumber = 1;
 };
 
-struct SpeechContainer final : ReaderContainerViewController {
-    std::shared_ptr<EPUBReader> reader() const override { return held; }
-    std::shared_ptr<ReaderContentViewController> centerViewController() const override { return center; }
-    std::shared_ptr<EPUBReader> held;
-    std::shared_ptr<SpeechCenter> center = std::make_shared<SpeechCenter>();
-};
+using SpeechContainer = testbooks::FakeContainer<SpeechCenter>;
 
 class Speech : public ::testing::Test {
 protected:
