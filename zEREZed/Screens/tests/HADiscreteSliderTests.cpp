@@ -1,3 +1,5 @@
+#include "ScreensTestSupport.h"
+
 #include <zEREZed/Screens/HADiscreteSlider.h>
 
 #include <Platform/UI/CALayer.h>
@@ -103,7 +105,7 @@ TEST(HADiscreteSlider, TheFontsMenuSliderGeometry) {
     Platform::setTintColor(&slider, QColor(200, 200, 200));
     slider.show();
     const QImage image = host.grab().toImage();
-    image.save(QStringLiteral("DiscreteSlider.png"));
+    ScreensTest::keep(image, QStringLiteral("DiscreteSlider"));
     EXPECT_EQ(image.pixelColor(283, 27), QColor(200, 200, 200)) << "the last tick";
     EXPECT_EQ(image.pixelColor(100, 27).rgb(), QColor::fromHsvF(211.f / 360.f, 1, 1).rgb()) << "the filled track";
     slider.setParent(nullptr); // the slider lives on the stack, not in the host

@@ -1,3 +1,5 @@
+#include "ScreensTestSupport.h"
+
 #include <zEREZed/Screens/QuoteBackgrounds.h>
 
 #include <Platform/UI/UIWindowScene.h>
@@ -28,7 +30,7 @@ TEST(QuoteBackgrounds, TheEightBuiltInBackgrounds) {
     // The first gradient runs from the bottom-left corner to the top-right one; the others
     // from top to bottom.
     const QImage diagonal = backgrounds[5].image->image();
-    diagonal.scaled(64, 64).save(QStringLiteral("QuoteGradient.png"));
+    ScreensTest::keep(diagonal.scaled(64, 64), QStringLiteral("QuoteGradient"));
     const int last = diagonal.width() - 1;
     EXPECT_NEAR(diagonal.pixelColor(0, last).blue(), 0xC9, 3);
     EXPECT_NEAR(diagonal.pixelColor(last, 0).blue(), 0xC2, 3);

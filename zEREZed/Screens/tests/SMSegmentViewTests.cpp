@@ -1,3 +1,5 @@
+#include "ScreensTestSupport.h"
+
 #include <zEREZed/Screens/SMSegmentView.h>
 
 #include <Platform/UI/UIView.h>
@@ -57,7 +59,7 @@ TEST(SMSegmentView, SegmentsShareTheWidthAndSeparatorsLieInTheGaps) {
     // Look at it: three segments, the middle one selected, red separators in the gaps.
     view.selectSegment(view.segments()[1]);
     const QImage image = view.grab().toImage();
-    image.save(QStringLiteral("SegmentView.png"));
+    ScreensTest::keep(image, QStringLiteral("SegmentView"));
     EXPECT_EQ(image.pixelColor(97, 27), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(150, 5), QColor(Qt::darkGray));
     EXPECT_EQ(image.pixelColor(40, 5), QColor(Qt::white));

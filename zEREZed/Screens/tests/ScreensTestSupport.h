@@ -16,6 +16,13 @@
 
 namespace ScreensTest {
 
+/// Writes `image` to KAVIRO_TEST_PNG_DIR, when set, for a person to look at.
+inline void keep(const QImage& image, const QString& name) {
+    if (const QByteArray folder = qgetenv("KAVIRO_TEST_PNG_DIR"); !folder.isEmpty()) {
+        image.save(QString::fromLocal8Bit(folder) + u'/' + name + QStringLiteral(".png"));
+    }
+}
+
 /// A reader of a one-chapter book in memory, with its preferences in a file of the test's own.
 class ReaderFixture : public ::testing::Test {
 protected:
@@ -33,10 +40,10 @@ protected:
             configuration, dir.filePath(QStringLiteral("book")));
     }
 
-    /// Writes what `view` draws next to the test binary, for a person to look at.
+    /// What `view` draws; also written to KAVIRO_TEST_PNG_DIR, when set, for a person to look at.
     static QImage snapshot(QWidget& view, const QString& name) {
         QImage image = view.grab().toImage();
-        image.save(name + QStringLiteral(".png"));
+        keep(image, name);
         return image;
     }
 
