@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
@@ -23,6 +24,13 @@ class ReaderWebView {
 public:
     virtual ~ReaderWebView() = default;
     virtual QPointF contentOffset() const = 0;
+    /// The size of the scroll view's content; empty when unknown.
+    virtual QSizeF contentSize() const { return {}; }
+    /// Moves the scroll view's content offset.
+    virtual void setContentOffset(QPointF offset, bool animated) {
+        (void)offset;
+        (void)animated;
+    }
 };
 
 /// Renders one spine resource in a web view.
@@ -48,6 +56,12 @@ public:
     virtual Platform::Async<void> setMediaOverlayStyle(QString className) {
         (void)className;
         co_return;
+    }
+    /// Runs the page script removeHighlightById; its reply, none without a page or when the
+    /// script fails.
+    virtual Platform::Async<std::optional<QString>> removeHighlightById(QString highlightId) {
+        (void)highlightId;
+        co_return std::nullopt;
     }
 };
 
@@ -120,6 +134,15 @@ public:
     /// The direction of the pages' current scroll, and whether the user is dragging them.
     virtual ScrollScrubberDirection pageScrollDirection() const { return ScrollScrubberDirection::none; }
     virtual bool isScrolling() const { return false; }
+    /// The height of one screen page (0 before the screen is laid out).
+    virtual double pageHeight() const { return 0; }
+    /// Moves to page `page` (1-based) and then to the anchor `fragment` inside it.
+    virtual Platform::Async<void> changePageWithFragment(int page, QString fragment, bool animated) {
+        (void)page;
+        (void)fragment;
+        (void)animated;
+        co_return;
+    }
 };
 
 /// The root of the reader screen. Holds its reader strongly.
