@@ -7,6 +7,7 @@
 #include <Platform/Concurrency/MainActor.h>
 #include <Platform/Concurrency/Task.h>
 #include <Platform/UI/UICollectionViewLayout.h>
+#include <Platform/UI/UIGestureRecognizer.h>
 #include <Platform/UI/UIView.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -18,6 +19,7 @@
 #include <QTextCursor>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 namespace zEREZed {
@@ -150,6 +152,29 @@ void HighlightListViewController::viewDidLoad() {
     table->setDelegate(self);
     m_resizeFilter = std::make_unique<ResizeFilter>(*this);
     table->installEventFilter(m_resizeFilter.get());
+
+    // Swiping a row to the left deletes it: a drag mostly sideways over a quarter of the width.
+    std::weak_ptr<HighlightListViewController> weak = self;
+    // The row under the drag's start, shared by the copies of the action the recognizer runs.
+    auto start = std::make_shared<std::optional<Platform::IndexPath>>();
+    auto* swipe = new Platform::UIPanGestureRecognizer([weak, start](Platform::UIGestureRecognizer& recognizer) {
+        const auto list = weak.lock();
+        Platform::UITableView* table = list ? list->tableView() : nullptr;
+        if (!table) {
+            return;
+        }
+        auto& pan = static_cast<Platform::UIPanGestureRecognizer&>(recognizer);
+        if (pan.state() == Platform::UIGestureRecognizer::State::began) {
+            *start = table->indexPathForItem(table->contentPoint(pan.location(table) - pan.translation(table)));
+        } else if (pan.state() == Platform::UIGestureRecognizer::State::ended && *start) {
+            const QPointF moved = pan.translation(table);
+            if (-moved.x() > table->width() / 4.0 && std::abs(moved.y()) < -moved.x() / 2.0) {
+                list->commit(EditingStyle::delete_, **start);
+            }
+            start->reset();
+        }
+    });
+    Platform::addGestureRecognizer(table, swipe);
 }
 
 std::unique_ptr<QTextDocument> HighlightListViewController::passageDocument(const Highlight& highlight,

@@ -230,3 +230,33 @@ TEST_F(HighlightList, DeletingTakesTheRowAndThePagesMarkAway) {
     EXPECT_EQ(page().removedHighlights, QStringList{QStringLiteral("h0")});
     EXPECT_EQ(list->tableView()->numberOfRows(0), 0);
 }
+
+TEST_F(HighlightList, SwipingARowLeftDeletesIt) {
+    center().pageNumber = 9;
+    auto list = make({highlight(QStringLiteral("first"), 0), highlight(QStringLiteral("second"), 1)});
+    Platform::UITableView* table = list->tableView();
+    const auto drag = [&](QPointF from, QPointF to) {
+        const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, table->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(table, &event);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int step = 1; step <= 4; ++step) {
+            send(QEvent::MouseMove, from + (to - from) * step / 4.0, Qt::LeftButton);
+        }
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        settle();
+        clock.advance(1s); // the list springs back from a drag past its end
+    };
+    const double secondRow = list->tableView()->collectionViewLayout().frameForItem({0, 1})->center().y();
+    drag(QPointF(300, secondRow), QPointF(250, secondRow));
+    EXPECT_EQ(list->highlights.size(), 2) << "too short";
+    drag(QPointF(300, secondRow), QPointF(100, secondRow + 200));
+    EXPECT_EQ(list->highlights.size(), 2) << "mostly downwards";
+    drag(QPointF(100, secondRow), QPointF(300, secondRow));
+    EXPECT_EQ(list->highlights.size(), 2) << "to the right";
+    drag(QPointF(300, secondRow), QPointF(120, secondRow + 10));
+    ASSERT_EQ(list->highlights.size(), 1);
+    EXPECT_EQ(list->highlights[0]->content, "first");
+    EXPECT_EQ(center().turns.size(), 0u) << "a swipe is no choice";
+}
