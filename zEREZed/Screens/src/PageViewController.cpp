@@ -35,7 +35,12 @@ PageViewController::PageViewController(std::shared_ptr<EPUBReader> reader,
       m_config(std::move(readerConfig)),
       m_reader(std::move(reader)) {}
 
-PageViewController::~PageViewController() = default;
+PageViewController::~PageViewController() {
+    // The control is the bar's while the bar shows it; one never shown is still ours.
+    if (m_segmentedControl && !m_segmentedControl->parent()) {
+        delete m_segmentedControl.data();
+    }
+}
 
 void PageViewController::viewDidLoad() {
     Platform::UIPageViewController::viewDidLoad();

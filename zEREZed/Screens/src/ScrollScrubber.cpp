@@ -178,12 +178,16 @@ void ScrollScrubber::show() {
     if (m_alpha <= 0) {
         fadeSlider(1, showSpeed, [this] {
             cancelPendingHide();
-            scheduleHideTimer();
+            // A finger still on the slider keeps it shown; lifting it starts the hide timer.
+            if (!m_usingSlider) {
+                scheduleHideTimer();
+            }
         });
         return;
     }
     m_alpha = 1;
-    if (m_slider) {
+    // A fade-in under way goes on to its end.
+    if (m_slider && m_fade.state() != QAbstractAnimation::Running) {
         Platform::setAlpha(m_slider, 1);
     }
     if (!m_usingSlider) {

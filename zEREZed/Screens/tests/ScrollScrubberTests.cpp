@@ -217,9 +217,11 @@ TEST_F(ScrollScrubberTest, AFingerOnTheSliderKeepsItShown) {
     auto scrubber = make();
     scrubber->sliderTouchDown();
     EXPECT_TRUE(scrubber->usingSlider());
-    clock.advance(600ms);
+    clock.advance(300ms);
+    scrubber->show(); // a scroll during the fade-in
+    EXPECT_LT(Platform::alpha(scrubber->slider()), 1) << "the fade-in goes on";
+    clock.advance(300ms);
     EXPECT_EQ(Platform::alpha(scrubber->slider()), 1);
-    scrubber->show(); // a scroll while the finger is down
     clock.advance(5s);
     EXPECT_TRUE(scrubber->visible());
     EXPECT_FALSE(scrubber->hideTimerPending());
