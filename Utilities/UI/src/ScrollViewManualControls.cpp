@@ -52,6 +52,12 @@ ScrollViewManualControls::ScrollViewManualControls(Platform::UIScrollView* scrol
         if (!alive.expired())
             contentSizeChanged(newSize, oldSize);
     });
+    // The pull containers are placed in the view's own coordinates: a mirrored view's change
+    // of width moves them.
+    m_boundsObserver = Platform::observeBounds(scrollView, [this, alive](QWidget&) {
+        if (!alive.expired())
+            placePullContainers();
+    });
     m_navigationControlsHover = new Platform::UIHoverGestureRecognizer([this, alive](Platform::UIGestureRecognizer& hover) {
         if (alive.expired() || !m_navigationControlsContainer)
             return;
@@ -68,6 +74,7 @@ ScrollViewManualControls::ScrollViewManualControls(Platform::UIScrollView* scrol
 ScrollViewManualControls::~ScrollViewManualControls() {
     m_contentOffsetObserver.reset();
     m_contentSizeObserver.reset();
+    m_boundsObserver.reset();
     cleanup();
 }
 

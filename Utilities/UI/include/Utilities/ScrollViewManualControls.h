@@ -6,6 +6,7 @@
 
 #include <Platform/UI/UIGestureRecognizer.h>
 #include <Platform/UI/UIScrollView.h>
+#include <Platform/UI/UIView.h>
 
 #include <QColor>
 #include <QPointer>
@@ -114,6 +115,7 @@ private:
     QPointer<Platform::UIHoverGestureRecognizer> m_navigationControlsHover;
     std::shared_ptr<void> m_contentOffsetObserver;
     std::shared_ptr<void> m_contentSizeObserver;
+    std::shared_ptr<Platform::BoundsObservation> m_boundsObserver;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
