@@ -1,14 +1,8 @@
 #include <Fundrel/SFSymbol.h>
 
-#include "detail/Rendering.h"
-
-#include <Platform/Bundle.h>
-
-#include <QDir>
-#include <QImageReader>
+#include <Fundrel/SymbolIcons.h>
 
 #include <array>
-#include <cmath>
 
 namespace Fundrel {
 
@@ -251,23 +245,6 @@ const QHash<QString, SFSymbol>& casesByName()
     return cases;
 }
 
-// Its address names this library's code when the folder next to it is looked up.
-const char symbolSetFinder = 0;
-
-std::optional<QString> shippedSymbolFile(const QString& name)
-{
-    const std::optional<Platform::Bundle> library = Platform::Bundle::containing(&symbolSetFinder);
-    if (!library)
-        return std::nullopt;
-    const QDir symbolSet(library->bundlePath() + QStringLiteral("/Fundrel_Symbols.bundle"));
-    for (const QString& extension : {QStringLiteral("svg"), QStringLiteral("png")}) {
-        const QString path = symbolSet.filePath(name + u'.' + extension);
-        if (QFileInfo::exists(path))
-            return path;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 const QString& rawValue(SFSymbol symbol)
@@ -286,19 +263,9 @@ std::optional<SFSymbol> sfSymbol(const QString& rawValue)
 Platform::Image image(SFSymbol symbol, const std::optional<SymbolConfiguration>& configuration)
 {
     const double side = configuration.value_or(SymbolConfiguration{}).pointSize;
-    const double scale = detail::screenScale();
-    if (const std::optional<QString> file = shippedSymbolFile(rawValue(symbol))) {
-        QImageReader reader(*file);
-        reader.setScaledSize(QSize(int(std::ceil(side * scale)), int(std::ceil(side * scale))));
-        const QImage picture = reader.read();
-        if (!picture.isNull())
-            return Platform::Image(picture, scale);
-    }
-    return detail::render(QSizeF(side, side), scale, [side](QPainter& painter) {
-        const double inset = side * 0.1;
-        painter.setPen(QPen(Qt::black, std::max(1.0, side * 0.08)));
-        painter.drawRoundedRect(QRectF(inset, inset, side - 2 * inset, side - 2 * inset), side * 0.2, side * 0.2);
-    });
+    if (std::optional<Platform::Image> picture = symbolPicture(rawValue(symbol), side))
+        return *picture;
+    return symbolPicture(QStringLiteral("square.split.diagonal.2x2"), side).value_or(Platform::Image());
 }
 
 SFSymbol CodingTraits<SFSymbol>::decode(const Decoder& decoder)

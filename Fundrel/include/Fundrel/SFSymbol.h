@@ -258,10 +258,11 @@ struct SymbolConfiguration {
     double pointSize = 17;
 };
 
-/// The image of the symbol: "<name>.svg" or "<name>.png" from the symbol set shipped as
-/// "Fundrel_Symbols.bundle" next to the library, else a placeholder (an outlined rounded
-/// square), of `configuration`'s point size at the screen's scale. Never null for a
-/// finite positive size. Any thread.
+/// The image of the symbol, of `configuration`'s point size at the screen's scale: the icon
+/// theme's symbolic icon that stands for it, else our own drawing of it, else the fallback
+/// symbol "square.split.diagonal.2x2" (see SymbolIcons.h). Never null for a finite positive
+/// size. The theme is read on the main thread of a graphical program; elsewhere only our own
+/// drawings are used.
 Platform::Image image(SFSymbol symbol, const std::optional<SymbolConfiguration>& configuration = std::nullopt);
 
 /// A symbol codes as one text, its name; a name outside the catalogue fails decoding with

@@ -5,23 +5,62 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Platform {
 
 namespace {
+
 const char offsetProperty = 0;
+
+/// Calls the observers alive at the start (an observer may end observations, its own too).
+template <typename Function, typename... Arguments>
+void notify(std::vector<std::weak_ptr<Function>>& observers, const Arguments&... arguments) {
+    std::erase_if(observers, [](const auto& observer) { return observer.expired(); });
+    const auto alive = observers;
+    for (const auto& observer : alive) {
+        if (const auto change = observer.lock()) {
+            (*change)(arguments...);
+        }
+    }
 }
+
+/// How far a drag of `over` points past an edge moves the content: the platform's
+/// resistance, ever slower and never beyond the view's `extent`.
+double rubberBand(double over, double extent) {
+    if (!(extent > 0)) {
+        return 0;
+    }
+    const double along = (1 - 1 / (std::abs(over) * 0.55 / extent + 1)) * extent;
+    return over < 0 ? -along : along;
+}
+
+} // namespace
 
 UIScrollView::UIScrollView(QWidget* parent) : QWidget(parent), m_content(new QWidget(this)) {
     m_content->setObjectName("UIScrollViewContent");
 }
 
 void UIScrollView::setContentSize(QSizeF size) {
-    m_contentSize = size;
+    const QSizeF old = std::exchange(m_contentSize, size);
     m_content->resize(size.toSize().expandedTo(this->size()));
     placeContentView();
     layoutContent();
+    notify(m_sizeObservers, size, old);
+}
+
+std::shared_ptr<void> UIScrollView::observeContentOffset(std::function<void(QPointF)> change) {
+    auto observer = std::make_shared<std::function<void(QPointF)>>(std::move(change));
+    m_offsetObservers.push_back(observer);
+    return observer;
+}
+
+std::shared_ptr<void> UIScrollView::observeContentSize(std::function<void(QSizeF, QSizeF)> change) {
+    auto observer = std::make_shared<std::function<void(QSizeF, QSizeF)>>(std::move(change));
+    m_sizeObservers.push_back(observer);
+    return observer;
 }
 
 void UIScrollView::setContentInset(UIEdgeInsets inset) {
@@ -45,6 +84,7 @@ void UIScrollView::applyOffset(QPointF offset) {
         auto call = didScroll;
         call(*this);
     }
+    notify(m_offsetObservers, offset);
 }
 
 bool UIScrollView::isHorizontallyMirrored() const {
@@ -81,6 +121,47 @@ QPointF UIScrollView::clamped(QPointF offset) const {
     const double maxX = std::max(minX, m_contentSize.width() + m_contentInset.right - width());
     const double maxY = std::max(minY, m_contentSize.height() + m_contentInset.bottom - height());
     return QPointF(std::clamp(offset.x(), minX, maxX), std::clamp(offset.y(), minY, maxY));
+}
+
+QPointF UIScrollView::rubberBanded(QPointF offset) const {
+    const QPointF inside = clamped(offset);
+    // Only along an axis that scrolls: content larger than the view.
+    const bool horizontal = m_contentSize.width() + m_contentInset.left + m_contentInset.right > width();
+    const bool vertical = m_contentSize.height() + m_contentInset.top + m_contentInset.bottom > height();
+    return QPointF(horizontal ? inside.x() + rubberBand(offset.x() - inside.x(), width()) : inside.x(),
+                   vertical ? inside.y() + rubberBand(offset.y() - inside.y(), height()) : inside.y());
+}
+
+void UIScrollView::setScrollEnabled(bool enabled) {
+    m_scrollEnabled = enabled;
+    if (!enabled) {
+        // As the platform's pan recogniser, which is turned off with scrolling: the drag ends
+        // where it is.
+        m_tracking = false;
+        m_dragging = false;
+    }
+}
+
+void UIScrollView::endDragging() {
+    m_tracking = false;
+    m_dragging = false;
+    springBack();
+}
+
+void UIScrollView::springBack() {
+    const QPointF inside = clamped(m_contentOffset);
+    if (!m_bounces || inside == m_contentOffset) {
+        return;
+    }
+    // An ease-out move of the platform's bounce time stands in for its spring.
+    m_decelerating = true;
+    QPointer<UIScrollView> guard = this;
+    animate(0.3, 0, UIViewAnimationOptions::curveEaseOut, [this, inside] { applyOffset(inside); },
+            [guard](bool) {
+                if (guard) {
+                    guard->m_decelerating = false;
+                }
+            });
 }
 
 void UIScrollView::setZoomScale(double scale) {
@@ -150,7 +231,8 @@ void UIScrollView::mouseMoveEvent(QMouseEvent* event) {
     }
     if (m_dragging) {
         const QPointF along(isHorizontallyMirrored() ? -delta.x() : delta.x(), delta.y());
-        applyOffset(clamped(m_pressOffset - along));
+        const QPointF target = m_pressOffset - along;
+        applyOffset(m_bounces ? rubberBanded(target) : clamped(target));
     }
 }
 
@@ -173,6 +255,8 @@ void UIScrollView::mouseReleaseEvent(QMouseEvent* event) {
                         guard->m_decelerating = false;
                     }
                 });
+    } else if (dragged) {
+        springBack();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <Platform/UI/UINavigationController.h>
 
 #include "MainQueue.h"
+#include "PresentationHost.h"
 #include "UIViewControllerPrivate.h"
 
 #include <QWidget>
@@ -210,6 +211,10 @@ QSize UIViewController::preferredContentSize() const {
 
 void UIViewController::setPreferredContentSize(QSize size) {
     d->preferredContentSize = size;
+    // A shown pop-over follows the preferred size of its screen.
+    if (auto* host = dynamic_cast<detail::PresentationHost*>(d->host.data())) {
+        host->setPreferredSize(size);
+    }
     // Observers may end observations (their own too): call those alive at the start.
     std::erase_if(d->preferredContentSizeObservers, [](const auto& observer) { return observer.expired(); });
     const auto observers = d->preferredContentSizeObservers;

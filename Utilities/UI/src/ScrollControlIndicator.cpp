@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTransform>
 
+#include <cmath>
 #include <numbers>
 
 namespace Utilities {
@@ -36,9 +37,12 @@ void ScrollControlIndicator::setUpViews(const Platform::Image& image, Platform::
     if (m_background.isMaterial) {
         m_blurEffectView = new Platform::UIVisualEffectView(Platform::UIBlurEffect{m_backgroundBlurEffectStyle}, this);
         Platform::setTranslatesAutoresizingMaskIntoConstraints(m_blurEffectView, false);
-        Fundrel::pinEdgesToSuperview(m_blurEffectView);
-        if (const double radius = m_background.cornerRadius; radius != 0)
-            Fundrel::roundCorners(m_blurEffectView, Platform::UIRectCorner::allCorners, [radius] { return radius; });
+        m_blurEdges = Fundrel::pinEdgesToSuperview(m_blurEffectView);
+        if (const double radius = m_background.cornerRadius; radius != 0) {
+            QPointer<ScrollControlIndicator> self(this);
+            Fundrel::roundCorners(m_blurEffectView, Platform::UIRectCorner::allCorners,
+                                  [self, radius] { return self ? radius * self->m_scale : radius; });
+        }
     }
     // Only a quarter turn of some views is drawn by the view layer: the image itself is
     // turned, which draws the same arrow.
@@ -47,7 +51,8 @@ void ScrollControlIndicator::setUpViews(const Platform::Image& image, Platform::
     m_imageView->setRenderingMode(Platform::UIImageRenderingMode::alwaysTemplate);
     Platform::setTintColor(m_imageView, QColor(Qt::white));
     m_imageView->setContentMode(Platform::UIViewContentMode::scaleAspectFit);
-    Fundrel::pinEdgesToSuperview(m_imageView, insets);
+    m_insets = insets;
+    m_imageEdges = Fundrel::pinEdgesToSuperview(m_imageView, insets);
 
     QPointer<ScrollControlIndicator> self(this);
     Platform::addGestureRecognizer(this, new Platform::UITapGestureRecognizer([self](UIGestureRecognizer& tap) {
@@ -64,6 +69,35 @@ void ScrollControlIndicator::setUpViews(const Platform::Image& image, Platform::
 void ScrollControlIndicator::setTintColor(const QColor& color) {
     Platform::setTintColor(this, color);
     Platform::setTintColor(m_imageView, color);
+}
+
+void ScrollControlIndicator::setScale(double scale) {
+    if (!std::isfinite(scale) || scale < 0 || scale == m_scale)
+        return;
+    m_scale = scale;
+    applyScale();
+}
+
+void ScrollControlIndicator::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    applyScale();
+}
+
+void ScrollControlIndicator::applyScale() {
+    // Only a few transforms are drawn by the view layer: the scale is drawn by moving the
+    // edges of the image and the background toward the centre.
+    const double halfWidth = width() / 2.0, halfHeight = height() / 2.0;
+    const auto scaled = [this, halfWidth, halfHeight](const Platform::UIEdgeInsets& margins) {
+        return Platform::UIEdgeInsets{halfHeight - (halfHeight - margins.top) * m_scale,
+                                      halfWidth - (halfWidth - margins.left) * m_scale,
+                                      halfHeight - (halfHeight - margins.bottom) * m_scale,
+                                      halfWidth - (halfWidth - margins.right) * m_scale};
+    };
+    if (m_imageEdges)
+        m_imageEdges->update(scaled(m_insets));
+    if (m_blurEdges)
+        m_blurEdges->update(scaled({}));
+    Platform::layoutIfNeeded(this);
 }
 
 void ScrollControlIndicator::didHover(QPointF location, bool ended) {

@@ -10,6 +10,7 @@
 #include <Platform/Concurrency/MainActor.h>
 #include <Platform/Concurrency/Sleep.h>
 #include <Platform/Concurrency/Task.h>
+#include <Platform/UI/CALayer.h>
 #include <Platform/UI/UIView.h>
 #include <Platform/UI/UIViewAnimation.h>
 
@@ -17,6 +18,17 @@ namespace Utilities {
 
 using namespace ScrollControls;
 using State = Platform::UIGestureRecognizer::State;
+
+namespace {
+
+/// The scale transform of a pull container, kept on its layer and drawn by its arrow.
+void setArrowScale(QWidget* container, double scale) {
+    Platform::layer(container).setTransform(QTransform::fromScale(scale, scale));
+    if (auto* arrow = container->findChild<ScrollControlIndicator*>(QString(), Qt::FindDirectChildrenOnly))
+        arrow->setScale(scale);
+}
+
+} // namespace
 
 ScrollViewManualControls::PullControl ScrollViewManualControls::PullControl::withAction(std::function<void()> action) {
     return {Utilities::image(Fundrel::SFSymbol::chevronRight, std::nullopt), std::move(action)};
@@ -30,17 +42,22 @@ ScrollViewManualControls::ScrollViewManualControls(Platform::UIScrollView* scrol
     : m_scrollView(scrollView), m_customZoomingScrollView(customZoomingScrollView),
       m_customPanGestureRecognizer(customPanGestureRecognizer), m_navigationControl(std::move(navigationControl)),
       m_pullBeginControl(std::move(pullBeginControl)), m_pullEndControl(std::move(pullEndControl)) {
-    // The scroll view tells one closure of its moves: ours, which passes them on to the one
-    // it had. It reaches the controls through a flag that dies with them.
-    m_previousDidScroll = scrollView->didScroll;
-    m_lastContentSize = scrollView->contentSize();
+    // The observations reach the controls through a flag that dies with them.
     const std::weak_ptr<bool> alive = m_alive;
-    scrollView->didScroll = [this, alive, previous = m_previousDidScroll](Platform::UIScrollView& view) {
-        if (previous)
-            previous(view);
+    m_contentOffsetObserver = scrollView->observeContentOffset([this, alive](QPointF offset) {
         if (!alive.expired())
-            contentOffsetChanged();
-    };
+            contentOffsetChanged(offset);
+    });
+    m_contentSizeObserver = scrollView->observeContentSize([this, alive](QSizeF newSize, QSizeF oldSize) {
+        if (!alive.expired())
+            contentSizeChanged(newSize, oldSize);
+    });
+    // The pull containers are placed in the view's own coordinates: a mirrored view's change
+    // of width moves them.
+    m_boundsObserver = Platform::observeBounds(scrollView, [this, alive](QWidget&) {
+        if (!alive.expired())
+            placePullContainers();
+    });
     m_navigationControlsHover = new Platform::UIHoverGestureRecognizer([this, alive](Platform::UIGestureRecognizer& hover) {
         if (alive.expired() || !m_navigationControlsContainer)
             return;
@@ -55,9 +72,10 @@ ScrollViewManualControls::ScrollViewManualControls(Platform::UIScrollView* scrol
 }
 
 ScrollViewManualControls::~ScrollViewManualControls() {
+    m_contentOffsetObserver.reset();
+    m_contentSizeObserver.reset();
+    m_boundsObserver.reset();
     cleanup();
-    if (m_scrollView)
-        m_scrollView->didScroll = m_previousDidScroll;
 }
 
 void ScrollViewManualControls::cleanup() {
@@ -77,36 +95,67 @@ QWidget* ScrollViewManualControls::pullContainer(Indicator indicator) const {
     return indicator == Indicator::begin ? m_pullBeginIndicatorContainer.data() : m_pullEndIndicatorContainer.data();
 }
 
+QRectF ScrollViewManualControls::pullContainerContentFrame(Indicator indicator) const {
+    return indicator == Indicator::begin ? m_pullBeginContentFrame : m_pullEndContentFrame;
+}
+
+void ScrollViewManualControls::placePullContainers() {
+    if (!m_scrollView)
+        return;
+    const QPointF offset = m_scrollView->contentOffset();
+    const bool mirrored = m_scrollView->isHorizontallyMirrored();
+    for (const Indicator side : {Indicator::begin, Indicator::end}) {
+        if (QWidget* container = pullContainer(side)) {
+            const QRectF frame = pullContainerContentFrame(side).translated(-offset);
+            // A mirrored scroll view shows content x from its right edge. The container follows
+            // the offset as it is shown, also while the offset is animated.
+            Platform::performWithoutAnimation([&] {
+                Platform::setFrame(container, mirrored ? QRectF(m_scrollView->width() - frame.right(), frame.top(),
+                                                                frame.width(), frame.height())
+                                                       : frame);
+            });
+        }
+    }
+}
+
 ScrollControlIndicator* ScrollViewManualControls::navigationIndicator(Indicator indicator) const {
     return indicator == Indicator::begin ? m_navigationBeginIndicator.data() : m_navigationEndIndicator.data();
 }
 
-bool ScrollViewManualControls::isPanning() const {
+State ScrollViewManualControls::panState() const {
     if (m_customPanGestureRecognizer)
-        return m_customPanGestureRecognizer->state() != State::possible;
-    return m_scrollView && (m_scrollView->isDragging() || m_scrollView->isTracking());
+        return m_customPanGestureRecognizer->state();
+    return m_scrollView && m_scrollView->isDragging() ? State::changed : State::possible;
 }
 
-void ScrollViewManualControls::contentOffsetChanged() {
-    if (!m_scrollView)
-        return;
-    if (m_scrollView->contentSize() != m_lastContentSize) {
-        m_lastContentSize = m_scrollView->contentSize();
-        rebuildPullArrow(Indicator::begin);
-        rebuildPullArrow(Indicator::end);
-    }
-    if (resettingScroll)
+void ScrollViewManualControls::endPan() {
+    if (m_customPanGestureRecognizer)
+        m_customPanGestureRecognizer->setState(State::ended);
+    else if (m_scrollView)
+        m_scrollView->endDragging();
+}
+
+void ScrollViewManualControls::contentOffsetChanged(QPointF offset) {
+    placePullContainers();
+    if (!m_scrollView || resettingScroll)
         return;
     installNavigationControls();
-    if (!isPanning())
+    const State pan = panState();
+    if (pan == State::possible)
         return;
-    Platform::UIScrollView* zooming = m_customZoomingScrollView ? m_customZoomingScrollView.data() : m_scrollView.data();
-    if (zooming->isZooming() || (zooming->pinchGestureRecognizer() &&
-                                 zooming->pinchGestureRecognizer()->state() != State::possible))
+    const Platform::UIScrollView* zooming = m_customZoomingScrollView ? m_customZoomingScrollView.data() : m_scrollView.data();
+    if (zooming->isZooming() ||
+        (zooming->pinchGestureRecognizer() && zooming->pinchGestureRecognizer()->state() != State::possible))
         return;
-    if (m_customPanGestureRecognizer && m_customPanGestureRecognizer->state() == State::ended)
+    if (pan != State::ended)
+        handlePull(offset);
+}
+
+void ScrollViewManualControls::contentSizeChanged(QSizeF newSize, QSizeF oldSize) {
+    if (newSize.width() == oldSize.width() && newSize.height() == oldSize.height())
         return;
-    handlePull(m_scrollView->contentOffset());
+    rebuildPullArrow(Indicator::begin);
+    rebuildPullArrow(Indicator::end);
 }
 
 void ScrollViewManualControls::handlePull(QPointF offset) {
@@ -135,7 +184,7 @@ void ScrollViewManualControls::updateArrow(Indicator indicator, double distance)
         return;
     const ArrowAppearance appearance = arrowAppearance(distance);
     Platform::setAlpha(container, appearance.alpha);
-    container->setProperty("arrowScale", appearance.scale);
+    setArrowScale(container, appearance.scale);
 }
 
 void ScrollViewManualControls::finishPull(double resetDelay) {
@@ -145,27 +194,33 @@ void ScrollViewManualControls::finishPull(double resetDelay) {
     const bool bounces = m_scrollView->bounces();
     m_scrollView->setScrollEnabled(false);
     m_scrollView->setBounces(false);
-    if (m_customPanGestureRecognizer)
-        m_customPanGestureRecognizer->setState(State::ended);
+    endPan();
     m_scrollView->setContentOffset(offset, false);
     Fundrel::performNotificationHapticFeedback(Platform::UINotificationFeedbackType::success);
-    const std::weak_ptr<bool> alive = m_alive;
-    Platform::Task<void>::on(Platform::MainActor::shared(), [this, alive, resetDelay, scrollEnabled, bounces]() -> Platform::Async<void> {
+    // The restore needs only the views: it runs also when the controls are dropped meanwhile,
+    // so that the scroll view never stays frozen.
+    const QPointer<Platform::UIScrollView> scrollView = m_scrollView;
+    const QPointer<Platform::UIPanGestureRecognizer> customPan = m_customPanGestureRecognizer;
+    const bool ownPan = !m_customPanGestureRecognizer;
+    const QPointer<QWidget> beginContainer = m_pullBeginIndicatorContainer, endContainer = m_pullEndIndicatorContainer;
+    Platform::Task<void>::on(Platform::MainActor::shared(), [=]() -> Platform::Async<void> {
         try {
             co_await Platform::sleep(resetDelay);
         } catch (...) {
         }
-        // The controls may have gone meanwhile: then there is nothing left to restore.
-        if (alive.expired() || !m_scrollView)
+        if (!scrollView)
             co_return;
-        m_scrollView->setScrollEnabled(scrollEnabled);
-        m_scrollView->setBounces(bounces);
-        if (m_customPanGestureRecognizer)
-            m_customPanGestureRecognizer->setState(State::ended);
-        for (QWidget* container : {pullContainer(Indicator::begin), pullContainer(Indicator::end)}) {
+        scrollView->setScrollEnabled(scrollEnabled);
+        scrollView->setBounces(bounces);
+        // Ending the pan again lets content held past its edge spring back.
+        if (ownPan)
+            scrollView->endDragging();
+        else if (customPan)
+            customPan->setState(State::ended);
+        for (QWidget* container : {beginContainer.data(), endContainer.data()}) {
             if (container) {
                 Platform::setAlpha(container, 0);
-                container->setProperty("arrowScale", 1.0);
+                setArrowScale(container, 1);
             }
         }
     });
@@ -237,11 +292,14 @@ void ScrollViewManualControls::rebuildPullArrow(Indicator indicator) {
     if (!control || !m_scrollView)
         return;
     const IndicatorPosition position = indicator == Indicator::begin ? m_scrollBeginPosition : m_scrollEndPosition;
-    auto* container = new QWidget(m_scrollView->contentView());
-    Platform::setFrame(container, pullContainerFrame(position, m_scrollView->contentSize(), QSizeF(m_scrollView->size())));
+    // Beyond the content, so not in the content view, which clips what lies outside it.
+    auto* container = new QWidget(m_scrollView);
+    (indicator == Indicator::begin ? m_pullBeginContentFrame : m_pullEndContentFrame) =
+        pullContainerFrame(position, m_scrollView->contentSize(), QSizeF(m_scrollView->size()));
     Platform::setAlpha(container, 0);
     container->show();
     slot = container;
+    placePullContainers();
     const auto action = control->action;
     auto* arrow = new ScrollControlIndicator(control->image, pullArrowOrientation(position), ControlBackground::clear(),
                                              {5, 5, 5, 5}, action, container);
@@ -269,8 +327,9 @@ void ScrollViewManualControls::didHover(QPointF location) {
     if (!m_scrollView || !m_navigationControlsContainer)
         return;
     const QRectF visible = m_scrollView->visibleBounds();
-    for (QWidget* container : {pullContainer(Indicator::begin), pullContainer(Indicator::end)}) {
-        if (container && Platform::alpha(container) > 0 && Platform::frame(container).intersects(visible)) {
+    for (const Indicator side : {Indicator::begin, Indicator::end}) {
+        if (QWidget* container = pullContainer(side);
+            container && Platform::alpha(container) > 0 && pullContainerContentFrame(side).intersects(visible)) {
             Platform::setAlpha(m_navigationControlsContainer, 0);
             return;
         }
@@ -309,9 +368,11 @@ void ScrollViewManualControls::tapOrShowIndicator(Indicator indicator) {
     }
     m_scrollView->setContentOffset(reveal, true);
     const double distance = pullDistance(position, {reveal, m_scrollView->contentSize(), QSizeF(m_scrollView->size())});
-    updateArrow(indicator, distance);
     QPointer<PassthroughView> overlay = m_navigationControlsContainer;
-    Platform::animate(0.3, [overlay] {
+    const std::weak_ptr<bool> alive = m_alive;
+    Platform::animate(0.3, [this, alive, indicator, distance, overlay] {
+        if (!alive.expired())
+            updateArrow(indicator, distance);
         if (overlay)
             Platform::setAlpha(overlay, 0);
     });

@@ -64,6 +64,7 @@ TEST(NavigationTitleWithDetailView, TheDismissedPopoverReportsItsDetail) {
     window.show();
     NavigationTitleWithDetailView view(presenter->view());
     view.setTitle(QStringLiteral("Library"));
+    view.show();
     Platform::setFrame(&view, QRectF(300, 10, 200, 30));
     view.presenterViewController = presenter;
     auto detail = std::make_shared<Platform::UIViewController>();
@@ -79,8 +80,18 @@ TEST(NavigationTitleWithDetailView, TheDismissedPopoverReportsItsDetail) {
     const auto wrapper = presenter->presentedViewController();
     ASSERT_TRUE(wrapper);
     EXPECT_TRUE(wrapper->view()->isAncestorOf(detail->view()));
-    detail->setPreferredContentSize(QSize(320, 240));
-    EXPECT_EQ(wrapper->preferredContentSize(), QSize(320, 240)) << "the detail's size is passed on";
+    // The open pop-over follows every new preferred size of the detail.
+    for (const QSize size : {QSize(320, 240), QSize(260, 140)}) {
+        detail->setPreferredContentSize(size);
+        EXPECT_EQ(wrapper->preferredContentSize(), size) << "the detail's size is passed on";
+        EXPECT_EQ(wrapper->view()->size(), size) << "the pop-over resizes while open";
+        EXPECT_EQ(detail->view()->size(), size);
+    }
+    if (const QByteArray folder = qgetenv("UTILITIES_UI_PNG_DIR"); !folder.isEmpty()) {
+        Platform::setBackgroundColor(detail->view(), QColor(Qt::darkCyan));
+        Platform::setBackgroundColor(presenter->view(), QColor(Qt::darkGray));
+        window.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/navigation-title-popover.png"));
+    }
     EXPECT_FALSE(reported);
 
     presenter->dismiss(true);

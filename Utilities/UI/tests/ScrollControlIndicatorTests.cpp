@@ -96,3 +96,40 @@ TEST(ScrollControlIndicator, ATapRunsItsClosure) {
     UtilitiesUITest::click(&indicator, QPointF(15, 15));
     EXPECT_EQ(taps, 1);
 }
+
+TEST(ScrollControlIndicator, AScaleIsDrawnAboutTheCentre) {
+    // The drawn arrow's box (white pixels) for each scale: the image's 30 points shrink about
+    // the centre of the 40-point view; a material background shrinks with it.
+    struct Case { double scale; QRect arrowBox; };
+    QImage strip(3 * 40, 40, QImage::Format_ARGB32_Premultiplied);
+    int slot = 0;
+    for (const Case& c : {Case{1, QRect(5, 5, 30, 30)}, Case{0.75, QRect(9, 9, 22, 22)}, Case{0.5, QRect(12, 12, 15, 15)}}) {
+        ScrollControlIndicator indicator(arrow(), Orientation::pointingRight, ControlBackground::material(0), {5, 5, 5, 5}, {});
+        Platform::setFrame(&indicator, QRectF(0, 0, 40, 40));
+        Platform::setBackgroundColor(&indicator, QColor(Qt::darkGray));
+        indicator.setScale(c.scale);
+        Platform::layoutIfNeeded(&indicator);
+        EXPECT_EQ(Platform::frame(&indicator), QRectF(0, 0, 40, 40)) << "its frame stays";
+        // Views sit on whole points.
+        const auto near = [](QRectF a, QRectF b) {
+            return std::abs(a.left() - b.left()) <= 0.5 && std::abs(a.top() - b.top()) <= 0.5 &&
+                   std::abs(a.width() - b.width()) <= 1 && std::abs(a.height() - b.height()) <= 1;
+        };
+        const double side = 30 * c.scale, edge = 20 - side / 2;
+        EXPECT_TRUE(near(Platform::frame(indicator.imageView()), QRectF(edge, edge, side, side))) << c.scale;
+        EXPECT_TRUE(near(Platform::frame(indicator.blurEffectView()),
+                         QRectF(20 - 20 * c.scale, 20 - 20 * c.scale, 40 * c.scale, 40 * c.scale))) << c.scale;
+        const QImage image = indicator.grab().toImage();
+        QRect drawn;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor p = image.pixelColor(x, y); p.red() > 200 && p.green() > 200 && p.blue() > 200)
+                    drawn |= QRect(x, y, 1, 1);
+        EXPECT_LE(std::abs(drawn.left() - c.arrowBox.left()), 1) << c.scale;
+        EXPECT_LE(std::abs(drawn.width() - c.arrowBox.width()), 2) << c.scale;
+        EXPECT_LE(std::abs(drawn.height() - c.arrowBox.height()), 2) << c.scale;
+        QPainter(&strip).drawImage(40 * slot++, 0, image);
+    }
+    if (const QByteArray folder = qgetenv("UTILITIES_UI_PNG_DIR"); !folder.isEmpty())
+        strip.save(QDir(QString::fromLocal8Bit(folder)).filePath("indicator-scales.png"));
+}

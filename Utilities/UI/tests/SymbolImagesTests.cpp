@@ -113,4 +113,7 @@ TEST(SymbolImages, AColourIsDrawnForGood) {
     EXPECT_EQ(plain.image(), Utilities::image(SFSymbol::chevronRight, Fundrel::SymbolConfiguration{20}).image());
     const Platform::Image green = Utilities::image(SFSymbol::chevronRight, QColor(0, 200, 0), Fundrel::SymbolConfiguration{20});
     EXPECT_GT(opaquePixels(green.image(), QColor(0, 200, 0)), 5);
+    EXPECT_EQ(opaquePixels(green.image(), QColor(46, 52, 54)), 0) << "no pixel keeps the theme's colour";
+    const Platform::Image greenFallback = Utilities::image(SFSymbol::bubblesAndSparkles, QColor(0, 200, 0), Fundrel::SymbolConfiguration{20});
+    EXPECT_NE(green.image(), greenFallback.image()) << "the theme's icon, not the fallback";
 }

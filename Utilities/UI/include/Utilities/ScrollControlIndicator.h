@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Fundrel/LayoutPinning.h>
+
 #include <Platform/Image.h>
 #include <Platform/UI/UIGeometry.h>
 #include <Platform/UI/UIImageView.h>
@@ -43,13 +45,22 @@ public:
 
     void setTintColor(const QColor& color);
 
+    /// The indicator drawn scaled by `scale` about its centre, as a scale transform of its
+    /// layer would draw it (its frame and its tap area stay).
+    double scale() const { return m_scale; }
+    void setScale(double scale);
+
     /// The hover recognizer's report: `location` (0, 0), or a hover that ended, means the
     /// pointer has left.
     void didHover(QPointF location, bool ended);
     void handleTap();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void setUpViews(const Platform::Image& image, Platform::UIEdgeInsets insets);
+    void applyScale();
 
     Orientation m_orientation;
     ControlBackground m_background;
@@ -58,6 +69,10 @@ private:
     Platform::UIVisualEffectView* m_blurEffectView = nullptr;
     Platform::UIImageView* m_imageView = nullptr;
     bool m_isInHoverState = false;
+    Platform::UIEdgeInsets m_insets;
+    double m_scale = 1;
+    std::optional<Fundrel::AnchorConstraints> m_imageEdges;
+    std::optional<Fundrel::AnchorConstraints> m_blurEdges;
 };
 
 } // namespace Utilities

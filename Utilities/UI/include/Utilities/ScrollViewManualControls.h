@@ -6,6 +6,7 @@
 
 #include <Platform/UI/UIGestureRecognizer.h>
 #include <Platform/UI/UIScrollView.h>
+#include <Platform/UI/UIView.h>
 
 #include <QColor>
 #include <QPointer>
@@ -67,12 +68,16 @@ public:
     void setScrollEndPosition(IndicatorPosition position);
     bool resettingScroll = false;
 
+    /// A pull arrow's container: a view of the scroll view itself that moves with the content
+    /// (the content view draws nothing beyond the content); its frame in content coordinates.
     QWidget* pullContainer(Indicator indicator) const;
+    QRectF pullContainerContentFrame(Indicator indicator) const;
     ScrollControlIndicator* navigationIndicator(Indicator indicator) const;
     PassthroughView* navigationControlsContainer() const { return m_navigationControlsContainer; }
 
-    /// What the scroll view reports: a new offset (and content size).
-    void contentOffsetChanged();
+    /// What the scroll view's observations report: a new offset; a new and the old content size.
+    void contentOffsetChanged(QPointF offset);
+    void contentSizeChanged(QSizeF newSize, QSizeF oldSize);
     void didHover(QPointF location);
 
 private:
@@ -83,7 +88,12 @@ private:
     void installNavigationControls();
     void makeNavigationButton(Indicator indicator);
     void rebuildPullArrow(Indicator indicator);
-    bool isPanning() const;
+    /// Puts the pull containers where their content frames are shown now.
+    void placePullContainers();
+    /// The pan recogniser's state, the custom one's or the scroll view's own (possible while
+    /// no drag is in progress, changed while one is, ended when it was ended).
+    Platform::UIGestureRecognizer::State panState() const;
+    void endPan();
 
     QPointer<Platform::UIScrollView> m_scrollView;
     QPointer<Platform::UIScrollView> m_customZoomingScrollView;
@@ -97,12 +107,15 @@ private:
     IndicatorPosition m_scrollEndPosition = IndicatorPosition::trailing;
     QPointer<QWidget> m_pullBeginIndicatorContainer;
     QPointer<QWidget> m_pullEndIndicatorContainer;
+    QRectF m_pullBeginContentFrame;
+    QRectF m_pullEndContentFrame;
     QPointer<ScrollControlIndicator> m_navigationBeginIndicator;
     QPointer<ScrollControlIndicator> m_navigationEndIndicator;
     QPointer<PassthroughView> m_navigationControlsContainer;
     QPointer<Platform::UIHoverGestureRecognizer> m_navigationControlsHover;
-    std::function<void(Platform::UIScrollView&)> m_previousDidScroll;
-    QSizeF m_lastContentSize;
+    std::shared_ptr<void> m_contentOffsetObserver;
+    std::shared_ptr<void> m_contentSizeObserver;
+    std::shared_ptr<Platform::BoundsObservation> m_boundsObserver;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -11,19 +11,11 @@
 
 namespace Utilities {
 
-/// The system's symbol lookup on this platform: the freedesktop icon theme the program uses
-/// ("Adwaita", Debian's, set as the theme when none is found) under the icon name that stands
-/// for the symbol; nothing for a symbol without one. The fallback symbol
-/// "square.split.diagonal.2x2" is drawn here and always found.
+/// The system's symbol lookup on this platform (Fundrel's symbol icons): the icon theme's
+/// symbolic icon that stands for the symbol, else our own drawing; nothing for a symbol with
+/// neither. The fallback symbol "square.split.diagonal.2x2" is always found.
 std::optional<Platform::Image> systemImageNamed(const QString& name,
                                                 const std::optional<Fundrel::SymbolConfiguration>& configuration);
-
-/// The freedesktop icon name that stands for a system symbol name, if any.
-std::optional<QString> freedesktopIconName(const QString& symbolName);
-
-/// Makes sure an icon theme with the freedesktop symbolic icons is in use: "Adwaita" when the
-/// current theme is not installed. Main thread.
-void useSymbolIconTheme();
 
 /// The symbol's image; never fails. A symbol the system lacks is reported to the crash
 /// reporter as a non-fatal `UIError` (code sfSymbolDoesNotExist, domain "SFSymbols", user

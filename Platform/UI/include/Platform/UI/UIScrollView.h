@@ -7,6 +7,10 @@
 #include <QSizeF>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace Platform {
 
 /// A view that shows a part of a larger content: the content view moves by the content
@@ -44,12 +48,17 @@ public:
 
     bool isPagingEnabled() const { return m_paging; }
     void setPagingEnabled(bool paging) { m_paging = paging; }
-    /// Whether the content springs back past its edges; kept for the screens that set it
-    /// (the desktop's scrolling stops at the edges).
+    /// Whether a drag may pull the content past its edges (with growing resistance, on an
+    /// axis along which the content is larger than the view) and it springs back when the drag
+    /// ends. The wheel stops at the edges.
     bool bounces() const { return m_bounces; }
     void setBounces(bool bounces) { m_bounces = bounces; }
     bool isScrollEnabled() const { return m_scrollEnabled; }
-    void setScrollEnabled(bool enabled) { m_scrollEnabled = enabled; }
+    /// Turning scrolling off also ends a drag in progress.
+    void setScrollEnabled(bool enabled);
+    /// Ends a drag as the end of the platform's pan does: tracking and dragging stop and,
+    /// with bouncing on, content pulled past its edges springs back.
+    void endDragging();
 
     /// The user touches the content (tracking), has dragged it (dragging), or it still moves
     /// after a drag (decelerating); zooming while a pinch changes the zoom.
@@ -68,6 +77,11 @@ public:
 
     /// Called after every change of the offset (the delegate's "did scroll").
     std::function<void(UIScrollView&)> didScroll;
+    /// Observation of the offset and of the content size: `change` gets every new offset
+    /// (after `didScroll`), or the new and the old size at every assignment, while the
+    /// returned token lives.
+    std::shared_ptr<void> observeContentOffset(std::function<void(QPointF)> change);
+    std::shared_ptr<void> observeContentSize(std::function<void(QSizeF newSize, QSizeF oldSize)> change);
 
 protected:
     /// Lays out what depends on the visible part; called after the offset or size changes.
@@ -84,6 +98,9 @@ protected:
 private:
     void applyOffset(QPointF offset);
     QPointF clamped(QPointF offset) const;
+    /// A dragged offset: past an edge, only part of the way, the less the farther.
+    QPointF rubberBanded(QPointF offset) const;
+    void springBack();
 
     QWidget* m_content;
     QSizeF m_contentSize;
@@ -102,6 +119,8 @@ private:
     UIPinchGestureRecognizer* m_pinch = nullptr;
     QPointF m_pressPoint;
     QPointF m_pressOffset;
+    std::vector<std::weak_ptr<std::function<void(QPointF)>>> m_offsetObservers;
+    std::vector<std::weak_ptr<std::function<void(QSizeF, QSizeF)>>> m_sizeObservers;
 };
 
 } // namespace Platform
