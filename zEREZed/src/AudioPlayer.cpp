@@ -136,9 +136,7 @@ void AudioPlayer::setPlaybackState(NowPlayingPlaybackState state) {
 
 void AudioPlayer::refreshNowPlayingLater() {
     Platform::Task<void>::on(Platform::MainActor::shared(), [weak = weak_from_this()]() -> Platform::Async<void> {
-        if (const auto self = weak.lock()) {
-            co_await self->updateNowPlayingInfo();
-        }
+        co_await refreshNowPlaying(weak);
     });
 }
 

@@ -51,13 +51,31 @@ Platform::Async<std::optional<Platform::Image>> readCoverImage(ePUB::ResourcePtr
 } // namespace
 
 Platform::Async<void> AudioPlayer::updateNowPlayingInfo() {
-    const auto keepAlive = shared_from_this();
+    return refreshNowPlaying(weak_from_this());
+}
+
+Platform::Async<void> AudioPlayer::refreshNowPlaying(std::weak_ptr<AudioPlayer> weak) {
+    // The player is held only while it is worked on, never across the cover's read: a closed
+    // book's player goes at once, and a refresh that finds it gone publishes nothing.
+    ePUB::ResourcePtr cover;
+    if (const auto self = weak.lock(); self && self->m_nowPlaying && self->m_book) {
+        cover = self->m_book->coverImage;
+    } else if (!self) {
+        co_return;
+    }
+    std::optional<Platform::Image> picture;
+    if (cover) {
+        picture = co_await readCoverImage(cover);
+    }
+    if (const auto self = weak.lock()) {
+        self->publishNowPlayingInfo(picture);
+    }
+}
+
+void AudioPlayer::publishNowPlayingInfo(const std::optional<Platform::Image>& cover) {
     NowPlayingInfo info;
-    if (m_nowPlaying && m_book && m_book->coverImage) {
-        const std::optional<Platform::Image> cover = co_await readCoverImage(m_book->coverImage);
-        if (cover && !cover->isNull()) {
-            info.artwork = NowPlayingArtwork{cover->size(), *cover};
-        }
+    if (cover && !cover->isNull()) {
+        info.artwork = NowPlayingArtwork{cover->size(), *cover};
     }
     if (m_book) {
         info.albumTitle = m_book->title();

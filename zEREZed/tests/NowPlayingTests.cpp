@@ -4,6 +4,7 @@
 
 #include <zEREZed/AudioPlayer.h>
 #include <zEREZed/EPUBReader.h>
+#include <zEREZed/EPUBResource.h>
 
 #include <Platform/Concurrency/TestClock.h>
 #include <Platform/Concurrency/Testing.h>
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 using namespace zEREZed;
 using namespace std::chrono_literals;
@@ -254,4 +257,25 @@ TEST_F(NowPlaying, TheHandlersGoWithThePlayer) {
     EXPECT_EQ(screen().cell->page->playAudioCalls, 0);
     EXPECT_TRUE(clips[0]->playingNow) << "nothing paused the recording";
     EXPECT_EQ(nowPlaying->infos.size(), 1u);
+}
+
+TEST_F(NowPlaying, ARefreshReadingTheCoverDoesNotKeepThePlayer) {
+    // The resource actor is held busy, so the refresh waits in the cover's read.
+    std::promise<void> release;
+    const auto busy = Platform::Task<void>::on(EPUBResource::shared(), [released = release.get_future().share()] {
+        released.wait();
+    });
+    auto player = makePlayer();
+    clock.advance(1ms);
+    const std::weak_ptr<AudioPlayer> weak = player;
+    player.reset();
+    EXPECT_TRUE(weak.expired());
+    release.set_value();
+    ASSERT_TRUE(eventually([&] { return busy.isFinished(); }));
+    // The read ends and finds no player to publish for.
+    const auto after = Platform::Task<void>::on(EPUBResource::shared(), [] {});
+    ASSERT_TRUE(eventually([&] { return after.isFinished(); }));
+    clock.advance(1ms);
+    EXPECT_TRUE(nowPlaying->infos.empty());
+    EXPECT_EQ(nowPlaying->listeners, 0);
 }

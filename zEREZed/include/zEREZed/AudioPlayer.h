@@ -151,6 +151,8 @@ private:
     std::shared_ptr<ClipAudioPlayer> makePlayerFor(const QString& audioSource);
     void startPlayerTimer();
     void refreshNowPlayingLater();
+    static Platform::Async<void> refreshNowPlaying(std::weak_ptr<AudioPlayer> weak);
+    void publishNowPlayingInfo(const std::optional<Platform::Image>& cover);
     /// `playing`, told to the now-playing centre.
     void setPlaybackState(NowPlayingPlaybackState state);
 
