@@ -69,9 +69,9 @@ protected:
         smil->id = QStringLiteral("s1");
         smil->relativeHref = QStringLiteral("OEBPS/Audio/ch1.smil");
         book->resources.add(smil);
-        book->smils->smils.insert(*smil->href,
-                                  ePUB::SmilFile{smil, {testbooks::clip(QStringLiteral("ch1.xhtml#p1"), QStringLiteral("a.mp3"),
-                                                                        QStringLiteral("0:00:00"), QStringLiteral("0:00:02"))}});
+        const auto onlyClip = testbooks::clip(QStringLiteral("ch1.xhtml#p1"), QStringLiteral("a.mp3"),
+                                              QStringLiteral("0:00:00"), QStringLiteral("0:00:02"));
+        book->smils->smils.insert(*smil->href, ePUB::SmilFile{smil, {onlyClip}});
         book->flatTableOfContents = {std::make_shared<ePUB::TOCReference>(QStringLiteral("One"), one, std::nullopt),
                                      std::make_shared<ePUB::TOCReference>(QStringLiteral("Two"), two, std::nullopt)};
     }

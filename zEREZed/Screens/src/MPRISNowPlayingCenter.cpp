@@ -61,7 +61,8 @@ QString mprisPlaybackStatus(NowPlayingPlaybackState state) {
 
 MPRISNowPlayingCenter::MPRISNowPlayingCenter(QString identity, QDBusConnection connection)
     : m_identity(std::move(identity)), m_connection(std::move(connection)),
-      m_serviceName(QStringLiteral("org.mpris.MediaPlayer2.zerezed.instance%1").arg(QCoreApplication::applicationPid())),
+      m_serviceName(
+          QStringLiteral("org.mpris.MediaPlayer2.zerezed.instance%1").arg(QCoreApplication::applicationPid())),
       m_self(std::make_shared<MPRISNowPlayingCenter*>(this)) {
     if (m_identity.isEmpty()) {
         m_identity = QCoreApplication::applicationName();
@@ -102,7 +103,8 @@ void MPRISNowPlayingCenter::registerOnBus() {
     new detail::MPRISRootAdaptor(m_root.get(), *this);
     new detail::MPRISPlayerAdaptor(m_root.get(), *this);
     if (!m_connection.registerObject(objectPath, m_root.get())) {
-        qCWarning(mprisLog, "Could not offer the now-playing object: %s", qPrintable(m_connection.lastError().message()));
+        qCWarning(mprisLog, "Could not offer the now-playing object: %s",
+                  qPrintable(m_connection.lastError().message()));
         m_root.reset();
         return;
     }
