@@ -16,6 +16,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDir>
@@ -204,12 +205,34 @@ TEST_F(MPRISOnAPrivateBus, AnswersWithTheBookAndObeysPlayAndPause) {
     EXPECT_EQ(property(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Identity")).toString(),
               QStringLiteral("Kaviro reader"));
 
+    // Every property the two interfaces must have, in its bus type.
+    const auto all = [&](const QString& interface) {
+        const QDBusMessage reply =
+            call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"), {interface});
+        return qdbus_cast<QVariantMap>(reply.arguments().value(0).value<QDBusArgument>());
+    };
+    const QStringList rootProperties{QStringLiteral("CanQuit"), QStringLiteral("CanRaise"),
+                                     QStringLiteral("HasTrackList"), QStringLiteral("Identity"),
+                                     QStringLiteral("SupportedMimeTypes"), QStringLiteral("SupportedUriSchemes")};
+    EXPECT_EQ(all(QStringLiteral("org.mpris.MediaPlayer2")).keys(), rootProperties);
+    const QVariantMap playerProperties = all(playerInterface);
+    for (const char* name : {"CanControl", "CanGoNext", "CanGoPrevious", "CanPause", "CanPlay", "CanSeek",
+                             "MaximumRate", "Metadata", "MinimumRate", "PlaybackStatus", "Position", "Rate",
+                             "Volume"}) {
+        EXPECT_TRUE(playerProperties.contains(QString::fromLatin1(name))) << name;
+    }
+    EXPECT_EQ(playerProperties.value(QStringLiteral("Position")).metaType(), QMetaType::fromType<qlonglong>());
+    EXPECT_EQ(playerProperties.value(QStringLiteral("MinimumRate")).toDouble(), 0.5);
+    EXPECT_EQ(playerProperties.value(QStringLiteral("MaximumRate")).toDouble(), 2.0);
+
     // The first refresh publishes the book and enables the commands.
     ASSERT_TRUE(runUntil([&] { return player->registeredCommands(); }));
     const QVariantMap shown = metadata();
     EXPECT_EQ(shown.value(QStringLiteral("xesam:album")).toString(), QStringLiteral("Talk"));
     EXPECT_EQ(shown.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Chapter One"));
     EXPECT_EQ(shown.value(QStringLiteral("xesam:artist")).toStringList(), QStringList{QStringLiteral("Ann")});
+    EXPECT_EQ(shown.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>().path(),
+              QStringLiteral("/zEREZed/NowPlaying"));
     EXPECT_EQ(QImage(QUrl(shown.value(QStringLiteral("mpris:artUrl")).toString()).toLocalFile()).size(), QSize(4, 3));
     EXPECT_TRUE(property(playerInterface, QStringLiteral("CanPlay")).toBool());
     EXPECT_EQ(property(playerInterface, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
@@ -219,8 +242,11 @@ TEST_F(MPRISOnAPrivateBus, AnswersWithTheBookAndObeysPlayAndPause) {
     ASSERT_TRUE(runUntil([&] { return container->center->cell->page->playAudioCalls == 1; }));
     player->playAudio(QStringLiteral("ch1.xhtml"), QStringLiteral("p1"));
     ASSERT_EQ(clips.size(), 1u);
+    clips[0]->length = 2.5;
     EXPECT_TRUE(clips[0]->playingNow);
     EXPECT_EQ(property(playerInterface, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
+    // The recording's length comes with its refresh.
+    EXPECT_TRUE(runUntil([&] { return metadata().value(QStringLiteral("mpris:length")).toLongLong() == 2500000; }));
 
     EXPECT_EQ(call(playerInterface, QStringLiteral("Pause")).type(), QDBusMessage::ReplyMessage);
     EXPECT_FALSE(player->playing());

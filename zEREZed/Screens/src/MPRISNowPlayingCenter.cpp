@@ -4,12 +4,15 @@
 
 #include <zEREZed/AudioPlayer.h>
 
+#include <Platform/Concurrency/Clock.h>
+
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zEREZed {
@@ -131,11 +134,16 @@ void MPRISNowPlayingCenter::unregisterFromBus() {
 
 void MPRISNowPlayingCenter::setNowPlayingInfo(const NowPlayingInfo& info) {
     m_info = info;
+    m_positionBase = info.elapsedPlaybackTime.value_or(0);
+    m_positionSince = Platform::Clock::seconds();
     updateArtFile();
     publishChanges();
 }
 
 void MPRISNowPlayingCenter::setPlaybackState(NowPlayingPlaybackState state) {
+    // The position stands still from a pause on, and moves again from a new start.
+    m_positionBase = double(position()) / 1e6;
+    m_positionSince = Platform::Clock::seconds();
     m_state = state;
     publishChanges();
 }
@@ -190,7 +198,16 @@ double MPRISNowPlayingCenter::rate() const {
 }
 
 qint64 MPRISNowPlayingCenter::position() const {
-    const double seconds = m_info.elapsedPlaybackTime.value_or(0);
+    if (!m_info.elapsedPlaybackTime) {
+        return 0;
+    }
+    double seconds = m_positionBase;
+    if (m_state == NowPlayingPlaybackState::playing) {
+        seconds += rate() * (Platform::Clock::seconds() - m_positionSince);
+    }
+    if (m_info.playbackDuration && std::isfinite(*m_info.playbackDuration)) {
+        seconds = std::min(seconds, *m_info.playbackDuration);
+    }
     return std::isfinite(seconds) && seconds > 0 ? qint64(std::llround(seconds * 1e6)) : 0;
 }
 

@@ -1,5 +1,7 @@
 #include <zEREZed/Screens/MPRISNowPlayingCenter.h>
 
+#include <Platform/Concurrency/TestClock.h>
+
 #include <QDBusObjectPath>
 #include <QFile>
 #include <QImage>
@@ -10,6 +12,7 @@
 #include <cmath>
 
 using namespace zEREZed;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -86,15 +89,33 @@ TEST(MPRISNowPlayingCenter, WithoutABusItStillHoldsCommandsAndFigures) {
     EXPECT_EQ(plays, 1);
 
     EXPECT_EQ(center.rate(), 1.0) << "nothing recorded plays";
+    center.endReceivingRemoteControlEvents();
+}
+
+TEST(MPRISNowPlayingCenter, ThePositionMovesAtTheRateOnlyWhilePlaying) {
+    Platform::Testing::TestClock clock;
+    MPRISNowPlayingCenter center = offTheBus();
+    center.setPlaybackState(NowPlayingPlaybackState::playing);
     NowPlayingInfo info;
     info.playbackRate = 1.5;
     info.elapsedPlaybackTime = 2.25;
+    info.playbackDuration = 5;
     center.setNowPlayingInfo(info);
-    center.setPlaybackState(NowPlayingPlaybackState::paused);
     EXPECT_EQ(center.rate(), 1.5);
     EXPECT_EQ(center.position(), 2250000);
+    clock.advance(1s);
+    EXPECT_EQ(center.position(), 3750000);
+    center.setPlaybackState(NowPlayingPlaybackState::paused);
     EXPECT_EQ(center.playbackStatus(), QStringLiteral("Paused"));
-    center.endReceivingRemoteControlEvents();
+    clock.advance(1s);
+    EXPECT_EQ(center.position(), 3750000) << "a pause holds it";
+    center.setPlaybackState(NowPlayingPlaybackState::playing);
+    clock.advance(10s);
+    EXPECT_EQ(center.position(), 5000000) << "never past the end";
+
+    info.elapsedPlaybackTime.reset();
+    center.setNowPlayingInfo(info);
+    EXPECT_EQ(center.position(), 0) << "speech has no position";
 }
 
 TEST(MPRISNowPlayingCenter, TheCoverIsAFileWrittenOncePerPicture) {

@@ -62,7 +62,8 @@ public:
     QVariantMap metadata() const;
     /// The recording's rate; 1 for speech or nothing.
     double rate() const;
-    /// The position at the last refresh, in microseconds.
+    /// The position in microseconds: the one of the last refresh, moved on at the rate while
+    /// playing (as far as the recording's length), as the desktop expects it to be kept.
     qint64 position() const;
 
 private:
@@ -84,6 +85,9 @@ private:
     int m_listeners = 0;
     NowPlayingInfo m_info;
     NowPlayingPlaybackState m_state = NowPlayingPlaybackState::stopped;
+    /// The position (seconds) at `m_positionSince` (Platform::Clock seconds).
+    double m_positionBase = 0;
+    double m_positionSince = 0;
     std::map<RemoteCommand, std::map<int, std::function<RemoteCommandHandlerStatus()>>> m_handlers;
     int m_lastHandlerId = 0;
     std::unique_ptr<QTemporaryDir> m_artFolder;
