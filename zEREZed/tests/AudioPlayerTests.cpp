@@ -27,17 +27,7 @@ namespace {
 class MediaOverlayPlayback : public ::testing::Test {
 protected:
     void SetUp() override {
-        Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
-        testbooks::BookFiles files;
-        files.manifest = QStringLiteral("<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>");
-        files.spine = QStringLiteral("<itemref idref=\"c\"/>");
-        files.extra.insert(QStringLiteral("OEBPS/c.xhtml"), "<html/>");
-        reader = EPUBReader::make(
-            std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/x/Talk.epub"), files.files()),
-            std::make_shared<ReaderConfiguration>(std::nullopt, false), dir.filePath(QStringLiteral("unzip")));
-        container->held = reader;
-        reader->setReaderContainer(container);
-        reader->registerDefaults(ReaderUserDefaults::standardDefaults());
+        reader = testbooks::makeShownReader(dir.path(), container);
 
         // Chapters 1 and 3 have recordings (ch3 in its own folder); chapter 2, the last, has none.
         QDir(dir.path()).mkpath(QStringLiteral("OEBPS/Audio/Other"));

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "ReaderFakes.h"
+#include "TestBooks.h"
 
 #include <zEREZed/AudioPlayer.h>
+#include <zEREZed/EPUBReader.h>
 #include <zEREZed/Smil.h>
+
+#include <Platform/UserDefaults.h>
 
 #include <QMap>
 #include <QPointF>
@@ -85,6 +89,24 @@ struct OverlayCenter final : FakeCenter<OverlayCell> {
 };
 
 using OverlayContainer = FakeContainer<OverlayCenter>;
+
+/// The reader of a small generated book, shown by `container`, with the standard preference
+/// defaults registered (so the stored rate index is 1). Preferences are kept in `folder`.
+inline std::shared_ptr<EPUBReader> makeShownReader(const QString& folder,
+                                                   const std::shared_ptr<OverlayContainer>& container) {
+    Platform::UserDefaults::setStandardStorageFile(folder + QStringLiteral("/defaults.dat"));
+    BookFiles files;
+    files.manifest = QStringLiteral("<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>");
+    files.spine = QStringLiteral("<itemref idref=\"c\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/c.xhtml"), "<html/>");
+    auto reader = EPUBReader::make(
+        std::make_shared<MemoryDecompressor>(QStringLiteral("/x/Talk.epub"), files.files()),
+        std::make_shared<ReaderConfiguration>(std::nullopt, false), folder + QStringLiteral("/unzip"));
+    container->held = reader;
+    reader->setReaderContainer(container);
+    reader->registerDefaults(ReaderUserDefaults::standardDefaults());
+    return reader;
+}
 
 inline ePUB::SmilElementPtr node(const QString& name, QMap<QString, QString> attributes = {},
                                  QList<ePUB::SmilElementPtr> children = {}) {

@@ -82,17 +82,7 @@ protected:
             GTEST_SKIP() << "the private session bus could not be reached: "
                          << QDBusConnection::sessionBus().lastError().message().toStdString();
         }
-        Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
-        testbooks::BookFiles files;
-        files.manifest = QStringLiteral("<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>");
-        files.spine = QStringLiteral("<itemref idref=\"c\"/>");
-        files.extra.insert(QStringLiteral("OEBPS/c.xhtml"), "<html/>");
-        reader = EPUBReader::make(
-            std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/x/Talk.epub"), files.files()),
-            std::make_shared<ReaderConfiguration>(std::nullopt, false), dir.filePath(QStringLiteral("unzip")));
-        container->held = reader;
-        reader->setReaderContainer(container);
-        reader->registerDefaults(ReaderUserDefaults::standardDefaults());
+        reader = testbooks::makeShownReader(dir.path(), container);
         buildBook();
 
         client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, clientName);
