@@ -98,24 +98,45 @@ SmilElementPtr firstPlayable(const QList<SmilElementPtr>& data, SmilElementPtr c
 
 std::shared_ptr<AudioPlayer> AudioPlayer::make(std::shared_ptr<EPUBReader> reader, ePUB::BookPtr book,
                                                ClipAudioPlayerFactory makeAudioPlayer,
-                                               SpeechSynthesizerFactory makeSynthesizer) {
-    return std::shared_ptr<AudioPlayer>(new AudioPlayer(std::move(reader), std::move(book), std::move(makeAudioPlayer),
-                                                        std::move(makeSynthesizer)));
+                                               SpeechSynthesizerFactory makeSynthesizer,
+                                               std::shared_ptr<NowPlayingCenter> nowPlaying) {
+    auto player = std::shared_ptr<AudioPlayer>(new AudioPlayer(std::move(reader), std::move(book),
+                                                               std::move(makeAudioPlayer), std::move(makeSynthesizer),
+                                                               std::move(nowPlaying)));
+    player->refreshNowPlayingLater();
+    return player;
 }
 
 AudioPlayer::AudioPlayer(std::shared_ptr<EPUBReader> reader, ePUB::BookPtr book, ClipAudioPlayerFactory makeAudioPlayer,
-                         SpeechSynthesizerFactory makeSynthesizer)
+                         SpeechSynthesizerFactory makeSynthesizer, std::shared_ptr<NowPlayingCenter> nowPlaying)
     : m_reader(std::move(reader)), m_book(std::move(book)), m_makeAudioPlayer(std::move(makeAudioPlayer)),
-      m_makeSynthesizer(std::move(makeSynthesizer)) {}
+      m_makeSynthesizer(std::move(makeSynthesizer)), m_nowPlaying(std::move(nowPlaying)) {
+    // Linux has no shared audio session to configure or be interrupted by: sound servers mix
+    // every program's streams. Only the remote commands are listened to.
+    if (m_nowPlaying) {
+        m_nowPlaying->beginReceivingRemoteControlEvents();
+    }
+}
 
-AudioPlayer::~AudioPlayer() = default;
+AudioPlayer::~AudioPlayer() {
+    // The handlers go with the player, before it stops listening.
+    m_commandTargets.clear();
+    if (m_nowPlaying) {
+        m_nowPlaying->endReceivingRemoteControlEvents();
+    }
+}
+
+void AudioPlayer::setPlaybackState(NowPlayingPlaybackState state) {
+    m_playbackState = state;
+    m_playing = state == NowPlayingPlaybackState::playing;
+    if (m_nowPlaying) {
+        m_nowPlaying->setPlaybackState(state);
+    }
+}
 
 void AudioPlayer::refreshNowPlayingLater() {
     Platform::Task<void>::on(Platform::MainActor::shared(), [weak = weak_from_this()]() -> Platform::Async<void> {
-        if (const auto self = weak.lock()) {
-            self->updateNowPlayingInfo();
-        }
-        co_return;
+        co_await refreshNowPlaying(weak);
     });
 }
 
@@ -136,7 +157,7 @@ void AudioPlayer::setRate(qint64 index) {
 }
 
 void AudioPlayer::stop(bool immediate) {
-    m_playing = false;
+    setPlaybackState(NowPlayingPlaybackState::stopped);
     if (m_isTextToSpeech) {
         if (m_synthesizer) {
             m_synthesizer->stop(immediate);
@@ -147,7 +168,9 @@ void AudioPlayer::stop(bool immediate) {
 }
 
 void AudioPlayer::pause() {
-    m_playing = false;
+    // A player that has stopped stays stopped; one that plays is paused.
+    setPlaybackState(m_playbackState == NowPlayingPlaybackState::stopped ? NowPlayingPlaybackState::stopped
+                                                                          : NowPlayingPlaybackState::paused);
     if (m_isTextToSpeech) {
         if (m_synthesizer && m_synthesizer->isSpeaking()) {
             m_synthesizer->pause();
@@ -208,7 +231,7 @@ void AudioPlayer::playAudio(const QString& href, const QString& fragmentId) {
     if (!smil && m_currentHref == href) {
         return;
     }
-    m_playing = true;
+    setPlaybackState(NowPlayingPlaybackState::playing);
     m_currentHref = href;
     m_currentFragment = QLatin1Char('#') + fragmentId;
     m_currentSmilFile = smil;
@@ -424,7 +447,7 @@ Platform::Async<void> AudioPlayer::readCurrentSentence() {
     }
     const auto keepAlive = shared_from_this();
     if (m_synthesizer && m_synthesizer->isPaused()) {
-        m_playing = true;
+        setPlaybackState(NowPlayingPlaybackState::playing);
         m_synthesizer->resume();
         co_return;
     }
@@ -463,7 +486,7 @@ Platform::Async<void> AudioPlayer::speakSentence() {
 
 void AudioPlayer::playText(const QString& href, const QString& text) {
     m_isTextToSpeech = true;
-    m_playing = true;
+    setPlaybackState(NowPlayingPlaybackState::playing);
     m_currentHref = href;
     if (!m_synthesizer) {
         m_synthesizer = m_makeSynthesizer ? m_makeSynthesizer() : nullptr;

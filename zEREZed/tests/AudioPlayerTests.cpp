@@ -1,4 +1,5 @@
-#include "ReaderFakes.h"
+#include "AudioTestSupport.h"
+#include "NowPlayingFakes.h"
 #include "TestBooks.h"
 
 #include <zEREZed/AudioPlayer.h>
@@ -15,110 +16,18 @@
 
 using namespace zEREZed;
 using namespace std::chrono_literals;
-using ePUB::SmilElement;
 using ePUB::SmilElementPtr;
+using testbooks::clip;
+using testbooks::FakeClip;
+using testbooks::node;
+using testbooks::OverlayContainer;
 
 namespace {
-
-struct FakeClip final : ClipAudioPlayer {
-    double currentTime() const override { return time; }
-    void setCurrentTime(double seconds) override {
-        time = seconds;
-        seeks.push_back(seconds);
-    }
-    bool isPlaying() const override { return playingNow; }
-    void play() override { playingNow = true; }
-    void pause() override { playingNow = false; }
-    void stop() override { playingNow = false; }
-    void setRate(float value) override { rate = value; }
-    void setFinishedHandler(std::function<void()> handler) override { finished = std::move(handler); }
-
-    QByteArray data;
-    double time = 0;
-    bool playingNow = false;
-    float rate = 0;
-    std::vector<double> seeks;
-    std::function<void()> finished;
-};
-
-struct OverlayPage final : ReaderPageView {
-    struct Web final : ReaderWebView {
-        QPointF contentOffset() const override { return {}; }
-    };
-    std::shared_ptr<ReaderWebView> webView() const override { return web; }
-    Platform::Async<void> setNightMode(bool) override { co_return; }
-    Platform::Async<void> setFontName(QString) override { co_return; }
-    Platform::Async<void> setFontSize(QString) override { co_return; }
-    Platform::Async<void> playAudio() override {
-        ++playAudioCalls;
-        co_return;
-    }
-    std::shared_ptr<Web> web = std::make_shared<Web>();
-    int playAudioCalls = 0;
-};
-
-struct OverlayCell final : ReaderPageCell {
-    std::shared_ptr<ReaderPageView> pageView() override { return page; }
-    std::shared_ptr<OverlayPage> page = std::make_shared<OverlayPage>();
-};
-
-struct OverlayCenter final : testbooks::FakeCenter<OverlayCell> {
-    Platform::Async<void> changePageWithAudioMarkID(QString href, QString mark) override {
-        marks.append(href + u'#' + mark);
-        co_return;
-    }
-    Platform::Async<void> changePageToNext() override {
-        ++nextMoves;
-        co_return;
-    }
-    QStringList marks;
-    int nextMoves = 0;
-};
-
-using OverlayContainer = testbooks::FakeContainer<OverlayCenter>;
-
-struct CountingPlayer final : AudioPlayer {
-    CountingPlayer(std::shared_ptr<EPUBReader> reader, ePUB::BookPtr book, ClipAudioPlayerFactory factory)
-        : AudioPlayer(std::move(reader), std::move(book), std::move(factory)) {}
-    void updateNowPlayingInfo() override { ++refreshes; }
-    int refreshes = 0;
-};
-
-SmilElementPtr node(const QString& name, QMap<QString, QString> attributes = {},
-                    QList<SmilElementPtr> children = {}) {
-    auto element = std::make_shared<SmilElement>(name, attributes.isEmpty() ? std::nullopt
-                                                                            : std::optional(attributes));
-    element->children = std::move(children);
-    return element;
-}
-
-// A clip of `audio` from `begin` to `end` for the text fragment `text`.
-SmilElementPtr clip(const QString& text, const QString& audio, const QString& begin, const QString& end) {
-    QMap<QString, QString> times{{QStringLiteral("src"), audio}};
-    if (!begin.isEmpty()) {
-        times.insert(QStringLiteral("clipBegin"), begin);
-    }
-    if (!end.isEmpty()) {
-        times.insert(QStringLiteral("clipEnd"), end);
-    }
-    return node(QStringLiteral("par"), {},
-                {node(QStringLiteral("text"), {{QStringLiteral("src"), text}}), node(QStringLiteral("audio"), times)});
-}
 
 class MediaOverlayPlayback : public ::testing::Test {
 protected:
     void SetUp() override {
-        Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
-        testbooks::BookFiles files;
-        files.manifest = QStringLiteral("<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>");
-        files.spine = QStringLiteral("<itemref idref=\"c\"/>");
-        files.extra.insert(QStringLiteral("OEBPS/c.xhtml"), "<html/>");
-        reader = EPUBReader::make(
-            std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/x/Talk.epub"), files.files()),
-            std::make_shared<ReaderConfiguration>(std::nullopt, false), dir.filePath(QStringLiteral("unzip")));
-        container->held = reader;
-        reader->setReaderContainer(container);
-        reader->registerDefaults(ReaderUserDefaults::standardDefaults());
+        reader = testbooks::makeShownReader(dir.path(), container);
 
         // Chapters 1 and 3 have recordings (ch3 in its own folder); chapter 2, the last, has none.
         QDir(dir.path()).mkpath(QStringLiteral("OEBPS/Audio/Other"));
@@ -145,7 +54,7 @@ protected:
                          QStringLiteral("0:00:00"), QStringLiteral("0:00:01"))});
         addChapter(QStringLiteral("ch2.xhtml"), std::nullopt, {}, {});
 
-        player = std::make_shared<CountingPlayer>(reader, book, [this](const QByteArray& data) {
+        player = AudioPlayer::make(reader, book, [this](const QByteArray& data) {
             if (data == "bad") {
                 return std::shared_ptr<FakeClip>();
             }
@@ -153,7 +62,7 @@ protected:
             made->data = data;
             clips.push_back(made);
             return made;
-        });
+        }, {}, nowPlaying);
     }
 
     void addChapter(const QString& href, std::optional<QString> overlayId, const QString& smilHref,
@@ -183,7 +92,8 @@ protected:
     std::shared_ptr<OverlayContainer> container = std::make_shared<OverlayContainer>();
     ePUB::BookPtr book = std::make_shared<ePUB::Book>();
     std::vector<std::shared_ptr<FakeClip>> clips;
-    std::shared_ptr<CountingPlayer> player;
+    std::shared_ptr<testbooks::FakeNowPlaying> nowPlaying = std::make_shared<testbooks::FakeNowPlaying>();
+    std::shared_ptr<AudioPlayer> player;
 };
 
 } // namespace
@@ -205,7 +115,7 @@ TEST_F(MediaOverlayPlayback, PlaysClipByClipAcrossChaptersToTheEndOfTheBook) {
     ASSERT_TRUE(clipPlayer());
     EXPECT_EQ(clipPlayer()->data, "a");
     EXPECT_TRUE(player->playing());
-    EXPECT_EQ(clipPlayer()->rate, 1.0f) << "the stored rate index 1";
+    EXPECT_EQ(clipPlayer()->playRate, 1.0f) << "the stored rate index 1";
     EXPECT_EQ(container->center->marks, QStringList{QStringLiteral("../ch1.xhtml#p1")});
 
     // Within the clip the timer only looks; past its end the next clip of the same file plays
@@ -271,16 +181,16 @@ TEST_F(MediaOverlayPlayback, AChapterWithoutRecordingMovesOnOnceAfterASecond) {
 TEST_F(MediaOverlayPlayback, RatesPauseAndToggle) {
     player->setRate(2);
     clock.advance(1ms);
-    EXPECT_EQ(player->refreshes, 0) << "no player yet";
+    EXPECT_EQ(nowPlaying->infos.size(), 1u) << "only the player's first refresh: no recording yet";
     player->playAudio(QStringLiteral("ch1.xhtml"), QStringLiteral("p1"));
     clock.advance(1ms);
-    const int before = player->refreshes;
+    const std::size_t before = nowPlaying->infos.size();
     for (qint64 index : {qint64(3), qint64(7), qint64(-1)}) {
         player->setRate(index);
     }
     clock.advance(1ms);
-    EXPECT_EQ(clipPlayer()->rate, 2.0f);
-    EXPECT_EQ(player->refreshes, before + 3) << "every index refreshes";
+    EXPECT_EQ(clipPlayer()->playRate, 2.0f);
+    EXPECT_EQ(nowPlaying->infos.size(), before + 3) << "every index refreshes";
 
     player->togglePlay();
     EXPECT_FALSE(player->playing());

@@ -50,6 +50,12 @@ public:
     void pause() override { m_player.pause(); }
     void stop() override { m_player.stop(); }
     void setRate(float rate) override { m_player.setPlaybackRate(rate); }
+    float rate() const override { return static_cast<float>(m_player.playbackRate()); }
+    std::optional<double> duration() const override {
+        // The back end knows the length once it has read the file's header.
+        const qint64 milliseconds = m_player.duration();
+        return milliseconds > 0 ? std::optional<double>(milliseconds / 1000.0) : std::nullopt;
+    }
     void setFinishedHandler(std::function<void()> handler) override { m_finished = std::move(handler); }
 
 private:

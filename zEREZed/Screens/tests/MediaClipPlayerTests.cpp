@@ -52,6 +52,8 @@ TEST(MediaClipPlayer, OnlyAudioFilesGetAPlayer) {
     const auto player = factory(wav(800));
     ASSERT_NE(player, nullptr);
     EXPECT_FALSE(player->isPlaying());
+    player->setRate(1.5f);
+    EXPECT_EQ(player->rate(), 1.5f) << "what now playing shows";
 }
 
 TEST(SystemSpeechSynthesizer, RatesAroundTheNormalPace) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <zEREZed/Book.h>
+#include <zEREZed/NowPlaying.h>
 #include <zEREZed/ReaderScreens.h>
 
 #include <Platform/Concurrency/Timer.h>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zEREZed {
 
@@ -26,6 +28,10 @@ public:
     virtual void pause() = 0;
     virtual void stop() = 0;
     virtual void setRate(float rate) = 0;
+    /// The rate it plays at.
+    virtual float rate() const { return 1.0f; }
+    /// The file's length in seconds; absent while it is not known.
+    virtual std::optional<double> duration() const { return std::nullopt; }
     /// Called when the file has played to its end.
     virtual void setFinishedHandler(std::function<void()> handler) = 0;
 };
@@ -67,13 +73,18 @@ inline constexpr std::array<ReadingRate, 4> readingRates{{
 
 /// Reads the open book aloud. A book with media overlays plays its recorded clips one after
 /// the other, each shown and marked on its page by the reader screen, moving on with a
-/// 0.01-second timer and across chapters until the last clip of the book. Made by the reader
-/// screen with `make`; everything runs on the main thread.
+/// 0.01-second timer and across chapters until the last clip of the book. While it lives it
+/// publishes what it plays to a `NowPlayingCenter` and answers its remote commands (the
+/// handlers hold it weakly and are removed with it). Made by the reader screen with `make`;
+/// everything runs on the main thread.
 class AudioPlayer : public ReaderAudioPlayer, public std::enable_shared_from_this<AudioPlayer> {
 public:
+    /// A stopped player. It starts listening to `nowPlaying`'s remote commands (none: nothing
+    /// is published) and refreshes the now-playing information in a main-actor task.
     static std::shared_ptr<AudioPlayer> make(std::shared_ptr<EPUBReader> reader, ePUB::BookPtr book,
                                              ClipAudioPlayerFactory makeAudioPlayer,
-                                             SpeechSynthesizerFactory makeSynthesizer = {});
+                                             SpeechSynthesizerFactory makeSynthesizer = {},
+                                             std::shared_ptr<NowPlayingCenter> nowPlaying = sharedNowPlayingCenter());
     ~AudioPlayer() override;
 
     /// Applies the rate of `index` (0 to 3) to the audio player; another index changes nothing.
@@ -105,8 +116,16 @@ public:
     const std::shared_ptr<SpeechSynthesizer>& synthesizer() const { return m_synthesizer; }
     /// Called when an utterance is cancelled.
     std::function<void()> completionHandler = [] {};
-    /// Refreshes the now-playing information; nothing is published yet.
-    virtual void updateNowPlayingInfo() {}
+    /// Main actor: publishes the book's cover (read off the main thread, inside the book only),
+    /// title and author, the chapter shown and, for a recording, its length, rate and position;
+    /// then registers the remote commands once.
+    Platform::Async<void> updateNowPlayingInfo();
+    /// The title of the chapter shown; makes that chapter the one being played. None without a
+    /// reader screen or a table-of-contents entry for the page.
+    std::optional<QString> getCurrentChapterName();
+    /// Adds a handler to each remote command, the first time only.
+    void registerCommandsIfNeeded();
+    bool registeredCommands() const { return m_registeredCommands; }
 
     bool playing() const override { return m_playing; }
     bool isTextToSpeech() const { return m_isTextToSpeech; }
@@ -121,7 +140,7 @@ public:
 
 protected:
     AudioPlayer(std::shared_ptr<EPUBReader> reader, ePUB::BookPtr book, ClipAudioPlayerFactory makeAudioPlayer,
-                SpeechSynthesizerFactory makeSynthesizer = {});
+                SpeechSynthesizerFactory makeSynthesizer, std::shared_ptr<NowPlayingCenter> nowPlaying);
 
 private:
     Platform::Async<void> playWork();
@@ -132,6 +151,10 @@ private:
     std::shared_ptr<ClipAudioPlayer> makePlayerFor(const QString& audioSource);
     void startPlayerTimer();
     void refreshNowPlayingLater();
+    static Platform::Async<void> refreshNowPlaying(std::weak_ptr<AudioPlayer> weak);
+    void publishNowPlayingInfo(const std::optional<Platform::Image>& cover);
+    /// `playing`, told to the now-playing centre.
+    void setPlaybackState(NowPlayingPlaybackState state);
 
     std::shared_ptr<EPUBReader> m_reader;
     ePUB::BookPtr m_book;
@@ -150,6 +173,10 @@ private:
     Platform::Timer m_playingTimer;
     Platform::Timer m_autoAdvanceTimer;
     float m_utteranceRate = 0;
+    std::shared_ptr<NowPlayingCenter> m_nowPlaying;
+    NowPlayingPlaybackState m_playbackState = NowPlayingPlaybackState::stopped;
+    bool m_registeredCommands = false;
+    std::vector<RemoteCommandTarget> m_commandTargets;
 };
 
 } // namespace zEREZed
