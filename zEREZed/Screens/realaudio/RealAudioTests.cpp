@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 using namespace zEREZed;
 using ePUB::SmilElement;
@@ -86,7 +87,7 @@ QByteArray toneWav(double seconds) {
     data.append("data");
     u32(samples * 2);
     for (int i = 0; i < samples; ++i) {
-        u16(quint16(qint16(8000 * std::sin(2 * M_PI * 440 * i / rate))));
+        u16(quint16(qint16(8000 * std::sin(2 * std::numbers::pi * 440 * i / rate))));
     }
     return data;
 }
