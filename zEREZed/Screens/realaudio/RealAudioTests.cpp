@@ -128,6 +128,63 @@ struct MarkingCenter final : testbooks::FakeCenter<NoCell> {
     QStringList marks;
 };
 
+// The real synthesizer, with what the test watches: the texts spoken and their ends.
+struct WatchedSynthesizer final : SpeechSynthesizer {
+    explicit WatchedSynthesizer(std::shared_ptr<SpeechSynthesizer> real) : real(std::move(real)) {}
+    bool isSpeaking() const override { return real->isSpeaking(); }
+    bool isPaused() const override { return real->isPaused(); }
+    void speak(const QString& text, float rate, const QString& language) override {
+        spoken.append(text);
+        real->speak(text, rate, language);
+    }
+    void stop(bool immediate) override { real->stop(immediate); }
+    void pause() override { real->pause(); }
+    void resume() override { real->resume(); }
+    void setHandlers(std::function<void()> finished, std::function<void()> cancelled) override {
+        real->setHandlers(
+            [this, finished = std::move(finished)] {
+                ++ends;
+                finished();
+            },
+            std::move(cancelled));
+    }
+    std::shared_ptr<SpeechSynthesizer> real;
+    QStringList spoken;
+    int ends = 0;
+};
+
+// The one page of a book, handing out its sentences one per request.
+struct SentencePage final : ReaderPageView {
+    std::shared_ptr<ReaderWebView> webView() const override { return nullptr; }
+    Platform::Async<void> setNightMode(bool) override { co_return; }
+    Platform::Async<void> setFontName(QString) override { co_return; }
+    Platform::Async<void> setFontSize(QString) override { co_return; }
+    Platform::Async<std::optional<QString>> getSentenceWith(QString) override {
+        ++requests;
+        if (requests > sentences.size()) {
+            co_return std::nullopt;
+        }
+        co_return sentences[requests - 1];
+    }
+    QStringList sentences;
+    qsizetype requests = 0;
+};
+
+struct SentenceCell final : ReaderPageCell {
+    std::shared_ptr<ReaderPageView> pageView() override { return page; }
+    std::shared_ptr<SentencePage> page = std::make_shared<SentencePage>();
+};
+
+struct LastPageCenter final : testbooks::FakeCenter<SentenceCell> {
+    std::optional<QString> currentChapterHref() const override { return QStringLiteral("c.xhtml"); }
+    bool isLastPage() const override { return true; }
+    Platform::Async<void> changePageToNext() override {
+        ++nextMoves;
+        co_return;
+    }
+    int nextMoves = 0;
+};
+
 SmilElementPtr node(const QString& name, QMap<QString, QString> attributes, QList<SmilElementPtr> children = {}) {
     auto element = std::make_shared<SmilElement>(name, std::optional(attributes));
     element->children = std::move(children);
@@ -253,4 +310,40 @@ TEST_F(RealSpeech, AStoppedSentenceEndsAsCancelled) {
     ASSERT_TRUE(waitFor([&] { return finished + cancelled > 0; }));
     EXPECT_EQ(cancelled, 1);
     EXPECT_EQ(finished, 0);
+}
+
+TEST_F(RealSpeech, TheReaderReadsThePageAloudAndStopsAtItsEnd) {
+    QTemporaryDir dir;
+    Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+    testbooks::BookFiles files;
+    files.manifest = QStringLiteral("<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>");
+    files.spine = QStringLiteral("<itemref idref=\"c\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/c.xhtml"), "<html/>");
+    auto reader = EPUBReader::make(
+        std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/x/Talk.epub"), files.files()),
+        std::make_shared<ReaderConfiguration>(std::nullopt, false), dir.filePath(QStringLiteral("unzip")));
+    auto container = std::make_shared<testbooks::FakeContainer<LastPageCenter>>();
+    container->held = reader;
+    reader->setReaderContainer(container);
+    reader->registerDefaults(ReaderUserDefaults::standardDefaults());
+    const QStringList sentences{QStringLiteral("The first sentence."), QStringLiteral("And the second.")};
+    container->center->cell->page->sentences = sentences;
+    auto book = std::make_shared<ePUB::Book>();
+    book->metadata.language = QStringLiteral("en");
+
+    std::shared_ptr<WatchedSynthesizer> watched;
+    auto player = AudioPlayer::make(reader, book, {}, [&] {
+        watched = std::make_shared<WatchedSynthesizer>(systemSpeechSynthesizerFactory()());
+        return watched;
+    });
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return player->playing(); })) << "reading never started";
+    ASSERT_TRUE(waitFor([&] { return !player->playing(); })) << "reading never ended";
+
+    ASSERT_TRUE(watched);
+    EXPECT_EQ(watched->spoken, sentences);
+    EXPECT_EQ(watched->ends, 2) << "each sentence was spoken to its end";
+    EXPECT_EQ(container->center->cell->page->requests, 3) << "two sentences, then the end of the page";
+    EXPECT_EQ(container->center->nextMoves, 0) << "the last page ends the reading";
+    EXPECT_TRUE(player->isTextToSpeech());
 }
