@@ -1,18 +1,11 @@
 #include <zEREZed/Screens/QuoteShare.h>
 
-#include "QuoteThumbnailCell.h"
+#include "QuoteShareDetail.h"
 
-#include <zEREZed/ImageTinting.h>
-#include <zEREZed/Screens/HADiscreteSlider.h>
 #include <zEREZed/Screens/QuoteCardText.h>
 #include <zEREZed/ViewControllerHelpers.h>
 
-#include <Platform/Concurrency/MainActor.h>
-#include <Platform/Concurrency/Task.h>
-#include <Platform/UI/CALayer.h>
-#include <Platform/UI/UIAlertController.h>
 #include <Platform/UI/UIBarButtonItem.h>
-#include <Platform/UI/UIDevice.h>
 #include <Platform/UI/UINavigationController.h>
 #include <Platform/UI/UIView.h>
 #include <Platform/UI/UIViewAnimation.h>
@@ -25,39 +18,14 @@
 
 namespace zEREZed {
 
+using detail::padSized;
+using detail::tintedBundleImage;
+
 namespace {
 
 constexpr double cardMargin = 15;
 constexpr double stripHeight = 90;
 constexpr double dissolveSeconds = 0.4;
-
-QColor grey() {
-    return QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.7f);
-}
-
-// A pad-sized screen: a pad, and the desktop, whose screen is at least as large; there the
-// card keeps the pad's side instead of spanning the whole screen.
-bool padSized() {
-    const auto idiom = Platform::UIDevice::current().userInterfaceIdiom();
-    return idiom == Platform::UIUserInterfaceIdiom::pad || idiom == Platform::UIUserInterfaceIdiom::mac;
-}
-
-std::optional<Platform::Image> tintedBundleImage(const QString& name, const QColor& colour) {
-    const QImage image = bundleImage(name);
-    if (image.isNull()) {
-        return std::nullopt;
-    }
-    return tinted(Platform::Image(image), colour);
-}
-
-QWidget* pictureView(Platform::UICollectionViewCell& cell) {
-    for (QObject* child : cell.contentView()->children()) {
-        if (child->property("tag").toInt() == QuoteShare::pictureTag) {
-            return static_cast<QWidget*>(child);
-        }
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -178,7 +146,7 @@ void QuoteShare::viewDidLoad() {
         createDefaultBackgrounds();
     }
     Platform::UICollectionView* strip = collectionView();
-    strip->registerCell<QuoteThumbnailCell>(reuseIdentifier);
+    registerCells(*strip);
     Platform::setBackgroundColor(strip, background);
     Platform::setFrame(strip, QRectF(0, side + 15, side, stripHeight));
     strip->setDataSource(std::static_pointer_cast<Platform::UICollectionViewDataSource>(weak.lock()));
@@ -296,113 +264,6 @@ void QuoteShare::selectBackground(int index) {
             }
         }
     }
-}
-
-int QuoteShare::numberOfItems(Platform::UICollectionView&, int) {
-    return int(m_dataSource.size()) + 1;
-}
-
-Platform::UICollectionViewCell* QuoteShare::cellForItem(Platform::UICollectionView& collectionView,
-                                                        const Platform::IndexPath& path) {
-    Platform::UICollectionViewCell* cell = collectionView.dequeueReusableCell(reuseIdentifier, path);
-    styleCell(*cell, path.item);
-    return cell;
-}
-
-void QuoteShare::styleCell(Platform::UICollectionViewCell& cell, int item) {
-    QWidget* content = cell.contentView();
-    Platform::setBackgroundColor(&cell, QColor(Qt::transparent));
-    Platform::setBackgroundColor(content, QColor(Qt::transparent));
-    Platform::CALayer& border = Platform::layer(content);
-    border.setBorderWidth(1);
-    auto* picture = static_cast<Platform::UIImageView*>(pictureView(cell));
-    if (!picture) {
-        picture = new Platform::UIImageView({}, content);
-        picture->setProperty("tag", pictureTag);
-        Platform::setFrame(picture, QRectF(QPointF(), cell.size()));
-        picture->show();
-    }
-    auto& thumbnail = static_cast<QuoteThumbnailCell&>(cell);
-    thumbnail.setBorderPattern(std::nullopt);
-
-    if (item == 0) {
-        picture->setImage(tintedBundleImage(QStringLiteral("icon-camera"), grey()).value_or(Platform::Image()));
-        picture->setContentMode(Platform::UIViewContentMode::center);
-        Platform::setAlpha(picture, 1);
-        if (auto pattern = tintedBundleImage(QStringLiteral("border-dashed-pattern"), grey())) {
-            border.setBorderColor(QColor(Qt::transparent));
-            thumbnail.setBorderPattern(pattern->image());
-        }
-        return;
-    }
-    const int index = item - 1;
-    if (index >= m_dataSource.size()) {
-        return;
-    }
-    const QuoteImage& choice = m_dataSource.at(index);
-    if (index == m_selectedIndex) {
-        border.setBorderColor(m_config->tintColor);
-        border.setBorderWidth(3);
-    } else {
-        border.setBorderColor(QColor::fromRgbF(0.5f, 0.5f, 0.5f, 0.2f));
-    }
-    picture->setImage(choice.image.value_or(Platform::Image()));
-    picture->setContentMode(Platform::UIViewContentMode::scaleAspectFit);
-    Platform::setAlpha(picture, choice.alpha.value_or(1));
-    Platform::setBackgroundColor(content, choice.backgroundColor);
-}
-
-void QuoteShare::didSelectItem(Platform::UICollectionView&, const Platform::IndexPath& path) {
-    if (path.item >= 1) {
-        selectBackground(path.item - 1);
-    } else {
-        presentPhotoSources();
-    }
-}
-
-void QuoteShare::presentPhotoSources() {
-    auto sheet = std::make_shared<Platform::UIAlertController>(QString(), QString(),
-                                                               Platform::UIAlertController::Style::actionSheet);
-    std::weak_ptr<QuoteShare> weak = std::static_pointer_cast<QuoteShare>(shared_from_this());
-    auto showPicker = [weak](const Platform::UIAlertAction&) {
-        if (const auto self = weak.lock()) {
-            self->present(self->m_imagePicker, true);
-        }
-    };
-    // This platform has no camera source: the action is there but cannot be chosen.
-    Platform::UIAlertAction takePhoto(m_config->localizedTakePhoto, Platform::UIAlertAction::Style::default_, showPicker);
-    takePhoto.setEnabled(false);
-    sheet->addAction(std::move(takePhoto));
-    sheet->addAction(
-        Platform::UIAlertAction(m_config->localizedChooseExisting, Platform::UIAlertAction::Style::default_, showPicker));
-    sheet->addAction(Platform::UIAlertAction(m_config->localizedCancel, Platform::UIAlertAction::Style::cancel));
-    present(sheet, true);
-}
-
-void QuoteShare::didFinishPicking(Platform::UIImagePickerController& picker, const Platform::Image& image) {
-    if (!image.isNull()) {
-        addPhoto(image);
-    }
-    picker.dismiss(true);
-}
-
-void QuoteShare::didCancel(Platform::UIImagePickerController& picker) {
-    picker.dismiss(true);
-}
-
-void QuoteShare::addPhoto(const Platform::Image& photo) {
-    m_dataSource.prepend(photoQuoteBackground(photo));
-    // The background on the card moved one place on with its cell.
-    ++m_selectedIndex;
-    collectionView()->reloadData();
-    // The photo goes on the card once the strip has taken it in.
-    std::weak_ptr<QuoteShare> weak = std::static_pointer_cast<QuoteShare>(shared_from_this());
-    Platform::Task<void>::on(Platform::MainActor::shared(), [weak]() -> Platform::Async<void> {
-        if (const auto self = weak.lock()) {
-            self->selectBackground(0);
-        }
-        co_return;
-    });
 }
 
 std::optional<QuoteShare::ShareContent> QuoteShare::shareContent() {

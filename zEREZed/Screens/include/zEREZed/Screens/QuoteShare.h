@@ -97,6 +97,7 @@ private:
     void presentPhotoSources();
     void addPhoto(const Platform::Image& photo);
     void styleCell(Platform::UICollectionViewCell& cell, int item);
+    static void registerCells(Platform::UICollectionView& strip);
     struct ResizeFilter;
 
     std::shared_ptr<ReaderConfiguration> m_config;
