@@ -202,8 +202,20 @@ TEST_F(QuoteSharing, SelectingABackgroundRecoloursTheCardAndMovesTheBorder) {
     auto screen = open();
     EXPECT_EQ(screen->dataSource().size(), 9);
 
+    auto cardColour = [&] {
+        const QImage card = screen->filterImage()->grab().toImage();
+        return card.pixelColor(QPoint(4, 60) * card.devicePixelRatio());
+    };
     screen->didSelectItem(*screen->collectionView(), {0, 6}); // the fifth built-in: "#959D92"
     EXPECT_EQ(screen->selectedIndex(), 5);
+    // From yellow at half over black (no blue) to the grey-green (blue 0x92).
+    settle(200ms);
+    const QColor halfway = cardColour();
+    EXPECT_GT(halfway.blue(), 30);
+    EXPECT_LT(halfway.blue(), 120);
+    settle(200ms);
+    settle();
+    EXPECT_EQ(cardColour(), QColor(0x95, 0x9D, 0x92));
     EXPECT_EQ(screen->quoteLabel()->textColor(), QColor(0x4D, 0x5B, 0x49));
     EXPECT_EQ(screen->authorLabel()->textColor(), QColor(0x4D, 0x5B, 0x49));
     EXPECT_EQ(selectedItems(), std::vector<int>{6});
@@ -222,14 +234,13 @@ TEST_F(QuoteSharing, SelectingABackgroundRecoloursTheCardAndMovesTheBorder) {
     screen->selectBackground(-1);
     EXPECT_EQ(screen->selectedIndex(), 0);
 
-    // The change dissolves over 0.4 s: yellow at half over black once it is done.
+    // Each change dissolves over 0.4 s.
     settle(400ms);
     settle();
-    const QImage card = screen->filterImage()->grab().toImage();
-    const QColor middle = card.pixelColor(QPoint(4, 60) * card.devicePixelRatio());
-    EXPECT_NEAR(middle.red(), 128, 3);
-    EXPECT_NEAR(middle.green(), 128, 3);
-    EXPECT_EQ(middle.blue(), 0);
+    const QColor done = cardColour();
+    EXPECT_NEAR(done.red(), 128, 3);
+    EXPECT_NEAR(done.green(), 128, 3);
+    EXPECT_EQ(done.blue(), 0);
 }
 
 TEST_F(QuoteSharing, APickedPhotoBecomesTheFirstBackground) {
