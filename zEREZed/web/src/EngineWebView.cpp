@@ -8,12 +8,17 @@
 #include <Platform/Concurrency/MainActor.h>
 #include <Platform/Concurrency/Task.h>
 
+#include <Platform/Concurrency/Continuation.h>
+
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 #include <QPointer>
+#include <QVariantAnimation>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -49,6 +54,9 @@ EngineWebView::EngineWebView(const std::shared_ptr<EPUBReader>& reader, QSize si
       m_view(std::make_unique<Platform::Web::WebView>(*m_profile)) {
     m_profile->addRoot(bookHost, m_bookFolder);
     m_view->setNavigationPolicy([this](const Platform::Web::NavigationRequest& request) { return decide(request); });
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(m_view.get(), &QWidget::customContextMenuRequested, m_view.get(),
+                     [this](const QPoint& position) { showContextMenu(position); });
     m_view->showOffScreen(size);
 }
 
@@ -109,10 +117,42 @@ void EngineWebView::removeFromSuperview() { m_view->hide(); }
 
 Platform::Async<QVariant> EngineWebView::evaluate(QString script) { return m_view->evaluate(std::move(script)); }
 
-Platform::Async<void> EngineWebView::fadeIn(double) {
-    // The fade has no animation of its own here yet: the page is shown at once.
-    m_alpha = 1;
-    co_return;
+void EngineWebView::setAlpha(double alpha) {
+    m_alpha = alpha;
+    // An opaque view draws without an effect: snapshots and the engine's own drawing stay
+    // untouched once a page shows.
+    if (alpha >= 1) {
+        m_view->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_view->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect;
+        m_view->setGraphicsEffect(effect); // the view owns it
+    }
+    effect->setOpacity(std::max(0.0, alpha));
+}
+
+Platform::Async<void> EngineWebView::fadeIn(double duration) {
+    auto* animation = new QVariantAnimation(m_view.get());
+    animation->setStartValue(m_alpha);
+    animation->setEndValue(1.0);
+    animation->setDuration(std::max(0, static_cast<int>(std::lround(duration * 1000))));
+    QObject::connect(animation, &QVariantAnimation::valueChanged, m_view.get(),
+                     [this](const QVariant& value) { setAlpha(value.toDouble()); });
+    // Ends when the animation does, or when the view (and with it the animation) goes.
+    auto run = [animation](Platform::CheckedContinuation<void> continuation) {
+        auto ended = std::make_shared<bool>(false);
+        auto end = [continuation, ended] {
+            if (!std::exchange(*ended, true)) {
+                continuation.resume();
+            }
+        };
+        QObject::connect(animation, &QAbstractAnimation::finished, end);
+        QObject::connect(animation, &QObject::destroyed, end);
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    };
+    co_await Platform::withCheckedContinuation<void>("EngineWebView::fadeIn", run);
 }
 
 Platform::Async<Platform::Image> EngineWebView::takeSnapshot(QRectF rect, std::optional<double> width) {
