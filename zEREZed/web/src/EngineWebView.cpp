@@ -28,12 +28,14 @@ namespace {
 
 const QString bookHost = QStringLiteral("book");
 
-// One profile per reader, shared by its pages while any of them lives.
+// The engine's side of the reader's shared web-view configuration: one profile, shared by
+// the reader's pages while any of them lives.
 std::shared_ptr<Platform::Web::WebProfile> profileFor(const std::shared_ptr<EPUBReader>& reader) {
-    // Keyed by the reader's identity, not its address, which a later reader may reuse.
-    static std::map<std::weak_ptr<EPUBReader>, std::weak_ptr<Platform::Web::WebProfile>, std::owner_less<>> profiles;
+    // Keyed by the configuration's identity, not its address, which a later one may reuse.
+    static std::map<std::weak_ptr<WebViewConfiguration>, std::weak_ptr<Platform::Web::WebProfile>, std::owner_less<>>
+        profiles;
     std::erase_if(profiles, [](const auto& entry) { return entry.first.expired() || entry.second.expired(); });
-    auto& entry = profiles[reader];
+    auto& entry = profiles[reader->sharedWebViewConfiguration()];
     if (auto profile = entry.lock()) {
         return profile;
     }
@@ -74,6 +76,13 @@ void EngineWebView::attach(const std::shared_ptr<EPUBPageView>& pageView) {
             QDesktopServices::openUrl(url);
         }
     });
+    // The page view's single-tap recognizer on this web view.
+    QObject::connect(m_view.get(), &Platform::Web::WebView::tapped, m_view.get(),
+                     [weak = std::weak_ptr<EPUBPageView>(pageView)](QPointF) {
+                         if (const auto page = weak.lock()) {
+                             page->handleTapGesture();
+                         }
+                     });
     // Only finished loads are reported: a load that fails ends through the render wait's time-out.
     QObject::connect(m_view.get(), &QWebEngineView::loadFinished, m_view.get(),
                      [this, weak = std::weak_ptr<EPUBPageView>(pageView)](bool ok) {
