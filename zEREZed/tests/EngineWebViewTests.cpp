@@ -1,5 +1,6 @@
 #include "TestBooks.h"
 
+#include <zEREZed/DesktopDictionary.h>
 #include <zEREZed/EngineWebView.h>
 #include <zEREZed/EPUBPageView.h>
 
@@ -121,7 +122,11 @@ bool engineEventually(Condition condition) {
 
 struct LoadJournal final : EPUBReaderPageViewDelegate {
     void pageDidLoad(EPUBPageView&) override { ++loads; }
+    std::shared_ptr<ReaderDictionaryPresenter> viewControllerForPresentingUIReferenceLibrary() override {
+        return dictionary;
+    }
     int loads = 0;
+    std::shared_ptr<DesktopDictionary> dictionary;
 };
 
 // The page fades in on the runtime's clock, and a highlight made in the page opens the
@@ -159,12 +164,27 @@ TEST(EngineWebView, aPageFadesInAndAHighlightOpensTheEditMenu) {
         }
         return shown;
     };
-    // A one-word selection may be looked up.
+    // Without a dictionary nothing is looked up; with one, a one-word selection may be.
     engine->setMenuVisible(true, true, QRectF(10, 10, 20, 20));
     ASSERT_TRUE(engineEventually([&] { return engine->isMenuVisible(); }));
+    EXPECT_FALSE(titles().contains(QStringLiteral("Look Up")));
+    journal->dictionary = std::make_shared<DesktopDictionary>([](QString term) -> Platform::Async<std::optional<QString>> {
+        co_return term + QStringLiteral(": a unit of language");
+    });
+    engine->setMenuVisible(true, true, QRectF(10, 10, 20, 20));
+    ASSERT_TRUE(engineEventually([&] { return titles().contains(QStringLiteral("Look Up")); }));
     EXPECT_EQ(titles(), (QStringList{QStringLiteral("Highlight"), QStringLiteral("Add Note"), QStringLiteral("Edit Note"),
                                      QStringLiteral("Look Up"), QStringLiteral("Share…"), QStringLiteral("Copy")}));
     EXPECT_EQ(engine->menuFrame(), QRectF(10, 10, 20, 20));
+    engine->editMenu()->actions()[3]->trigger();
+    ASSERT_TRUE(engineEventually([&] {
+        return journal->dictionary->window() &&
+               journal->dictionary->window()->toPlainText() == QStringLiteral("word: a unit of language");
+    }));
+    EXPECT_EQ(journal->dictionary->window()->windowTitle(), QStringLiteral("word"));
+    EXPECT_FALSE(engine->isMenuVisible());
+    journal->dictionary.reset();
+    blockingWait(engine->evaluate(QStringLiteral("getSelection().addRange(r);")));
 
     // The highlight replaces the selection with a mark and shows the menu at the mark.
     engine->setMenuVisible(false, true, QRectF());
@@ -185,6 +205,17 @@ TEST(EngineWebView, aPageFadesInAndAHighlightOpensTheEditMenu) {
     }
     engine->setMenuVisible(false, true, QRectF());
     EXPECT_FALSE(engine->isMenuVisible());
+}
+
+// What is no word is never handed to the dictionary program, where it could read as an option.
+TEST(DesktopDictionary, asksOnlyAboutWords) {
+    for (const char* term : {"word", "don't", "self-aware", "Übermaß", "42"}) {
+        EXPECT_TRUE(DesktopDictionary::isLookupTerm(QString::fromUtf8(term))) << term;
+    }
+    for (const char* term : {"", "-over", "--help", "two words", "a;b", "x\ny", "$(id)"}) {
+        EXPECT_FALSE(DesktopDictionary::isLookupTerm(QString::fromUtf8(term))) << term;
+        EXPECT_FALSE(blockingWait(DesktopDictionary::wordNetLookup()(QString::fromUtf8(term)))) << term;
+    }
 }
 
 } // namespace

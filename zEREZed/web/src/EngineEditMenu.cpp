@@ -56,9 +56,12 @@ void EngineWebView::popUpMenu(QRectF rect) {
     hideMenu();
     auto* menu = new QMenu(m_view.get());
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Looking up is offered only where something presents definitions.
+    const auto delegate = readerDelegate();
+    const bool canLookUp = delegate && delegate->viewControllerForPresentingUIReferenceLibrary();
     for (const MenuItem& item : menuItems) {
         const QString selector = QString::fromLatin1(item.selector);
-        if (canPerformAction(selector)) {
+        if ((canLookUp || selector != QLatin1String("define:")) && canPerformAction(selector)) {
             QObject::connect(menu->addAction(QString::fromUtf8(item.title)), &QAction::triggered, m_view.get(),
                              [this, selector] { perform(selector); });
         }
