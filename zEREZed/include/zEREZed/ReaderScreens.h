@@ -147,7 +147,8 @@ public:
     /// The direction of the pages' current scroll, and whether the user is dragging them.
     virtual ScrollScrubberDirection pageScrollDirection() const { return ScrollScrubberDirection::none; }
     virtual bool isScrolling() const { return false; }
-    /// The reader this screen shows; null when unknown.
+    /// The reader this screen shows (its configuration also decides whether a tap hides the
+    /// bars); null when unknown, and a page view then goes by its own reader.
     virtual std::shared_ptr<EPUBReader> reader() const { return nullptr; }
     /// Whether the reader's bars (its navigation bar) are hidden; none without a navigation
     /// controller.
