@@ -205,6 +205,13 @@ TEST(EngineWebView, aPageFadesInAndAHighlightOpensTheEditMenu) {
     }
     engine->setMenuVisible(false, true, QRectF());
     EXPECT_FALSE(engine->isMenuVisible());
+
+    // A layout pass loads the page again, as its book has it, and the load is handled again.
+    page->layoutSubviews();
+    ASSERT_TRUE(engineEventually([&] { return journal->loads == 2; }));
+    EXPECT_EQ(blockingWait(engine->evaluate(QStringLiteral("document.querySelectorAll('highlight').length"))).toInt(), 0);
+    EXPECT_EQ(page->status.value(), EPUBPageView::Status::loaded);
+    clock.advance(200ms); // its fade ends within the test
 }
 
 // What is no word is never handed to the dictionary program, where it could read as an option.

@@ -17,6 +17,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QVariantAnimation>
+#include <QWebEngineSettings>
 
 #include <cmath>
 #include <cstdio>
@@ -56,6 +57,8 @@ EngineWebView::EngineWebView(const std::shared_ptr<EPUBReader>& reader, QSize si
       m_view(std::make_unique<Platform::Web::WebView>(*m_profile)) {
     m_profile->addRoot(bookHost, m_bookFolder);
     m_view->setNavigationPolicy([this](const Platform::Web::NavigationRequest& request) { return decide(request); });
+    // The page view shows no scroll indicators.
+    m_view->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(m_view.get(), &QWidget::customContextMenuRequested, m_view.get(),
                      [this](const QPoint& position) { showContextMenu(position); });
