@@ -182,6 +182,9 @@ TEST(EngineWebView, aPageFadesInAndAHighlightOpensTheEditMenu) {
                journal->dictionary->window()->toPlainText() == QStringLiteral("word: a unit of language");
     }));
     EXPECT_EQ(journal->dictionary->window()->windowTitle(), QStringLiteral("word"));
+    if (const QByteArray folder = qgetenv("KAVIRO_TEST_PNG_DIR"); !folder.isEmpty()) {
+        journal->dictionary->window()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/dictionary.png"));
+    }
     EXPECT_FALSE(engine->isMenuVisible());
     journal->dictionary.reset();
     blockingWait(engine->evaluate(QStringLiteral("getSelection().addRange(r);")));
