@@ -164,7 +164,7 @@ Platform::Async<void> EngineWebView::fadeIn(double duration) {
         QObject::connect(animation, &QObject::destroyed, end);
         animation->start(QAbstractAnimation::DeleteWhenStopped);
     };
-    co_await Platform::withCheckedContinuation<void>("EngineWebView::fadeIn", run);
+    co_await Platform::withCheckedContinuation<void>("fadeIn", run);
 }
 
 Platform::Async<Platform::Image> EngineWebView::takeSnapshot(QRectF rect, std::optional<double> width) {
