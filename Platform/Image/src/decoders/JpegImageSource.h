@@ -1,0 +1,34 @@
+#pragma once
+
+#include <Platform/ImageSource.h>
+
+namespace Platform::detail {
+
+/// Plain JPEG pictures (grey, YCbCr or RGB; no orientation to apply, no colour profile)
+/// decoded by libjpeg directly: the common page of a comic, which is then read without Qt's
+/// image plugins being looked up and loaded. Anything else is left to Qt's reader, which
+/// applies orientations and keeps colour profiles.
+class JpegImageSource final : public ImageSource {
+public:
+    static bool recognises(const QByteArray& data);
+    /// Null when the data are not a JPEG this decoder takes, or their header cannot be read.
+    static std::unique_ptr<ImageSource> open(const QByteArray& data);
+
+    QSize size() const override { return m_size; }
+    int frameCount() const override { return 1; }
+    QByteArray format() const override { return QByteArrayLiteral("jpeg"); }
+    std::optional<ImageFrame> frame(int index) override;
+    /// Decoded at 1/2, 1/4 or 1/8 of its sides (libjpeg's DCT scaling) when that still covers
+    /// the fitting size.
+    std::optional<ImageFrame> reducedFrame(QSize fittingSize) override;
+
+private:
+    JpegImageSource() = default;
+    std::optional<ImageFrame> decode(int divisor);
+
+    QByteArray m_data;
+    QSize m_size;
+    bool m_grey = false;
+};
+
+} // namespace Platform::detail
