@@ -50,6 +50,10 @@ void filterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // With TZ unset, the C library checks /etc/localtime again on every local-time conversion
+    // (libarchive makes two per ZIP entry: thousands of calls for a large book). Named once,
+    // the same zone is read once. Set before any thread starts.
+    ::setenv("TZ", ":/etc/localtime", 0);
     qInstallMessageHandler(filterMessages);
     // No window system: images are decoded, drawn and written without one, and a GUI
     // application's start-up (platform plugin, fonts) would cost more than a small cover's
