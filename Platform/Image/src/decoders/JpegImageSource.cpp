@@ -1,9 +1,11 @@
 #include "JpegImageSource.h"
 
+#include <QColorSpace>
 #include <QImage>
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <jpeglib.h>
@@ -62,17 +64,13 @@ int exifOrientation(const jpeg_saved_marker_ptr marker) {
 }
 
 // True when the header shows a picture this decoder takes: its colours need no conversion
-// beyond libjpeg's own, and it carries no orientation or colour profile for Qt to apply.
+// beyond libjpeg's own, and it carries no orientation for Qt to apply.
 bool isPlain(const jpeg_decompress_struct& info) {
     if (info.jpeg_color_space != JCS_GRAYSCALE && info.jpeg_color_space != JCS_YCbCr &&
         info.jpeg_color_space != JCS_RGB) {
         return false;
     }
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr; marker = marker->next) {
-        if (marker->marker == JPEG_APP0 + 2 && marker->data_length >= 12 &&
-            std::memcmp(marker->data, "ICC_PROFILE\0", 12) == 0) {
-            return false;
-        }
         if (marker->marker == JPEG_APP0 + 1 && exifOrientation(marker) != 1) {
             return false;
         }
@@ -85,6 +83,7 @@ struct Header {
     JDIMENSION height = 0;
     bool grey = false;
     bool plain = false;
+    QByteArray profile; // the embedded colour profile (ICC), reassembled from its markers
 };
 
 // Reads the header only. False when libjpeg cannot.
@@ -108,6 +107,12 @@ bool readHeader(const QByteArray& data, Header& header) {
         header.height = info.image_height;
         header.grey = info.jpeg_color_space == JCS_GRAYSCALE;
         header.plain = isPlain(info);
+        JOCTET* profile = nullptr;
+        unsigned int length = 0;
+        if (jpeg_read_icc_profile(&info, &profile, &length) && profile != nullptr) {
+            header.profile = QByteArray(reinterpret_cast<const char*>(profile), qsizetype(length));
+        }
+        std::free(profile);
     }
     jpeg_destroy_decompress(&info);
     return read;
@@ -170,6 +175,10 @@ std::unique_ptr<ImageSource> JpegImageSource::open(const QByteArray& data) {
     // libjpeg's sides are at most 65500.
     source->m_size = QSize(int(header.width), int(header.height));
     source->m_grey = header.grey;
+    // Kept with the pixels, as Qt's reader keeps it.
+    if (!header.profile.isEmpty()) {
+        source->m_colorSpace = QColorSpace::fromIccProfile(header.profile);
+    }
     return source;
 }
 
@@ -199,6 +208,9 @@ std::optional<ImageFrame> JpegImageSource::decode(int divisor) {
     const QSize divided(m_size.width() / divisor, m_size.height() / divisor);
     if (divisor > 1 && image.size() != divided && !divided.isEmpty()) {
         image = image.copy(QRect(QPoint(0, 0), divided));
+    }
+    if (m_colorSpace.isValid()) {
+        image.setColorSpace(m_colorSpace);
     }
     return ImageFrame{image, 0};
 }

@@ -2,12 +2,14 @@
 
 #include <Platform/ImageSource.h>
 
+#include <QColorSpace>
+
 namespace Platform::detail {
 
-/// Plain JPEG pictures (grey, YCbCr or RGB; no orientation to apply, no colour profile)
-/// decoded by libjpeg directly: the common page of a comic, which is then read without Qt's
-/// image plugins being looked up and loaded. Anything else is left to Qt's reader, which
-/// applies orientations and keeps colour profiles.
+/// Plain JPEG pictures (grey, YCbCr or RGB; no orientation to apply) decoded by libjpeg
+/// directly: the common page of a comic, which is then read without Qt's image plugins being
+/// looked up and loaded. An embedded colour profile is kept with the pixels, as Qt's reader
+/// keeps it. Anything else (CMYK, an Exif orientation) is left to Qt's reader.
 class JpegImageSource final : public ImageSource {
 public:
     static bool recognises(const QByteArray& data);
@@ -29,6 +31,7 @@ private:
     QByteArray m_data;
     QSize m_size;
     bool m_grey = false;
+    QColorSpace m_colorSpace;
 };
 
 } // namespace Platform::detail

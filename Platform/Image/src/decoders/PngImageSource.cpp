@@ -1,5 +1,6 @@
 #include "PngImageSource.h"
 
+#include <QColorSpace>
 #include <QImage>
 
 #include <climits>
@@ -39,7 +40,7 @@ void ignoreWarning(png_structp, png_const_charp) {}
 struct Header {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
-    bool profile = false;
+    QColorSpace colorSpace; // from an embedded ICC profile or an sRGB chunk, as Qt's reader
 };
 
 // Reads the header (and, for a header-only read, stops there); with `image`, decodes the
@@ -65,8 +66,16 @@ bool readPng(const QByteArray& data, Header& header, QImage* image) {
     png_read_info(png, info);
     header.width = png_get_image_width(png, info);
     header.height = png_get_image_height(png, info);
-    header.profile = png_get_valid(png, info, PNG_INFO_iCCP) != 0;
-    if (image == nullptr || header.profile || !isDecodableSize(header.width, header.height)) {
+    png_charp profileName = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 profileLength = 0;
+    if (png_get_iCCP(png, info, &profileName, &compression, &profile, &profileLength) != 0 && profile != nullptr) {
+        header.colorSpace = QColorSpace::fromIccProfile(QByteArray(reinterpret_cast<const char*>(profile), qsizetype(profileLength)));
+    } else if (png_get_valid(png, info, PNG_INFO_sRGB) != 0) {
+        header.colorSpace = QColorSpace(QColorSpace::SRgb);
+    }
+    if (image == nullptr || !isDecodableSize(header.width, header.height)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return image == nullptr;
     }
@@ -102,6 +111,9 @@ bool readPng(const QByteArray& data, Header& header, QImage* image) {
     }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
+    if (header.colorSpace.isValid()) {
+        image->setColorSpace(header.colorSpace);
+    }
     return true;
 }
 
@@ -113,7 +125,7 @@ bool PngImageSource::recognises(const QByteArray& data) {
 
 std::unique_ptr<ImageSource> PngImageSource::open(const QByteArray& data) {
     Header header;
-    if (!readPng(data, header, nullptr) || header.profile || header.width > uint(INT_MAX) ||
+    if (!readPng(data, header, nullptr) || header.width > uint(INT_MAX) ||
         header.height > uint(INT_MAX)) {
         return nullptr;
     }

@@ -4,10 +4,9 @@
 
 namespace Platform::detail {
 
-/// PNG pictures without a colour profile, decoded by libpng directly: read without Qt's
-/// image plugins being looked up. The pixels are the file's own (no gamma applied, as Qt's
-/// reader does), 16-bit samples scaled to 8 bits. Pictures with an embedded colour profile
-/// are left to Qt's reader, which keeps it.
+/// PNG pictures decoded by libpng directly: read without Qt's image plugins being looked up.
+/// The pixels are the file's own (no gamma applied, as with Qt's reader), 16-bit samples
+/// scaled to 8 bits; an embedded colour profile or sRGB chunk is kept with them.
 class PngImageSource final : public ImageSource {
 public:
     static bool recognises(const QByteArray& data);
