@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace FilePacking::detail;
 using namespace FilePacking::Testing;
 
@@ -108,10 +110,13 @@ TEST(ArchiveReader, ListingAZipReadsItsHeadersNotItsData)
     EXPECT_EQ(first, pageBytes(0, pageSize));
 }
 
-TEST(ArchiveReader, AFolderOrAMissingFileCannotBeOpened)
+TEST(ArchiveReader, OnlyARegularFileIsOpened)
 {
     QTemporaryDir folder;
-    for (const QString& path : {folder.path(), folder.filePath("missing.cbr")}) {
+    // A FIFO would block the open until a writer came; a device would be read without end.
+    const QString fifo = folder.filePath("pipe.cbr");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {folder.path(), folder.filePath("missing.cbr"), fifo, QStringLiteral("/dev/zero")}) {
         SCOPED_TRACE(path.toStdString());
         try {
             ArchiveReader reader(path, ArchiveReader::Format::Rar);

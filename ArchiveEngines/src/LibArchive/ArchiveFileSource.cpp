@@ -17,15 +17,17 @@ namespace FilePacking::detail {
 
 ArchiveFileSource::ArchiveFileSource(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
-    m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a FIFO would wait for a writer. Only a regular file is read (a
+    // device such as /dev/zero never ends).
+    m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     int number = errno;
     struct stat status {};
     if (m_fd >= 0 && ::fstat(m_fd, &status) != 0) {
         number = errno;
         ::close(m_fd);
         m_fd = -1;
-    } else if (m_fd >= 0 && S_ISDIR(status.st_mode)) {
-        number = EISDIR;
+    } else if (m_fd >= 0 && !S_ISREG(status.st_mode)) {
+        number = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
         ::close(m_fd);
         m_fd = -1;
     }

@@ -18,7 +18,8 @@ namespace FilePacking::detail {
 class ArchiveFileSource {
 public:
     /// Opens `path` for reading. Throws `ArchiveFailure(CannotOpen)` with the system's error
-    /// when it cannot be opened or is a folder.
+    /// when it cannot be opened or is not a regular file (EISDIR for a folder, EINVAL for a
+    /// FIFO or a device).
     explicit ArchiveFileSource(const QString& path);
     ~ArchiveFileSource();
     ArchiveFileSource(const ArchiveFileSource&) = delete;
