@@ -15,6 +15,7 @@
 #include <Vispero/ThumbnailProvider.h>
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +60,9 @@ int main(int argc, char* argv[]) {
     // application's start-up (platform plugin, fonts) would cost more than a small cover's
     // whole decode. Pixel scale 1, as an offscreen screen has.
     QCoreApplication application(argc, argv);
+    // Qt spreads large fills and conversions over its global thread pool; for one small
+    // picture, starting those threads (a thread per core) costs more than the work they share.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     const auto parsed = VisperoThumbnailer::parseArguments(application.arguments());
     if (const QString* error = std::get_if<QString>(&parsed)) {
