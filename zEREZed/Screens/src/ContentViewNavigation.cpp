@@ -106,8 +106,11 @@ void ContentViewController::pagesForCurrentPage(const std::shared_ptr<PageCell>&
     if (!m_pageIndicatorView) {
         return;
     }
+    // A page not laid out yet has no length: its count is unknown (the indicator then says
+    // nothing) rather than 0, which would read as "-1 pages left".
+    const double length = ReaderLayout::alongContentAxis(mode, webView->contentSize());
     m_pageIndicatorView->totalPages =
-        ReaderLayout::pageItemCount(ReaderLayout::alongContentAxis(mode, webView->contentSize()), size);
+        length > 0 ? std::optional<int>(ReaderLayout::pageItemCount(length, size)) : std::nullopt;
     const double offset = ReaderLayout::alongContentAxis(mode, webView->contentOffset());
     m_pageIndicatorView->currentPage = ReaderLayout::pageItem(offset, size);
     m_pageIndicatorView->updatePages(m_pageIndicatorView->currentPage);

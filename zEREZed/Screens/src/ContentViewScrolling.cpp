@@ -156,6 +156,10 @@ void ContentViewController::scrollViewDidEndScrollingAnimation(ScrollType) {
 
 void ContentViewController::pageDidScroll(PageCell& cell) {
     const auto webView = cell.page()->pageWebView();
+    if (m_currentPage.get() == &cell) {
+        // The page's length may have changed with its layout: the indicator counts again.
+        pagesForCurrentPage(m_currentPage);
+    }
     if (webView) {
         scrollViewDidScroll(ScrollType::page, webView->contentOffset());
     }

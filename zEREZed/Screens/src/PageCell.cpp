@@ -74,7 +74,7 @@ PageCell::~PageCell() = default;
 
 std::shared_ptr<EPUBPageView> PageCell::page() {
     if (!m_pageView) {
-        m_pageView = m_maker(m_host);
+        m_pageView = m_maker(*this);
         m_pageView->setDelegate(std::shared_ptr<EPUBReaderPageViewDelegate>(shared_from_this(), this));
     }
     return m_pageView;

@@ -125,7 +125,7 @@ protected:
     }
 
     static PageCell::PageViewMaker maker() {
-        return [](QWidget*) {
+        return [](PageCell&) {
             return EPUBPageView::make([](const std::shared_ptr<EPUBReader>&) { return std::make_shared<FakePageWebView>(); });
         };
     }

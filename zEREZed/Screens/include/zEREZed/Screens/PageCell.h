@@ -44,8 +44,9 @@ class PageCell final : public ReaderPageCell,
                        public EPUBReaderPageViewDelegate,
                        public std::enable_shared_from_this<PageCell> {
 public:
-    /// Makes the page view of a cell; `host` is the view its web views are shown in.
-    using PageViewMaker = std::function<std::shared_ptr<EPUBPageView>(QWidget* host)>;
+    /// Makes the page view of a cell; its web views are shown in the cell's `pageViewHost()`,
+    /// and their scrolling is told to the cell (`webViewDidScroll`).
+    using PageViewMaker = std::function<std::shared_ptr<EPUBPageView>(PageCell& cell)>;
 
     /// The collection-view cell: a content view with the page view's host pinned to its
     /// four edges.
