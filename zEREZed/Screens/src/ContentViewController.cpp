@@ -78,7 +78,13 @@ Platform::UIInterfaceOrientation ContentViewController::windowOrientation() cons
     return scene ? scene->interfaceOrientation() : Platform::UIInterfaceOrientation::portrait;
 }
 
-std::shared_ptr<ReaderPageIndicatorView> ContentViewController::pageIndicatorView() const { return m_pageIndicatorView; }
+std::shared_ptr<ReaderPageIndicatorView> ContentViewController::pageIndicatorView() const {
+    // The view tree owns the indicator: callers get a handle for the moment, owning nothing.
+    if (!m_pageIndicatorView) {
+        return nullptr;
+    }
+    return std::shared_ptr<ReaderPageIndicatorView>(m_pageIndicatorView.data(), [](ReaderPageIndicatorView*) {});
+}
 
 std::optional<QPointF> ContentViewController::storedScrollPosition(int pageIndex) const {
     const auto found = m_currentWebViewScrollPositions.constFind(pageIndex);
@@ -160,12 +166,8 @@ void ContentViewController::viewDidLoad() {
 
     if (!configuration->hidePageIndicator) {
         const QRectF frame = ReaderLayout::pageIndicatorFrame(*m_screenBounds, m_pageIndicatorHeight, bottomInset());
-        // Shared with the reader's other objects, owned by the view tree: whichever goes last
-        // deletes it, and the view tree may go first.
-        auto* indicator = new PageIndicatorView(frame, configuration, m_reader, root);
-        m_pageIndicatorView = std::shared_ptr<PageIndicatorView>(
-            indicator, [guard = QPointer<PageIndicatorView>(indicator)](PageIndicatorView*) { delete guard.data(); });
-        Platform::setFrame(m_pageIndicatorView.get(), frame);
+        m_pageIndicatorView = new PageIndicatorView(frame, configuration, m_reader, root);
+        Platform::setFrame(m_pageIndicatorView.data(), frame);
         m_pageIndicatorView->show();
     }
     const QRectF scrubberFrame = ReaderLayout::scrubberFrame(
@@ -238,7 +240,7 @@ void ContentViewController::updateSubviewFrames() {
         return;
     }
     if (m_pageIndicatorView) {
-        Platform::setFrame(m_pageIndicatorView.get(),
+        Platform::setFrame(m_pageIndicatorView.data(),
                            ReaderLayout::pageIndicatorFrame(*m_screenBounds, m_pageIndicatorHeight, bottomInset()));
     }
     if (m_scrollScrubber) {
@@ -406,7 +408,7 @@ void ContentViewController::willRotate(Platform::UIInterfaceOrientation orientat
         const int current = std::clamp(m_currentPageNumber, 1, std::max(1, m_totalPages));
         Platform::animate(duration, [&] {
             if (m_pageIndicatorView) {
-                Platform::setFrame(m_pageIndicatorView.get(),
+                Platform::setFrame(m_pageIndicatorView.data(),
                                    QRectF(0, (wide ? collectionHeight : collectionWidth) - m_pageIndicatorHeight,
                                           wide ? collectionWidth : collectionHeight, m_pageIndicatorHeight));
                 m_pageIndicatorView->reloadView(true);

@@ -1,11 +1,9 @@
 #include "ReadingSurfaceSupport.h"
 
-#include <zEREZed/PageWebView.h>
 #include <zEREZed/ReaderUserDefaults.h>
 #include <zEREZed/Screens/PageIndicatorView.h>
 #include <zEREZed/Screens/ReaderCollectionView.h>
 
-#include <Platform/Concurrency/TestClock.h>
 #include <Platform/UI/NSLayoutConstraint.h>
 #include <Platform/UI/UIAlertController.h>
 #include <Platform/UI/UINavigationController.h>
@@ -15,136 +13,18 @@
 
 using namespace zEREZed;
 using namespace std::chrono_literals;
+using ReadingSurface::fakeOf;
+using ReadingSurface::ReadingSurfaceTest;
 using ReadingSurface::run;
 using ReadingSurface::waitUntil;
 
 namespace {
-
-// A page's web view without an engine: a load finishes on the next main-actor turn; the
-// scroll view is a content size and an offset.
-class FakePageWebView final : public PageWebView, public std::enable_shared_from_this<FakePageWebView> {
-public:
-    void attach(const std::shared_ptr<EPUBPageView>& page) override { m_page = page; }
-    QPointF contentOffset() const override { return offset; }
-    void loadHTMLString(const QString& html, const QString& path) override {
-        document = html;
-        resourcePath = path;
-        auto finish = [weak = weak_from_this(), page = m_page] {
-            const auto self = weak.lock();
-            const auto owner = page.lock();
-            if (self && owner) {
-                owner->webViewDidFinish(self);
-            }
-        };
-        Platform::Task<void>::on(Platform::MainActor::shared(), finish);
-    }
-    void stopLoading() override {}
-    void setAlpha(double) override {}
-    void removeFromSuperview() override {}
-    Platform::Async<QVariant> evaluate(QString script) override {
-        scripts.append(script);
-        if (script == QLatin1String("getReadingTime()")) {
-            co_return QVariant(QStringLiteral("4"));
-        }
-        co_return QVariant();
-    }
-    Platform::Async<void> fadeIn(double) override { co_return; }
-    Platform::Async<Platform::Image> takeSnapshot(QRectF, std::optional<double>) override {
-        co_return Platform::Image(QImage(2, 2, QImage::Format_RGB32), 1.0);
-    }
-    QSizeF contentSize() const override { return content; }
-    QSizeF boundsSize() const override { return {400, 600}; }
-    void setContentOffset(QPointF to, bool) override {
-        offset = to;
-        offsets.append(to);
-    }
-
-    QString document;
-    QString resourcePath;
-    QStringList scripts;
-    QPointF offset;
-    QList<QPointF> offsets;
-    QSizeF content{400, 1800};
-
-private:
-    std::weak_ptr<EPUBPageView> m_page;
-};
-
-struct CountingPlayer final : ReaderAudioPlayer {
-    void stop(bool) override {}
-};
 
 struct Listener final : EPUBReaderDelegate {
     void ePUBReaderDidFinishedLoading(EPUBReader& reader, const ePUB::BookPtr&) override {
         readyWhenTold.append(reader.isReaderReady());
     }
     QList<bool> readyWhenTold;
-};
-
-FakePageWebView* fakeOf(const std::shared_ptr<PageCell>& cell) {
-    return cell ? dynamic_cast<FakePageWebView*>(cell->page()->pageWebView().get()) : nullptr;
-}
-
-class ReadingSurfaceTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
-        configuration = makeConfiguration();
-    }
-
-    std::shared_ptr<ReaderConfiguration> makeConfiguration() const {
-        auto made = std::make_shared<ReaderConfiguration>(QStringLiteral("surface"), false);
-        made->onLoadFadeInAnimationDuration = 0;
-        made->asyncRenderingRetries = 0;
-        made->enableTTS = false;
-        return made;
-    }
-
-    std::shared_ptr<EPUBReader> makeReader(const testbooks::BookFiles& files) {
-        return EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Story.epub"),
-                                                                                files.files()),
-                                configuration, dir.filePath(QStringLiteral("book%1").arg(++opened)));
-    }
-
-    /// The container for `reader`, shown 400 × 600 and left until the book is ready.
-    std::shared_ptr<ReaderContainer> show(const std::shared_ptr<EPUBReader>& reader, bool waitForReady = true) {
-        auto container = ReaderContainer::make(reader, maker(), [this](const std::shared_ptr<EPUBReader>&) {
-            ++playersMade;
-            return std::make_shared<CountingPlayer>();
-        });
-        window = std::make_unique<QWidget>();
-        window->resize(400, 600);
-        QWidget* root = container->view();
-        root->setParent(window.get());
-        root->setGeometry(0, 0, 400, 600);
-        window->show();
-        if (waitForReady) {
-            EXPECT_TRUE(waitUntil([&] { return reader->isReaderReady(); }));
-        }
-        return container;
-    }
-
-    static PageCell::PageViewMaker maker() {
-        return [](PageCell&) {
-            return EPUBPageView::make([](const std::shared_ptr<EPUBReader>&) { return std::make_shared<FakePageWebView>(); });
-        };
-    }
-
-    /// Waits until the page on screen has loaded as page `number`.
-    static bool onPage(const std::shared_ptr<ContentViewController>& center, int number) {
-        return waitUntil([&] {
-            const auto cell = center->currentPageCell();
-            return cell && center->currentPageNumber() == number && cell->page()->pageNumber() == number &&
-                   cell->page()->status.value() == EPUBPageView::Status::loaded;
-        });
-    }
-
-    QTemporaryDir dir;
-    Platform::Testing::TestClock clock;
-    std::shared_ptr<ReaderConfiguration> configuration;
-    std::unique_ptr<QWidget> window;
-    int opened = 0;
-    int playersMade = 0;
 };
 
 TEST_F(ReadingSurfaceTest, OpeningLinksTheReaderAndRegistersDefaultsBeforeReadingAPreference) {

@@ -3,6 +3,7 @@
 #include <zEREZed/EPUBReader.h>
 #include <zEREZed/ReaderScreens.h>
 #include <zEREZed/Screens/PageCell.h>
+#include <zEREZed/Screens/PageIndicatorView.h>
 #include <zEREZed/Screens/ReaderCollectionView.h>
 
 #include <Platform/Concurrency/Async.h>
@@ -23,7 +24,6 @@ class QLabel;
 
 namespace zEREZed {
 
-class PageIndicatorView;
 class ReaderContainer;
 
 /// The host's listener for page events of the reading surface; every member is optional.
@@ -71,7 +71,7 @@ public:
     std::shared_ptr<PageCell> currentPageCell() const { return m_currentPage; }
     ReaderCollectionView* collectionView() const { return m_collectionView.data(); }
     Platform::UICollectionViewFlowLayout& collectionViewLayout() const { return *m_collectionViewLayout; }
-    PageIndicatorView* pageIndicator() const { return m_pageIndicatorView.get(); }
+    PageIndicatorView* pageIndicator() const { return m_pageIndicatorView.data(); }
     QWidget* loadingView() const { return m_loadingView; }
     int totalPages() const { return m_totalPages; }
     int previousPageNumber() const { return m_previousPageNumber; }
@@ -203,7 +203,7 @@ private:
     QPointer<QWidget> m_loadingView;
     int m_totalPages = 0;
     std::optional<QString> m_tempFragment;
-    std::shared_ptr<PageIndicatorView> m_pageIndicatorView;
+    QPointer<PageIndicatorView> m_pageIndicatorView;
     double m_pageIndicatorHeight = 20.0;
     bool m_recentlyScrolled = false;
     double m_recentlyScrolledDelay = 2.0;
