@@ -357,8 +357,9 @@ void ContentViewController::setScrollDirection(ScrollDirection newDirection) {
     if (QWidget* cellView = cell->view()) {
         cellView->updateGeometry();
     }
+    // Laid out again at the new offset, so that the page on screen keeps its cell (and its
+    // loaded page) through the change.
     m_collectionViewLayout->invalidateLayout();
-    m_collectionView->layoutSubviews();
     m_collectionView->setContentOffset(
         ReaderLayout::collectionOffsetForPage(newDirection, m_currentPageNumber, QSizeF(m_pageWidth, m_pageHeight)), false);
     setCollectionViewProgressiveDirection();

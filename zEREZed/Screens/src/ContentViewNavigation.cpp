@@ -332,6 +332,7 @@ Platform::Async<void> ContentViewController::reloadData() {
                                            : Platform::UICollectionViewScrollPosition::top,
                                        false);
     }
+    configureNavBarButtons();
     setCollectionViewProgressiveDirection();
     if (!m_reader->configuration()->loadSavedPositionForCurrentBook) {
         co_return;

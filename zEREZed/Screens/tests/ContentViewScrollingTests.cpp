@@ -157,3 +157,25 @@ TEST_F(ContentViewScrollingTest, LookupsBetweenSpineContentsAndCurrentPage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ContentViewScrollingTest, ChangingTheDirectionKeepsThePageAndThePlaceInIt) {
+    const auto center = open(3);
+    run([center] { return center->changePageWith(3, false); });
+    ASSERT_TRUE(onPage(center, 3));
+    auto* page = fakeOf(center->currentPageCell());
+    page->offset = QPointF(0, 900); // half of the page's 1800
+    center->setScrollDirection(ScrollDirection::horizontal);
+    EXPECT_EQ(configuration->scrollDirection, ScrollDirection::horizontal);
+    EXPECT_EQ(center->collectionViewLayout().scrollDirection, Platform::UICollectionViewFlowLayout::ScrollDirection::horizontal);
+    EXPECT_EQ(center->collectionView()->contentOffset(), QPointF(2 * center->pageWidth(), 0));
+    // 0.1 s later the page goes to the same fraction of its new axis, in whole page widths:
+    // half of 400 is one page width once rounded.
+    page->offsets.clear();
+    clock.advance(100ms);
+    ASSERT_TRUE(waitUntil([&] { return !page->offsets.isEmpty(); }));
+    EXPECT_EQ(page->offsets.back(), QPointF(400, 0));
+}
+
+} // namespace

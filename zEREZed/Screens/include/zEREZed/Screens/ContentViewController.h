@@ -140,9 +140,20 @@ public:
     std::optional<QString> getCurrentChapterName() const;
     double getCurrentChapterProgress() const;
 
-    // Bars.
+    // Bars, their buttons and what the buttons open.
     void toggleBars();
     bool isNavigationBarHidden() const;
+    /// The bar's buttons once the book is loaded: close on the left; share (when allowed),
+    /// read aloud (when the book can be) and fonts on the right.
+    void configureNavBarButtons();
+    /// Closes the reader (saving the position) and lets the screen go.
+    void closeReader();
+    void presentPlayerMenu();
+    void presentFontsMenu();
+    /// Shares the current chapter's text (in a task: the text comes from the page).
+    void shareChapter();
+    /// Shares a passage of the current chapter.
+    void shareHighlight(const QString& text);
 
     // EPUBReaderPageCellDelegate
     void pageWillLoad(PageCell& cell) override;
