@@ -24,6 +24,18 @@ namespace zEREZed {
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// Whether the collection view stands exactly on the item (a move there would change nothing).
+bool showsWhole(Platform::UICollectionView& collection, Platform::UICollectionViewLayout& layout,
+                const Platform::IndexPath& item) {
+    layout.prepareIfNeeded(collection);
+    const std::optional<QRectF> frame = layout.frameForItem(item);
+    return !frame || frame->topLeft() == collection.contentOffset();
+}
+
+} // namespace
+
 // The platform's did-layout-subviews: the root view's size changed.
 class ContentViewController::LayoutWatcher final : public QObject {
 public:
@@ -216,6 +228,16 @@ void ContentViewController::viewDidLayoutSubviews() {
         m_collectionView->layoutSubviews();
     }
     updateSubviewFrames();
+    // A window resized without turning keeps its page whole on screen.
+    const Platform::IndexPath current{0, m_currentPageNumber - 1};
+    if (!turned && m_reader->isReaderReady() && m_collectionView && indexPathIsValid(current) &&
+        !showsWhole(*m_collectionView, *m_collectionViewLayout, current)) {
+        m_collectionView->scrollToItem(current,
+                                       ReaderLayout::pagesScrollHorizontally(direction())
+                                           ? Platform::UICollectionViewScrollPosition::left
+                                           : Platform::UICollectionViewScrollPosition::top,
+                                       false);
+    }
     if (turned) {
         const Platform::UIInterfaceOrientation from = *m_currentOrientation;
         willAnimateRotation(orientation, 0);
