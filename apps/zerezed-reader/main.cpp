@@ -170,81 +170,92 @@ int main(int argc, char* argv[]) {
     }
 
     zEREZed::installControllerAnswers();
-    std::shared_ptr<zEREZed::ePUBDecompressor> decompressor;
-    try {
-        decompressor = Platform::blockingWait(ComicEPUBSupport::ePUBFileDecompressor::make(
-            CoreFileSystem::Path::fromFilePath(book.absoluteFilePath())));
-    } catch (const std::exception& error) {
-        printError(QStringLiteral("cannot open %1: %2").arg(book.fileName(), describe(error)));
-        return 1;
-    }
-    auto configuration = std::make_shared<zEREZed::ReaderConfiguration>(QStringLiteral("zerezed-reader"), false);
-    auto reader = zEREZed::EPUBReader::make(decompressor, configuration);
-    auto listener = std::make_shared<HostListener>();
-    reader->setDelegate(listener);
-    auto container = zEREZed::ReaderContainer::make(reader, zEREZed::enginePageViewMaker());
-
-    QWidget window;
-    window.setWindowTitle(book.fileName());
-    window.resize(width, height);
-    auto root = std::make_shared<HostRoot>();
-    QWidget* rootView = root->view();
-    rootView->setParent(&window);
-    rootView->setGeometry(window.rect());
-    Platform::UIApplication::shared().connectScene(&window);
-    window.show();
-    root->present(container, false);
-    root->presented = true;
-
-    if (!parser.isSet(snapshotOption)) {
-        if (page > 0) {
-            listener->ready = [container, page] {
-                auto move = [container, page]() -> Platform::Async<void> {
-                    if (const auto center = container->contentViewController()) {
-                        co_await center->changePageWith(page, false);
-                    }
-                };
-                Platform::Task<void>::on(Platform::MainActor::shared(), move);
-            };
+    // The reader's objects go before the application: presentations hand their last
+    // completions to the event loop, which runs them here rather than while the
+    // application object takes itself down.
+    const auto session = [&]() -> int {
+        std::shared_ptr<zEREZed::ePUBDecompressor> decompressor;
+        try {
+            decompressor = Platform::blockingWait(ComicEPUBSupport::ePUBFileDecompressor::make(
+                CoreFileSystem::Path::fromFilePath(book.absoluteFilePath())));
+        } catch (const std::exception& error) {
+            printError(QStringLiteral("cannot open %1: %2").arg(book.fileName(), describe(error)));
+            return 1;
         }
-        const int status = QApplication::exec();
-        reader->close();
-        return status;
-    }
+        auto configuration = std::make_shared<zEREZed::ReaderConfiguration>(QStringLiteral("zerezed-reader"), false);
+        auto reader = zEREZed::EPUBReader::make(decompressor, configuration);
+        auto listener = std::make_shared<HostListener>();
+        reader->setDelegate(listener);
+        auto container = zEREZed::ReaderContainer::make(reader, zEREZed::enginePageViewMaker());
 
-    const auto center = container->contentViewController();
-    const bool opened = waitFor([&] { return container->errorOnLoad() || (reader->isReaderReady() && center->currentPageCell()); }, 30) ||
-                        reader->isReaderReady();
-    if (opened && !container->errorOnLoad() && !center->currentPageCell()) {
-        printError(QStringLiteral("the first page of %1 did not load").arg(book.fileName()));
-        return 1;
+        QWidget window;
+        window.setWindowTitle(book.fileName());
+        window.resize(width, height);
+        auto root = std::make_shared<HostRoot>();
+        QWidget* rootView = root->view();
+        rootView->setParent(&window);
+        rootView->setGeometry(window.rect());
+        Platform::UIApplication::shared().connectScene(&window);
+        window.show();
+        root->present(container, false);
+        root->presented = true;
+
+        if (!parser.isSet(snapshotOption)) {
+            if (page > 0) {
+                listener->ready = [container, page] {
+                    auto move = [container, page]() -> Platform::Async<void> {
+                        if (const auto center = container->contentViewController()) {
+                            co_await center->changePageWith(page, false);
+                        }
+                    };
+                    Platform::Task<void>::on(Platform::MainActor::shared(), move);
+                };
+            }
+            const int status = QApplication::exec();
+            reader->close();
+            return status;
+        }
+
+        const auto center = container->contentViewController();
+        const bool opened = waitFor([&] { return container->errorOnLoad() || (reader->isReaderReady() && center->currentPageCell()); }, 30) ||
+                            reader->isReaderReady();
+        if (opened && !container->errorOnLoad() && !center->currentPageCell()) {
+            printError(QStringLiteral("the first page of %1 did not load").arg(book.fileName()));
+            return 1;
+        }
+        if (!opened || container->errorOnLoad()) {
+            const auto* alert = dynamic_cast<Platform::UIAlertController*>(container->presentedViewController().get());
+            printError(QStringLiteral("cannot read %1%2").arg(book.fileName(), alert ? QStringLiteral(": ") + alert->message() : QString()));
+            return 1;
+        }
+        const int shown = page > 0 ? std::min(page, center->totalPages()) : center->currentPageNumber();
+        if (shown != center->currentPageNumber()) {
+            Platform::blockingWait(Platform::Task<void>::on(Platform::MainActor::shared(),
+                                                            [center, shown] { return center->changePageWith(shown, false); }));
+        }
+        if (!waitFor([&] { return pageLoaded(*center, shown); }, 60)) {
+            printError(QStringLiteral("page %1 of %2 did not load").arg(shown).arg(book.fileName()));
+            return 1;
+        }
+        // The engine reports the page's length a little after the load; the indicator counts with it.
+        waitFor([&] {
+            const auto webView = center->currentPageCell()->page()->pageWebView();
+            return webView && webView->contentSize().height() > 0;
+        }, 10);
+        const QImage picture = windowPicture(window, *center);
+        QSaveFile file(parser.value(snapshotOption));
+        if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
+            printError(QStringLiteral("cannot write %1").arg(parser.value(snapshotOption)));
+            return 1;
+        }
+        std::printf("%s: page %d of %d\n", qPrintable(book.fileName()), shown, center->totalPages());
+        reader->close();
+        return 0;
+    };
+    const int status = session();
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
-    if (!opened || container->errorOnLoad()) {
-        const auto* alert = dynamic_cast<Platform::UIAlertController*>(container->presentedViewController().get());
-        printError(QStringLiteral("cannot read %1%2").arg(book.fileName(), alert ? QStringLiteral(": ") + alert->message() : QString()));
-        return 1;
-    }
-    const int shown = page > 0 ? std::min(page, center->totalPages()) : center->currentPageNumber();
-    if (shown != center->currentPageNumber()) {
-        Platform::blockingWait(Platform::Task<void>::on(Platform::MainActor::shared(),
-                                                        [center, shown] { return center->changePageWith(shown, false); }));
-    }
-    if (!waitFor([&] { return pageLoaded(*center, shown); }, 60)) {
-        printError(QStringLiteral("page %1 of %2 did not load").arg(shown).arg(book.fileName()));
-        return 1;
-    }
-    // The engine reports the page's length a little after the load; the indicator counts with it.
-    waitFor([&] {
-        const auto webView = center->currentPageCell()->page()->pageWebView();
-        return webView && webView->contentSize().height() > 0;
-    }, 10);
-    const QImage picture = windowPicture(window, *center);
-    QSaveFile file(parser.value(snapshotOption));
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-        printError(QStringLiteral("cannot write %1").arg(parser.value(snapshotOption)));
-        return 1;
-    }
-    std::printf("%s: page %d of %d\n", qPrintable(book.fileName()), shown, center->totalPages());
-    reader->close();
-    return 0;
+    return status;
 }
