@@ -43,6 +43,7 @@ TEST_F(ReadingSurfaceTest, OpeningLinksTheReaderAndRegistersDefaultsBeforeReadin
     // Read through the link: the configuration's own store, not the shared one.
     EXPECT_EQ(configuration->scrollDirection, ScrollDirection::horizontal);
     EXPECT_TRUE(reader->nightMode());
+    EXPECT_EQ(container->preferredStatusBarStyle(), Platform::UIStatusBarStyle::lightContent);
     EXPECT_FALSE(Platform::UserDefaults::standard().object(PreferenceKey::nightMode).isValid());
     ASSERT_TRUE(waitUntil([&] { return reader->isReaderReady(); }));
 }
@@ -80,6 +81,16 @@ TEST_F(ReadingSurfaceTest, StoredDirectionAndBarsSettleTheConfiguration) {
     }
 }
 
+TEST_F(ReadingSurfaceTest, ABookReadAloudGetsItsPlayerBeforeThePagesLoad) {
+    configuration->enableTTS = true;
+    auto reader = makeReader(ReadingSurface::chaptersBook(1));
+    auto container = show(reader);
+    EXPECT_EQ(playersMade, 1);
+    ASSERT_NE(container->audioPlayer(), nullptr);
+    EXPECT_EQ(reader->readerAudioPlayer(), container->audioPlayer());
+    EXPECT_TRUE(reader->isReaderOpen());
+}
+
 TEST_F(ReadingSurfaceTest, PagesMoveAndTheLastCompletedMoveDecidesTheCurrentPage) {
     auto listener = std::make_shared<Listener>();
     auto reader = makeReader(ReadingSurface::chaptersBook(4));
@@ -97,6 +108,11 @@ TEST_F(ReadingSurfaceTest, PagesMoveAndTheLastCompletedMoveDecidesTheCurrentPage
     EXPECT_EQ(center->pageIndicator()->totalMinutes, 4);
     EXPECT_EQ(center->pageIndicator()->totalPages, 3); // 1800 ÷ 600
     EXPECT_TRUE(fakeOf(center->currentPageCell())->resourcePath.endsWith(QLatin1String("Text/c1.xhtml")));
+    // A page that has not reported its length yet has no count, rather than 0 ("-1 pages left").
+    fakeOf(center->currentPageCell())->content = QSizeF(400, 0);
+    center->pagesForCurrentPage(center->currentPageCell());
+    EXPECT_EQ(center->pageIndicator()->totalPages, std::nullopt);
+    fakeOf(center->currentPageCell())->content = QSizeF(400, 1800);
 
     // Two moves under way at once: both end on what the collection view shows last.
     auto third = Platform::Task<void>::on(Platform::MainActor::shared(), [center] { return center->changePageWith(3, false); });
@@ -131,6 +147,11 @@ TEST_F(ReadingSurfaceTest, PagesMoveAndTheLastCompletedMoveDecidesTheCurrentPage
     }));
     Platform::blockingWait(back);
     ASSERT_TRUE(onPage(center, 3));
+
+    // A taller screen keeps the page whole on it.
+    container->view()->resize(400, 700);
+    EXPECT_EQ(center->pageHeight(), 700);
+    EXPECT_EQ(center->collectionView()->contentOffset(), QPointF(0, 2 * 700));
 }
 
 TEST_F(ReadingSurfaceTest, ThePositionSurvivesAReopen) {
