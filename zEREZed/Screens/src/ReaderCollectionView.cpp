@@ -3,6 +3,7 @@
 #include <Platform/UI/UIViewAnimation.h>
 
 #include <QPointer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +28,31 @@ void ReaderCollectionView::mouseMoveEvent(QMouseEvent* event) {
 void ReaderCollectionView::mouseReleaseEvent(QMouseEvent* event) {
     const bool wasDragging = isDragging();
     Platform::UICollectionView::mouseReleaseEvent(event);
-    if (!wasDragging) {
+    if (wasDragging) {
+        endDrag();
+    }
+}
+
+void ReaderCollectionView::wheelEvent(QWheelEvent* event) {
+    if (!isScrollEnabled()) {
+        Platform::UICollectionView::wheelEvent(event);
         return;
     }
+    if (!m_wheeling) {
+        m_wheeling = true;
+        if (willBeginDragging) {
+            auto call = willBeginDragging;
+            call();
+        }
+    }
+    Platform::UICollectionView::wheelEvent(event);
+    m_wheelRest.start(wheelRest, [this] {
+        m_wheeling = false;
+        endDrag();
+    });
+}
+
+void ReaderCollectionView::endDrag() {
     const bool settle = m_snapsToPages && width() > 0 && height() > 0;
     if (didEndDragging) {
         auto call = didEndDragging;

@@ -1,6 +1,9 @@
 #include "ReadingSurfaceSupport.h"
 
 #include <zEREZed/Screens/PageIndicatorView.h>
+#include <zEREZed/Screens/ReaderCollectionView.h>
+
+#include <QWheelEvent>
 
 using namespace zEREZed;
 using namespace std::chrono_literals;
@@ -176,6 +179,30 @@ TEST_F(ContentViewScrollingTest, ChangingTheDirectionKeepsThePageAndThePlaceInIt
     clock.advance(100ms);
     ASSERT_TRUE(waitUntil([&] { return !page->offsets.isEmpty(); }));
     EXPECT_EQ(page->offsets.back(), QPointF(400, 0));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ContentViewScrollingTest, TurningTheWheelSettlesOnAWholePage) {
+    const auto center = open(3);
+    ReaderCollectionView* collection = center->collectionView();
+    // Two notches down, most of a page: one drag that ends when the wheel rests.
+    for (int notch = 0; notch < 2; ++notch) {
+        QWheelEvent wheel(QPointF(200, 300), collection->mapToGlobal(QPointF(200, 300)), QPoint(0, -250), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+        QCoreApplication::sendEvent(collection, &wheel);
+    }
+    EXPECT_TRUE(center->isScrolling());
+    EXPECT_EQ(collection->contentOffset(), QPointF(0, 500));
+    clock.advance(ReaderCollectionView::wheelRest);
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(50ms); // the snap's animation, then the 0.2 s before the page is fixed
+        return center->currentPageNumber() == 2 && !center->isScrolling();
+    }));
+    EXPECT_EQ(collection->contentOffset(), QPointF(0, 600));
+    ASSERT_TRUE(onPage(center, 2));
 }
 
 } // namespace
