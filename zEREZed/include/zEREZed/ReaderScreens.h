@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
 // What the reader object asks of the objects that show a book: the page view, the reader
 // screen and its paging view, and the audio player. Those screens implement these
 // interfaces; the reader reaches them through weak links and calls them on the main thread.
@@ -113,6 +115,22 @@ class ReaderScrollScrubber {
 public:
     virtual ~ReaderScrollScrubber() = default;
     virtual void reloadColors() = 0;
+    // What the reading surface passes on to the scrubber and asks of it; by default nothing
+    // happens and the answers are 0.
+    /// A drag or scroll of the collection view or of a page's scroll view, with that scroll
+    /// view's content offset.
+    virtual void scrollViewWillBeginDragging(QPointF contentOffset) { (void)contentOffset; }
+    virtual void scrollViewDidScroll(QPointF contentOffset) { (void)contentOffset; }
+    virtual void scrollViewDidEndScrollingAnimation() {}
+    virtual void resetScrollDelta() {}
+    /// The current page's position and how far it can scroll, along the content axis.
+    virtual double scrollPosition() const { return 0; }
+    virtual double scrollableHeight() const { return 0; }
+    /// The slider (a view of the reading surface) and its value, 0…1.
+    virtual QWidget* slider() const { return nullptr; }
+    virtual void setSliderValue(double value) { (void)value; }
+    /// The frame of the slider in the reading surface.
+    virtual void setFrame(QRectF frame) { (void)frame; }
 };
 
 /// The direction of the current scroll of the reader's pages (the scroll scrubber's).
