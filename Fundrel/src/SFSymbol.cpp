@@ -292,13 +292,13 @@ Platform::Image image(SFSymbol symbol, const std::optional<SymbolConfiguration>&
         reader.setScaledSize(QSize(int(std::ceil(side * scale)), int(std::ceil(side * scale))));
         const QImage picture = reader.read();
         if (!picture.isNull())
-            return Platform::Image(picture, scale);
+            return Platform::Image(picture, scale).asSymbolImage();
     }
     return detail::render(QSizeF(side, side), scale, [side](QPainter& painter) {
         const double inset = side * 0.1;
         painter.setPen(QPen(Qt::black, std::max(1.0, side * 0.08)));
         painter.drawRoundedRect(QRectF(inset, inset, side - 2 * inset, side - 2 * inset), side * 0.2, side * 0.2);
-    });
+    }).asSymbolImage();
 }
 
 SFSymbol CodingTraits<SFSymbol>::decode(const Decoder& decoder)

@@ -197,10 +197,10 @@ std::optional<Platform::Image> systemImageNamed(const QString& name,
                                                 const std::optional<Fundrel::SymbolConfiguration>& configuration) {
     const double side = pointSize(configuration);
     if (name == fallbackSymbol)
-        return drawFallback(side);
+        return drawFallback(side).asSymbolImage();
     if (const std::optional<QString> icon = freedesktopIconName(name))
         if (std::optional<Platform::Image> picture = themeIcon(*icon, side))
-            return picture;
+            return picture->asSymbolImage();
     return std::nullopt;
 }
 
