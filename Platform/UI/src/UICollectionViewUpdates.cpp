@@ -97,8 +97,7 @@ void UICollectionView::performBatchUpdates(const std::function<void()>& updates,
             updates();
         }
         if (completion) {
-            QPointer<UICollectionView> guard = this;
-            animate(0, [] {}, std::move(completion));
+            animate(0, [] {}, std::move(completion)); // from the main queue, as always
         }
         return;
     }

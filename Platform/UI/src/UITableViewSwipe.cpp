@@ -179,6 +179,9 @@ void UITableView::closeSwipeActions(bool animated) {
     }
     std::unique_ptr<Swipe> swipe = std::move(m_swipe);
     QPointer<QWidget> actions = swipe->actions;
+    if (swipe->cell && cellForItem(swipe->path) != swipe->cell) {
+        swipe->cell.clear(); // the row went meanwhile (an action deleted it): its cell is not ours to move
+    }
     if (!animated || !swipe->cell) {
         if (swipe->cell) {
             setFrame(swipe->cell, swipe->row);

@@ -30,6 +30,8 @@ struct Rows : UICollectionViewDataSource, UITableViewDelegate {
     std::vector<std::string> performed;
     QWidget* source = nullptr;
     std::function<void(bool)> pending;
+    std::function<void()> onDelete;
+    int count = 3;
     std::shared_ptr<UISwipeActionsConfiguration> trailing = std::make_shared<UISwipeActionsConfiguration>();
 
     Rows() {
@@ -38,6 +40,9 @@ struct Rows : UICollectionViewDataSource, UITableViewDelegate {
                                                  [this](UIContextualAction&, QWidget* view, std::function<void(bool)> done) {
                                                      performed.push_back("Delete");
                                                      source = view;
+                                                     if (onDelete) {
+                                                         onDelete();
+                                                     }
                                                      done(true);
                                                  }),
             std::make_shared<UIContextualAction>(UIContextualAction::Style::normal, "Flag",
@@ -47,7 +52,7 @@ struct Rows : UICollectionViewDataSource, UITableViewDelegate {
                                                      pending = std::move(done); // finished later
                                                  })};
     }
-    int numberOfItems(UICollectionView&, int) override { return 3; }
+    int numberOfItems(UICollectionView&, int) override { return count; }
     UICollectionViewCell* cellForItem(UICollectionView& view, const IndexPath& path) override {
         auto* cell = static_cast<UITableViewCell*>(view.dequeueReusableCell("row", path));
         cell->textLabel()->setText(QStringLiteral("Row %1").arg(path.item));
@@ -131,4 +136,24 @@ TEST(SwipeActions, ShortSwipesCloseFullSwipesPerformAndRowsWithoutActionsStay) {
     t.settle();
     EXPECT_FALSE(t.view.swipedRow());
     EXPECT_TRUE(t.view.swipeActionButtons().empty());
+}
+
+TEST(SwipeActions, AnActionThatDeletesItsRowLeavesTheOtherRowsInPlace) {
+    Table t;
+    t.rows->onDelete = [&] {
+        t.rows->count = 2;
+        t.view.deleteItems({{0, 0}});
+    };
+    drag(&t.view, QPointF(300, 22), QPointF(180, 22));
+    t.settle();
+    const auto buttons = t.view.swipeActionButtons();
+    ASSERT_EQ(buttons.size(), 2u);
+    mouse(buttons[0], QEvent::MouseButtonPress, QPointF(10, 10));
+    mouse(buttons[0], QEvent::MouseButtonRelease, QPointF(10, 10));
+    t.settle();
+    EXPECT_FALSE(t.view.swipedRow());
+    ASSERT_EQ(t.view.visibleCells().size(), 2u);
+    for (const IndexPath path : {IndexPath{0, 0}, IndexPath{0, 1}}) {
+        EXPECT_EQ(t.view.cellForItem(path)->geometry(), QRect(0, 44 * path.item, 320, 44)) << path.item;
+    }
 }
