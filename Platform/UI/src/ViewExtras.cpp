@@ -368,7 +368,17 @@ QWidget* hitTest(QWidget* view, QPointF point) {
         if (!child || child->isWindow()) {
             continue;
         }
-        if (QWidget* hit = hitTest(child, point - QPointF(child->pos()))) {
+        QPointF inChild = point - QPointF(child->pos());
+        if (const auto* extras = detail::ViewExtras::of(child, false); extras && extras->layer && extras->layer->drawsTransform()) {
+            // Where the view is drawn, not where its frame is.
+            bool invertible = false;
+            const QTransform toChild = extras->layer->effectiveTransform().inverted(&invertible);
+            if (!invertible) {
+                continue;
+            }
+            inChild = toChild.map(point);
+        }
+        if (QWidget* hit = hitTest(child, inChild)) {
             return hit;
         }
     }

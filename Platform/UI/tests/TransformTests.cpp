@@ -55,6 +55,8 @@ TEST(Transforms, TheParentDrawsAViewTurnedAboutItsAnchorPoint) {
         EXPECT_TRUE(isRed(after, c.inside.x(), c.inside.y()));
         EXPECT_FALSE(isRed(after, c.outside.x(), c.outside.y()));
         EXPECT_EQ(scene.card->geometry(), QRect(30, 40, 40, 20)) << "layout keeps the untransformed frame";
+        EXPECT_EQ(hitTest(&scene.root, c.inside), scene.card) << "hit where it is drawn";
+        EXPECT_EQ(hitTest(&scene.root, c.outside), &scene.root);
         layer(scene.card).setTransform(QTransform());
         EXPECT_TRUE(isRed(UITest::drawn(&scene.root, QStringLiteral("transform-back")), c.outside.x(), c.outside.y()));
     }

@@ -138,9 +138,9 @@ public:
 
     /// The transform applied about the anchor point (a unit point of the bounds, centre by
     /// default), and the frame it gives in the superview. The view is drawn through it (see
-    /// `drawsTransform`); its own frame, layout and events stay untransformed. Inside an
-    /// animation block a change of transform animates (translation, turn and scale move
-    /// separately, the turn the short way round).
+    /// `drawsTransform`) and hit-tested (`hitTest`) through it; its own frame and layout stay
+    /// untransformed. Inside an animation block a change of transform animates (translation,
+    /// turn and scale move separately, the turn the short way round).
     QTransform transform() const { return m_transform; }
     void setTransform(QTransform transform);
     QPointF anchorPoint() const { return m_anchorPoint; }
