@@ -88,7 +88,8 @@ Platform::Image optimized(const Platform::Image& image, QSizeF optimizationSize,
 Platform::Image imageWith(const Platform::Image& image, QSizeF newSize)
 {
     return detail::render(newSize, detail::screenScale(),
-                          [&](QPainter& painter) { drawImage(painter, image, QRectF(QPointF(), newSize)); });
+                          [&](QPainter& painter) { drawImage(painter, image, QRectF(QPointF(), newSize)); })
+        .withRenderingMode(image.renderingMode());
 }
 
 std::optional<Platform::Image> subImageIn(const Platform::Image& image, QRectF rect)
@@ -153,8 +154,10 @@ std::optional<Platform::Image> with(const QString& emoji, double size)
 std::optional<Platform::Image> tint(const Platform::Image& image, const QColor& with,
                                     const std::optional<QColor>& backgroundColor)
 {
-    const QSizeF size = image.size();
-    const QImage shape = filledShape(image.image(), with);
+    // Drawn as a template: the copy's shape in the tint colour, whatever the image's own mode.
+    const Platform::Image templateCopy = image.withRenderingMode(Platform::ImageRenderingMode::alwaysTemplate);
+    const QSizeF size = templateCopy.size();
+    const QImage shape = filledShape(templateCopy.image(), with);
     const Platform::Image result = detail::render(size, detail::screenScale(), [&](QPainter& painter) {
         const QRectF rect(QPointF(), size);
         if (backgroundColor)

@@ -225,8 +225,10 @@ std::optional<Platform::Image> symbolPicture(const QString& symbolName, double p
     if (canReadIconTheme())
         if (const std::optional<QString> icon = freedesktopIconName(symbolName))
             if (std::optional<Platform::Image> picture = themeIcon(*icon, *pixels, scale))
-                return picture;
-    return ownDrawing(symbolName, *pixels, scale);
+                return picture->asSymbolImage();
+    if (std::optional<Platform::Image> picture = ownDrawing(symbolName, *pixels, scale))
+        return picture->asSymbolImage();
+    return std::nullopt;
 }
 
 } // namespace Fundrel

@@ -121,3 +121,18 @@ TEST(ImageDrawing, ReadsBundleImagesByName)
     EXPECT_EQ(icon->size(), QSizeF(4, 4));
     EXPECT_FALSE(image(QStringLiteral("missing"), QStringLiteral("png"), *bundle));
 }
+
+TEST(ImageDrawing, ResizingKeepsTheRenderingModeAndTintingDrawsATemplateCopy)
+{
+    for (const auto mode : {Platform::ImageRenderingMode::automatic, Platform::ImageRenderingMode::alwaysOriginal,
+                            Platform::ImageRenderingMode::alwaysTemplate}) {
+        const Platform::Image source = filled(4, 4, Qt::red).withRenderingMode(mode);
+        EXPECT_EQ(imageWith(source, QSizeF(2, 3)).renderingMode(), mode);
+        // Whatever the image's own mode, its shape takes the colour; the result is a new
+        // drawing, which has the automatic mode.
+        const auto tinted = tint(source, QColor(Qt::blue), std::nullopt);
+        ASSERT_TRUE(tinted);
+        EXPECT_EQ(tinted->image().pixelColor(1, 1), QColor(Qt::blue));
+        EXPECT_EQ(tinted->renderingMode(), Platform::ImageRenderingMode::automatic);
+    }
+}

@@ -43,23 +43,27 @@ void EPUBReader::setNightMode(bool enabled) {
                 co_await pageView->setNightMode(self->nightMode());
             }
         }
-        if (const auto indicator = center->pageIndicatorView()) {
-            indicator->reloadColors();
-        }
-        center->configureNavBar();
-        if (const auto scrubber = center->scrollScrubber()) {
-            scrubber->reloadColors();
-        }
-        if (center->hasCollectionView()) {
-            if (self->nightMode()) {
-                const auto container = self->readerContainer();
-                const auto reader = container ? container->reader() : nullptr;
-                center->setCollectionViewBackgroundColor(
-                    reader ? std::optional<QColor>(reader->configuration()->nightModeBackground) : std::nullopt);
-            } else {
-                center->setCollectionViewBackgroundColor(QColor(Qt::white));
+        // The screen's colours change together over 0.6 s; the pages hear of it at the end.
+        std::function<void()> recolour = [center, self] {
+            if (const auto indicator = center->pageIndicatorView()) {
+                indicator->reloadColors();
             }
-        }
+            center->configureNavBar();
+            if (const auto scrubber = center->scrollScrubber()) {
+                scrubber->reloadColors();
+            }
+            if (center->hasCollectionView()) {
+                if (self->nightMode()) {
+                    const auto container = self->readerContainer();
+                    const auto reader = container ? container->reader() : nullptr;
+                    center->setCollectionViewBackgroundColor(
+                        reader ? std::optional<QColor>(reader->configuration()->nightModeBackground) : std::nullopt);
+                } else {
+                    center->setCollectionViewBackgroundColor(QColor(Qt::white));
+                }
+            }
+        };
+        co_await center->animate(0.6, recolour);
         Platform::NotificationCenter::defaultCenter().post(needRefreshPageMode);
     });
 }

@@ -71,6 +71,19 @@ struct FakeCenter : ReaderContentViewController {
     void setCollectionViewBackgroundColor(std::optional<QColor> color) override { background = color; }
     void configureNavBar() override { ++navBarConfigurations; }
     void setScrollDirection(ScrollDirection direction) override { directions.append(direction); }
+
+    // Each animation: its duration and how many colour changes it made.
+    QList<std::pair<double, int>> animations;
+    std::function<void()> atAnimationEnd;
+    Platform::Async<void> animate(double duration, std::function<void()> changes) override {
+        const int before = navBarConfigurations + indicator->reloads + scrubber->reloads;
+        changes();
+        animations.append({duration, navBarConfigurations + indicator->reloads + scrubber->reloads - before});
+        if (atAnimationEnd) {
+            atAnimationEnd();
+        }
+        co_return;
+    }
 };
 
 // Made for a reader as the reader screen is: links itself, then registers the defaults.
@@ -224,9 +237,14 @@ TEST_F(EPUBReaderTest, NightModeIsAppliedToTheScreenThenAnnounced) {
     EXPECT_EQ(refreshes, 0);
 
     const auto container = attach(reader);
-    const auto& center = *container->center;
+    auto& center = *container->center;
+    QList<int> refreshesAtAnimationEnd;
+    center.atAnimationEnd = [&] { refreshesAtAnimationEnd.append(refreshes); };
     reader->setNightMode(true);
     drainMainActor();
+    // The screen's colours change inside one 0.6 s animation, announced once it has ended.
+    EXPECT_EQ(center.animations, (QList<std::pair<double, int>>{{0.6, 3}}));
+    EXPECT_EQ(refreshesAtAnimationEnd, QList<int>{0});
     EXPECT_EQ(center.cell->view->nightModes, QList<bool>{true});
     EXPECT_EQ(center.indicator->reloads, 1);
     EXPECT_EQ(center.scrubber->reloads, 1);

@@ -33,7 +33,7 @@ Platform::Image scaled(const Platform::Image& image, double by);
 Platform::Image optimized(const Platform::Image& image, QSizeF optimizationSize, double scale);
 
 /// The image stretched to `newSize` points at the screen's scale, without keeping its
-/// aspect ratio.
+/// aspect ratio; it keeps the image's rendering mode.
 Platform::Image imageWith(const Platform::Image& image, QSizeF newSize);
 
 /// The part of the image inside `rect` (points) at scale 1: the rectangle in pixels is
@@ -53,7 +53,8 @@ std::optional<Platform::Image> with(const QColor& color, QSizeF size);
 std::optional<Platform::Image> with(const QString& emoji, double size);
 
 /// The image's shape (its alpha) filled with `with`, over `backgroundColor` when given,
-/// at the screen's scale.
+/// at the screen's scale: a template copy of the image drawn in the colour, whatever the
+/// image's own rendering mode. The result has the automatic mode.
 std::optional<Platform::Image> tint(const Platform::Image& image, const QColor& with,
                                     const std::optional<QColor>& backgroundColor);
 

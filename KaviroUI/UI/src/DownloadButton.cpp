@@ -111,6 +111,11 @@ void DownloadButton::setState(State state)
     updateBorder();
 }
 
+void DownloadButton::setPreferredSymbolConfiguration(std::optional<Platform::UIImageSymbolConfiguration> configuration)
+{
+    m_iconImageView->setPreferredSymbolConfiguration(std::move(configuration));
+}
+
 void DownloadButton::showIcon(const std::optional<ButtonImage>& image)
 {
     if (!image) {

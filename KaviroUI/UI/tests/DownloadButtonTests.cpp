@@ -123,6 +123,29 @@ TEST_F(DownloadButtonTest, eachStateDrawsItsLook)
     EXPECT_FALSE(button.border().hasAnimation(button.border().rotationAnimationKey)) << "the title stops the spinner";
 }
 
+TEST_F(DownloadButtonTest, theSymbolConfigurationWeightsASymbolIcon)
+{
+    // The icon's stroke as drawn at 4x: wider for heavier weights, and only for symbols.
+    const auto inkOf = [this](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += tinted(image, {x / 4.0 - 10, y / 4.0 - 10}) ? 1 : 0;
+        return count;
+    };
+    DownloadButton& button = makeButton(State::showingImage({0, arrow().asSymbolImage()}, false), QSize(40, 40));
+    const int regular = inkOf(picture("download-symbol-regular"));
+    button.setPreferredSymbolConfiguration(
+        Platform::UIImageSymbolConfiguration{std::nullopt, Platform::UIImageSymbolWeight::heavy, {}});
+    settle();
+    EXPECT_EQ(button.iconImageView().preferredSymbolConfiguration()->weight, Platform::UIImageSymbolWeight::heavy);
+    const int heavy = inkOf(picture("download-symbol-heavy"));
+    EXPECT_GT(heavy, regular);
+    button.setState(State::showingImage({0, arrow()}, false));
+    settle();
+    EXPECT_EQ(inkOf(picture("download-plain-heavy")), regular) << "a picture that is no symbol keeps its look";
+}
+
 TEST_F(DownloadButtonTest, theRingFillsTowardsItsProgressAndSpinsWhenAnimated)
 {
     DownloadButton& button = makeButton(State::showingProgress(0, std::nullopt, false), QSize(24, 24));

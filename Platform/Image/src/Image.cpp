@@ -29,6 +29,18 @@ Image Image::withPixels(QImage pixels) const {
     return result;
 }
 
+Image Image::withRenderingMode(ImageRenderingMode mode) const {
+    Image result = *this;
+    result.m_renderingMode = mode;
+    return result;
+}
+
+Image Image::asSymbolImage() const {
+    Image result = *this;
+    result.m_isSymbol = true;
+    return result;
+}
+
 Image Image::animated(QList<ImageFrame> frames, double scale) {
     Image result;
     result.m_scale = sanitisedScale(scale);

@@ -3,6 +3,7 @@
 #include "ViewExtras.h"
 
 #include <Platform/UI/UIScrollView.h>
+#include <Platform/UI/UISlider.h>
 #include <Platform/UI/UIViewAnimation.h>
 
 #include <QPainter>
@@ -17,6 +18,10 @@
 #include <algorithm>
 
 namespace Platform {
+
+namespace {
+const char transformProperty = 0;
+}
 
 CAShapeLayer::CAShapeLayer() = default;
 CAShapeLayer::~CAShapeLayer() = default;
@@ -266,16 +271,46 @@ void CALayer::removeSublayer(const std::shared_ptr<CAShapeLayer>& layer) {
 }
 
 void CALayer::setTransform(QTransform transform) {
+    const QTransform from = m_transform;
+    QPointer<QWidget> guard = m_view;
+    detail::recordAnimatableTransform(m_view, &transformProperty, from, transform, [guard](const QTransform& value) {
+        if (guard) {
+            layer(guard).applyTransform(value);
+        }
+    });
+    applyTransform(transform);
+}
+
+void CALayer::applyTransform(const QTransform& transform) {
     m_transform = transform;
     if (auto* scrollView = dynamic_cast<UIScrollView*>(m_view)) {
         scrollView->relayoutContent(); // a mirror changes where the content goes
     }
-    m_view->update();
+    refresh();
 }
 
 void CALayer::setAnchorPoint(QPointF point) {
     m_anchorPoint = point;
-    m_view->update();
+    refresh();
+}
+
+QTransform CALayer::localTransform() const {
+    const QSizeF size(m_view->size());
+    const QPointF anchor(m_anchorPoint.x() * size.width(), m_anchorPoint.y() * size.height());
+    return QTransform::fromTranslate(-anchor.x(), -anchor.y()) * m_transform * QTransform::fromTranslate(anchor.x(), anchor.y());
+}
+
+bool CALayer::drawsTransform() const {
+    if (m_transform.isIdentity()) {
+        return false;
+    }
+    if (dynamic_cast<const UIScrollView*>(m_view) && m_transform == QTransform::fromScale(-1, 1)) {
+        return false;
+    }
+    if (const auto* slider = dynamic_cast<const UISlider*>(m_view); slider && slider->quarterTurns() != 0) {
+        return false;
+    }
+    return true;
 }
 
 QTransform CALayer::effectiveTransform() const {

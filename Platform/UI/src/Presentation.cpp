@@ -28,6 +28,18 @@ QWidget* visibleWindowOf(UIViewController& controller) {
     return window && window->isVisible() ? window : nullptr;
 }
 
+// Runs the transition: by its animator, or driven by its interaction controller.
+void start(const std::shared_ptr<UIViewControllerContextTransitioning>& transition,
+           const std::shared_ptr<UIViewControllerAnimatedTransitioning>& animator,
+           const std::shared_ptr<UIViewControllerInteractiveTransitioning>& interaction) {
+    transition->setAnimator(animator, interaction != nullptr);
+    if (interaction) {
+        interaction->startInteractiveTransition(transition);
+    } else {
+        animator->animateTransition(transition);
+    }
+}
+
 } // namespace
 
 UIViewController* UIViewController::presentationContext() const {
@@ -96,9 +108,11 @@ void UIViewController::present(std::shared_ptr<UIViewController> viewController,
 
     const UIModalPresentationStyle style = viewController->effectivePresentationStyle(*context);
     std::shared_ptr<UIViewControllerAnimatedTransitioning> animator;
+    std::shared_ptr<UIViewControllerInteractiveTransitioning> interaction;
     if (style == UIModalPresentationStyle::custom) {
         if (const auto delegate = viewController->transitioningDelegate()) {
             animator = delegate->animationController(viewController, presenter, shared_from_this());
+            interaction = animator && animated ? delegate->interactionControllerForPresentation(animator) : nullptr;
         }
     }
     std::weak_ptr<UIViewController> weakPresented = viewController;
@@ -122,7 +136,7 @@ void UIViewController::present(std::shared_ptr<UIViewController> viewController,
         controller->m_containerView = host;
         auto transition = std::make_shared<UIViewControllerContextTransitioning>(host, presenter, viewController,
                                                                                  animated, std::move(finish));
-        animator->animateTransition(transition);
+        start(transition, animator, interaction);
         return;
     }
     viewController->showPresented(*context, style);
@@ -165,9 +179,11 @@ void UIViewController::dismiss(bool animated, std::function<void()> completion) 
     };
 
     std::shared_ptr<UIViewControllerAnimatedTransitioning> animator;
+    std::shared_ptr<UIViewControllerInteractiveTransitioning> interaction;
     if (dismissed.size() == 1 && first->d->presentationStyle == UIModalPresentationStyle::custom) {
         if (const auto delegate = first->transitioningDelegate()) { // held while it answers
             animator = delegate->animationController(first);
+            interaction = animator && animated ? delegate->interactionControllerForDismissal(animator) : nullptr;
         }
     }
     // An animator runs in the container of a custom presentation; a screen the platform
@@ -175,7 +191,7 @@ void UIViewController::dismiss(bool animated, std::function<void()> completion) 
     if (animator && first->d->host) {
         auto transition = std::make_shared<UIViewControllerContextTransitioning>(first->d->host, first, presenter,
                                                                                  animated, std::move(finish));
-        animator->animateTransition(transition);
+        start(transition, animator, interaction);
         return;
     }
     finish(true);

@@ -101,6 +101,11 @@ void UICollectionView::reloadData() {
         recycle(cell);
     }
     m_visible.clear();
+    for (auto& [key, view] : m_visibleSupplementary) {
+        view->hide();
+        m_supplementaryPool[{key.first, view->reuseIdentifier()}].push_back(view);
+    }
+    m_visibleSupplementary.clear();
     refreshCounts();
     std::erase_if(m_selected, [this](const IndexPath& path) {
         return path.section >= int(m_counts.size()) || path.item >= m_counts[path.section];
@@ -271,6 +276,7 @@ void UICollectionView::layoutSubviews() {
         cell->setSelected(std::find(m_selected.begin(), m_selected.end(), path) != m_selected.end());
         cell->show();
     }
+    layoutSupplementaryViews();
     m_inLayout = false;
 }
 

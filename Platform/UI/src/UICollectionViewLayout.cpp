@@ -24,8 +24,28 @@ std::vector<IndexPath> UICollectionViewLayout::itemsIn(const QRectF& rect) const
     return paths;
 }
 
+std::optional<QRectF> UICollectionViewLayout::frameForSupplementaryView(const QString& kind, int section) const {
+    for (const Supplementary& view : m_supplementary) {
+        if (view.kind == kind && view.section == section) {
+            return view.frame;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::pair<QString, int>> UICollectionViewLayout::supplementaryViewsIn(const QRectF& rect) const {
+    std::vector<std::pair<QString, int>> views;
+    for (const Supplementary& view : m_supplementary) {
+        if (view.frame.intersects(rect)) {
+            views.emplace_back(view.kind, view.section);
+        }
+    }
+    return views;
+}
+
 void UICollectionViewFlowLayout::prepare(UICollectionView& collectionView) {
     m_items.clear();
+    m_supplementary.clear();
     const bool vertical = scrollDirection == ScrollDirection::vertical;
     const auto flowDelegate = std::dynamic_pointer_cast<UICollectionViewDelegateFlowLayout>(collectionView.delegate());
     // Along: the scrolling direction; across: the other one, whose extent lines wrap at.
@@ -35,6 +55,15 @@ void UICollectionViewFlowLayout::prepare(UICollectionView& collectionView) {
         UIEdgeInsets inset = sectionInset;
         if (flowDelegate) {
             inset = flowDelegate->insetForSection(collectionView, *this, section).value_or(inset);
+        }
+        QSizeF header = headerReferenceSize;
+        if (flowDelegate) {
+            header = flowDelegate->referenceSizeForHeader(collectionView, *this, section).value_or(header);
+        }
+        if (const double thickness = vertical ? header.height() : header.width(); thickness > 0) {
+            m_supplementary.push_back({UICollectionView::elementKindSectionHeader, section,
+                                       vertical ? QRectF(0, along, extent, thickness) : QRectF(along, 0, thickness, extent)});
+            along += thickness;
         }
         const double startAcross = vertical ? inset.left : inset.top;
         const double endAcross = extent - (vertical ? inset.right : inset.bottom);

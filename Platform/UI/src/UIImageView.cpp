@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace Platform {
 
 namespace {
@@ -28,13 +30,35 @@ void UIImageView::setContentMode(UIViewContentMode mode) {
     update();
 }
 
+void UIImageView::setPreferredSymbolConfiguration(std::optional<UIImageSymbolConfiguration> configuration) {
+    m_symbolConfiguration = std::move(configuration);
+    updateGeometry();
+    update();
+}
+
+bool UIImageView::drawsAsTemplate() const {
+    const UIImageRenderingMode mode =
+        m_renderingMode != UIImageRenderingMode::automatic ? m_renderingMode : m_image.renderingMode();
+    return mode == UIImageRenderingMode::alwaysTemplate;
+}
+
+QSizeF UIImageView::imageSize() const {
+    if (m_image.isSymbolImage() && m_symbolConfiguration) {
+        return symbolSize(m_image.size(), *m_symbolConfiguration);
+    }
+    return m_image.size();
+}
+
 QSize UIImageView::sizeHint() const {
-    return m_image.isNull() ? QSize() : m_image.size().toSize();
+    if (m_image.isNull()) {
+        return QSize();
+    }
+    return imageSize().toSize();
 }
 
 QRectF UIImageView::imageRect() const {
     const QRectF bounds(rect());
-    const QSizeF size = m_image.size();
+    const QSizeF size = imageSize();
     if (size.isEmpty()) {
         return bounds;
     }
@@ -68,8 +92,16 @@ void UIImageView::paintEvent(QPaintEvent*) {
     if (m_contentMode == UIViewContentMode::scaleAspectFill) {
         painter.setClipRect(rect());
     }
+    const QRectF target = imageRect();
     QImage pixels = m_image.image();
-    if (m_renderingMode == UIImageRenderingMode::alwaysTemplate) {
+    if (m_image.isSymbolImage() && m_symbolConfiguration) {
+        // Drawn afresh at the size it takes on screen, in the configuration's weight.
+        const double ratio = devicePixelRatioF();
+        const QSize pixelSize(std::max(1, int(std::lround(target.width() * ratio))),
+                              std::max(1, int(std::lround(target.height() * ratio))));
+        pixels = symbolPixels(m_image, pixelSize, m_symbolConfiguration->weight);
+    }
+    if (drawsAsTemplate()) {
         // The template's shape (its alpha) filled with the tint colour.
         QImage tinted(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         tinted.fill(Qt::transparent);
@@ -80,7 +112,7 @@ void UIImageView::paintEvent(QPaintEvent*) {
         fill.end();
         pixels = tinted;
     }
-    painter.drawImage(imageRect(), pixels);
+    painter.drawImage(target, pixels);
 }
 
 QColor tintColor(const QWidget* view) {

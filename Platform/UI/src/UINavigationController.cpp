@@ -272,7 +272,8 @@ void UINavigationController::refreshNavigationBar() {
             }
             auto* button = new UIButton(item->title(), area);
             if (!item->image().isNull()) {
-                button->setImage(item->image());
+                // Bars draw images as templates unless the image asks for its own colours.
+                button->setImage(item->image(), item->image().renderingMode() != ImageRenderingMode::alwaysOriginal);
             }
             button->setEnabled(item->isEnabled());
             std::weak_ptr<UIBarButtonItem> weakItem = item;

@@ -2,6 +2,7 @@
 #include <Platform/UI/UIPageViewController.h>
 
 #include "MainQueue.h"
+#include "PageCurl.h"
 
 #include <QAction>
 #include <QWidget>
@@ -10,6 +11,7 @@ namespace Platform {
 
 namespace {
 constexpr double turnDistance = 50;
+constexpr double curlDuration = 0.4;
 }
 
 UIPageViewController::UIPageViewController(TransitionStyle transitionStyle, NavigationOrientation orientation)
@@ -82,12 +84,35 @@ void UIPageViewController::show(const std::shared_ptr<UIViewController>& page) {
     page->didMove(this);
 }
 
+QWidget* UIPageViewController::curlOver(NavigationDirection direction, const std::function<void()>& swap,
+                                        std::function<void(bool)> completion) {
+    QWidget* root = viewIfLoaded();
+    if (m_transitionStyle != TransitionStyle::pageCurl || !root || !root->isVisible() || m_pages.empty()) {
+        swap();
+        return nullptr;
+    }
+    QPixmap leaving = root->grab();
+    swap();
+    auto* curl = new detail::PageCurlView(root, std::move(leaving), direction == NavigationDirection::forward);
+    curl->run(curlDuration, std::move(completion));
+    return curl;
+}
+
 void UIPageViewController::setViewControllers(std::vector<std::shared_ptr<UIViewController>> viewControllers,
-                                              NavigationDirection, bool, std::function<void(bool)> completion) {
+                                              NavigationDirection direction, bool animated,
+                                              std::function<void(bool)> completion) {
     detail::assertMainThread();
     if (!viewControllers.empty()) {
-        m_pages = {viewControllers.front()};
-        show(m_pages.front());
+        auto swap = [this, page = viewControllers.front()] {
+            m_pages = {page};
+            show(page);
+        };
+        if (animated && curlOver(direction, swap, completion)) {
+            return;
+        }
+        if (!animated) {
+            swap();
+        }
     }
     detail::postToMainQueue([completion = std::move(completion)] {
         if (completion) {
@@ -112,8 +137,10 @@ bool UIPageViewController::turnPage(NavigationDirection direction) {
         delegate->willTransitionTo(*this, {next});
     }
     const auto previous = m_pages;
-    m_pages = {next};
-    show(next);
+    curlOver(direction, [this, next] {
+        m_pages = {next};
+        show(next);
+    }, {});
     if (delegate) {
         delegate->didFinishAnimating(*this, true, previous, true);
     }

@@ -34,8 +34,6 @@ void UITableViewLayout::prepare(UICollectionView& collectionView) {
     m_contentSize = QSizeF(collectionView.width(), y);
 }
 
-UITableView::UITableView(QWidget* parent) : UICollectionView(std::make_shared<UITableViewLayout>(), parent) {}
-
 double UITableView::rowHeight() const {
     return static_cast<const UITableViewLayout&>(collectionViewLayout()).rowHeight;
 }

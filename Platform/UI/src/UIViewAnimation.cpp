@@ -1,5 +1,7 @@
 #include <Platform/UI/UIViewAnimation.h>
 
+#include "AnimationCapture.h"
+
 #include <Platform/Concurrency/Continuation.h>
 #include <Platform/Concurrency/Timer.h>
 
@@ -11,6 +13,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,6 +30,8 @@ struct Track {
     std::function<void()> applyEnd{};
     double fromValue = 0;
     QRectF fromRect{};
+    std::optional<QColor> fromColor{};
+    QTransform fromTransform{};
 };
 
 struct Transaction {
@@ -91,15 +96,14 @@ public:
                 }
             }
         });
-        connect(&m_animation, &QVariantAnimation::finished, this, [this] {
-            for (const Track& track : m_tracks) {
-                if (track.owner) {
-                    track.applyEnd();
-                }
-            }
-            end(!m_lostAView && !m_takenOver);
-        });
-        if (delay > 0) {
+        connect(&m_animation, &QVariantAnimation::finished, this, [this] { reachEnd(); });
+        if (captured) {
+            // Held at its start for an interaction controller, which moves it by hand.
+            captured->push_back(this);
+            m_animation.start();
+            m_animation.pause();
+            m_animation.setCurrentTime(0);
+        } else if (delay > 0) {
             m_delay.start(std::chrono::nanoseconds(std::llround(delay * 1e9)), [this] { m_animation.start(); });
         } else {
             m_animation.start();
@@ -107,7 +111,39 @@ public:
     }
 
 
+    void scrub(double fraction) {
+        if (!m_ended && m_animation.state() == QAbstractAnimation::Paused) {
+            m_animation.setCurrentTime(int(std::lround(fraction * m_animation.duration())));
+        }
+    }
+
+    void play(bool forward) {
+        if (m_ended || m_animation.state() != QAbstractAnimation::Paused) {
+            return;
+        }
+        m_backward = !forward;
+        const int at = m_animation.currentTime();
+        if ((forward && at >= m_animation.duration()) || (!forward && at <= 0)) {
+            m_animation.stop();
+            reachEnd(); // already there
+            return;
+        }
+        m_animation.setDirection(forward ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+        m_animation.resume();
+    }
+
+    static inline std::vector<QPointer<QObject>>* captured = nullptr;
+
 private:
+    void reachEnd() {
+        for (const Track& track : m_tracks) {
+            if (track.owner) {
+                m_backward ? track.applyStart() : track.applyEnd();
+            }
+        }
+        end(!m_lostAView && !m_takenOver);
+    }
+
     void release(const QObject* owner, const void* property) {
         std::erase_if(m_tracks, [&](const Track& track) { return track.owner == owner && track.property == property; });
         m_takenOver = true;
@@ -150,6 +186,7 @@ private:
     bool m_lostAView = false;
     bool m_takenOver = false;
     bool m_ended = false;
+    bool m_backward = false;
 };
 
 } // namespace
@@ -206,6 +243,39 @@ void performWithoutAnimation(const std::function<void()>& changes) {
     --withoutAnimation;
 }
 
+namespace detail {
+
+std::vector<QPointer<QObject>> captureAnimations(const std::function<void()>& start) {
+    std::vector<QPointer<QObject>> animations;
+    auto* outer = std::exchange(RunningAnimation::captured, &animations);
+    try {
+        start();
+    } catch (...) {
+        RunningAnimation::captured = outer;
+        throw;
+    }
+    RunningAnimation::captured = outer;
+    return animations;
+}
+
+void scrubAnimations(const std::vector<QPointer<QObject>>& animations, double fraction) {
+    for (const auto& animation : animations) {
+        if (animation) {
+            static_cast<RunningAnimation*>(animation.data())->scrub(fraction);
+        }
+    }
+}
+
+void playAnimations(const std::vector<QPointer<QObject>>& animations, bool forward) {
+    for (const auto& animation : animations) {
+        if (animation) {
+            static_cast<RunningAnimation*>(animation.data())->play(forward);
+        }
+    }
+}
+
+} // namespace detail
+
 bool areAnimationsEnabled() {
     return enabled;
 }
@@ -227,6 +297,35 @@ QRectF lerp(const QRectF& a, const QRectF& b, double t) {
                   a.height() + (b.height() - a.height()) * t);
 }
 
+QColor mix(const std::optional<QColor>& from, const std::optional<QColor>& to, double t) {
+    const QColor a = from ? from->toRgb() : (to ? QColor::fromRgbF(to->redF(), to->greenF(), to->blueF(), 0) : QColor());
+    const QColor b = to ? to->toRgb() : QColor::fromRgbF(a.redF(), a.greenF(), a.blueF(), 0);
+    const auto at = [t](float x, float y) { return float(x + (y - x) * t); };
+    return QColor::fromRgbF(at(a.redF(), b.redF()), at(a.greenF(), b.greenF()), at(a.blueF(), b.blueF()),
+                            at(a.alphaF(), b.alphaF()));
+}
+
+// An affine transform as a turn of two scales, then a move (shear is not kept).
+struct Decomposed {
+    double sx, sy, angle, dx, dy;
+};
+
+Decomposed decompose(const QTransform& t) {
+    const double sx = std::hypot(t.m11(), t.m12());
+    const double angle = std::atan2(t.m12(), t.m11());
+    const double sy = sx > 0 ? (t.m11() * t.m22() - t.m12() * t.m21()) / sx : t.m22();
+    return {sx, sy, angle, t.dx(), t.dy()};
+}
+
+QTransform between(const QTransform& from, const QTransform& to, double t) {
+    const Decomposed a = decompose(from), b = decompose(to);
+    const double turn = std::remainder(b.angle - a.angle, 2 * M_PI);
+    const auto at = [t](double x, double y) { return x + (y - x) * t; };
+    const double sx = at(a.sx, b.sx), sy = at(a.sy, b.sy), angle = a.angle + turn * t;
+    const double c = std::cos(angle), s = std::sin(angle);
+    return QTransform(c * sx, s * sx, -s * sy, c * sy, at(a.dx, b.dx), at(a.dy, b.dy));
+}
+
 Track* existingTrack(QObject* owner, const void* property) {
     for (Track& track : openTransaction->tracks) {
         if (track.owner == owner && track.property == property) {
@@ -246,12 +345,47 @@ void recordAnimatable(QObject* owner, const void* property, double from, double 
         // Changed twice in one block: the first start, the last target.
         from = track->fromValue;
     } else {
-        openTransaction->tracks.push_back(Track{owner, property, {}, {}, {}, 0, {}});
+        openTransaction->tracks.push_back(Track{owner, property, {}, {}, {}, 0, {}, {}, {}});
     }
     Track& track = *existingTrack(owner, property);
     track.fromValue = from;
     track.apply = [apply, from, to](double t) { apply(from + (to - from) * t); };
     track.applyStart = [apply, from] { apply(from); };
+    track.applyEnd = [apply, to] { apply(to); };
+}
+
+void recordAnimatableColor(QWidget* owner, const void* property, std::optional<QColor> from, std::optional<QColor> to,
+                           std::function<void(std::optional<QColor>)> apply) {
+    if (!openTransaction || !owner || from == to) {
+        return;
+    }
+    if (Track* track = existingTrack(owner, property)) {
+        from = track->fromColor;
+    } else {
+        openTransaction->tracks.push_back(Track{owner, property, {}, {}, {}, 0, {}, {}, {}});
+    }
+    Track& track = *existingTrack(owner, property);
+    track.fromColor = from;
+    track.apply = [apply, from, to](double t) { apply(mix(from, to, t)); };
+    track.applyStart = [apply, from] { apply(from); };
+    track.applyEnd = [apply, to] { apply(to); };
+}
+
+void recordAnimatableTransform(QWidget* owner, const void* property, const QTransform& from, const QTransform& to,
+                               std::function<void(const QTransform&)> apply) {
+    if (!openTransaction || !owner || from == to) {
+        return;
+    }
+    QTransform start = from;
+    if (Track* track = existingTrack(owner, property)) {
+        start = track->fromTransform;
+    } else {
+        openTransaction->tracks.push_back(Track{owner, property, {}, {}, {}, 0, {}, {}, {}});
+    }
+    Track& track = *existingTrack(owner, property);
+    track.fromTransform = start;
+    track.apply = [apply, start, to](double t) { apply(between(start, to, t)); };
+    track.applyStart = [apply, start] { apply(start); };
     track.applyEnd = [apply, to] { apply(to); };
 }
 
@@ -263,7 +397,7 @@ void recordAnimatableRect(QWidget* owner, const void* property, QRectF from, QRe
     if (Track* track = existingTrack(owner, property)) {
         from = track->fromRect;
     } else {
-        openTransaction->tracks.push_back(Track{owner, property, {}, {}, {}, 0, {}});
+        openTransaction->tracks.push_back(Track{owner, property, {}, {}, {}, 0, {}, {}, {}});
     }
     Track& track = *existingTrack(owner, property);
     track.fromRect = from;

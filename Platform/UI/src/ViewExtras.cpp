@@ -3,6 +3,7 @@
 
 #include "LayoutSolver.h"
 #include "MainQueue.h"
+#include "TransformEffect.h"
 
 #include <Platform/UI/CALayer.h>
 #include <Platform/UI/NSLayoutConstraint.h>
@@ -116,8 +117,17 @@ void ViewExtras::refreshEffects() {
     } else if (!view->mask().isEmpty()) {
         view->clearMask();
     }
-    // One graphics effect per widget: a translucent view fades, an opaque one casts its shadow.
-    if (alpha < 1.0) {
+    // One graphics effect per widget: a transformed view is drawn through its transform (and
+    // faded), else a translucent view fades, an opaque one casts its shadow.
+    if (layer && layer->drawsTransform()) {
+        auto* effect = dynamic_cast<TransformEffect*>(view->graphicsEffect());
+        if (!effect) {
+            effect = new TransformEffect(view);
+            view->setGraphicsEffect(effect);
+        }
+        effect->setTransform(layer->localTransform());
+        effect->setOpacity(alpha);
+    } else if (alpha < 1.0) {
         auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->graphicsEffect());
         if (!effect) {
             effect = new QGraphicsOpacityEffect(view);
@@ -183,6 +193,7 @@ bool ViewExtras::eventFilter(QObject* watched, QEvent* event) {
 }
 
 const char alphaProperty = 0;
+const char backgroundColorProperty = 0;
 
 namespace {
 const char frameProperty = 0;
@@ -298,7 +309,16 @@ std::optional<QColor> backgroundColor(const QWidget* view) {
 }
 
 void setBackgroundColor(QWidget* view, std::optional<QColor> color) {
-    detail::ViewExtras::of(view)->backgroundColor = std::move(color);
+    detail::ViewExtras* extras = detail::ViewExtras::of(view);
+    QPointer<QWidget> guard = view;
+    detail::recordAnimatableColor(view, &detail::backgroundColorProperty, extras->backgroundColor, color,
+                                  [guard](std::optional<QColor> value) {
+                                      if (guard) {
+                                          detail::ViewExtras::of(guard)->backgroundColor = std::move(value);
+                                          guard->update();
+                                      }
+                                  });
+    extras->backgroundColor = std::move(color);
     view->update();
 }
 
@@ -348,7 +368,17 @@ QWidget* hitTest(QWidget* view, QPointF point) {
         if (!child || child->isWindow()) {
             continue;
         }
-        if (QWidget* hit = hitTest(child, point - QPointF(child->pos()))) {
+        QPointF inChild = point - QPointF(child->pos());
+        if (const auto* extras = detail::ViewExtras::of(child, false); extras && extras->layer && extras->layer->drawsTransform()) {
+            // Where the view is drawn, not where its frame is.
+            bool invertible = false;
+            const QTransform toChild = extras->layer->effectiveTransform().inverted(&invertible);
+            if (!invertible) {
+                continue;
+            }
+            inChild = toChild.map(point);
+        }
+        if (QWidget* hit = hitTest(child, inChild)) {
             return hit;
         }
     }

@@ -41,6 +41,34 @@ TEST(Animations, MoveFramesAndAlphaOnTheTestClockAndCompleteOnce) {
     EXPECT_EQ(runningAnimationCount(), 0);
 }
 
+TEST(Animations, BackgroundColoursBlendOnTheTestClock) {
+    Testing::TestClock clock;
+    QWidget root;
+    root.resize(40, 20);
+    auto* left = new QWidget(&root);
+    left->setGeometry(0, 0, 20, 20);
+    auto* right = new QWidget(&root);
+    right->setGeometry(20, 0, 20, 20);
+    setBackgroundColor(left, QColor(0, 0, 0));
+    std::vector<bool> completions;
+    animate(0.6, 0, UIViewAnimationOptions::curveLinear, [&] {
+        setBackgroundColor(left, QColor(200, 100, 0));
+        setBackgroundColor(right, QColor(0, 0, 255)); // from none: fades in
+    }, [&](bool finished) { completions.push_back(finished); });
+    EXPECT_EQ(backgroundColor(left), QColor(0, 0, 0));
+    clock.advance(300ms);
+    const QImage half = UITest::drawn(&root, QStringLiteral("animation-background-half"));
+    EXPECT_NEAR(half.pixelColor(10, 10).red(), 100, 4);
+    EXPECT_NEAR(half.pixelColor(10, 10).green(), 50, 4);
+    EXPECT_NEAR(half.pixelColor(30, 10).red(), 128, 4) << "half blue over the white ground";
+    EXPECT_TRUE(completions.empty()) << "a colour change lasts the duration";
+    clock.advance(400ms);
+    UITest::runMainQueue();
+    EXPECT_EQ(backgroundColor(left), QColor(200, 100, 0));
+    EXPECT_EQ(backgroundColor(right), QColor(0, 0, 255));
+    EXPECT_EQ(completions, (std::vector<bool>{true}));
+}
+
 TEST(Animations, AGoneViewEndsItsAnimationUnfinishedAndUntouched) {
     Testing::TestClock clock;
     auto view = std::make_unique<QWidget>();

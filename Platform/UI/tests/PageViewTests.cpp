@@ -4,11 +4,15 @@
 
 #include "UITestSupport.h"
 
+#include <Platform/Concurrency/TestClock.h>
+#include <Platform/UI/UIView.h>
+
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
 using namespace Platform;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -90,4 +94,47 @@ TEST(PageView, ATitleViewTakesTheTitlesPlace) {
     QWidget* bar = navigation->navigationBar();
     EXPECT_EQ(segments->parentWidget(), bar);
     EXPECT_TRUE(segments->isVisibleTo(bar));
+}
+
+TEST(PageView, ThePageCurlStyleFoldsTheLeavingPageAwayOnTheClock) {
+    Testing::TestClock clock;
+    auto book = std::make_shared<Book>();
+    for (const QColor colour : {QColor(Qt::red), QColor(Qt::blue), QColor(Qt::green)}) {
+        auto page = std::make_shared<UIViewController>();
+        setBackgroundColor(page->view(), colour);
+        book->pages.push_back(page);
+    }
+    auto pages = std::make_shared<UIPageViewController>(UIPageViewController::TransitionStyle::pageCurl,
+                                                        UIPageViewController::NavigationOrientation::horizontal);
+    pages->setDataSource(book);
+    pages->setDelegate(book);
+    pages->setViewControllers({book->pages[0]}, UIPageViewController::NavigationDirection::forward, true);
+    QWidget* view = UITest::showAsWindow(*pages); // 320 × 240
+    UITest::runMainQueue();
+
+    std::vector<bool> completions;
+    pages->setViewControllers({book->pages[1]}, UIPageViewController::NavigationDirection::forward, true,
+                              [&](bool finished) { completions.push_back(finished); });
+    EXPECT_EQ(pages->viewControllers().front(), book->pages[1]) << "the pages change at once";
+    clock.advance(200ms); // half way: the fold at 160, the back of the turned half from 80 to 160
+    const QImage half = UITest::drawn(view, QStringLiteral("page-curl-half"));
+    EXPECT_EQ(half.pixelColor(40, 120), QColor(Qt::red)) << "the leaving page, still flat";
+    const QColor back = half.pixelColor(120, 120);
+    EXPECT_TRUE(back.red() > 190 && back.red() == back.green() && back.green() == back.blue()) << "the back of the page";
+    EXPECT_EQ(half.pixelColor(250, 120), QColor(Qt::blue)) << "the new page beyond the fold";
+    EXPECT_TRUE(completions.empty());
+    clock.advance(300ms);
+    UITest::runMainQueue();
+    EXPECT_EQ(completions, std::vector<bool>{true});
+    EXPECT_EQ(UITest::drawn(view, QStringLiteral("page-curl-done")).pixelColor(40, 120), QColor(Qt::blue));
+
+    // A user's turn back curls the other way: the fold runs from the left edge.
+    EXPECT_TRUE(pages->turnPage(UIPageViewController::NavigationDirection::reverse));
+    EXPECT_EQ(book->finished, 1);
+    clock.advance(200ms);
+    const QImage back2 = UITest::drawn(view, QStringLiteral("page-curl-reverse-half"));
+    EXPECT_EQ(back2.pixelColor(80, 120), QColor(Qt::red)) << "the page coming back, before the fold";
+    EXPECT_EQ(back2.pixelColor(280, 120), QColor(Qt::blue)) << "the leaving page, still flat";
+    clock.advance(300ms);
+    UITest::runMainQueue();
 }

@@ -3,10 +3,13 @@
 #include <Platform/UI/UIViewController.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,33 @@ struct Probe : Platform::UIViewController {
     void willMove(UIViewController* parent) override { notices.push_back(parent ? "willMove" : "willMove(null)"); }
     void didMove(UIViewController* parent) override { notices.push_back(parent ? "didMove" : "didMove(null)"); }
 };
+
+/// What `view` draws over `background`, at its size. Written to KAVIRO_TEST_PNG_DIR as
+/// `<name>.png` when that is set, for a person to look at.
+inline QImage drawn(QWidget* view, const QString& name, QColor background = Qt::white) {
+    QImage image(view->size(), QImage::Format_ARGB32);
+    image.fill(background);
+    view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (const QByteArray folder = qgetenv("KAVIRO_TEST_PNG_DIR"); !folder.isEmpty()) {
+        image.save(QDir(QString::fromLocal8Bit(folder)).filePath(name + QStringLiteral(".png")));
+    }
+    return image;
+}
+
+/// Pixels of `image` whose colour is near `colour` (each channel within 40).
+inline int countNear(const QImage& image, QColor colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor at = image.pixelColor(x, y);
+            if (std::abs(at.red() - colour.red()) < 40 && std::abs(at.green() - colour.green()) < 40 &&
+                std::abs(at.blue() - colour.blue()) < 40) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
 
 /// Shows `controller`'s view as an on-screen window (of the offscreen platform).
 inline QWidget* showAsWindow(Platform::UIViewController& controller) {

@@ -39,12 +39,7 @@ void AddHighlightNote::viewDidLoad() {
     QWidget* root = view();
     std::weak_ptr<AddHighlightNote> weak = std::static_pointer_cast<AddHighlightNote>(shared_from_this());
 
-    navigationItem().setLeftBarButtonItem(std::make_shared<Platform::UIBarButtonItem>(
-        Platform::UIBarButtonItem::SystemItem::close, [weak] {
-            if (const auto self = weak.lock()) {
-                zEREZed::dismiss(*self);
-            }
-        }));
+    setCloseButton(*this, *m_config);
 
     m_scrollView = new Platform::UIScrollView(root);
     m_scrollView->setBounces(false);

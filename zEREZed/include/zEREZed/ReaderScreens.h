@@ -150,6 +150,14 @@ public:
     virtual void setCollectionViewBackgroundColor(std::optional<QColor> color) = 0;
     /// Re-styles the navigation bar from the stored night mode and the configuration.
     virtual void configureNavBar() = 0;
+    /// Makes `changes` as one view animation of `duration` seconds and resumes when it has
+    /// completed, finished or not. A screen on the UI layer answers with
+    /// `zEREZed::animateChanges` (zEREZedUI); without views the changes are made at once.
+    virtual Platform::Async<void> animate(double duration, std::function<void()> changes) {
+        (void)duration;
+        changes();
+        co_return;
+    }
     /// Shows or hides the bars, with or without the page indicator.
     virtual void updateBarsStatus(bool hidden, bool shouldShowIndicator) {
         (void)hidden;

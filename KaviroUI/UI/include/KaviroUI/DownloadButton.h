@@ -113,6 +113,9 @@ public:
     bool isEnabled() const { return m_isEnabled; }
     void setEnabled(bool enabled);
     void setOnTap(TapHandler handler) { m_onTap = std::move(handler); }
+    /// The symbol configuration of the icon (point size, weight, scale): it sizes and weights a
+    /// symbol image (`Platform::Image::isSymbolImage`) as the icon view draws it.
+    void setPreferredSymbolConfiguration(std::optional<Platform::UIImageSymbolConfiguration> configuration);
 
     /// The title's minimum height: one line of the font.
     double minimumTitleHeight() const { return m_minimumTitleHeight; }

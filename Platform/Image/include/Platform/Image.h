@@ -6,6 +6,11 @@
 
 namespace Platform {
 
+/// How a view draws an image: by its context (`automatic`: as it is in an image view, as a
+/// template in bars and buttons), always as it is, or always as a template whose shape
+/// (its alpha) is filled with the tint colour.
+enum class ImageRenderingMode { automatic, alwaysOriginal, alwaysTemplate };
+
 /// One frame of an animated image and how long it is shown, in seconds.
 struct ImageFrame {
     QImage image;
@@ -44,6 +49,16 @@ public:
     /// Size in pixels.
     QSize pixelSize() const { return m_image.size(); }
 
+    /// How views draw the image; `automatic` unless given.
+    ImageRenderingMode renderingMode() const { return m_renderingMode; }
+    /// The same image drawn in `mode`.
+    Image withRenderingMode(ImageRenderingMode mode) const;
+    /// A symbol image (a glyph of the system's symbol set): an image view with a symbol
+    /// configuration sizes and weights it; other images ignore that configuration.
+    bool isSymbolImage() const { return m_isSymbol; }
+    /// The same image marked as a symbol image (what the symbol lookups give).
+    Image asSymbolImage() const;
+
     bool isAnimated() const { return m_frames.size() > 1; }
     /// The frames of an animated image; empty for a still image.
     const QList<ImageFrame>& frames() const { return m_frames; }
@@ -56,6 +71,8 @@ private:
     /// Empty unless given: the size is then derived from the pixels and the scale.
     QSizeF m_pointSize;
     QList<ImageFrame> m_frames;
+    ImageRenderingMode m_renderingMode = ImageRenderingMode::automatic;
+    bool m_isSymbol = false;
 };
 
 } // namespace Platform

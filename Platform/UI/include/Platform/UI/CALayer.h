@@ -137,7 +137,10 @@ public:
     void removeSublayer(const std::shared_ptr<CAShapeLayer>& layer);
 
     /// The transform applied about the anchor point (a unit point of the bounds, centre by
-    /// default), and the frame it gives in the superview.
+    /// default), and the frame it gives in the superview. The view is drawn through it (see
+    /// `drawsTransform`) and hit-tested (`hitTest`) through it; its own frame and layout stay
+    /// untransformed. Inside an animation block a change of transform animates (translation,
+    /// turn and scale move separately, the turn the short way round).
     QTransform transform() const { return m_transform; }
     void setTransform(QTransform transform);
     QPointF anchorPoint() const { return m_anchorPoint; }
@@ -145,6 +148,12 @@ public:
     QRectF transformedFrame() const;
     /// The transform in superview coordinates (anchor point and position folded in).
     QTransform effectiveTransform() const;
+    /// The transform in the view's own coordinates (the anchor point folded in).
+    QTransform localTransform() const;
+    /// Whether the parent draws the view through its transform. Views that draw their own
+    /// do not: a horizontally mirrored scroll view (its content runs from the right) and a
+    /// quarter-turned slider (its frame is the turned one, its track runs along it).
+    bool drawsTransform() const;
 
     /// Paints the background, shape sublayers and border around the view's own painting.
     void paintBelow(QPainter& painter) const;
@@ -154,6 +163,7 @@ public:
 private:
     friend class CAShapeLayer;
     void refresh();
+    void applyTransform(const QTransform& transform);
 
     QWidget* m_view;
     double m_cornerRadius = 0;

@@ -40,6 +40,9 @@ private:
     bool m_highlighted = false;
 };
 
+/// A supplementary view (a section header): reusable as cells are.
+using UICollectionReusableView = UICollectionViewCell;
+
 /// Counts and cells of a collection view. `numberOfSections` answers none when the data
 /// source does not give it (one section then).
 class UICollectionViewDataSource {
@@ -48,6 +51,15 @@ public:
     virtual int numberOfItems(UICollectionView& collectionView, int section) = 0;
     virtual UICollectionViewCell* cellForItem(UICollectionView& collectionView, const IndexPath& path) = 0;
     virtual std::optional<int> numberOfSections(UICollectionView&) { return std::nullopt; }
+    /// The supplementary view of `kind` (a header) for the section of `path` (item 0),
+    /// dequeued with `dequeueReusableSupplementaryView`; none: nothing shows there.
+    virtual UICollectionReusableView* viewForSupplementaryElement(UICollectionView& collectionView, const QString& kind,
+                                                                  const IndexPath& path) {
+        (void)collectionView;
+        (void)kind;
+        (void)path;
+        return nullptr;
+    }
 };
 
 /// What the collection view tells about selection.
@@ -67,6 +79,9 @@ public:
     virtual std::optional<UIEdgeInsets> insetForSection(UICollectionView&, UICollectionViewLayout&, int) {
         return std::nullopt;
     }
+    virtual std::optional<QSizeF> referenceSizeForHeader(UICollectionView&, UICollectionViewLayout&, int) {
+        return std::nullopt;
+    }
 };
 
 /// Where an item lands when scrolled to or selected.
@@ -80,6 +95,8 @@ enum class UICollectionViewScrollPosition { none, top, centeredVertically, botto
 class UICollectionView : public UIScrollView {
 public:
     using CellFactory = std::function<std::unique_ptr<UICollectionViewCell>()>;
+    /// The kind of section headers.
+    static inline const QString elementKindSectionHeader = QStringLiteral("UICollectionElementKindSectionHeader");
 
     explicit UICollectionView(std::shared_ptr<UICollectionViewLayout> layout, QWidget* parent = nullptr);
     ~UICollectionView() override;
@@ -103,8 +120,29 @@ public:
     /// identifier never registered.
     UICollectionViewCell* dequeueReusableCell(const QString& reuseIdentifier, const IndexPath& path);
 
+    /// Supplementary views (headers) by kind and reuse identifier.
+    void registerSupplementaryView(const QString& kind, const QString& reuseIdentifier, CellFactory factory);
+    template <class View>
+    void registerSupplementaryView(const QString& kind, const QString& reuseIdentifier) {
+        registerSupplementaryView(kind, reuseIdentifier, [] { return std::make_unique<View>(); });
+    }
+    /// A pooled view of that kind and identifier, else a new one. Throws
+    /// `std::invalid_argument` for one never registered.
+    UICollectionReusableView* dequeueReusableSupplementaryView(const QString& kind, const QString& reuseIdentifier,
+                                                               const IndexPath& path);
+    /// The supplementary view of `kind` shown for `section`, if any.
+    UICollectionReusableView* supplementaryView(const QString& kind, int section) const;
+
     /// Reads the counts again and rebuilds the visible cells.
     void reloadData();
+    /// Items the data source has gained or lost (it already counts them so): the other items
+    /// move to their new places, new ones fade in and removed ones fade out, in 0.3 s (at once
+    /// without animations). Index paths of deletions are the old ones, of insertions the new.
+    void insertItems(const std::vector<IndexPath>& paths);
+    void deleteItems(const std::vector<IndexPath>& paths);
+    /// Runs `updates` (insertions and deletions) as one animated change; `completion` runs
+    /// once when it has ended (false when it was cut short).
+    void performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion = {});
     int numberOfSections() const;
     int numberOfItems(int section) const;
 
@@ -134,6 +172,8 @@ protected:
 
 private:
     void recycle(UICollectionViewCell* cell);
+    void applyUpdates(std::vector<IndexPath> deleted, std::vector<IndexPath> inserted, std::function<void(bool)> completion);
+    void layoutSupplementaryViews();
     void handleTap(UIGestureRecognizer& recognizer);
     void refreshCounts();
 
@@ -143,6 +183,14 @@ private:
     std::map<QString, CellFactory> m_factories;
     std::map<QString, std::vector<UICollectionViewCell*>> m_pool;
     std::map<IndexPath, UICollectionViewCell*> m_visible;
+    std::map<std::pair<QString, QString>, CellFactory> m_supplementaryFactories; // (kind, identifier)
+    std::map<std::pair<QString, int>, UICollectionReusableView*> m_visibleSupplementary;
+    std::map<std::pair<QString, QString>, std::vector<UICollectionReusableView*>> m_supplementaryPool;
+    struct Batch {
+        std::vector<IndexPath> deleted;
+        std::vector<IndexPath> inserted;
+    };
+    std::optional<Batch> m_batch;
     std::vector<int> m_counts;
     std::vector<IndexPath> m_selected;
     bool m_allowsSelection = true;

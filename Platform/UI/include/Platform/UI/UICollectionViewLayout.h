@@ -5,6 +5,7 @@
 
 #include <QRectF>
 #include <QSizeF>
+#include <QString>
 
 #include <optional>
 #include <vector>
@@ -34,6 +35,10 @@ public:
     std::optional<QRectF> frameForItem(const IndexPath& path) const;
     /// The items whose frames intersect `rect`, in index order.
     std::vector<IndexPath> itemsIn(const QRectF& rect) const;
+    /// The frame of a section's supplementary view of `kind` (a header), none without one.
+    std::optional<QRectF> frameForSupplementaryView(const QString& kind, int section) const;
+    /// The supplementary views (kind, section) whose frames intersect `rect`.
+    std::vector<std::pair<QString, int>> supplementaryViewsIn(const QRectF& rect) const;
 
 protected:
     virtual void prepare(UICollectionView& collectionView) = 0;
@@ -42,6 +47,12 @@ protected:
         QRectF frame;
     };
     std::vector<Item> m_items;
+    struct Supplementary {
+        QString kind;
+        int section;
+        QRectF frame;
+    };
+    std::vector<Supplementary> m_supplementary;
     QSizeF m_contentSize;
 
 private:
@@ -59,6 +70,10 @@ public:
     double minimumInteritemSpacing = 10;
     UIEdgeInsets sectionInset;
     ScrollDirection scrollDirection = ScrollDirection::vertical;
+    /// Each section's header (of kind `UICollectionView::elementKindSectionHeader`) before its
+    /// inset: its height counts for vertical scrolling, its width for horizontal; it spans the
+    /// other way. Zero: no header. The flow delegate may answer per section.
+    QSizeF headerReferenceSize{0, 0};
 
 protected:
     void prepare(UICollectionView& collectionView) override;

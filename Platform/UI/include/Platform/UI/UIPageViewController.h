@@ -51,6 +51,9 @@ public:
     /// The page shown (one controller), empty before the first is set.
     const std::vector<std::shared_ptr<UIViewController>>& viewControllers() const { return m_pages; }
     /// Shows the first of `viewControllers`; `completion(finished)` runs from the main queue.
+    /// Animated in the page-curl style, with a page on screen, the leaving page curls away
+    /// over the new one in 0.4 s (our stand-in for the curl; see the README) and the
+    /// completion runs when it has. A user's turn curls the same way.
     void setViewControllers(std::vector<std::shared_ptr<UIViewController>> viewControllers,
                             NavigationDirection direction, bool animated, std::function<void(bool)> completion = {});
     /// A turn as the user makes it: asks the data source, tells the delegate; false when
@@ -63,6 +66,10 @@ protected:
 
 private:
     void show(const std::shared_ptr<UIViewController>& page);
+    /// Runs `swap` (the pages change); with the page-curl style on screen, the leaving page
+    /// then curls away over the new one and `completion` runs at the end. The curl view, or
+    /// null when nothing curled.
+    QWidget* curlOver(NavigationDirection direction, const std::function<void()>& swap, std::function<void(bool)> completion);
 
     TransitionStyle m_transitionStyle;
     NavigationOrientation m_orientation;

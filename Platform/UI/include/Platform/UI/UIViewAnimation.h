@@ -2,12 +2,15 @@
 
 #include <Platform/Concurrency/Async.h>
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QTransform>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -25,8 +28,8 @@ enum class UIViewAnimationOptions : std::uint32_t {
 };
 
 /// Block-based view animation. `animations` runs at once; the animatable changes it makes
-/// — a view's frame (also through a layout it runs), its alpha, a shape layer's stroke start
-/// and end — are recorded, the view is put back to where it was, and the values move to their
+/// — a view's frame (also through a layout it runs), its alpha, its background colour, a
+/// shape layer's stroke start and end — are recorded, the view is put back to where it was, and the values move to their
 /// targets over `duration` seconds on Qt's animation timer (which a test's `TestClock`
 /// drives). Values read while it runs are the in-between ones.
 ///
@@ -63,6 +66,14 @@ namespace detail {
 /// replayed through `apply`. Outside a block: nothing.
 void recordAnimatable(QObject* owner, const void* property, double from, double to,
                       std::function<void(double)> apply);
+/// The same for a colour (none: clear). In between, red, green, blue and alpha move
+/// together; a side without a colour is the other's colour made clear.
+void recordAnimatableColor(QWidget* owner, const void* property, std::optional<QColor> from, std::optional<QColor> to,
+                           std::function<void(std::optional<QColor>)> apply);
+/// The same for an affine transform: translation, turn (the short way round) and the two
+/// scales move separately; the end is exactly `to`.
+void recordAnimatableTransform(QWidget* owner, const void* property, const QTransform& from, const QTransform& to,
+                               std::function<void(const QTransform&)> apply);
 /// The same for a rectangle (a frame).
 void recordAnimatableRect(QWidget* owner, const void* property, QRectF from, QRectF to,
                           std::function<void(QRectF)> apply);
