@@ -19,6 +19,7 @@ namespace {
 struct ProgramRun {
     int exitCode = -1;
     QString standardError;
+    QString standardOutput;
 };
 
 // Runs the built host; `temporaryFolder`, when given, is its TMPDIR.
@@ -42,7 +43,7 @@ ProgramRun runThumbnailer(const QStringList& arguments, const QString& temporary
         return {};
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardError())};
+            QString::fromLocal8Bit(process.readAllStandardError()), QString::fromLocal8Bit(process.readAllStandardOutput())};
 }
 
 } // namespace
@@ -77,6 +78,48 @@ TEST(VisperoThumbnailer, ExplainsAFailureInOneLineAndWritesNothing) {
     EXPECT_FALSE(QFile::exists(output));
 
     EXPECT_EQ(runThumbnailer({QStringLiteral("-s"), QStringLiteral("0"), missing, output}).exitCode, 2);
+}
+
+TEST(VisperoThumbnailer, ReadsItsCommandLineAsAUserWouldExpect) {
+    QTemporaryDir folder;
+    const QString comic = folder.filePath(QStringLiteral("-cover.cbz"));
+    FilePacking::Testing::writeZip(comic, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
+    const QString output = folder.filePath(QStringLiteral("cover.png"));
+    const QString missing = folder.filePath(QStringLiteral("missing.cbz"));
+    const QString onOtherHost = QStringLiteral("file://otherhost") + QUrl::fromLocalFile(comic).path(QUrl::FullyEncoded);
+    const QString onLocalhost = QStringLiteral("file://localhost") + QUrl::fromLocalFile(comic).path(QUrl::FullyEncoded);
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QString standardError; // what the one error line holds; empty: no error line
+        QString standardOutput;
+    };
+    const QList<Case> cases = {
+        {{QStringLiteral("--help")}, 0, {}, QStringLiteral("usage: vispero-thumbnailer")},
+        {{QStringLiteral("-s"), QStringLiteral("64"), QStringLiteral("-h"), comic, output}, 0, {}, QStringLiteral("usage:")},
+        // "--" ends the options, so a file whose name starts with a dash can be drawn.
+        {{QStringLiteral("-s"), QStringLiteral("64"), QStringLiteral("--"), comic, output}, 0, {}, {}},
+        {{QStringLiteral("-s"), QStringLiteral("64"), onLocalhost, output}, 0, {}, {}},
+        // Not read as the local path "/otherhost/…".
+        {{QStringLiteral("-s"), QStringLiteral("64"), onOtherHost, output}, 2, QStringLiteral("is not a local file URI"), {}},
+        {{QStringLiteral("-s"), QStringLiteral("64"), QStringLiteral("file:cover.cbz"), output}, 2, QStringLiteral("is not a local file URI"), {}},
+        {{QStringLiteral("-s"), QStringLiteral("64"), missing, output}, 1, missing + QStringLiteral(": NSPOSIXErrorDomain error 2: "), {}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(qPrintable(testCase.arguments.join(QLatin1Char(' '))));
+        QFile::remove(output);
+        const ProgramRun run = runThumbnailer(testCase.arguments);
+        EXPECT_EQ(run.exitCode, testCase.exitCode) << qPrintable(run.standardError);
+        if (testCase.standardError.isEmpty()) {
+            EXPECT_EQ(run.standardError, QString());
+        } else {
+            EXPECT_EQ(run.standardError.count(QLatin1Char('\n')), 1) << qPrintable(run.standardError);
+            EXPECT_TRUE(run.standardError.contains(testCase.standardError)) << qPrintable(run.standardError);
+        }
+        EXPECT_TRUE(run.standardOutput.startsWith(testCase.standardOutput)) << qPrintable(run.standardOutput);
+        const bool drew = testCase.exitCode == 0 && testCase.standardOutput.isEmpty();
+        EXPECT_EQ(QFile::exists(output), drew);
+    }
 }
 
 TEST(VisperoThumbnailer, EndsWithOneLineOnFilesThatNeverEndOrThatTheImageLibrariesComplainAbout) {
