@@ -2,6 +2,8 @@
 #include "TestArchives.h"
 #include "TestPDF.h"
 
+#include <Platform/Testing/TestPaths.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -144,6 +146,23 @@ TEST(VisperoThumbnailer, EndsWithOneLineOnFilesThatNeverEndOrThatTheImageLibrari
         EXPECT_TRUE(lines[0].startsWith(QStringLiteral("vispero-thumbnailer: ") + input)) << qPrintable(lines[0]);
         EXPECT_FALSE(QFile::exists(output));
     }
+}
+
+TEST(VisperoThumbnailer, PrintsNothingWhenItDrawsACoverTheLibrariesHadNotesOn) {
+    // The EPUB parser prints a note on each media overlay it cannot read; this book's are absent.
+    const QString book = Platform::Testing::corpusPath(QStringLiteral("epub/moby-dick-mo.epub"));
+    if (!QFile::exists(book)) {
+        GTEST_SKIP() << "corpus missing: " << qPrintable(book);
+    }
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("cover.png"));
+
+    const ProgramRun run = runThumbnailer({QStringLiteral("-s"), QStringLiteral("64"), book, output});
+
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.standardError);
+    EXPECT_TRUE(run.standardOutput.isEmpty()) << qPrintable(run.standardOutput);
+    EXPECT_EQ(run.standardError, QString());
+    EXPECT_FALSE(QImage(output, "PNG").isNull());
 }
 
 TEST(VisperoThumbnailer, LeavesItsTemporaryFolderAsItFoundIt) {
