@@ -96,7 +96,7 @@ TEST(VisperoThumbnailer, ReadsItsCommandLineAsAUserWouldExpect) {
         QString standardError; // what the one error line holds; empty: no error line
         QString standardOutput;
     };
-    const QList<Case> cases = {
+    QList<Case> cases = {
         {{QStringLiteral("--help")}, 0, {}, QStringLiteral("usage: vispero-thumbnailer")},
         {{QStringLiteral("-s"), QStringLiteral("64"), QStringLiteral("-h"), comic, output}, 0, {}, QStringLiteral("usage:")},
         // "--" ends the options, so a file whose name starts with a dash can be drawn.
@@ -107,6 +107,14 @@ TEST(VisperoThumbnailer, ReadsItsCommandLineAsAUserWouldExpect) {
         {{QStringLiteral("-s"), QStringLiteral("64"), QStringLiteral("file:cover.cbz"), output}, 2, QStringLiteral("is not a local file URI"), {}},
         {{QStringLiteral("-s"), QStringLiteral("64"), missing, output}, 1, missing + QStringLiteral(": NSPOSIXErrorDomain error 2: "), {}},
     };
+    const QByteArray comicBytes = [&comic] {
+        QFile file(comic);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    // The comic itself given as the output, by another path: it is left as it was.
+    const QString sameComic = folder.path() + QStringLiteral("/./-cover.cbz");
+    cases.append({{QStringLiteral("-s"), QStringLiteral("64"), QStringLiteral("--"), comic, sameComic}, 2,
+                  QStringLiteral("the output is the input itself"), {}});
     for (const Case& testCase : cases) {
         SCOPED_TRACE(qPrintable(testCase.arguments.join(QLatin1Char(' '))));
         QFile::remove(output);
@@ -122,6 +130,9 @@ TEST(VisperoThumbnailer, ReadsItsCommandLineAsAUserWouldExpect) {
         const bool drew = testCase.exitCode == 0 && testCase.standardOutput.isEmpty();
         EXPECT_EQ(QFile::exists(output), drew);
     }
+    QFile file(comic);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), comicBytes);
 }
 
 TEST(VisperoThumbnailer, EndsWithOneLineOnFilesThatNeverEndOrThatTheImageLibrariesComplainAbout) {

@@ -120,4 +120,11 @@ QString unreadableInput(const QUrl& input) {
     return QStringLiteral("NSPOSIXErrorDomain error %1: %2").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
+bool outputIsInput(const QUrl& input, const QString& output) {
+    struct stat in {};
+    struct stat out {};
+    return ::stat(QFile::encodeName(input.toLocalFile()).constData(), &in) == 0 &&
+           ::stat(QFile::encodeName(output).constData(), &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
 } // namespace VisperoThumbnailer

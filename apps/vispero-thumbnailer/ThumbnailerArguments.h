@@ -27,6 +27,10 @@ std::variant<ThumbnailerArguments, QString> parseArguments(const QStringList& ar
 /// or out of the user's reach); empty when it can be tried. Opens nothing.
 QString unreadableInput(const QUrl& input);
 
+/// True when `output` names the input file itself (through any path or link to it): writing
+/// the cover there would replace the file it came from.
+bool outputIsInput(const QUrl& input, const QString& output);
+
 /// The usage line.
 QString usage();
 

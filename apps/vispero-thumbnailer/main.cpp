@@ -71,6 +71,11 @@ int main(int argc, char* argv[]) {
         printError(QStringLiteral("%1: %2").arg(arguments.inputText, unreadable));
         return 1;
     }
+    if (VisperoThumbnailer::outputIsInput(arguments.input, arguments.output)) {
+        // Writing there would replace the comic with its own cover.
+        printError(QStringLiteral("%1: the output is the input itself; %2").arg(arguments.inputText, VisperoThumbnailer::usage()));
+        return 2;
+    }
     VisperoThumbnailer::LibraryMessages libraryMessages;
     VisperoThumbnailer::limitResources(arguments.inputText);
 
