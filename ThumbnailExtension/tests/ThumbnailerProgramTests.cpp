@@ -106,6 +106,8 @@ TEST(VisperoThumbnailer, ReadsItsCommandLineAsAUserWouldExpect) {
         {{QStringLiteral("-s"), QStringLiteral("64"), onOtherHost, output}, 2, QStringLiteral("is not a local file URI"), {}},
         {{QStringLiteral("-s"), QStringLiteral("64"), QStringLiteral("file:cover.cbz"), output}, 2, QStringLiteral("is not a local file URI"), {}},
         {{QStringLiteral("-s"), QStringLiteral("64"), missing, output}, 1, missing + QStringLiteral(": NSPOSIXErrorDomain error 2: "), {}},
+        {{QStringLiteral("-s"), QStringLiteral("64"), QString(), output}, 2, QStringLiteral("must not be empty"), {}},
+        {{QStringLiteral("-s"), QStringLiteral("64"), comic, QString()}, 2, QStringLiteral("must not be empty"), {}},
     };
     const QByteArray comicBytes = [&comic] {
         QFile file(comic);

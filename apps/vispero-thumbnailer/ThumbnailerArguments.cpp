@@ -92,6 +92,9 @@ std::variant<ThumbnailerArguments, QString> parseArguments(const QStringList& ar
     if (positional.size() != 2) {
         return QStringLiteral("expected INPUT and OUTPUT");
     }
+    if (positional[0].isEmpty() || positional[1].isEmpty()) {
+        return QStringLiteral("INPUT and OUTPUT must not be empty");
+    }
     const auto input = parseInput(positional[0]);
     if (const QString* error = std::get_if<QString>(&input)) {
         return *error;
