@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace FilePacking::detail;
 using namespace FilePacking::Testing;
 
@@ -80,3 +82,48 @@ TEST(ArchiveReader, ADeclaredSizePastTheEntryLimitIsRefusedBeforeAnyData)
 }
 
 } // namespace
+
+TEST(ArchiveReader, ListingAZipReadsItsHeadersNotItsData)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("book.epub");
+    constexpr int count = 40;
+    constexpr int pageSize = 200000;
+    writeZip(path, count, [](int i) { return TestEntry{QStringLiteral("page-%1.jpg").arg(i), pageBytes(i, pageSize)}; },
+             false);
+
+    ArchiveReader reader(path, ArchiveReader::Format::Zip);
+    const QList<QString> names = reader.mapEntries([](const ArchiveEntry& entry, std::uint64_t) { return entry.pathname; });
+    ASSERT_EQ(names.size(), count);
+    EXPECT_EQ(names.last(), QStringLiteral("page-39.jpg"));
+    // A small read at each local header and the central directory: far less than one page.
+    EXPECT_LT(reader.bytesRead(), pageSize);
+
+    // The data still read whole, in full blocks.
+    ArchiveReader again(path, ArchiveReader::Format::Zip);
+    ASSERT_TRUE(again.next());
+    QByteArray first;
+    again.readData([&](const char* data, std::size_t size) {
+        first.append(data, qsizetype(size));
+        return true;
+    });
+    EXPECT_EQ(first, pageBytes(0, pageSize));
+}
+
+TEST(ArchiveReader, OnlyARegularFileIsOpened)
+{
+    QTemporaryDir folder;
+    // A FIFO would block the open until a writer came; a device would be read without end.
+    const QString fifo = folder.filePath("pipe.cbr");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {folder.path(), folder.filePath("missing.cbr"), fifo, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        try {
+            ArchiveReader reader(path, ArchiveReader::Format::Rar);
+            FAIL() << "opened";
+        } catch (const ArchiveFailure& failure) {
+            EXPECT_EQ(failure.kind(), ArchiveFailure::Kind::CannotOpen);
+            EXPECT_NE(failure.errnoValue(), 0);
+        }
+    }
+}

@@ -33,7 +33,7 @@ struct FakePage {
 };
 
 // A web view whose loads finish at once and whose page answers the size query from `FakePage`.
-class FakeWebView final : public zEREZed::PageWebView, public std::enable_shared_from_this<FakeWebView> {
+class FakeWebView final : public zEREZed::PageWebView {
 public:
     explicit FakeWebView(std::shared_ptr<FakePage> page) : m_page(std::move(page)) {}
     void attach(const std::shared_ptr<zEREZed::EPUBPageView>& view) override { m_view = view; }

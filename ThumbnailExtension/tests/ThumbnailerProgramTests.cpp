@@ -2,8 +2,10 @@
 #include "TestArchives.h"
 #include "TestPDF.h"
 
+#include <Platform/Testing/ImageFixtures.h>
 #include <Platform/Testing/TestPaths.h>
 
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -196,7 +198,11 @@ TEST(VisperoThumbnailer, LeavesItsTemporaryFolderAsItFoundIt) {
 TEST(VisperoThumbnailer, LoadsOnlyTheLibrariesTheFileNeeds) {
     QTemporaryDir folder;
     const QString comic = folder.filePath(QStringLiteral("comic.cbz"));
-    FilePacking::Testing::writeZip(comic, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
+    // Pages often carry a colour profile: still read without Qt's image plugins.
+    QImage page(64, 96, QImage::Format_RGB32);
+    page.fill(Qt::red);
+    page.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    FilePacking::Testing::writeZip(comic, {{QStringLiteral("01.jpg"), Platform::Testing::encodeWithQt(page, "jpeg")}});
     const QString book = folder.filePath(QStringLiteral("book.pdf"));
     VisperoTesting::writeFile(book, ComicPageGeneration::Testing::makePDF({{QRectF(0, 0, 100, 150), std::nullopt, 0}}));
 
@@ -222,8 +228,9 @@ TEST(VisperoThumbnailer, LoadsOnlyTheLibrariesTheFileNeeds) {
 
     const QString archive = librariesLoadedFor(comic);
     ASSERT_TRUE(archive.contains(QStringLiteral("libQt6Gui"))) << "no loader log";
+    // A ZIP comic of JPEG pages needs neither libarchive (RAR and 7z) nor Qt's image plugins.
     for (const char* unused : {"libQt6Widgets", "libQt6Network", "libQt6Pdf", "libpoppler", "libavif", "libQt6WebEngine",
-                               "libheif", "libjxl"}) {
+                               "libheif", "libjxl", "libarchive", "imageformats"}) {
         EXPECT_FALSE(archive.contains(QString::fromLatin1(unused))) << unused;
     }
     EXPECT_TRUE(librariesLoadedFor(book).contains(QStringLiteral("libQt6Pdf")));

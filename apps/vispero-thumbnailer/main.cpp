@@ -15,6 +15,7 @@
 #include <Vispero/ThumbnailProvider.h>
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,11 +51,18 @@ void filterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // With TZ unset, the C library checks /etc/localtime again on every local-time conversion
+    // (libarchive makes two per ZIP entry: thousands of calls for a large book). Named once,
+    // the same zone is read once. Set before any thread starts.
+    ::setenv("TZ", ":/etc/localtime", 0);
     qInstallMessageHandler(filterMessages);
     // No window system: images are decoded, drawn and written without one, and a GUI
     // application's start-up (platform plugin, fonts) would cost more than a small cover's
     // whole decode. Pixel scale 1, as an offscreen screen has.
     QCoreApplication application(argc, argv);
+    // Qt spreads large fills and conversions over its global thread pool; for one small
+    // picture, starting those threads (a thread per core) costs more than the work they share.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     const auto parsed = VisperoThumbnailer::parseArguments(application.arguments());
     if (const QString* error = std::get_if<QString>(&parsed)) {

@@ -4,6 +4,9 @@
 #
 #   bench/ThumbnailExtension/thumbnail-vs-peers.sh        (ROUNDS=…, RUNS=… to change the counts)
 #
+# VISPERO_THUMBNAILER=path times another build of the host (an earlier commit's, say) on the
+# same fixtures.
+#
 # - Fixed cost: a 64 × 64 PNG against `gdk-pixbuf-thumbnailer` (target: at most 1.5×), and
 #   the host with no arguments (usage only).
 # - Covers: the 12-page corpus comics and 200-page comics of 2500 × 3800 JPEG pages (CBZ, CB7,
@@ -52,7 +55,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 cmake --preset default > /dev/null
 cmake --build --preset default --target vispero-thumbnailer thumbnail-bench-fixtures > /dev/null
-ours="$root/build/default/bin/vispero-thumbnailer"
+ours="${VISPERO_THUMBNAILER:-$root/build/default/bin/vispero-thumbnailer}"
 fixtures="$root/build/default/bin/thumbnail-bench-fixtures"
 corpus="$root/../shared/corpus/comics"
 

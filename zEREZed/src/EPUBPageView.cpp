@@ -19,7 +19,14 @@ Platform::Async<std::optional<QString>> js(PageWebView& webView, QString script)
 }
 
 std::shared_ptr<EPUBPageView> EPUBPageView::make(WebViewFactory factory) {
-    return std::shared_ptr<EPUBPageView>(new EPUBPageView(std::move(factory)));
+    std::shared_ptr<EPUBPageView> page(new EPUBPageView(std::move(factory)));
+    page->m_refreshObservation = Platform::NotificationCenter::defaultCenter().addObserver(
+        EPUBReader::needRefreshPageMode, [weak = std::weak_ptr<EPUBPageView>(page)](const QString&, const QVariant&) {
+            if (const auto self = weak.lock()) {
+                self->refreshPageMode();
+            }
+        });
+    return page;
 }
 
 void EPUBPageView::replaceWebView(std::shared_ptr<PageWebView> webView) {
@@ -69,8 +76,17 @@ Platform::Async<void> EPUBPageView::attempt(ePUB::ResourcePtr resource, int page
     replaceWebView(nullptr);
     const std::shared_ptr<PageWebView> webView = m_factory(reader);
     replaceWebView(webView);
+    webView->setReader(reader);
+    webView->setReaderDelegate(self);
     webView->attach(self);
     status = Status::loading;
+    if (!m_hasColorView) {
+        // Made once; later attempts and setups leave it with the first web view.
+        webView->addColorView(configuration->nightModeBackground);
+        m_colorViewHost = webView;
+        m_hasColorView = true;
+    }
+    webView->setupScrollDirection();
 
     const QString path = resource->fullHref.value_or(QString());
     const std::optional<QString> text = co_await ePUB::getHTMLContent(resource);
@@ -130,6 +146,9 @@ Platform::Async<void> EPUBPageView::handleFinishedLoad(std::shared_ptr<PageWebVi
         if (m_webView.lock()) {
             co_await runIgnoringErrors(PageScripts::addClickListener(listener));
         }
+    }
+    if (m_webView.lock()) {
+        refreshPageMode();
     }
     if (configuration->enableTTS && reader->book()->smils->smils.isEmpty()) {
         co_await runIgnoringErrors(PageScripts::wrapSentences());
@@ -354,6 +373,10 @@ NavigationInput EPUBPageView::navigationInput(const QUrl& url, bool userActivate
 void EPUBPageView::performNavigation(const NavigationDecision& decision) {
     if (decision.logsEmail) {
         std::fputs("Email\n", stdout);
+        std::fflush(stdout);
+    }
+    if (decision.hidesBarsOnTap) {
+        m_shouldShowBar = false; // for the rest of this page view's life
     }
     const auto reader = m_reader;
     if (!reader) {
@@ -395,8 +418,13 @@ void EPUBPageView::performNavigation(const NavigationDecision& decision) {
         }
         break;
     case NavigationDecision::Action::showMenu:
+        if (const auto webView = m_webView.lock()) {
+            webView->setMenuVisible(true, true, decision.rect);
+        }
+        m_menuIsVisible = true;
+        break;
     case NavigationDecision::Action::none:
-        break; // the edit menu belongs to the reader web view of the screens
+        break;
     }
 }
 

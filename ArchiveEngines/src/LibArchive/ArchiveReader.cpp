@@ -2,8 +2,8 @@
 
 #include <ArchiveEngines/EntryLimits.h>
 
-#include <archive.h>
-#include <archive_entry.h>
+#include "LibArchive/ArchiveFileSource.h"
+#include "LibArchive/LibArchiveFunctions.h"
 
 #include <QTimeZone>
 
@@ -21,8 +21,8 @@ constexpr std::size_t kReadBufferSize = 16384;
 
 ArchiveFailure::Kind classify(archive* handle, int status)
 {
-    const int number = archive_errno(handle);
-    const QString message = QString::fromUtf8(archive_error_string(handle));
+    const int number = libArchive().errorNumber(handle);
+    const QString message = QString::fromUtf8(libArchive().error_string(handle));
     if (number == ENOMEM)
         return ArchiveFailure::Kind::NoMemory;
     if (message.contains(QLatin1String("ncrypt"), Qt::CaseInsensitive)
@@ -77,11 +77,12 @@ ArchiveFailure::ArchiveFailure(Kind kind, const QString& message, int errnoValue
 
 void ArchiveReader::Deleter::operator()(archive* handle) const
 {
-    archive_read_free(handle);
+    libArchive().read_free(handle);
 }
 
 ArchiveReader::ArchiveReader(const QString& path, Format format)
-    : m_handle(archive_read_new())
+    : m_source(std::make_unique<ArchiveFileSource>(path))
+    , m_handle(libArchive().read_new())
 {
     Utf8Names names;
     if (!m_handle)
@@ -89,21 +90,21 @@ ArchiveReader::ArchiveReader(const QString& path, Format format)
     archive* handle = m_handle.get();
     switch (format) {
     case Format::Rar:
-        archive_read_support_format_rar(handle);
-        archive_read_support_format_rar5(handle);
+        libArchive().read_support_format_rar(handle);
+        libArchive().read_support_format_rar5(handle);
         break;
     case Format::SevenZip:
-        archive_read_support_format_7zip(handle);
+        libArchive().read_support_format_7zip(handle);
         break;
     case Format::Zip:
         // The seekable reader trusts the central directory, as ZIP readers that seek do.
-        archive_read_support_format_zip_seekable(handle);
+        libArchive().read_support_format_zip_seekable(handle);
         break;
     }
-    const int status = archive_read_open_filename(handle, path.toUtf8().constData(), kReadBufferSize);
+    const int status = m_source->open(handle);
     if (status != ARCHIVE_OK) {
-        const int number = archive_errno(handle);
-        const QString message = QString::fromUtf8(archive_error_string(handle));
+        const int number = libArchive().errorNumber(handle);
+        const QString message = QString::fromUtf8(libArchive().error_string(handle));
         const auto kind = (number == ENOENT || number == EACCES || number == EISDIR || number == ENOTDIR)
             ? ArchiveFailure::Kind::CannotOpen
             : classify(handle, ARCHIVE_FATAL);
@@ -113,6 +114,11 @@ ArchiveReader::ArchiveReader(const QString& path, Format format)
 }
 
 ArchiveReader::~ArchiveReader() = default;
+
+std::int64_t ArchiveReader::bytesRead() const
+{
+    return m_source ? m_source->bytesRead() : 0;
+}
 ArchiveReader::ArchiveReader(ArchiveReader&&) noexcept = default;
 ArchiveReader& ArchiveReader::operator=(ArchiveReader&&) noexcept = default;
 
@@ -128,8 +134,8 @@ void ArchiveReader::fail(int status)
     archive* handle = m_handle.get();
     if (status == ARCHIVE_FATAL)
         m_failed = true;
-    throw ArchiveFailure(classify(handle, status), QString::fromUtf8(archive_error_string(handle)),
-                         archive_errno(handle));
+    throw ArchiveFailure(classify(handle, status), QString::fromUtf8(libArchive().error_string(handle)),
+                         libArchive().errorNumber(handle));
 }
 
 std::optional<ArchiveEntry> ArchiveReader::next()
@@ -137,7 +143,7 @@ std::optional<ArchiveEntry> ArchiveReader::next()
     checkUsable();
     Utf8Names names;
     archive_entry* entry = nullptr;
-    const int status = archive_read_next_header(m_handle.get(), &entry);
+    const int status = libArchive().read_next_header(m_handle.get(), &entry);
     if (status == ARCHIVE_EOF)
         return std::nullopt;
     if (status < ARCHIVE_WARN)
@@ -145,25 +151,25 @@ std::optional<ArchiveEntry> ArchiveReader::next()
     ++m_entriesRead;
 
     ArchiveEntry result;
-    if (const char* utf8 = archive_entry_pathname_utf8(entry))
+    if (const char* utf8 = libArchive().entry_pathname_utf8(entry))
         result.pathname = QString::fromUtf8(utf8);
-    else if (const char* native = archive_entry_pathname(entry))
+    else if (const char* native = libArchive().entry_pathname(entry))
         result.pathname = QString::fromLocal8Bit(native);
-    switch (archive_entry_filetype(entry)) {
+    switch (libArchive().entry_filetype(entry)) {
     case AE_IFREG: result.type = ArchiveEntry::Type::File; break;
     case AE_IFDIR: result.type = ArchiveEntry::Type::Directory; break;
     case AE_IFLNK: result.type = ArchiveEntry::Type::SymbolicLink; break;
     default: result.type = ArchiveEntry::Type::Other; break;
     }
-    if (archive_entry_size_is_set(entry))
-        result.size = archive_entry_size(entry);
-    result.modificationDate = dateOf(archive_entry_mtime(entry));
-    if (archive_entry_birthtime_is_set(entry))
-        result.creationDate = dateOf(archive_entry_birthtime(entry));
-    result.isDataEncrypted = archive_entry_is_data_encrypted(entry) != 0;
-    if (const char* link = archive_entry_symlink_utf8(entry))
+    if (libArchive().entry_size_is_set(entry))
+        result.size = libArchive().entry_size(entry);
+    result.modificationDate = dateOf(libArchive().entry_mtime(entry));
+    if (libArchive().entry_birthtime_is_set(entry))
+        result.creationDate = dateOf(libArchive().entry_birthtime(entry));
+    result.isDataEncrypted = libArchive().entry_is_data_encrypted(entry) != 0;
+    if (const char* link = libArchive().entry_symlink_utf8(entry))
         result.linkTarget = QString::fromUtf8(link);
-    if (archive_entry_hardlink(entry))
+    if (libArchive().entry_hardlink(entry))
         result.isHardLink = true;
     m_encryptedCurrent = result.isDataEncrypted;
     return result;
@@ -183,7 +189,7 @@ std::int64_t ArchiveReader::readData(const std::function<bool(const char*, std::
     std::vector<char> buffer(kReadBufferSize);
     std::int64_t total = 0;
     for (;;) {
-        const la_ssize_t count = archive_read_data(m_handle.get(), buffer.data(), buffer.size());
+        const la_ssize_t count = libArchive().read_data(m_handle.get(), buffer.data(), buffer.size());
         if (count == 0)
             break;
         if (count < 0)
@@ -208,7 +214,7 @@ void ArchiveReader::skipData()
 {
     checkUsable();
     Utf8Names names;
-    const int status = archive_read_data_skip(m_handle.get());
+    const int status = libArchive().read_data_skip(m_handle.get());
     if (status < ARCHIVE_WARN)
         fail(status);
 }

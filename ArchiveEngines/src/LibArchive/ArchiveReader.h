@@ -15,6 +15,8 @@ struct archive;
 
 namespace FilePacking::detail {
 
+class ArchiveFileSource;
+
 /// A failure reported by libarchive, as the engines over it see it before they map it to
 /// their own error vocabulary.
 class ArchiveFailure : public std::runtime_error {
@@ -97,6 +99,8 @@ public:
 
     /// Number of entries returned by `next()` so far.
     std::uint64_t entriesRead() const { return m_entriesRead; }
+    /// Bytes read from the archive file so far.
+    std::int64_t bytesRead() const;
 
 private:
     [[noreturn]] void fail(int status);
@@ -105,6 +109,8 @@ private:
     struct Deleter {
         void operator()(archive* handle) const;
     };
+    // Declared first: the handle, which reads through it, is freed before it.
+    std::unique_ptr<ArchiveFileSource> m_source;
     std::unique_ptr<archive, Deleter> m_handle;
     bool m_failed = false;
     bool m_encryptedCurrent = false;

@@ -1,7 +1,9 @@
 #include <Platform/ImageSource.h>
 
 #include "decoders/HeifImageSource.h"
+#include "decoders/JpegImageSource.h"
 #include "decoders/JxlImageSource.h"
+#include "decoders/PngImageSource.h"
 #include "decoders/QtImageSource.h"
 
 #include <algorithm>
@@ -10,7 +12,10 @@
 namespace Platform {
 
 // How the decoder is chosen: by content only, never by a file name. JPEG XL and HEIF have
-// signatures of their own that Qt's plugins do not know; everything else is offered to Qt's
+// signatures of their own that Qt's plugins do not know. Plain PNG and JPEG pictures, the
+// common pages, are read by libpng and libjpeg directly: asking Qt's reader for any format
+// first looks up every image plugin installed, which costs a short-lived process (a
+// thumbnailer) more than decoding a small picture. Everything else is offered to Qt's
 // plugins, which each look at the first bytes.
 std::unique_ptr<ImageSource> ImageSource::create(const QByteArray& data) {
     if (data.isEmpty()) {
@@ -21,6 +26,15 @@ std::unique_ptr<ImageSource> ImageSource::create(const QByteArray& data) {
     }
     if (detail::HeifImageSource::recognises(data)) {
         return detail::HeifImageSource::open(data);
+    }
+    if (detail::PngImageSource::recognises(data)) {
+        if (auto source = detail::PngImageSource::open(data)) {
+            return source;
+        }
+    } else if (detail::JpegImageSource::recognises(data)) {
+        if (auto source = detail::JpegImageSource::open(data)) {
+            return source;
+        }
     }
     return detail::QtImageSource::open(data);
 }

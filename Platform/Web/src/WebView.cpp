@@ -8,10 +8,12 @@
 
 #include <Platform/Concurrency/MainActor.h>
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QUuid>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
@@ -19,6 +21,7 @@
 #include <QWebEngineScriptCollection>
 
 #include <stdexcept>
+#include <utility>
 
 namespace Platform::Web {
 
@@ -140,7 +143,24 @@ void WebView::childEvent(QChildEvent* event) {
 
 bool WebView::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        m_pressPosition.reset();
+        if (mouse->button() == Qt::LeftButton) {
+            m_pressPosition = mouse->position().toPoint();
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        m_userInputPending = true;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const auto pressed = std::exchange(m_pressPosition, std::nullopt);
+        if (mouse->button() == Qt::LeftButton && pressed &&
+            (mouse->position().toPoint() - *pressed).manhattanLength() < QApplication::startDragDistance()) {
+            emit tapped(mouse->position());
+        }
+        break;
+    }
     case QEvent::TouchEnd:
         m_userInputPending = true;
         break;

@@ -214,7 +214,15 @@ TEST_F(WebViewTest, aLinkTheUserClicksIsUserActivated) {
     blockingWait(m_view->frameDrawn());
     QWidget* target = m_view->focusProxy();
     ASSERT_NE(target, nullptr);
+    QList<QPointF> taps;
+    QObject::connect(m_view.get(), &WebView::tapped, [&taps](QPointF position) { taps << position; });
+    // A drag selects; it is no tap.
+    QTest::mousePress(target, Qt::LeftButton, {}, QPoint(10, 120));
+    QTest::mouseMove(target, QPoint(90, 120));
+    QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(90, 120));
+    EXPECT_TRUE(taps.isEmpty());
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(taps, QList<QPointF>{QPointF(50, 50)});
     waitForFrames([this] { return requested(QStringLiteral("https://example.org/")); });
     ASSERT_EQ(m_requests.back().url.toString(), QStringLiteral("https://example.org/"));
     EXPECT_EQ(m_requests.back().kind, NavigationRequest::Kind::linkActivated);

@@ -272,4 +272,10 @@ void ScrollScrubber::sliderTouchUp() {
     scheduleHideTimer();
 }
 
+void ScrollScrubber::setSliderValue(double value) {
+    if (m_slider) {
+        m_slider->setValue(static_cast<float>(value));
+    }
+}
+
 } // namespace zEREZed

@@ -7,7 +7,9 @@
 #include <zEREZed/Resource.h>
 
 #include <Platform/Concurrency/Published.h>
+#include <Platform/Concurrency/Task.h>
 #include <Platform/Error.h>
+#include <Platform/NotificationCenter.h>
 
 #include <functional>
 #include <memory>
@@ -24,6 +26,12 @@ public:
     virtual ~EPUBReaderPageViewDelegate() = default;
     virtual void pageWillLoad(EPUBPageView&) {}
     virtual void pageDidLoad(EPUBPageView&) {}
+    /// The page was tapped once.
+    virtual void pageTap(EPUBPageView&) {}
+    /// Who presents dictionary definitions; none presents nothing.
+    virtual std::shared_ptr<ReaderDictionaryPresenter> viewControllerForPresentingUIReferenceLibrary() {
+        return nullptr;
+    }
     /// A replacement for the page document, or none to keep it.
     virtual std::optional<QString> htmlContentForPage(EPUBPageView&, const QString&) { return std::nullopt; }
 };
@@ -53,7 +61,9 @@ private:
 /// finished load behind a delegated task with the configured time-out, retries the
 /// configured number of times, fades the page in and tells its delegate; `status` publishes
 /// the load state. Made with `make` and shared; everything runs on the main actor.
-class EPUBPageView : public ReaderPageView, public std::enable_shared_from_this<EPUBPageView> {
+class EPUBPageView : public ReaderPageView,
+                     public EPUBReaderWebViewDelegate,
+                     public std::enable_shared_from_this<EPUBPageView> {
 public:
     enum class Status { idle, loading, loaded, failed };
     /// Makes the web view of each load attempt.
@@ -73,6 +83,37 @@ public:
     Platform::Async<Platform::Image> takeSnapshot(QRectF rect, std::optional<double> width);
     /// The handling of a finished load of `webView` (reported by the web view).
     void webViewDidFinish(std::shared_ptr<PageWebView> webView);
+    /// A load that failed: the page has failed, and so has the render wait.
+    void webViewDidFail(const PageViewError& error);
+
+    // The view's frame and layout. Every change of frame to another rectangle, and every
+    // layout pass, loads the page again (and so handles another finished load).
+    QRectF frame() const { return m_frame; }
+    void setFrame(QRectF frame);
+    void layoutSubviews();
+    /// Shows a loaded page that comes back into a view tree.
+    void didMoveToSuperview(bool hasSuperview);
+
+    /// Sizes the night-mode backdrop from the page's height (night mode) or hides it, in a
+    /// task (returned); nothing without a web view or a reader. The "needRefreshPageMode"
+    /// notification runs it too.
+    Platform::Task<void> refreshPageMode();
+
+    // Taps and the edit menu.
+    /// A single tap on the page: tells the delegate, then brings hidden bars back after 0.4
+    /// seconds (unless text is selected, a menu shows, or a highlight message came before) or
+    /// hides shown ones. In a task (returned).
+    Platform::Task<void> handleTapGesture();
+    /// The page view's own answer to the menu check (its view performs none of the menu's
+    /// actions: false); meanwhile a task brings the web view's flags up to date for the next
+    /// time the menu shows: `isOneWord` from the selection.
+    bool canPerformAction(const QString& selector);
+    /// Whether the tap recognizer on the reader web view recognizes together with another
+    /// one: yes except with a long press, which first hides a shown menu.
+    bool shouldRecognizeSimultaneously(bool recognizerOnReaderWebView, bool otherIsLongPress);
+    bool shouldShowBar() const { return m_shouldShowBar; }
+    bool menuIsVisible() const { return m_menuIsVisible; }
+    std::shared_ptr<ReaderDictionaryPresenter> viewControllerForPresentingUIReferenceLibrary() override;
 
     Platform::Published<Status> status{Status::idle};
     std::optional<int> pageNumber() const { return m_pageNumber; }
@@ -145,6 +186,13 @@ private:
     std::weak_ptr<PageWebView> m_webView;
     std::shared_ptr<DelegatedTask<void>> m_renderWait;
     std::function<void(const QUrl&)> m_systemOpener;
+    /// The web view whose scroll view holds the night-mode backdrop (the first one made).
+    std::weak_ptr<PageWebView> m_colorViewHost;
+    bool m_hasColorView = false;
+    bool m_shouldShowBar = true;
+    bool m_menuIsVisible = false;
+    QRectF m_frame;
+    Platform::NotificationCenter::Token m_refreshObservation;
 };
 
 } // namespace zEREZed

@@ -5,12 +5,17 @@
 #include <Platform/Concurrency/Async.h>
 
 #include <QColor>
+#include <QList>
 #include <QPointF>
 #include <QSizeF>
+#include <QRectF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+class QWidget;
 
 // What the reader object asks of the objects that show a book: the page view, the reader
 // screen and its paging view, and the audio player. Those screens implement these
@@ -18,6 +23,30 @@
 namespace zEREZed {
 
 class EPUBReader;
+class Highlight;
+
+/// One action of an action sheet: its title, its style and what choosing it runs (nothing
+/// for a cancel action).
+struct ReaderSheetAction {
+    enum class Style { normal, cancel };
+    QString title;
+    Style style = Style::normal;
+    std::function<void()> handler;
+};
+
+/// An action sheet with no title and no message, its actions in order; where it shows as a
+/// pop-over it points at `sourceRect` of the reader's current page cell.
+struct ReaderActionSheet {
+    QList<ReaderSheetAction> actions;
+    QRectF sourceRect;
+};
+
+/// Shows a dictionary's definition of a term, tinted with the reader's tint colour.
+class ReaderDictionaryPresenter {
+public:
+    virtual ~ReaderDictionaryPresenter() = default;
+    virtual void showDefinition(const QString& term, const QColor& tintColor) = 0;
+};
 
 /// The web view of a page: the reader reads its scroll view's content offset.
 class ReaderWebView {
@@ -86,6 +115,22 @@ class ReaderScrollScrubber {
 public:
     virtual ~ReaderScrollScrubber() = default;
     virtual void reloadColors() = 0;
+    // What the reading surface passes on to the scrubber and asks of it; by default nothing
+    // happens and the answers are 0.
+    /// A drag or scroll of the collection view or of a page's scroll view, with that scroll
+    /// view's content offset.
+    virtual void scrollViewWillBeginDragging(QPointF contentOffset) { (void)contentOffset; }
+    virtual void scrollViewDidScroll(QPointF contentOffset) { (void)contentOffset; }
+    virtual void scrollViewDidEndScrollingAnimation() {}
+    virtual void resetScrollDelta() {}
+    /// The current page's position and how far it can scroll, along the content axis.
+    virtual double scrollPosition() const { return 0; }
+    virtual double scrollableHeight() const { return 0; }
+    /// The slider (a view of the reading surface) and its value, 0…1.
+    virtual QWidget* slider() const { return nullptr; }
+    virtual void setSliderValue(double value) { (void)value; }
+    /// The frame of the slider in the reading surface.
+    virtual void setFrame(QRectF frame) { (void)frame; }
 };
 
 /// The direction of the current scroll of the reader's pages (the scroll scrubber's).
@@ -143,6 +188,27 @@ public:
         (void)animated;
         co_return;
     }
+    /// The reader this screen shows (its configuration also decides whether a tap hides the
+    /// bars); null when unknown, and a page view then goes by its own reader.
+    virtual std::shared_ptr<EPUBReader> reader() const { return nullptr; }
+    /// Whether the reader's bars (its navigation bar) are hidden; none without a navigation
+    /// controller.
+    virtual std::optional<bool> barsHidden() const { return std::nullopt; }
+    /// With `shouldHideNavigationOnTap`: shows hidden bars, hides shown ones; else nothing.
+    virtual void toggleBars() {}
+    /// Presents the quote-card composer for `text`.
+    virtual void presentQuoteShare(const QString& text) { (void)text; }
+    /// Shares `text` as an HTML and a plain-text quote through the share sheet, anchored at
+    /// `rect`.
+    virtual void shareHighlight(const QString& text, QRectF rect) {
+        (void)text;
+        (void)rect;
+    }
+    /// Presents the note editor for a highlight just made (not an edit of an existing note),
+    /// as a form sheet in a navigation controller, with this screen's reader.
+    virtual void presentHighlightNote(std::shared_ptr<Highlight> highlight) { (void)highlight; }
+    /// Presents an action sheet, animated.
+    virtual void presentActionSheet(ReaderActionSheet sheet) { (void)sheet; }
 };
 
 /// The root of the reader screen. Holds its reader strongly.

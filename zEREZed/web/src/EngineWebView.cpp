@@ -8,12 +8,18 @@
 #include <Platform/Concurrency/MainActor.h>
 #include <Platform/Concurrency/Task.h>
 
+#include <Platform/Concurrency/Continuation.h>
+
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
 #include <QPointer>
+#include <QVariantAnimation>
+#include <QWebEngineSettings>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -23,12 +29,14 @@ namespace {
 
 const QString bookHost = QStringLiteral("book");
 
-// One profile per reader, shared by its pages while any of them lives.
+// The engine's side of the reader's shared web-view configuration: one profile, shared by
+// the reader's pages while any of them lives.
 std::shared_ptr<Platform::Web::WebProfile> profileFor(const std::shared_ptr<EPUBReader>& reader) {
-    // Keyed by the reader's identity, not its address, which a later reader may reuse.
-    static std::map<std::weak_ptr<EPUBReader>, std::weak_ptr<Platform::Web::WebProfile>, std::owner_less<>> profiles;
+    // Keyed by the configuration's identity, not its address, which a later one may reuse.
+    static std::map<std::weak_ptr<WebViewConfiguration>, std::weak_ptr<Platform::Web::WebProfile>, std::owner_less<>>
+        profiles;
     std::erase_if(profiles, [](const auto& entry) { return entry.first.expired() || entry.second.expired(); });
-    auto& entry = profiles[reader];
+    auto& entry = profiles[reader->sharedWebViewConfiguration()];
     if (auto profile = entry.lock()) {
         return profile;
     }
@@ -49,6 +57,11 @@ EngineWebView::EngineWebView(const std::shared_ptr<EPUBReader>& reader, QSize si
       m_view(std::make_unique<Platform::Web::WebView>(*m_profile)) {
     m_profile->addRoot(bookHost, m_bookFolder);
     m_view->setNavigationPolicy([this](const Platform::Web::NavigationRequest& request) { return decide(request); });
+    // The page view shows no scroll indicators.
+    m_view->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(m_view.get(), &QWidget::customContextMenuRequested, m_view.get(),
+                     [this](const QPoint& position) { showContextMenu(position); });
     m_view->showOffScreen(size);
 }
 
@@ -66,6 +79,13 @@ void EngineWebView::attach(const std::shared_ptr<EPUBPageView>& pageView) {
             QDesktopServices::openUrl(url);
         }
     });
+    // The page view's single-tap recognizer on this web view.
+    QObject::connect(m_view.get(), &Platform::Web::WebView::tapped, m_view.get(),
+                     [weak = std::weak_ptr<EPUBPageView>(pageView)](QPointF) {
+                         if (const auto page = weak.lock()) {
+                             page->handleTapGesture();
+                         }
+                     });
     // Only finished loads are reported: a load that fails ends through the render wait's time-out.
     QObject::connect(m_view.get(), &QWebEngineView::loadFinished, m_view.get(),
                      [this, weak = std::weak_ptr<EPUBPageView>(pageView)](bool ok) {
@@ -109,10 +129,42 @@ void EngineWebView::removeFromSuperview() { m_view->hide(); }
 
 Platform::Async<QVariant> EngineWebView::evaluate(QString script) { return m_view->evaluate(std::move(script)); }
 
-Platform::Async<void> EngineWebView::fadeIn(double) {
-    // The fade has no animation of its own here yet: the page is shown at once.
-    m_alpha = 1;
-    co_return;
+void EngineWebView::setAlpha(double alpha) {
+    m_alpha = alpha;
+    // An opaque view draws without an effect: snapshots and the engine's own drawing stay
+    // untouched once a page shows.
+    if (alpha >= 1) {
+        m_view->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_view->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect;
+        m_view->setGraphicsEffect(effect); // the view owns it
+    }
+    effect->setOpacity(std::max(0.0, alpha));
+}
+
+Platform::Async<void> EngineWebView::fadeIn(double duration) {
+    auto* animation = new QVariantAnimation(m_view.get());
+    animation->setStartValue(m_alpha);
+    animation->setEndValue(1.0);
+    animation->setDuration(std::max(0, static_cast<int>(std::lround(duration * 1000))));
+    QObject::connect(animation, &QVariantAnimation::valueChanged, m_view.get(),
+                     [this](const QVariant& value) { setAlpha(value.toDouble()); });
+    // Ends when the animation does, or when the view (and with it the animation) goes.
+    auto run = [animation](Platform::CheckedContinuation<void> continuation) {
+        auto ended = std::make_shared<bool>(false);
+        auto end = [continuation, ended] {
+            if (!std::exchange(*ended, true)) {
+                continuation.resume();
+            }
+        };
+        QObject::connect(animation, &QAbstractAnimation::finished, end);
+        QObject::connect(animation, &QObject::destroyed, end);
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    };
+    co_await Platform::withCheckedContinuation<void>("fadeIn", run);
 }
 
 Platform::Async<Platform::Image> EngineWebView::takeSnapshot(QRectF rect, std::optional<double> width) {

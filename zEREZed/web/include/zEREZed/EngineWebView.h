@@ -7,6 +7,8 @@
 #include <Platform/Web/WebProfile.h>
 #include <Platform/Web/WebView.h>
 
+#include <QMenu>
+#include <QPointer>
 #include <QSize>
 
 #include <memory>
@@ -33,7 +35,7 @@ public:
     QPointF contentOffset() const override;
     void loadHTMLString(const QString& html, const QString& resourcePath) override;
     void stopLoading() override;
-    void setAlpha(double alpha) override { m_alpha = alpha; }
+    void setAlpha(double alpha) override;
     double alpha() const { return m_alpha; }
     void removeFromSuperview() override;
     Platform::Async<QVariant> evaluate(QString script) override;
@@ -44,8 +46,30 @@ public:
     QSizeF boundsSize() const override { return QSizeF(m_view->size()); }
     void setContentOffset(QPointF offset, bool animated) override;
 
+    // The edit menu's stand-in: the desktop has no shared edit menu, so a pop-up menu at the
+    // rectangle offers the actions the menu check allows (and a right click on a selection
+    // shows it too).
+    bool platformCanPerformAction(const QString& selector) const override;
+    void showMenu(QRectF rect) override;
+    void hideMenu() override;
+    bool isMenuVisible() const override;
+    QRectF menuFrame() const override { return m_menuFrame; }
+    /// The menu shown now (null when none).
+    QMenu* editMenu() const { return m_menu; }
+    /// Ends the selection (what switching the user interaction off and on does to it).
+    void toggleUserInteraction() override;
+    void reload() override;
+    void setFrameSize(QSizeF size) override;
+    void addColorView(const QColor& color) override;
+    void setColorViewFrame(QRectF frame) override;
+    QWidget* colorView() const { return m_colorView; }
+
 private:
     Platform::Web::NavigationPolicy decide(const Platform::Web::NavigationRequest& request);
+    /// Runs the menu's action of `selector`.
+    void perform(const QString& selector);
+    void popUpMenu(QRectF rect);
+    void showContextMenu(QPoint position);
 
     std::shared_ptr<EPUBReader> m_reader;
     QString m_bookFolder;
@@ -54,6 +78,9 @@ private:
     std::weak_ptr<EPUBPageView> m_pageView;
     QUrl m_documentUrl;
     double m_alpha = 1;
+    QPointer<QMenu> m_menu;
+    QRectF m_menuFrame;
+    QPointer<QWidget> m_colorView;
 };
 
 } // namespace zEREZed

@@ -90,6 +90,11 @@ public:
     /// The view must be shown.
     Async<QImage> snapshot(QRectF rect, std::optional<double> width);
 
+signals:
+    /// A single click (or tap) on the page: a left-button release close to where it was
+    /// pressed; a drag (a selection) is none. In view coordinates.
+    void tapped(QPointF position);
+
 private:
     friend class detail::WebPage;
     friend class detail::WindowCatcher;
@@ -104,6 +109,7 @@ private:
     bool m_onScreen = false;
     bool m_userInputPending = false;
     quint64 m_documentToken = 0;
+    std::optional<QPoint> m_pressPosition;
 };
 
 } // namespace Platform::Web

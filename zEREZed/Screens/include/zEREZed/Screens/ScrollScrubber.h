@@ -48,12 +48,12 @@ public:
     bool usingSlider() const { return m_usingSlider; }
     /// The control. It has no parent until the content screen adds it to its view; the
     /// scrubber deletes it only while it has none.
-    ScrubberSlider* slider() const { return m_slider; }
+    ScrubberSlider* slider() const override { return m_slider; }
     /// The alpha the slider is shown at, or is fading to.
     double sliderAlpha() const { return m_alpha; }
     QRectF frame() const { return m_frame; }
     /// Stores the frame (the rectangle the turned slider runs down) and gives it to the slider.
-    void setFrame(QRectF frame);
+    void setFrame(QRectF frame) override;
 
     std::optional<double> scrollStart() const { return m_scrollStart; }
     std::optional<double> scrollDelta() const { return m_scrollDelta; }
@@ -64,13 +64,13 @@ public:
     void show();
     void hide();
     /// Measures scrolling afresh from the current scroll position.
-    void resetScrollDelta();
+    void resetScrollDelta() override;
 
     // The page web view's scroll events, with that scroll view's content offset.
-    void scrollViewWillBeginDragging(QPointF contentOffset);
-    void scrollViewDidScroll(QPointF contentOffset);
+    void scrollViewWillBeginDragging(QPointF contentOffset) override;
+    void scrollViewDidScroll(QPointF contentOffset) override;
     void scrollViewDidEndDecelerating();
-    void scrollViewDidEndScrollingAnimation();
+    void scrollViewDidEndScrollingAnimation() override;
 
     // The slider's actions.
     void sliderChange();
@@ -78,12 +78,14 @@ public:
     void sliderTouchUp();
 
     /// The page scroll view's offset along the reading axis; 0 without one.
-    double scrollPosition() const;
+    double scrollPosition() const override;
     /// How far the page scrolls: its content height minus the page height, plus 44; 0
     /// without a delegate, current page, reader centre or page scroll view.
-    double scrollableHeight() const;
+    double scrollableHeight() const override;
     /// `scrollPosition()` ÷ `scrollableHeight()`; 0 when there is nothing to scroll.
     float sliderValue() const;
+    /// Puts the slider at `value` (0…1).
+    void setSliderValue(double value) override;
 
 private:
     struct SliderTarget;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <Platform/ImageSource.h>
+
+namespace Platform::detail {
+
+/// PNG pictures decoded by libpng directly: read without Qt's image plugins being looked up.
+/// The pixels are the file's own (no gamma applied, as with Qt's reader), 16-bit samples
+/// scaled to 8 bits; an embedded colour profile or sRGB chunk is kept with them.
+class PngImageSource final : public ImageSource {
+public:
+    static bool recognises(const QByteArray& data);
+    /// Null when the data are not a PNG this decoder takes, or their header cannot be read.
+    static std::unique_ptr<ImageSource> open(const QByteArray& data);
+
+    QSize size() const override { return m_size; }
+    int frameCount() const override { return 1; }
+    QByteArray format() const override { return QByteArrayLiteral("png"); }
+    std::optional<ImageFrame> frame(int index) override;
+
+private:
+    PngImageSource() = default;
+
+    QByteArray m_data;
+    QSize m_size;
+};
+
+} // namespace Platform::detail

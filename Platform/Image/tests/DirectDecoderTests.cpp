@@ -1,0 +1,162 @@
+#include <Platform/ImageSource.h>
+#include <Platform/Testing/ImageFixtures.h>
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QImageWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using Platform::ImageSource;
+namespace fixtures = Platform::Testing;
+
+namespace {
+
+// The largest difference of any channel between two pictures of the same size.
+int largestDifference(const QImage& actual, const QImage& expected) {
+    const QImage a = actual.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = expected.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+QImage decodedByQt(const QByteArray& data, const char* format) {
+    return QImage::fromData(data, format);
+}
+
+// A JPEG with an Exif block asking for `orientation`, put right after the start marker.
+QByteArray withExifOrientation(const QByteArray& jpeg, quint16 orientation) {
+    QByteArray exif("Exif\0\0II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 24);
+    exif += char(orientation & 0xff);
+    exif += char(orientation >> 8);
+    exif += QByteArray(6, '\0'); // rest of the value and no next directory
+    QByteArray segment("\xff\xe1", 2);
+    segment += char((exif.size() + 2) >> 8);
+    segment += char((exif.size() + 2) & 0xff);
+    segment += exif;
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+} // namespace
+
+TEST(DirectDecoders, PngOfEveryLayoutGivesTheSamePixelsAsQtsReader) {
+    const QImage pattern = fixtures::testPattern(QSize(37, 23), Qt::red, true);
+    const QList<std::pair<const char*, QImage>> layouts{
+        {"palette", pattern.convertToFormat(QImage::Format_Indexed8)},
+        {"grey 8", pattern.convertToFormat(QImage::Format_Grayscale8)},
+        {"grey 16", pattern.convertToFormat(QImage::Format_Grayscale16)},
+        {"rgb 8", pattern.convertToFormat(QImage::Format_RGB888)},
+        {"rgba 8", pattern},
+        {"rgba 16", pattern.convertToFormat(QImage::Format_RGBA64)},
+    };
+    for (const auto& [name, image] : layouts) {
+        SCOPED_TRACE(name);
+        const QByteArray data = fixtures::encodeWithQt(image, "png");
+        const auto source = ImageSource::create(data);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->format(), "png");
+        EXPECT_EQ(source->size(), QSize(37, 23));
+        const auto frame = source->frame(0);
+        ASSERT_TRUE(frame);
+        // 16-bit samples become 8-bit ones, rounded as Qt rounds them.
+        EXPECT_LE(largestDifference(frame->image, decodedByQt(data, "png")), 1);
+    }
+}
+
+TEST(DirectDecoders, InterlacedPngDecodesWhole) {
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    if (convert.isEmpty()) {
+        GTEST_SKIP() << "ImageMagick's convert is not available to write the PNG";
+    }
+    QTemporaryDir folder;
+    const QString plain = folder.filePath(QStringLiteral("plain.png"));
+    const QString interlaced = folder.filePath(QStringLiteral("interlaced.png"));
+    ASSERT_TRUE(fixtures::testPattern(QSize(41, 19), Qt::green, true).save(plain));
+    ASSERT_EQ(QProcess::execute(convert, {plain, QStringLiteral("-interlace"), QStringLiteral("PNG"),
+                                          QStringLiteral("PNG32:") + interlaced}),
+              0);
+    QFile file(interlaced);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    ASSERT_EQ(quint8(data.at(28)), 1) << "not interlaced";
+    const auto frame = ImageSource::create(data)->frame(0);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(largestDifference(frame->image, QImage(plain)), 0);
+}
+
+TEST(DirectDecoders, JpegGivesQtsPixelsAndDecodesSmallByTheDctScale) {
+    const QImage pattern = fixtures::testPattern(QSize(800, 600));
+    for (const QImage& image : {pattern, pattern.convertToFormat(QImage::Format_Grayscale8)}) {
+        SCOPED_TRACE(image.format());
+        const QByteArray data = fixtures::encodeWithQt(image, "jpeg");
+        const auto source = ImageSource::create(data);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->format(), "jpeg");
+        EXPECT_EQ(source->size(), QSize(800, 600));
+        const auto whole = source->frame(0);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->image.isGrayscale(), image.isGrayscale());
+        EXPECT_LE(largestDifference(whole->image, decodedByQt(data, "jpeg")), 1);
+        // 800 × 600 fitted in 90 × 90 is 90 × 68: an eighth (100 × 75) still covers it.
+        const auto small = source->reducedFrame(QSize(90, 90));
+        ASSERT_TRUE(small);
+        EXPECT_EQ(small->image.size(), QSize(100, 75));
+        // Divided sides are rounded down, as Qt's reader rounds them.
+        const QImage odd = image.copy(0, 0, 803, 601);
+        const auto oddSmall = ImageSource::create(fixtures::encodeWithQt(odd, "jpeg"))->reducedFrame(QSize(90, 90));
+        ASSERT_TRUE(oddSmall);
+        EXPECT_EQ(oddSmall->image.size(), QSize(100, 75));
+        EXPECT_TRUE(source->frame(0));
+    }
+}
+
+TEST(DirectDecoders, TurnedJpegAndPicturesWithAColourProfileAreReadAsQtReadsThem) {
+    const QImage pattern = fixtures::testPattern(QSize(64, 48));
+    // Exif orientation 6: turned a quarter clockwise when shown.
+    const auto turned = ImageSource::create(withExifOrientation(fixtures::encodeWithQt(pattern, "jpeg"), 6));
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(turned->size(), QSize(48, 64));
+    const auto turnedFrame = turned->frame(0);
+    ASSERT_TRUE(turnedFrame);
+    EXPECT_EQ(turnedFrame->image.size(), QSize(48, 64));
+
+    QImage profiled = pattern;
+    profiled.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    for (const char* format : {"png", "jpeg"}) {
+        SCOPED_TRACE(format);
+        const auto source = ImageSource::create(fixtures::encodeWithQt(profiled, format));
+        ASSERT_TRUE(source);
+        const auto frame = source->frame(0);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->image.colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+    }
+}
+
+TEST(DirectDecoders, DamagedPngAndJpegFailOrGiveWhatTheyRead) {
+    const QImage pattern = fixtures::testPattern(QSize(64, 48));
+    for (const char* format : {"png", "jpeg"}) {
+        SCOPED_TRACE(format);
+        QByteArray data = fixtures::encodeWithQt(pattern, format);
+        // Scrambled image data behind an intact header.
+        for (qsizetype i = data.size() / 2; i < data.size() - 2; i += 7) {
+            data[i] = char(data[i] ^ 0x5a);
+        }
+        const auto source = ImageSource::create(data);
+        ASSERT_TRUE(source);
+        const auto frame = source->frame(0);
+        if (frame) {
+            EXPECT_EQ(frame->image.size(), QSize(64, 48));
+        }
+    }
+}

@@ -1,0 +1,261 @@
+// zerezed-reader: reads an EPUB book in a window, in the reader screen of the EPUB module.
+//
+//     zerezed-reader [--size WIDTHxHEIGHT] [--page N] [--snapshot FILE.png] BOOK.epub
+//
+// The reading position is kept per book (in the user's settings) and restored when the book
+// is opened again. With --snapshot the window is drawn to FILE.png once the page is loaded
+// (after moving to page N with --page) and the program ends. Exit status 0; 1 when the book
+// cannot be opened or the picture cannot be written; 2 and one line on standard error for
+// bad input.
+
+#include <ComicEPUBSupport/ePUBFileDecompressor.h>
+#include <FileSystem/Path.h>
+
+#include <zEREZed/EngineWebView.h>
+#include <zEREZed/EPUBReader.h>
+#include <zEREZed/ViewControllerHelpers.h>
+#include <zEREZed/Screens/ContentViewController.h>
+#include <zEREZed/Screens/EnginePageViews.h>
+#include <zEREZed/Screens/PageIndicatorView.h>
+#include <zEREZed/Screens/ReaderContainer.h>
+
+#include <Platform/Concurrency/BlockingWait.h>
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Task.h>
+#include <Platform/UI/UIAlertController.h>
+#include <Platform/UI/UIViewController.h>
+#include <Platform/UI/UIWindowScene.h>
+#include <Platform/Web/Schemes.h>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QPainter>
+#include <QRegion>
+#include <QSaveFile>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+void printError(const QString& line) { std::fprintf(stderr, "zerezed-reader: %s\n", qPrintable(line)); }
+
+QString describe(const std::exception& error) {
+    if (const auto* platform = dynamic_cast<const Platform::Error*>(&error)) {
+        return platform->toNSError().localizedDescription();
+    }
+    return QString::fromLocal8Bit(error.what());
+}
+
+/// Turns the event loop until `condition` holds; false after `seconds`.
+template <class Condition>
+bool waitFor(Condition condition, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    QTimer tick; // wakes the wait now and then, so that it sees the deadline
+    tick.start(50);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        Platform::MainExecutor::shared().drain();
+    }
+    return true;
+}
+
+bool pageLoaded(const zEREZed::ContentViewController& center, int number) {
+    const auto cell = center.currentPageCell();
+    return cell && center.currentPageNumber() == number && cell->page()->pageNumber() == number &&
+           cell->page()->status.value() == zEREZed::EPUBPageView::Status::loaded;
+}
+
+/// The window as drawn, with the current page's web view (drawn by the engine apart from
+/// the widgets) put in its place.
+QImage windowPicture(QWidget& window, const zEREZed::ContentViewController& center) {
+    QImage picture = window.grab().toImage();
+    const auto cell = center.currentPageCell();
+    auto* engine = cell ? dynamic_cast<zEREZed::EngineWebView*>(cell->page()->pageWebView().get()) : nullptr;
+    if (!engine || !engine->view().isVisible()) {
+        return picture;
+    }
+    QWidget& view = engine->view();
+    const Platform::Image page =
+        Platform::blockingWait(engine->takeSnapshot(QRectF(QPointF(0, 0), QSizeF(view.size())), std::nullopt));
+    QPainter painter(&picture);
+    // The page lies under the page indicator and the scrubber, which the window drew.
+    QRegion visible(QRect(view.mapTo(&window, QPoint(0, 0)), view.size()));
+    if (QWidget* indicator = center.pageIndicator(); indicator && indicator->isVisible()) {
+        visible -= QRect(indicator->mapTo(&window, QPoint(0, 0)), indicator->size());
+    }
+    painter.setClipRegion(visible);
+    painter.drawImage(QRect(view.mapTo(&window, QPoint(0, 0)), view.size()), page.image());
+    return picture;
+}
+
+// The window's root: it shows the reader screen and ends the program once that screen has
+// gone (closed by its button, or after a book that could not be opened).
+class HostRoot final : public Platform::UIViewController {
+public:
+    bool presented = false;
+
+protected:
+    void viewDidAppear(bool animated) override {
+        UIViewController::viewDidAppear(animated);
+        if (presented && !presentedViewController()) {
+            QCoreApplication::quit();
+        }
+    }
+};
+
+// Told when the book is ready (a move to the asked page follows) and when the reader closes.
+struct HostListener final : zEREZed::EPUBReaderDelegate {
+    void ePUBReaderDidFinishedLoading(zEREZed::EPUBReader&, const zEREZed::ePUB::BookPtr&) override {
+        if (ready) {
+            ready();
+        }
+    }
+    std::function<void()> ready;
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    Platform::Web::registerSchemes(); // before the application object, or the engine ignores it
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zerezed-reader"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Reads an EPUB book in a window."));
+    parser.addHelpOption();
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Window size."), QStringLiteral("WIDTHxHEIGHT"),
+                                        QStringLiteral("600x800"));
+    const QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page (chapter) to show."), QStringLiteral("N"));
+    const QCommandLineOption snapshotOption(QStringLiteral("snapshot"),
+                                            QStringLiteral("Write a picture of the window and end."), QStringLiteral("FILE"));
+    parser.addOptions({sizeOption, pageOption, snapshotOption});
+    parser.addPositionalArgument(QStringLiteral("BOOK"), QStringLiteral("The EPUB file."));
+    parser.process(app);
+
+    const QStringList books = parser.positionalArguments();
+    if (books.size() != 1) {
+        printError(QStringLiteral("give one EPUB file"));
+        return 2;
+    }
+    const QFileInfo book(books.front());
+    if (!book.isFile()) {
+        printError(QStringLiteral("not a readable file: %1").arg(books.front()));
+        return 2;
+    }
+    const QStringList sides = parser.value(sizeOption).split(QLatin1Char('x'));
+    bool widthOk = false;
+    bool heightOk = false;
+    const int width = sides.size() == 2 ? sides[0].toInt(&widthOk) : 0;
+    const int height = sides.size() == 2 ? sides[1].toInt(&heightOk) : 0;
+    if (!widthOk || !heightOk || width < 200 || height < 200 || width > 8000 || height > 8000) {
+        printError(QStringLiteral("--size takes WIDTHxHEIGHT, each from 200 to 8000"));
+        return 2;
+    }
+    int page = 0;
+    if (parser.isSet(pageOption)) {
+        bool ok = false;
+        page = parser.value(pageOption).toInt(&ok);
+        if (!ok || page < 1) {
+            printError(QStringLiteral("--page takes a page number from 1"));
+            return 2;
+        }
+    }
+
+    zEREZed::installControllerAnswers();
+    // The reader's objects go before the application: presentations hand their last
+    // completions to the event loop, which runs them here rather than while the
+    // application object takes itself down.
+    const auto session = [&]() -> int {
+        std::shared_ptr<zEREZed::ePUBDecompressor> decompressor;
+        try {
+            decompressor = Platform::blockingWait(ComicEPUBSupport::ePUBFileDecompressor::make(
+                CoreFileSystem::Path::fromFilePath(book.absoluteFilePath())));
+        } catch (const std::exception& error) {
+            printError(QStringLiteral("cannot open %1: %2").arg(book.fileName(), describe(error)));
+            return 1;
+        }
+        auto configuration = std::make_shared<zEREZed::ReaderConfiguration>(QStringLiteral("zerezed-reader"), false);
+        auto reader = zEREZed::EPUBReader::make(decompressor, configuration);
+        auto listener = std::make_shared<HostListener>();
+        reader->setDelegate(listener);
+        auto container = zEREZed::ReaderContainer::make(reader, zEREZed::enginePageViewMaker());
+
+        QWidget window;
+        window.setWindowTitle(book.fileName());
+        window.resize(width, height);
+        auto root = std::make_shared<HostRoot>();
+        QWidget* rootView = root->view();
+        rootView->setParent(&window);
+        rootView->setGeometry(window.rect());
+        Platform::UIApplication::shared().connectScene(&window);
+        window.show();
+        root->present(container, false);
+        root->presented = true;
+
+        if (!parser.isSet(snapshotOption)) {
+            if (page > 0) {
+                listener->ready = [container, page] {
+                    auto move = [container, page]() -> Platform::Async<void> {
+                        if (const auto center = container->contentViewController()) {
+                            co_await center->changePageWith(page, false);
+                        }
+                    };
+                    Platform::Task<void>::on(Platform::MainActor::shared(), move);
+                };
+            }
+            const int status = QApplication::exec();
+            reader->close();
+            return status;
+        }
+
+        const auto center = container->contentViewController();
+        const bool opened = waitFor([&] { return container->errorOnLoad() || (reader->isReaderReady() && center->currentPageCell()); }, 30) ||
+                            reader->isReaderReady();
+        if (opened && !container->errorOnLoad() && !center->currentPageCell()) {
+            printError(QStringLiteral("the first page of %1 did not load").arg(book.fileName()));
+            return 1;
+        }
+        if (!opened || container->errorOnLoad()) {
+            const auto* alert = dynamic_cast<Platform::UIAlertController*>(container->presentedViewController().get());
+            printError(QStringLiteral("cannot read %1%2").arg(book.fileName(), alert ? QStringLiteral(": ") + alert->message() : QString()));
+            return 1;
+        }
+        const int shown = page > 0 ? std::min(page, center->totalPages()) : center->currentPageNumber();
+        if (shown != center->currentPageNumber()) {
+            Platform::blockingWait(Platform::Task<void>::on(Platform::MainActor::shared(),
+                                                            [center, shown] { return center->changePageWith(shown, false); }));
+        }
+        if (!waitFor([&] { return pageLoaded(*center, shown); }, 60)) {
+            printError(QStringLiteral("page %1 of %2 did not load").arg(shown).arg(book.fileName()));
+            return 1;
+        }
+        // The engine reports the page's length a little after the load; the indicator counts with it.
+        waitFor([&] {
+            const auto webView = center->currentPageCell()->page()->pageWebView();
+            return webView && webView->contentSize().height() > 0;
+        }, 10);
+        const QImage picture = windowPicture(window, *center);
+        QSaveFile file(parser.value(snapshotOption));
+        if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
+            printError(QStringLiteral("cannot write %1").arg(parser.value(snapshotOption)));
+            return 1;
+        }
+        std::printf("%s: page %d of %d\n", qPrintable(book.fileName()), shown, center->totalPages());
+        reader->close();
+        return 0;
+    };
+    const int status = session();
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    return status;
+}

@@ -1,0 +1,46 @@
+#include <zEREZed/Screens/EnginePageViews.h>
+
+#include <zEREZed/EngineWebView.h>
+
+#include <QPointer>
+#include <QWebEnginePage>
+
+namespace zEREZed {
+
+namespace {
+
+// Before the cell has been laid out its page is drawn at this size; it follows the cell's
+// size from then on.
+const QSize sizeBeforeLayout(800, 600);
+
+} // namespace
+
+PageCell::PageViewMaker enginePageViewMaker() {
+    return [](PageCell& cell) {
+        QPointer<QWidget> place = cell.pageViewHost();
+        const std::weak_ptr<PageCell> weakCell = cell.shared_from_this();
+        return EPUBPageView::make([place, weakCell](const std::shared_ptr<EPUBReader>& reader) {
+            const QSize size = place && !place->size().isEmpty() ? place->size() : sizeBeforeLayout;
+            auto webView = std::make_shared<EngineWebView>(reader, size);
+            Platform::Web::WebView& view = webView->view();
+            if (place) {
+                view.setAttribute(Qt::WA_DontShowOnScreen, false);
+                view.setParent(place);
+                view.setGeometry(place->rect());
+                view.setOnScreen(true);
+                view.show();
+            }
+            // The page's scroll view: its offset moves, and its content grows as the page lays out.
+            const auto scrolled = [weakCell] {
+                if (const auto owner = weakCell.lock()) {
+                    owner->webViewDidScroll();
+                }
+            };
+            QObject::connect(view.page(), &QWebEnginePage::scrollPositionChanged, &view, scrolled);
+            QObject::connect(view.page(), &QWebEnginePage::contentsSizeChanged, &view, scrolled);
+            return webView;
+        });
+    };
+}
+
+} // namespace zEREZed

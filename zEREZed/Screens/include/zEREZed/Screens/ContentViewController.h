@@ -1,0 +1,250 @@
+#pragma once
+
+#include <zEREZed/EPUBReader.h>
+#include <zEREZed/ReaderScreens.h>
+#include <zEREZed/Screens/PageCell.h>
+#include <zEREZed/Screens/PageIndicatorView.h>
+#include <zEREZed/Screens/ReaderCollectionView.h>
+
+#include <Platform/Concurrency/Async.h>
+#include <Platform/Concurrency/Timer.h>
+#include <Platform/UI/UICollectionView.h>
+#include <Platform/UI/UICollectionViewLayout.h>
+#include <Platform/UI/UIDevice.h>
+#include <Platform/UI/UIViewController.h>
+
+#include <QMap>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+
+namespace zEREZed {
+
+class ReaderContainer;
+
+/// The host's listener for page events of the reading surface; every member is optional.
+class ContentViewControllerDelegate {
+public:
+    virtual ~ContentViewControllerDelegate() = default;
+    virtual void pageDidAppear(EPUBPageView& pageView) { (void)pageView; }
+    /// A replacement for a page's document, or none to keep it.
+    virtual std::optional<QString> htmlContentForPage(EPUBPageView& pageView, const QString& htmlContent) {
+        (void)pageView;
+        (void)htmlContent;
+        return std::nullopt;
+    }
+    virtual void pageItemChanged(int pageItem) { (void)pageItem; }
+};
+
+/// Which scroll view an event comes from: a page's web view, or the collection of pages.
+enum class ScrollType { page = 0, chapter = 1 };
+
+/// The reading surface (`EPUBReader.ContentViewController`): a paging collection view with
+/// one page cell per spine item, the page indicator at the bottom, the scrubber's slider
+/// and a spinner until the first reload. It knows the current page and its neighbours,
+/// moves between pages, page items, links and fragments, keeps the saved position, follows
+/// scrolling and the pages' loads. Made by the reader container; main thread.
+class ContentViewController final : public Platform::UIViewController,
+                                    public ReaderContentViewController,
+                                    public Platform::UICollectionViewDataSource,
+                                    public Platform::UICollectionViewDelegateFlowLayout,
+                                    public EPUBReaderPageCellDelegate {
+public:
+    static inline const QString reuseIdentifier = QStringLiteral("com.zEREZed.Cell.ReuseIdentifier");
+
+    /// `init(withContainer:)`: the container's reader and page views.
+    explicit ContentViewController(const std::shared_ptr<ReaderContainer>& container);
+    ~ContentViewController() override;
+
+    std::shared_ptr<ContentViewControllerDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(const std::shared_ptr<ContentViewControllerDelegate>& delegate) { m_delegate = delegate; }
+    std::shared_ptr<EPUBReaderPageViewDelegate> pageDelegate() const { return m_pageDelegate.lock(); }
+    void setPageDelegate(const std::shared_ptr<EPUBReaderPageViewDelegate>& delegate) { m_pageDelegate = delegate; }
+    std::shared_ptr<ReaderContainer> readerContainer() const { return m_readerContainer.lock(); }
+    std::shared_ptr<EPUBReader> reader() const override { return m_reader; }
+
+    // State (read-only outside).
+    std::shared_ptr<PageCell> currentPageCell() const { return m_currentPage; }
+    ReaderCollectionView* collectionView() const { return m_collectionView.data(); }
+    Platform::UICollectionViewFlowLayout& collectionViewLayout() const { return *m_collectionViewLayout; }
+    PageIndicatorView* pageIndicator() const { return m_pageIndicatorView.data(); }
+    QWidget* loadingView() const { return m_loadingView; }
+    int totalPages() const { return m_totalPages; }
+    int previousPageNumber() const { return m_previousPageNumber; }
+    int nextPageNumber() const { return m_nextPageNumber; }
+    double pageWidth() const { return m_pageWidth; }
+    double pageHeight() const override { return m_pageHeight; }
+    double pageIndicatorHeight() const { return m_pageIndicatorHeight; }
+    void setPageIndicatorHeight(double height) { m_pageIndicatorHeight = height; }
+    const std::optional<QString>& tempFragment() const { return m_tempFragment; }
+    bool recentlyScrolled() const { return m_recentlyScrolled; }
+    double recentlyScrolledDelay() const { return m_recentlyScrolledDelay; }
+    std::optional<QRectF> screenBounds() const { return m_screenBounds; }
+    const QMap<int, QPointF>& currentWebViewScrollPositions() const { return m_currentWebViewScrollPositions; }
+    std::optional<QPointF> storedScrollPosition(int pageIndex) const;
+
+    // Layout and direction.
+    void enableScrollBetweenChapters(bool scrollEnabled);
+    void setPageSize(Platform::UIInterfaceOrientation orientation);
+    void setCollectionViewProgressiveDirection();
+    /// Lays the view out for its current size (the platform's did-layout-subviews).
+    void viewDidLayoutSubviews();
+    // The three moments of a rotation; nothing happens before the reader is ready.
+    void willRotate(Platform::UIInterfaceOrientation orientation, double duration);
+    void willAnimateRotation(Platform::UIInterfaceOrientation orientation, double duration);
+    void didRotate(Platform::UIInterfaceOrientation fromOrientation);
+
+    // Collection view.
+    int numberOfItems(Platform::UICollectionView&, int section) override;
+    std::optional<int> numberOfSections(Platform::UICollectionView&) override { return 1; }
+    Platform::UICollectionViewCell* cellForItem(Platform::UICollectionView& collectionView,
+                                                const Platform::IndexPath& path) override;
+    std::optional<QSizeF> sizeForItem(Platform::UICollectionView&, Platform::UICollectionViewLayout&,
+                                      const Platform::IndexPath&) override;
+
+    // Pages and position.
+    Platform::Async<void> reloadData();
+    Platform::Async<void> updateCurrentPage(std::shared_ptr<PageCell> cell);
+    void pagesForCurrentPage(const std::shared_ptr<PageCell>& cell);
+    Platform::IndexPath getCurrentIndexPath() const;
+    bool indexPathIsValid(const Platform::IndexPath& path) const;
+    Platform::Async<void> changePageWith(Platform::IndexPath path, bool animated);
+    Platform::Async<void> changePageWith(int page, bool animated);
+    Platform::Async<void> changePageWith(int page, QString fragment, bool animated);
+    Platform::Async<void> changePageWith(QString href, int pageItem, bool animated);
+    Platform::Async<void> changePageItemToNext();
+    Platform::Async<void> changePageItemToPrevious();
+    void changePageItemToLast(bool animated, std::function<void()> completion = {});
+    Platform::Async<void> changePageItem(int pageItem, bool animated);
+    int getCurrentPageItemNumber() const;
+    float getCurrentPageProgress() const;
+    int findPageByResource(const ePUB::TOCReferencePtr& reference) const;
+
+    // Scroll tracking (the collection view's and the pages' scroll views).
+    void scrollViewWillBeginDragging(ScrollType type, QPointF contentOffset);
+    void scrollViewDidScroll(ScrollType type, QPointF contentOffset);
+    void scrollViewDidEndDragging(ScrollType type, bool willDecelerate);
+    void scrollViewDidEndDecelerating(ScrollType type, QPointF contentOffset, std::optional<int> pageNumber);
+    void scrollViewDidEndScrollingAnimation(ScrollType type);
+    void clearRecentlyScrolled();
+
+    // Chapter list and lookups.
+    void chapterListDidSelect(const ePUB::TOCReferencePtr& reference);
+    void chapterListDidDismiss();
+    int findPageByHref(const QString& href) const;
+    ePUB::ResourcePtr getCurrentChapter() const;
+    std::optional<QString> getCurrentChapterName() const;
+    double getCurrentChapterProgress() const;
+
+    // Bars, their buttons and what the buttons open.
+    void toggleBars() override;
+    bool isNavigationBarHidden() const;
+    /// The bar's buttons once the book is loaded: close on the left; share (when allowed),
+    /// read aloud (when the book can be) and fonts on the right.
+    void configureNavBarButtons();
+    /// Closes the reader (saving the position) and lets the screen go.
+    void closeReader();
+    void presentPlayerMenu();
+    void presentFontsMenu();
+    /// Shares the current chapter's text (in a task: the text comes from the page).
+    void shareChapter();
+    /// Shares a passage of the current chapter.
+    void shareHighlight(const QString& text);
+
+    // EPUBReaderPageCellDelegate
+    void pageWillLoad(PageCell& cell) override;
+    void pageDidLoad(PageCell& cell) override;
+    void pageTap(PageCell& cell) override;
+    std::shared_ptr<ReaderDictionaryPresenter> viewControllerForPresentingUIReferenceLibrary() override {
+        return m_dictionaryPresenter;
+    }
+    /// Who shows definitions for the pages' "Look Up"; none (the default) offers no look-up.
+    void setDictionaryPresenter(std::shared_ptr<ReaderDictionaryPresenter> presenter) {
+        m_dictionaryPresenter = std::move(presenter);
+    }
+    std::optional<QString> htmlContentForPage(PageCell& cell, const QString& htmlContent) override;
+    void pageDidScroll(PageCell& cell) override;
+
+    // ReaderContentViewController
+    std::shared_ptr<ReaderPageCell> currentPage() const override { return m_currentPage; }
+    int currentPageNumber() const override { return m_currentPageNumber; }
+    std::shared_ptr<ReaderPageIndicatorView> pageIndicatorView() const override;
+    std::shared_ptr<ReaderScrollScrubber> scrollScrubber() const override { return m_scrollScrubber; }
+    bool hasCollectionView() const override { return !m_collectionView.isNull(); }
+    void setCollectionViewBackgroundColor(std::optional<QColor> color) override;
+    void configureNavBar() override;
+    void updateBarsStatus(bool hidden, bool shouldShowIndicator) override;
+    void setScrollDirection(ScrollDirection direction) override;
+    Platform::Async<void> changePageWith(QString href, bool animated) override;
+    Platform::Async<void> changePageWithAudioMarkID(QString href, QString audioMarkID) override;
+    bool isLastPage() const override { return m_currentPageNumber == m_nextPageNumber; }
+    Platform::Async<void> changePageToPrevious() override;
+    Platform::Async<void> changePageToNext() override;
+    std::optional<QString> currentChapterHref() const override;
+    ScrollScrubberDirection pageScrollDirection() const override { return m_pageScrollDirection; }
+    bool isScrolling() const override { return m_isScrolling; }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    class LayoutWatcher;
+    std::shared_ptr<ContentViewController> self();
+    ScrollDirection direction() const;
+    QColor backgroundColor() const;
+    std::shared_ptr<PageCell> cellAt(const Platform::IndexPath& path) const;
+    std::shared_ptr<PageCell> cellOnScreen() const;
+    /// The scrubber of the reading surface, its slider at the right edge.
+    std::shared_ptr<ReaderScrollScrubber> makeScrollScrubber(QRectF frame);
+    void updateSubviewFrames();
+    void updatePageOffsetRate();
+    void restorePageOffset(const std::shared_ptr<PageWebView>& webView, double rate);
+    void updatePageScrollDirection(ScrollType type, QPointF contentOffset);
+    QTransform cellTransform() const;
+    void updateScrubberSlider();
+    Platform::Async<void> handlePageDidLoad(std::shared_ptr<PageCell> cell);
+    double bottomInset() const;
+    Platform::UIInterfaceOrientation windowOrientation() const;
+
+    std::weak_ptr<ContentViewControllerDelegate> m_delegate;
+    std::weak_ptr<EPUBReaderPageViewDelegate> m_pageDelegate;
+    std::weak_ptr<ReaderContainer> m_readerContainer;
+    std::shared_ptr<PageCell> m_currentPage;
+    QPointer<ReaderCollectionView> m_collectionView;
+    std::shared_ptr<Platform::UICollectionViewFlowLayout> m_collectionViewLayout;
+    QPointer<QWidget> m_loadingView;
+    int m_totalPages = 0;
+    std::optional<QString> m_tempFragment;
+    QPointer<PageIndicatorView> m_pageIndicatorView;
+    double m_pageIndicatorHeight = 20.0;
+    bool m_recentlyScrolled = false;
+    double m_recentlyScrolledDelay = 2.0;
+    std::unique_ptr<Platform::Timer> m_recentlyScrolledTimer;
+    std::shared_ptr<ReaderScrollScrubber> m_scrollScrubber;
+    QPointer<QWidget> m_activityIndicator;
+    bool m_isScrolling = false;
+    ScrollScrubberDirection m_pageScrollDirection = ScrollScrubberDirection::none;
+    int m_nextPageNumber = 0;
+    int m_previousPageNumber = 0;
+    int m_currentPageNumber = 0;
+    double m_pageWidth = 0;
+    double m_pageHeight = 0;
+    std::optional<QRectF> m_screenBounds;
+    QPointF m_pointNow;
+    double m_pageOffsetRate = 0;
+    ePUB::TOCReferencePtr m_tempReference;
+    bool m_isFirstLoad = true;
+    QMap<int, QPointF> m_currentWebViewScrollPositions;
+    std::optional<Platform::UIInterfaceOrientation> m_currentOrientation;
+    const std::shared_ptr<EPUBReader> m_reader;
+    PageCell::PageViewMaker m_pageViewMaker;
+    std::unique_ptr<QObject> m_layoutWatcher;
+    std::shared_ptr<ReaderDictionaryPresenter> m_dictionaryPresenter;
+};
+
+} // namespace zEREZed

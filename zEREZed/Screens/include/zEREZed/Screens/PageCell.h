@@ -1,0 +1,108 @@
+#pragma once
+
+#include <zEREZed/EPUBPageView.h>
+#include <zEREZed/ReaderScreens.h>
+
+#include <Platform/Concurrency/Async.h>
+#include <Platform/UI/UICollectionView.h>
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Platform {
+class UIViewController;
+class UIGestureRecognizer;
+} // namespace Platform
+
+namespace zEREZed {
+
+class PageCell;
+
+/// What a page cell tells the reading surface: its page view's events, with the cell in
+/// the place of the page view. Held weakly; main thread.
+class EPUBReaderPageCellDelegate {
+public:
+    virtual ~EPUBReaderPageCellDelegate() = default;
+    virtual void pageWillLoad(PageCell& cell) = 0;
+    virtual void pageDidLoad(PageCell& cell) = 0;
+    virtual void pageTap(PageCell& cell) = 0;
+    /// Who presents dictionary definitions; none offers no look-up.
+    virtual std::shared_ptr<ReaderDictionaryPresenter> viewControllerForPresentingUIReferenceLibrary() = 0;
+    virtual std::optional<QString> htmlContentForPage(PageCell& cell, const QString& htmlContent) = 0;
+    /// The scroll view of the cell's web view moved (the cell passes its web view's scrolling on).
+    virtual void pageDidScroll(PageCell& cell) { (void)cell; }
+};
+
+/// One page (spine item) of the reading surface (`EPUBReader.PageCell`): its page view
+/// renders the item in a web view laid over the whole cell; the cell is the page view's
+/// delegate and passes its events on to its own delegate, and runs three fixed page
+/// scripts. The collection view owns the cell's view (`PageCell::View`), the view owns the
+/// cell; the reader's other objects hold the cell by `shared_ptr` while they use it.
+class PageCell final : public ReaderPageCell,
+                       public EPUBReaderPageViewDelegate,
+                       public std::enable_shared_from_this<PageCell> {
+public:
+    /// Makes the page view of a cell; its web views are shown in the cell's `pageViewHost()`,
+    /// and their scrolling is told to the cell (`webViewDidScroll`).
+    using PageViewMaker = std::function<std::shared_ptr<EPUBPageView>(PageCell& cell)>;
+
+    /// The collection-view cell: a content view with the page view's host pinned to its
+    /// four edges.
+    class View final : public Platform::UICollectionViewCell {
+    public:
+        explicit View(PageViewMaker maker, QWidget* parent = nullptr);
+        ~View() override;
+        const std::shared_ptr<PageCell>& cell() const { return m_cell; }
+
+    private:
+        std::shared_ptr<PageCell> m_cell;
+    };
+
+    ~PageCell() override;
+
+    std::shared_ptr<EPUBReaderPageCellDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(const std::shared_ptr<EPUBReaderPageCellDelegate>& delegate) { m_delegate = delegate; }
+    /// The cell's view; null once the collection view has let it go.
+    View* view() const { return m_view; }
+    /// The view that fills the content view and shows the page's web view.
+    QWidget* pageViewHost() const { return m_host; }
+    /// The page view: made on first use, kept for the cell's life (also across reuse).
+    std::shared_ptr<EPUBPageView> page();
+
+    /// Loads a spine item into the page view; the page view's error is passed on unchanged.
+    Platform::Async<void> loadPage(ePUB::ResourcePtr resource, int pageNumber, std::shared_ptr<EPUBReader> reader);
+    /// Re-applies the page's night-mode colours (in a task), when there is a web view and a reader.
+    void refreshPageMode();
+    /// The page's text; none without a web view or when the script fails.
+    Platform::Async<std::optional<QString>> getBodyText();
+    /// Tells the delegate that the web view scrolled (the web view's owner calls it).
+    void webViewDidScroll();
+
+    // ReaderPageCell
+    std::shared_ptr<ReaderPageView> pageView() override { return page(); }
+    Platform::Async<void> resetCurrentSentenceIndex() override;
+    Platform::Async<void> removeThisHighlight() override;
+
+    // EPUBReaderPageViewDelegate
+    void pageWillLoad(EPUBPageView&) override;
+    void pageDidLoad(EPUBPageView&) override;
+    std::optional<QString> htmlContentForPage(EPUBPageView&, const QString& htmlContent) override;
+    /// What the page view's taps and look-ups reach (the cell forwards them as they come).
+    void pageTap(EPUBPageView&) override;
+    std::shared_ptr<ReaderDictionaryPresenter> viewControllerForPresentingUIReferenceLibrary() override;
+
+private:
+    PageCell(View* view, QWidget* host, PageViewMaker maker);
+    Platform::Async<std::optional<QString>> runScript(QString script);
+
+    QPointer<View> m_view;
+    QPointer<QWidget> m_host;
+    PageViewMaker m_maker;
+    std::weak_ptr<EPUBReaderPageCellDelegate> m_delegate;
+    std::shared_ptr<EPUBPageView> m_pageView;
+};
+
+} // namespace zEREZed

@@ -1,0 +1,349 @@
+// Reading aloud on the real back ends: QtMultimedia's FFmpeg back end plays a media overlay's
+// recording and flite speaks, both into a private PulseAudio server with a null sink. Sound is
+// consumed at its real pace, so every wait here is for the back end's own end event; the
+// guards only keep a broken machine from hanging the run.
+
+#include "ReaderFakes.h"
+#include "TestBooks.h"
+
+#include <zEREZed/AudioPlayer.h>
+#include <zEREZed/EPUBReader.h>
+#include <zEREZed/Screens/MediaClipPlayer.h>
+#include <zEREZed/Screens/SystemSpeechSynthesizer.h>
+
+#include <Platform/Testing/PulseAudioServer.h>
+#include <Platform/UserDefaults.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QTemporaryDir>
+#include <QTextToSpeech>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+using namespace zEREZed;
+using ePUB::SmilElement;
+using ePUB::SmilElementPtr;
+
+namespace {
+
+constexpr int guardMs = 120'000;
+
+// One server for the whole program: Qt's audio connection is made once per process.
+class PulseEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        server = std::make_unique<Platform::Testing::PulseAudioServer>();
+        server->useInThisProcess();
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    }
+    void TearDown() override { server.reset(); }
+    static inline std::unique_ptr<Platform::Testing::PulseAudioServer> server;
+};
+[[maybe_unused]] ::testing::Environment* const pulseEnvironment =
+    ::testing::AddGlobalTestEnvironment(new PulseEnvironment);
+
+#define SKIP_WITHOUT_SOUND_SERVER()                                                                  \
+    if (!PulseEnvironment::server->isRunning()) {                                                    \
+        GTEST_SKIP() << "no private sound server: " << PulseEnvironment::server->failure().toStdString(); \
+    }
+
+// Turns the event loop until `done`; false when the guard ran out first.
+bool waitFor(const std::function<bool()>& done) {
+    const QDeadlineTimer guard(guardMs);
+    while (!done()) {
+        if (guard.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+// A mono 16-bit WAV of a 440 Hz tone, `seconds` long at 8 kHz.
+QByteArray toneWav(double seconds) {
+    const int rate = 8000, samples = int(rate * seconds);
+    QByteArray data("RIFF");
+    auto u32 = [&](quint32 v) { data.append(reinterpret_cast<const char*>(&(v = qToLittleEndian(v))), 4); };
+    auto u16 = [&](quint16 v) { data.append(reinterpret_cast<const char*>(&(v = qToLittleEndian(v))), 2); };
+    u32(36 + samples * 2);
+    data.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    data.append("data");
+    u32(samples * 2);
+    for (int i = 0; i < samples; ++i) {
+        u16(quint16(qint16(8000 * std::sin(2 * std::numbers::pi * 440 * i / rate))));
+    }
+    return data;
+}
+
+// The real player of a clip, with what the test watches: seeks, and where the file ended.
+struct WatchedClip final : ClipAudioPlayer {
+    explicit WatchedClip(std::shared_ptr<ClipAudioPlayer> real) : real(std::move(real)) {}
+    double currentTime() const override { return real->currentTime(); }
+    void setCurrentTime(double seconds) override {
+        seeks.push_back(seconds);
+        real->setCurrentTime(seconds);
+    }
+    bool isPlaying() const override { return real->isPlaying(); }
+    void play() override { real->play(); }
+    void pause() override { real->pause(); }
+    void stop() override { real->stop(); }
+    void setRate(float rate) override { real->setRate(rate); }
+    void setFinishedHandler(std::function<void()> handler) override {
+        real->setFinishedHandler([this, handler = std::move(handler)] {
+            endTimes.push_back(real->currentTime());
+            handler();
+        });
+    }
+    std::shared_ptr<ClipAudioPlayer> real;
+    std::vector<double> seeks;
+    std::vector<double> endTimes;
+};
+
+struct NoCell final : ReaderPageCell {
+    std::shared_ptr<ReaderPageView> pageView() override { return nullptr; }
+};
+
+struct MarkingCenter final : testbooks::FakeCenter<NoCell> {
+    Platform::Async<void> changePageWithAudioMarkID(QString, QString mark) override {
+        marks.append(mark);
+        co_return;
+    }
+    QStringList marks;
+};
+
+// The real synthesizer, with what the test watches: the texts spoken and their ends.
+struct WatchedSynthesizer final : SpeechSynthesizer {
+    explicit WatchedSynthesizer(std::shared_ptr<SpeechSynthesizer> real) : real(std::move(real)) {}
+    bool isSpeaking() const override { return real->isSpeaking(); }
+    bool isPaused() const override { return real->isPaused(); }
+    void speak(const QString& text, float rate, const QString& language) override {
+        spoken.append(text);
+        real->speak(text, rate, language);
+    }
+    void stop(bool immediate) override { real->stop(immediate); }
+    void pause() override { real->pause(); }
+    void resume() override { real->resume(); }
+    void setHandlers(std::function<void()> finished, std::function<void()> cancelled) override {
+        real->setHandlers(
+            [this, finished = std::move(finished)] {
+                ++ends;
+                finished();
+            },
+            std::move(cancelled));
+    }
+    std::shared_ptr<SpeechSynthesizer> real;
+    QStringList spoken;
+    int ends = 0;
+};
+
+// The one page of a book, handing out its sentences one per request.
+struct SentencePage final : ReaderPageView {
+    std::shared_ptr<ReaderWebView> webView() const override { return nullptr; }
+    Platform::Async<void> setNightMode(bool) override { co_return; }
+    Platform::Async<void> setFontName(QString) override { co_return; }
+    Platform::Async<void> setFontSize(QString) override { co_return; }
+    Platform::Async<std::optional<QString>> getSentenceWith(QString) override {
+        ++requests;
+        if (requests > sentences.size()) {
+            co_return std::nullopt;
+        }
+        co_return sentences[requests - 1];
+    }
+    QStringList sentences;
+    qsizetype requests = 0;
+};
+
+struct SentenceCell final : ReaderPageCell {
+    std::shared_ptr<ReaderPageView> pageView() override { return page; }
+    std::shared_ptr<SentencePage> page = std::make_shared<SentencePage>();
+};
+
+struct LastPageCenter final : testbooks::FakeCenter<SentenceCell> {
+    std::optional<QString> currentChapterHref() const override { return QStringLiteral("c.xhtml"); }
+    bool isLastPage() const override { return true; }
+    Platform::Async<void> changePageToNext() override {
+        ++nextMoves;
+        co_return;
+    }
+    int nextMoves = 0;
+};
+
+SmilElementPtr node(const QString& name, QMap<QString, QString> attributes, QList<SmilElementPtr> children = {}) {
+    auto element = std::make_shared<SmilElement>(name, std::optional(attributes));
+    element->children = std::move(children);
+    return element;
+}
+
+SmilElementPtr clip(const QString& text, QMap<QString, QString> audio) {
+    return node(QStringLiteral("par"), {},
+                {node(QStringLiteral("text"), {{QStringLiteral("src"), text}}), node(QStringLiteral("audio"), audio)});
+}
+
+} // namespace
+
+TEST(RealAudio, AMediaOverlayPlaysItsRecordingToTheEnd) {
+    SKIP_WITHOUT_SOUND_SERVER();
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+        GTEST_SKIP() << "the media back end sees no audio output on the private server";
+    }
+    QTemporaryDir dir;
+    Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+    testbooks::BookFiles files;
+    files.manifest = QStringLiteral("<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>");
+    files.spine = QStringLiteral("<itemref idref=\"c\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/c.xhtml"), "<html/>");
+    auto reader = EPUBReader::make(
+        std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/x/Talk.epub"), files.files()),
+        std::make_shared<ReaderConfiguration>(std::nullopt, false), dir.filePath(QStringLiteral("unzip")));
+    auto container = std::make_shared<testbooks::FakeContainer<MarkingCenter>>();
+    container->held = reader;
+    reader->setReaderContainer(container);
+    reader->registerDefaults(ReaderUserDefaults::standardDefaults());
+
+    // One chapter with a recording of one second in two clips: the first ends at 0.4 s (the
+    // clip timer moves on), the second has no end (the end of the file moves on).
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("OEBPS/Audio")));
+    QFile wav(dir.filePath(QStringLiteral("OEBPS/Audio/tone.wav")));
+    ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+    wav.write(toneWav(1.0));
+    wav.close();
+    auto book = std::make_shared<ePUB::Book>();
+    auto chapter = std::make_shared<ePUB::Resource>();
+    chapter->href = chapter->id = QStringLiteral("ch1.xhtml");
+    chapter->mediaOverlay = QStringLiteral("s1");
+    book->resources.add(chapter);
+    book->spine.spineReferences.append({true, chapter});
+    auto smil = std::make_shared<ePUB::Resource>();
+    smil->href = QStringLiteral("Audio/ch1.smil");
+    smil->id = QStringLiteral("s1");
+    smil->relativeHref = QStringLiteral("OEBPS/Audio/ch1.smil");
+    smil->bookFolder = dir.path();
+    book->resources.add(smil);
+    const QString source = QStringLiteral("src"), tone = QStringLiteral("tone.wav");
+    book->smils->smils.insert(
+        QStringLiteral("Audio/ch1.smil"), ePUB::SmilFile{smil,
+                                   {clip(QStringLiteral("ch1.xhtml#p1"), {{source, tone},
+                                                                          {QStringLiteral("clipBegin"), QStringLiteral("0s")},
+                                                                          {QStringLiteral("clipEnd"), QStringLiteral("0.4s")}}),
+                                    clip(QStringLiteral("ch1.xhtml#p2"),
+                                         {{source, tone}, {QStringLiteral("clipBegin"), QStringLiteral("0.4s")}})}});
+
+    std::vector<std::shared_ptr<WatchedClip>> clips;
+    const ClipAudioPlayerFactory real = mediaClipPlayerFactory();
+    auto player = AudioPlayer::make(reader, book, [&](const QByteArray& data) -> std::shared_ptr<ClipAudioPlayer> {
+        auto made = real(data);
+        if (!made) {
+            return nullptr;
+        }
+        clips.push_back(std::make_shared<WatchedClip>(made));
+        return clips.back();
+    });
+
+    ::testing::internal::CaptureStdout();
+    player->playAudio(QStringLiteral("ch1.xhtml"), QStringLiteral("p1"));
+    ASSERT_TRUE(player->playing());
+    const bool ended = waitFor([&] { return !player->playing(); });
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ended) << "the recording never ended";
+
+    EXPECT_NE(out.find("no more parallel audio to play\n"), std::string::npos) << out;
+    ASSERT_EQ(clips.size(), 1u) << "one player serves both clips of the file";
+    EXPECT_EQ(container->center->marks, (QStringList{QStringLiteral("p1"), QStringLiteral("p2")}));
+    EXPECT_TRUE(clips[0]->seeks.empty()) << "the second clip plays on where the first ended";
+    ASSERT_FALSE(clips[0]->endTimes.empty());
+    EXPECT_GE(clips[0]->endTimes.front(), 0.9) << "the file played to its end";
+    EXPECT_FALSE(player->isClipTimerRunning());
+    EXPECT_FALSE(clips[0]->isPlaying());
+}
+
+class RealSpeech : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_SOUND_SERVER();
+        if (!QTextToSpeech::availableEngines().contains(QStringLiteral("flite"))) {
+            GTEST_SKIP() << "no flite voice for QtTextToSpeech (Debian package qt6-speech-flite-plugin)";
+        }
+        if (const QString engine = QTextToSpeech().engine(); engine != QStringLiteral("flite")) {
+            GTEST_SKIP() << "the default speech engine is " << engine.toStdString() << ", not flite";
+        }
+        synthesizer = systemSpeechSynthesizerFactory()();
+        synthesizer->setHandlers([this] { ++finished; }, [this] { ++cancelled; });
+    }
+
+    std::shared_ptr<SpeechSynthesizer> synthesizer;
+    int finished = 0;
+    int cancelled = 0;
+};
+
+TEST_F(RealSpeech, FliteSpeaksASentenceToItsEnd) {
+    synthesizer->speak(QStringLiteral("The reader reads this sentence aloud."), 0.5f, QStringLiteral("en"));
+    ASSERT_TRUE(waitFor([&] { return finished + cancelled > 0; })) << "the sentence never ended";
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_FALSE(synthesizer->isSpeaking());
+}
+
+TEST_F(RealSpeech, AStoppedSentenceEndsAsCancelled) {
+    synthesizer->speak(QStringLiteral("This long sentence goes on and on, so that it is still being spoken when the "
+                                      "reader stops it, well before its last word."),
+                       0.5f, QStringLiteral("xx"));
+    ASSERT_TRUE(waitFor([&] { return synthesizer->isSpeaking() || finished > 0; }));
+    ASSERT_EQ(finished, 0) << "the sentence ended before it could be stopped";
+    synthesizer->stop(true);
+    ASSERT_TRUE(waitFor([&] { return finished + cancelled > 0; }));
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(finished, 0);
+}
+
+TEST_F(RealSpeech, TheReaderReadsThePageAloudAndStopsAtItsEnd) {
+    QTemporaryDir dir;
+    Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+    testbooks::BookFiles files;
+    files.manifest = QStringLiteral("<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>");
+    files.spine = QStringLiteral("<itemref idref=\"c\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/c.xhtml"), "<html/>");
+    auto reader = EPUBReader::make(
+        std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/x/Talk.epub"), files.files()),
+        std::make_shared<ReaderConfiguration>(std::nullopt, false), dir.filePath(QStringLiteral("unzip")));
+    auto container = std::make_shared<testbooks::FakeContainer<LastPageCenter>>();
+    container->held = reader;
+    reader->setReaderContainer(container);
+    reader->registerDefaults(ReaderUserDefaults::standardDefaults());
+    const QStringList sentences{QStringLiteral("The first sentence."), QStringLiteral("And the second.")};
+    container->center->cell->page->sentences = sentences;
+    auto book = std::make_shared<ePUB::Book>();
+    book->metadata.language = QStringLiteral("en");
+
+    std::shared_ptr<WatchedSynthesizer> watched;
+    auto player = AudioPlayer::make(reader, book, {}, [&] {
+        watched = std::make_shared<WatchedSynthesizer>(systemSpeechSynthesizerFactory()());
+        return watched;
+    });
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return player->playing(); })) << "reading never started";
+    ASSERT_TRUE(waitFor([&] { return !player->playing(); })) << "reading never ended";
+
+    ASSERT_TRUE(watched);
+    EXPECT_EQ(watched->spoken, sentences);
+    EXPECT_EQ(watched->ends, 2) << "each sentence was spoken to its end";
+    EXPECT_EQ(container->center->cell->page->requests, 3) << "two sentences, then the end of the page";
+    EXPECT_EQ(container->center->nextMoves, 0) << "the last page ends the reading";
+    EXPECT_TRUE(player->isTextToSpeech());
+}

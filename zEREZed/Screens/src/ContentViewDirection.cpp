@@ -1,0 +1,159 @@
+// The reading surface: changes of reading direction and rotation, keeping the page and the
+// place inside it.
+#include <zEREZed/Screens/ContentViewController.h>
+
+#include <zEREZed/Screens/ReaderLayout.h>
+
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Task.h>
+#include <Platform/Concurrency/Timer.h>
+#include <Platform/UI/CALayer.h>
+#include <Platform/UI/UIView.h>
+#include <Platform/UI/UIViewAnimation.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace zEREZed {
+
+using namespace std::chrono_literals;
+
+void ContentViewController::updatePageOffsetRate() {
+    const auto webView = m_currentPage ? m_currentPage->page()->pageWebView() : nullptr;
+    if (!webView) {
+        return;
+    }
+    const double length = ReaderLayout::alongContentAxis(direction(), webView->contentSize());
+    const double offset = ReaderLayout::alongContentAxis(direction(), webView->contentOffset());
+    m_pageOffsetRate = length == 0 ? 0 : offset / length;
+}
+
+void ContentViewController::restorePageOffset(const std::shared_ptr<PageWebView>& webView, double rate) {
+    const bool horizontal = ReaderLayout::contentAxisIsHorizontal(direction());
+    const double length = ReaderLayout::alongContentAxis(direction(), webView->contentSize());
+    const double target = ReaderLayout::restoredOffset(length, rate, horizontal, m_pageWidth);
+    webView->setContentOffset(horizontal ? QPointF(target, 0) : QPointF(0, target), true);
+}
+
+void ContentViewController::setScrollDirection(ScrollDirection newDirection) {
+    const std::shared_ptr<PageCell> cell = m_currentPage;
+    const auto webView = cell ? cell->page()->pageWebView() : nullptr;
+    if (!webView || !m_collectionView) {
+        return;
+    }
+    updatePageOffsetRate();
+    const double rate = m_pageOffsetRate;
+    m_reader->configuration()->scrollDirection = newDirection;
+    m_collectionViewLayout->scrollDirection = ReaderLayout::pagesScrollHorizontally(newDirection)
+                                                  ? Platform::UICollectionViewFlowLayout::ScrollDirection::horizontal
+                                                  : Platform::UICollectionViewFlowLayout::ScrollDirection::vertical;
+    if (QWidget* cellView = cell->view()) {
+        cellView->updateGeometry();
+    }
+    // Laid out again at the new offset, so that the page on screen keeps its cell (and its
+    // loaded page) through the change.
+    m_collectionViewLayout->invalidateLayout();
+    m_collectionView->setContentOffset(
+        ReaderLayout::collectionOffsetForPage(newDirection, m_currentPageNumber, QSizeF(m_pageWidth, m_pageHeight)), false);
+    setCollectionViewProgressiveDirection();
+    const std::weak_ptr<ContentViewController> weak = self();
+    const std::weak_ptr<PageCell> weakCell = cell;
+    Platform::Timer::singleShot(200ms, [weak, weakCell] {
+        const auto controller = weak.lock();
+        const auto page = weakCell.lock();
+        if (controller && page && page->view()) {
+            Platform::layer(page->view()).setTransform(controller->cellTransform());
+        }
+    });
+    const std::weak_ptr<PageWebView> weakWebView = webView;
+    Platform::Timer::singleShot(100ms, [weak, weakWebView, rate] {
+        const auto controller = weak.lock();
+        const auto web = weakWebView.lock();
+        if (controller && web) {
+            controller->restorePageOffset(web, rate);
+        }
+    });
+}
+
+void ContentViewController::updateScrubberSlider() {
+    if (m_scrollScrubber && m_scrollScrubber->scrollableHeight() != 0) {
+        m_scrollScrubber->setSliderValue(m_scrollScrubber->scrollPosition() / m_scrollScrubber->scrollableHeight());
+    }
+}
+
+void ContentViewController::willRotate(Platform::UIInterfaceOrientation orientation, double duration) {
+    if (!m_reader->isReaderReady() || !m_collectionView || !m_screenBounds) {
+        return;
+    }
+    setPageSize(orientation);
+    auto update = [me = self()]() -> Platform::Async<void> { co_await me->updateCurrentPage(nullptr); };
+    Platform::Task<void>::on(Platform::MainActor::shared(), update);
+    const auto isPortrait = [](Platform::UIInterfaceOrientation o) {
+        return o == Platform::UIInterfaceOrientation::portrait || o == Platform::UIInterfaceOrientation::portraitUpsideDown;
+    };
+    if (!m_currentOrientation || isPortrait(orientation) != isPortrait(*m_currentOrientation)) {
+        const QRectF bounds = *m_screenBounds;
+        const bool wide = bounds.width() > bounds.height();
+        const double collectionWidth = m_collectionView->width();
+        const double collectionHeight = m_collectionView->height();
+        m_collectionViewLayout->invalidateLayout();
+        const ScrollDirection mode = direction();
+        const QSizeF page(m_pageWidth, m_pageHeight);
+        const int current = std::clamp(m_currentPageNumber, 1, std::max(1, m_totalPages));
+        Platform::animate(duration, [&] {
+            if (m_pageIndicatorView) {
+                Platform::setFrame(m_pageIndicatorView.data(),
+                                   QRectF(0, (wide ? collectionHeight : collectionWidth) - m_pageIndicatorHeight,
+                                          wide ? collectionWidth : collectionHeight, m_pageIndicatorHeight));
+                m_pageIndicatorView->reloadView(true);
+            }
+            if (QWidget* slider = m_scrollScrubber ? m_scrollScrubber->slider() : nullptr) {
+                QRectF frame = Platform::frame(slider);
+                frame.moveLeft(bounds.height() < bounds.width() ? bounds.width() - 100 : bounds.height() + 10);
+                frame.setHeight((wide ? collectionHeight : collectionWidth) - 100);
+                Platform::setFrame(slider, frame);
+            }
+            m_collectionView->setContentSize(ReaderLayout::pagesScrollHorizontally(mode)
+                                                 ? QSizeF(m_pageWidth * m_totalPages, m_pageHeight)
+                                                 : QSizeF(m_pageWidth, m_pageHeight * m_totalPages));
+            m_collectionView->setContentOffset(ReaderLayout::collectionOffsetForPage(mode, current, page), false);
+            m_collectionViewLayout->invalidateLayout();
+            updatePageOffsetRate();
+        });
+    }
+    m_currentOrientation = orientation;
+}
+
+void ContentViewController::willAnimateRotation(Platform::UIInterfaceOrientation, double duration) {
+    if (!m_reader->isReaderReady() || !m_collectionView) {
+        return;
+    }
+    const Platform::IndexPath path{0, m_currentPageNumber - 1};
+    if (!indexPathIsValid(path)) {
+        return; // no page fixed yet
+    }
+    m_collectionView->scrollToItem(path, Platform::UICollectionViewScrollPosition::none, false);
+    if (m_currentPageNumber + 1 >= m_totalPages) {
+        const QPointF offset = ReaderLayout::collectionOffsetForPage(direction(), m_currentPageNumber,
+                                                                     QSizeF(m_pageWidth, m_pageHeight));
+        Platform::animate(duration, [collection = m_collectionView, offset] {
+            if (collection) {
+                collection->setContentOffset(offset, false);
+            }
+        });
+    }
+}
+
+void ContentViewController::didRotate(Platform::UIInterfaceOrientation) {
+    if (!m_reader->isReaderReady() || !m_currentPage) {
+        return;
+    }
+    pagesForCurrentPage(m_currentPage);
+    m_currentPage->refreshPageMode();
+    updateScrubberSlider();
+    if (const auto webView = m_currentPage->page()->pageWebView()) {
+        restorePageOffset(webView, m_pageOffsetRate);
+    }
+}
+
+} // namespace zEREZed

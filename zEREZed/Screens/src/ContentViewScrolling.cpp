@@ -1,0 +1,328 @@
+// The reading surface: scroll tracking, the pages' load callbacks, the chapter list's
+// callbacks and the lookups between spine items, contents entries and the current page.
+#include <zEREZed/Screens/ContentViewController.h>
+
+#include <zEREZed/Screens/PageIndicatorView.h>
+#include <zEREZed/Screens/ReaderCollectionView.h>
+#include <zEREZed/Screens/ReaderLayout.h>
+
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Sleep.h>
+#include <Platform/Concurrency/Task.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace zEREZed {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::optional<int> integerValue(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return static_cast<int>(std::clamp<qlonglong>(value.toLongLong(), std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()));
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<double> floatingValue(const QVariant& value) {
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        const double number = value.toDouble();
+        return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool sameResource(const ePUB::ResourcePtr& a, const ePUB::ResourcePtr& b) {
+    return a && b && a->id == b->id && a->href == b->href;
+}
+
+} // namespace
+
+void ContentViewController::scrollViewWillBeginDragging(ScrollType type, QPointF contentOffset) {
+    m_isScrolling = true;
+    m_recentlyScrolledTimer.reset();
+    m_recentlyScrolled = true;
+    m_pointNow = contentOffset;
+    // The collection view keeps taking input during the drag: on the desktop the drag itself
+    // arrives as input, which turning it off would end.
+    (void)type;
+    if (m_scrollScrubber) {
+        m_scrollScrubber->scrollViewWillBeginDragging(contentOffset);
+    }
+}
+
+void ContentViewController::scrollViewDidEndDragging(ScrollType, bool) {
+    m_recentlyScrolledTimer = std::make_unique<Platform::Timer>();
+    const std::weak_ptr<ContentViewController> weak = self();
+    m_recentlyScrolledTimer->start(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                       std::chrono::duration<double>(m_recentlyScrolledDelay)),
+                                   [weak] {
+                                       if (const auto controller = weak.lock()) {
+                                           controller->clearRecentlyScrolled();
+                                       }
+                                   });
+}
+
+void ContentViewController::clearRecentlyScrolled() {
+    if (m_recentlyScrolledTimer) {
+        m_recentlyScrolledTimer->stop();
+    }
+    m_recentlyScrolled = false;
+}
+
+void ContentViewController::scrollViewDidScroll(ScrollType type, QPointF contentOffset) {
+    if (!isNavigationBarHidden()) {
+        toggleBars();
+    }
+    if (m_scrollScrubber) {
+        m_scrollScrubber->scrollViewDidScroll(contentOffset);
+    }
+    const auto webView = m_currentPage ? m_currentPage->page()->pageWebView() : nullptr;
+    if (type == ScrollType::page && webView) {
+        const ScrollDirection mode = direction();
+        const double size = ReaderLayout::contentAxisIsHorizontal(mode) ? m_pageWidth : m_pageHeight;
+        const double offset = ReaderLayout::alongContentAxis(mode, webView->contentOffset());
+        const double length = ReaderLayout::alongContentAxis(mode, webView->contentSize());
+        if (length >= size + offset) {
+            const int item = ReaderLayout::pageItem(offset, size);
+            const std::optional<int> number = m_currentPage->page()->pageNumber();
+            if (mode == ScrollDirection::horizontalWithVerticalContent && number) {
+                const std::optional<QPointF> stored = storedScrollPosition(*number - 1);
+                // A jump of more than 100 points is kept only once the scrolling has settled.
+                if (!stored || std::abs(stored->y() - contentOffset.y()) <= 100) {
+                    m_currentWebViewScrollPositions.insert(*number - 1, contentOffset);
+                }
+            }
+            if (m_pageIndicatorView && item != m_pageIndicatorView->currentPage) {
+                m_pageIndicatorView->currentPage = item;
+                m_pageIndicatorView->updatePages(item);
+            }
+            if (const auto listener = delegate()) {
+                listener->pageItemChanged(item);
+            }
+        }
+    }
+    updatePageScrollDirection(type, contentOffset);
+}
+
+void ContentViewController::updatePageScrollDirection(ScrollType type, QPointF contentOffset) {
+    const ScrollDirection mode = direction();
+    const bool collection = type == ScrollType::chapter;
+    const double current = ReaderLayout::trackedCoordinate(mode, collection, contentOffset);
+    const double previous = ReaderLayout::trackedCoordinate(mode, collection, m_pointNow);
+    m_pageScrollDirection = ReaderLayout::scrollDirectionAfter(mode, m_pageScrollDirection, previous, current);
+}
+
+void ContentViewController::scrollViewDidEndDecelerating(ScrollType type, QPointF contentOffset,
+                                                         std::optional<int> pageNumber) {
+    m_isScrolling = false;
+    auto settle = [me = self(), type, contentOffset, pageNumber]() -> Platform::Async<void> {
+        try {
+            co_await Platform::sleep(0.2);
+        } catch (...) {
+            co_return; // a cancelled wait ends here
+        }
+        co_await Platform::MainActor::shared().enter();
+        if (me->direction() == ScrollDirection::horizontalWithVerticalContent && type == ScrollType::page && pageNumber) {
+            me->m_currentWebViewScrollPositions.insert(*pageNumber - 1, contentOffset);
+        }
+        if (type == ScrollType::chapter) {
+            if (me->m_totalPages > 0) {
+                co_await me->updateCurrentPage(nullptr);
+                if (const auto listener = me->delegate()) {
+                    listener->pageItemChanged(me->getCurrentPageItemNumber());
+                }
+            }
+        } else if (me->m_scrollScrubber) {
+            me->m_scrollScrubber->resetScrollDelta();
+        }
+    };
+    Platform::Task<void>::on(Platform::MainActor::shared(), settle);
+}
+
+void ContentViewController::scrollViewDidEndScrollingAnimation(ScrollType) {
+    if (m_scrollScrubber) {
+        m_scrollScrubber->scrollViewDidEndScrollingAnimation();
+    }
+}
+
+void ContentViewController::pageDidScroll(PageCell& cell) {
+    const auto webView = cell.page()->pageWebView();
+    if (m_currentPage.get() == &cell) {
+        // The page's length may have changed with its layout: the indicator counts again.
+        pagesForCurrentPage(m_currentPage);
+    }
+    if (webView) {
+        scrollViewDidScroll(ScrollType::page, webView->contentOffset());
+    }
+}
+
+void ContentViewController::pageWillLoad(PageCell& cell) {
+    if (const auto listener = pageDelegate()) {
+        listener->pageWillLoad(*cell.page());
+    }
+}
+
+void ContentViewController::pageDidLoad(PageCell& cell) {
+    auto handle = [me = self(), cell = cell.shared_from_this()] { return me->handlePageDidLoad(cell); };
+    Platform::Task<void>::on(Platform::MainActor::shared(), handle);
+}
+
+Platform::Async<void> ContentViewController::handlePageDidLoad(std::shared_ptr<PageCell> cell) {
+    co_await Platform::MainActor::shared().enter();
+    const auto me = self();
+    const auto configuration = m_reader->configuration();
+    const std::optional<QVariantMap> saved =
+        configuration->loadSavedPositionForCurrentBook ? m_reader->savedPositionForCurrentBook() : std::nullopt;
+    if (saved) {
+        const std::optional<int> savedPage = integerValue(saved->value(QStringLiteral("pageNumber")));
+        const std::optional<double> savedOffset = floatingValue(saved->value(
+            direction() == ScrollDirection::horizontal ? QStringLiteral("pageOffsetX") : QStringLiteral("pageOffsetY")));
+        if (m_isFirstLoad) {
+            co_await updateCurrentPage(cell);
+            m_isFirstLoad = false;
+            if (savedPage && *savedPage == m_currentPageNumber && savedOffset && *savedOffset > 0) {
+                cell->page()->scrollPageToOffset(*savedOffset, false);
+            }
+        } else if (!m_isScrolling && m_reader->needsRTLChange()) {
+            cell->page()->scrollPageToBottom();
+        }
+    } else if (m_isFirstLoad) {
+        co_await updateCurrentPage(cell);
+        m_isFirstLoad = false;
+    }
+    if (m_tempFragment && m_currentPage && !m_tempFragment->isEmpty()) {
+        m_currentPage->page()->handleAnchor(*m_tempFragment, true, true);
+        m_tempFragment.reset();
+    }
+    if (direction() == ScrollDirection::horizontalWithVerticalContent) {
+        const std::optional<int> number = cell->page()->pageNumber();
+        const auto webView = cell->page()->pageWebView();
+        if (number && webView) {
+            if (const std::optional<QPointF> stored = storedScrollPosition(*number - 1)) {
+                webView->setContentOffset(*stored, false);
+            }
+        }
+    }
+    if (const auto listener = pageDelegate()) {
+        listener->pageDidLoad(*cell->page());
+    }
+}
+
+std::optional<QString> ContentViewController::htmlContentForPage(PageCell& cell, const QString& htmlContent) {
+    if (const auto listener = delegate()) {
+        return listener->htmlContentForPage(*cell.page(), htmlContent);
+    }
+    return std::nullopt;
+}
+
+void ContentViewController::pageTap(PageCell& cell) {
+    (void)cell; // the page view shows and hides the bars itself; no one else listens for taps
+}
+
+void ContentViewController::chapterListDidSelect(const ePUB::TOCReferencePtr& reference) {
+    auto select = [me = self(), reference]() -> Platform::Async<void> {
+        const auto book = me->m_reader->book();
+        int position = book ? book->numberOfSpineReferences() : 0;
+        if (book && reference && reference->resource) {
+            const auto& spine = book->spine.spineReferences;
+            for (int index = 0; index < spine.size(); ++index) {
+                const auto& resource = spine[index].resource;
+                if (resource && resource->id == reference->resource->id && resource->href == reference->resource->href) {
+                    position = index;
+                    break;
+                }
+            }
+        }
+        if (!reference || !reference->resource || position >= me->m_totalPages) {
+            std::fputs("Failed to load book because the requested resource is missing.\n", stdout);
+            std::fflush(stdout);
+            co_return;
+        }
+        co_await me->changePageWith(Platform::IndexPath{0, position}, false);
+        co_await me->updateCurrentPage(nullptr);
+        me->m_tempReference = reference;
+    };
+    Platform::Task<void>::on(Platform::MainActor::shared(), select);
+}
+
+void ContentViewController::chapterListDidDismiss() {
+    auto dismissed = [me = self()]() -> Platform::Async<void> {
+        co_await me->updateCurrentPage(nullptr);
+        if (const auto reference = me->m_tempReference) {
+            if (reference->fragmentID && !reference->fragmentID->isEmpty() && me->m_currentPage) {
+                me->m_currentPage->page()->handleAnchor(*reference->fragmentID, true, true);
+            }
+        }
+        me->m_tempReference.reset();
+    };
+    Platform::Task<void>::on(Platform::MainActor::shared(), dismissed);
+}
+
+ePUB::ResourcePtr ContentViewController::getCurrentChapter() const {
+    const auto book = m_reader->book();
+    const ePUB::ResourcePtr current = book ? book->spineResource(m_currentPageNumber - 1) : nullptr;
+    if (!current) {
+        return nullptr;
+    }
+    std::function<ePUB::ResourcePtr(const QList<ePUB::TOCReferencePtr>&)> walk =
+        [&](const QList<ePUB::TOCReferencePtr>& entries) -> ePUB::ResourcePtr {
+        for (const auto& entry : entries) {
+            if (entry && sameResource(entry->resource, current)) {
+                return entry->resource;
+            }
+            if (entry && !entry->children.isEmpty()) {
+                if (auto found = walk(entry->children)) {
+                    return found;
+                }
+            }
+        }
+        return nullptr;
+    };
+    return walk(book->flatTableOfContents);
+}
+
+std::optional<QString> ContentViewController::getCurrentChapterName() const {
+    const auto book = m_reader->book();
+    const ePUB::ResourcePtr current = book ? book->spineResource(m_currentPageNumber - 1) : nullptr;
+    if (!current) {
+        return std::nullopt;
+    }
+    std::function<std::optional<QString>(const QList<ePUB::TOCReferencePtr>&)> walk =
+        [&](const QList<ePUB::TOCReferencePtr>& entries) -> std::optional<QString> {
+        for (const auto& entry : entries) {
+            if (!entry) {
+                continue;
+            }
+            if (sameResource(entry->resource, current) && entry->title) {
+                return entry->title;
+            }
+            if (!entry->children.isEmpty()) {
+                if (auto found = walk(entry->children)) {
+                    return found;
+                }
+            }
+        }
+        return std::nullopt;
+    };
+    return walk(book->flatTableOfContents);
+}
+
+std::optional<QString> ContentViewController::currentChapterHref() const {
+    const auto chapter = getCurrentChapter();
+    return chapter ? chapter->href : std::nullopt;
+}
+
+double ContentViewController::getCurrentChapterProgress() const {
+    return ReaderLayout::chapterProgress(m_currentPageNumber, m_totalPages);
+}
+
+} // namespace zEREZed

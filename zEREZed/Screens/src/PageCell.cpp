@@ -1,0 +1,160 @@
+#include <zEREZed/Screens/PageCell.h>
+
+#include <zEREZed/PageScripts.h>
+
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Task.h>
+#include <Platform/UI/NSLayoutConstraint.h>
+#include <Platform/UI/UIView.h>
+
+#include <QChildEvent>
+#include <QResizeEvent>
+
+namespace zEREZed {
+
+namespace {
+
+// The page view's place in the cell: every view shown in it (the page's web view) fills it.
+class PageViewHost final : public QWidget {
+public:
+    explicit PageViewHost(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("PageView")); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        for (QObject* child : children()) {
+            if (auto* widget = qobject_cast<QWidget*>(child)) {
+                widget->setGeometry(rect());
+            }
+        }
+    }
+    void childEvent(QChildEvent* event) override {
+        QWidget::childEvent(event);
+        if (event->type() == QEvent::ChildPolished || event->type() == QEvent::ChildAdded) {
+            if (auto* widget = qobject_cast<QWidget*>(event->child())) {
+                widget->setGeometry(rect());
+            }
+        }
+    }
+};
+
+} // namespace
+
+PageCell::View::View(PageViewMaker maker, QWidget* parent) : Platform::UICollectionViewCell(parent) {
+    auto* host = new PageViewHost(contentView());
+    m_cell = std::shared_ptr<PageCell>(new PageCell(this, host, std::move(maker)));
+    // setupPageView(): the page view exists from here on, pinned to the content view's edges.
+    m_cell->page();
+    Platform::setTranslatesAutoresizingMaskIntoConstraints(host, false);
+    const auto page = Platform::anchors(host);
+    const auto content = Platform::anchors(contentView());
+    Platform::NSLayoutConstraint::activate({page.top().constraint(content.top()),
+                                            page.trailing().constraint(content.trailing()),
+                                            page.bottom().constraint(content.bottom()),
+                                            page.leading().constraint(content.leading())});
+}
+
+PageCell::View::~View() {
+    // The web views shown here belong to their page views, which may outlive this view:
+    // hand them back before the view deletes its children.
+    if (QWidget* host = m_cell ? m_cell->pageViewHost() : nullptr) {
+        for (QObject* child : host->children()) {
+            if (auto* widget = qobject_cast<QWidget*>(child)) {
+                widget->hide();
+                widget->setParent(nullptr);
+            }
+        }
+    }
+}
+
+PageCell::PageCell(View* view, QWidget* host, PageViewMaker maker)
+    : m_view(view), m_host(host), m_maker(std::move(maker)) {}
+
+PageCell::~PageCell() = default;
+
+std::shared_ptr<EPUBPageView> PageCell::page() {
+    if (!m_pageView) {
+        m_pageView = m_maker(*this);
+        m_pageView->setDelegate(std::shared_ptr<EPUBReaderPageViewDelegate>(shared_from_this(), this));
+    }
+    return m_pageView;
+}
+
+Platform::Async<void> PageCell::loadPage(ePUB::ResourcePtr resource, int pageNumber, std::shared_ptr<EPUBReader> reader) {
+    co_await Platform::MainActor::shared().enter();
+    const auto self = shared_from_this();
+    co_await page()->setup(std::move(resource), pageNumber, std::move(reader));
+}
+
+void PageCell::refreshPageMode() {
+    const auto pageView = page();
+    const auto reader = pageView->reader();
+    if (!pageView->webView() || !reader) {
+        return;
+    }
+    // The page takes the stored night mode again (its colours follow the page's class).
+    auto refresh = [pageView, reader]() -> Platform::Async<void> { co_await pageView->setNightMode(reader->nightMode()); };
+    Platform::Task<void>::on(Platform::MainActor::shared(), refresh);
+}
+
+Platform::Async<std::optional<QString>> PageCell::runScript(QString script) {
+    co_await Platform::MainActor::shared().enter();
+    const auto self = shared_from_this();
+    const auto webView = page()->pageWebView();
+    if (!webView) {
+        co_return std::nullopt;
+    }
+    try {
+        co_return co_await js(*webView, std::move(script));
+    } catch (...) {
+        co_return std::nullopt; // a failing script gives no text
+    }
+}
+
+Platform::Async<void> PageCell::removeThisHighlight() { co_await runScript(PageScripts::removeThisHighlight()); }
+
+Platform::Async<void> PageCell::resetCurrentSentenceIndex() {
+    co_await runScript(PageScripts::resetCurrentSentenceIndex());
+}
+
+Platform::Async<std::optional<QString>> PageCell::getBodyText() {
+    co_return co_await runScript(PageScripts::bodyText());
+}
+
+void PageCell::webViewDidScroll() {
+    if (const auto listener = delegate()) {
+        listener->pageDidScroll(*this);
+    }
+}
+
+void PageCell::pageWillLoad(EPUBPageView&) {
+    if (const auto listener = delegate()) {
+        listener->pageWillLoad(*this);
+    }
+}
+
+void PageCell::pageDidLoad(EPUBPageView&) {
+    if (const auto listener = delegate()) {
+        listener->pageDidLoad(*this);
+    }
+}
+
+std::optional<QString> PageCell::htmlContentForPage(EPUBPageView&, const QString& htmlContent) {
+    if (const auto listener = delegate()) {
+        return listener->htmlContentForPage(*this, htmlContent);
+    }
+    return std::nullopt;
+}
+
+void PageCell::pageTap(EPUBPageView&) {
+    if (const auto listener = delegate()) {
+        listener->pageTap(*this);
+    }
+}
+
+std::shared_ptr<ReaderDictionaryPresenter> PageCell::viewControllerForPresentingUIReferenceLibrary() {
+    const auto listener = delegate();
+    return listener ? listener->viewControllerForPresentingUIReferenceLibrary() : nullptr;
+}
+
+} // namespace zEREZed

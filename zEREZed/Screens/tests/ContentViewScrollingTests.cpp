@@ -1,0 +1,208 @@
+#include "ReadingSurfaceSupport.h"
+
+#include <zEREZed/Screens/PageIndicatorView.h>
+#include <zEREZed/Screens/ReaderCollectionView.h>
+
+#include <QWheelEvent>
+
+using namespace zEREZed;
+using namespace std::chrono_literals;
+using ReadingSurface::fakeOf;
+using ReadingSurface::run;
+using ReadingSurface::waitUntil;
+
+namespace {
+
+struct PageEvents final : ContentViewControllerDelegate, EPUBReaderPageViewDelegate {
+    void pageItemChanged(int item) override { items.append(item); }
+    void pageDidLoad(EPUBPageView& page) override { loads.append(page.pageNumber().value_or(0)); }
+    QList<int> items;
+    QList<int> loads;
+};
+
+class ContentViewScrollingTest : public ReadingSurface::ReadingSurfaceTest {
+protected:
+    std::shared_ptr<ContentViewController> open(int chapters) {
+        reader = makeReader(ReadingSurface::chaptersBook(chapters));
+        container = show(reader);
+        auto center = container->contentViewController();
+        center->setDelegate(events);
+        center->setPageDelegate(events);
+        EXPECT_TRUE(onPage(center, 1));
+        return center;
+    }
+
+    bool anchorScriptRan(const std::shared_ptr<ContentViewController>& center, const QString& fragment) {
+        return waitUntil([&] {
+            const auto* page = fakeOf(center->currentPageCell());
+            return page && std::any_of(page->scripts.begin(), page->scripts.end(),
+                                       [&](const QString& script) { return script.contains(fragment); });
+        });
+    }
+
+    std::shared_ptr<EPUBReader> reader;
+    std::shared_ptr<ReaderContainer> container;
+    std::shared_ptr<PageEvents> events = std::make_shared<PageEvents>();
+};
+
+TEST_F(ContentViewScrollingTest, APageScrollMovesTheIndicatorAndTheDirection) {
+    const auto center = open(2);
+    auto* page = fakeOf(center->currentPageCell());
+    center->scrollViewWillBeginDragging(ScrollType::page, QPointF(0, 0));
+    EXPECT_TRUE(center->isScrolling());
+    EXPECT_TRUE(center->recentlyScrolled());
+
+    page->offset = QPointF(0, 600);
+    events->items.clear();
+    center->scrollViewDidScroll(ScrollType::page, page->offset);
+    EXPECT_EQ(center->pageIndicator()->currentPage, 2);
+    EXPECT_EQ(events->items, QList<int>{2});
+    EXPECT_EQ(center->pageScrollDirection(), ScrollScrubberDirection::up);
+
+    // Past the end of the content: neither the indicator nor the delegate hear of it.
+    page->offset = QPointF(0, 1500);
+    center->scrollViewDidScroll(ScrollType::page, page->offset);
+    EXPECT_EQ(center->pageIndicator()->currentPage, 2);
+    EXPECT_EQ(events->items, QList<int>{2});
+
+    // Back where the drag began, after moving up: going back.
+    page->offset = QPointF(0, 0);
+    center->scrollViewDidScroll(ScrollType::page, page->offset);
+    EXPECT_EQ(center->pageScrollDirection(), ScrollScrubberDirection::down);
+
+    // "Recently scrolled" lasts two seconds after the drag, and holds back the audio's moves.
+    center->scrollViewDidEndDragging(ScrollType::page, true);
+    clock.advance(1999ms);
+    EXPECT_TRUE(center->recentlyScrolled());
+    const int scriptsBefore = int(page->scripts.size());
+    run([center] { return center->changePageWithAudioMarkID(QStringLiteral("Text/c2.xhtml"), QStringLiteral("m1")); });
+    EXPECT_EQ(center->currentPageNumber(), 1);
+    EXPECT_EQ(page->scripts.size(), scriptsBefore);
+    clock.advance(1ms);
+    EXPECT_FALSE(center->recentlyScrolled());
+
+    // The end of the collection's deceleration fixes the page 0.2 s later.
+    events->items.clear();
+    center->scrollViewDidEndDecelerating(ScrollType::chapter, QPointF(0, 0), std::nullopt);
+    EXPECT_FALSE(center->isScrolling());
+    ASSERT_TRUE(waitUntil([&] { return clock.pendingTimers() > 0; }));
+    clock.advance(200ms);
+    ASSERT_TRUE(waitUntil([&] { return events->items.size() >= 2; }));
+    EXPECT_EQ(events->items.back(), 1);
+}
+
+TEST_F(ContentViewScrollingTest, SidewaysPagesKeepTheirOffsetsOnlyOnceScrollingSettles) {
+    configuration->scrollDirection = ScrollDirection::horizontalWithVerticalContent;
+    const auto center = open(2);
+    auto* page = fakeOf(center->currentPageCell());
+    center->scrollViewDidScroll(ScrollType::page, QPointF(0, 500));
+    EXPECT_EQ(center->storedScrollPosition(0), QPointF(0, 500));
+    center->scrollViewDidScroll(ScrollType::page, QPointF(0, 560));
+    EXPECT_EQ(center->storedScrollPosition(0), QPointF(0, 560));
+    // A jump of more than 100 points waits for the end of the movement.
+    center->scrollViewDidScroll(ScrollType::page, QPointF(0, 700));
+    EXPECT_EQ(center->storedScrollPosition(0), QPointF(0, 560));
+    page->offset = QPointF(0, 700);
+    center->scrollViewDidEndDecelerating(ScrollType::page, QPointF(0, 700), 1);
+    ASSERT_TRUE(waitUntil([&] { return clock.pendingTimers() > 0; }));
+    clock.advance(200ms);
+    ASSERT_TRUE(waitUntil([&] { return center->storedScrollPosition(0) == QPointF(0, 700); }));
+    // The collection view is tracked along x in this mode.
+    center->scrollViewWillBeginDragging(ScrollType::chapter, QPointF(400, 0));
+    center->scrollViewDidScroll(ScrollType::chapter, QPointF(0, 0));
+    EXPECT_EQ(center->pageScrollDirection(), ScrollScrubberDirection::right);
+}
+
+TEST_F(ContentViewScrollingTest, ContentsEntriesAndFragmentsAreFollowed) {
+    const auto center = open(3);
+    const auto book = reader->book();
+    const auto third = std::make_shared<ePUB::TOCReference>(QStringLiteral("Three"), book->spineResource(2),
+                                                            QStringLiteral("top"));
+    center->chapterListDidSelect(third);
+    ASSERT_TRUE(onPage(center, 3));
+    EXPECT_TRUE(waitUntil([&] { return events->loads.contains(3); })); // the page delegate hears of loads
+    center->chapterListDidDismiss();
+    EXPECT_TRUE(anchorScriptRan(center, QStringLiteral("top")));
+
+    // An entry whose resource is not in the book leaves the reader where it is.
+    const auto stray = std::make_shared<ePUB::TOCReference>(QStringLiteral("Stray"), std::make_shared<ePUB::Resource>(),
+                                                            std::nullopt);
+    center->chapterListDidSelect(stray);
+    center->chapterListDidSelect(std::make_shared<ePUB::TOCReference>(QStringLiteral("None"), nullptr, std::nullopt));
+    center->chapterListDidDismiss();
+    run([] {}); // after the callbacks' tasks, queued before it
+    EXPECT_EQ(center->currentPageNumber(), 3);
+
+    // A fragment for another page waits for that page's load; an empty one stays pending.
+    run([center] { return center->changePageWith(2, QStringLiteral("top"), false); });
+    ASSERT_TRUE(onPage(center, 2));
+    EXPECT_TRUE(anchorScriptRan(center, QStringLiteral("top")));
+    ASSERT_TRUE(waitUntil([&] { return !center->tempFragment().has_value(); }));
+    run([center] { return center->changePageWith(1, QString(), false); });
+    ASSERT_TRUE(onPage(center, 1));
+    EXPECT_EQ(center->tempFragment(), QString());
+}
+
+TEST_F(ContentViewScrollingTest, LookupsBetweenSpineContentsAndCurrentPage) {
+    const auto center = open(3);
+    EXPECT_EQ(center->findPageByHref(QStringLiteral("Text/c2.xhtml")), 1);
+    EXPECT_EQ(center->findPageByHref(QStringLiteral("nowhere.xhtml")), 3);
+    const auto book = reader->book();
+    EXPECT_EQ(center->findPageByResource(std::make_shared<ePUB::TOCReference>(std::nullopt, book->spineResource(2), std::nullopt)), 2);
+    EXPECT_EQ(center->findPageByResource(std::make_shared<ePUB::TOCReference>(std::nullopt, nullptr, std::nullopt)), 3);
+    EXPECT_EQ(center->getCurrentChapterName(), QStringLiteral("Chapter 1"));
+    ASSERT_NE(center->getCurrentChapter(), nullptr);
+    EXPECT_EQ(center->getCurrentChapter()->href, QStringLiteral("Text/c1.xhtml"));
+    EXPECT_EQ(center->currentChapterHref(), QStringLiteral("Text/c1.xhtml"));
+    EXPECT_EQ(center->getCurrentChapterProgress(), 33);
+    EXPECT_EQ(center->getCurrentPageItemNumber(), 1);
+    EXPECT_EQ(center->getCurrentPageProgress(), 33.0F); // item 1 of 3
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ContentViewScrollingTest, ChangingTheDirectionKeepsThePageAndThePlaceInIt) {
+    const auto center = open(3);
+    run([center] { return center->changePageWith(3, false); });
+    ASSERT_TRUE(onPage(center, 3));
+    auto* page = fakeOf(center->currentPageCell());
+    page->offset = QPointF(0, 900); // half of the page's 1800
+    center->setScrollDirection(ScrollDirection::horizontal);
+    EXPECT_EQ(configuration->scrollDirection, ScrollDirection::horizontal);
+    EXPECT_EQ(center->collectionViewLayout().scrollDirection, Platform::UICollectionViewFlowLayout::ScrollDirection::horizontal);
+    EXPECT_EQ(center->collectionView()->contentOffset(), QPointF(2 * center->pageWidth(), 0));
+    // 0.1 s later the page goes to the same fraction of its new axis, in whole page widths:
+    // half of 400 is one page width once rounded.
+    page->offsets.clear();
+    clock.advance(100ms);
+    ASSERT_TRUE(waitUntil([&] { return !page->offsets.isEmpty(); }));
+    EXPECT_EQ(page->offsets.back(), QPointF(400, 0));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ContentViewScrollingTest, TurningTheWheelSettlesOnAWholePage) {
+    const auto center = open(3);
+    ReaderCollectionView* collection = center->collectionView();
+    // Two notches down, most of a page: one drag that ends when the wheel rests.
+    for (int notch = 0; notch < 2; ++notch) {
+        QWheelEvent wheel(QPointF(200, 300), collection->mapToGlobal(QPointF(200, 300)), QPoint(0, -250), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
+        QCoreApplication::sendEvent(collection, &wheel);
+    }
+    EXPECT_TRUE(center->isScrolling());
+    EXPECT_EQ(collection->contentOffset(), QPointF(0, 500));
+    clock.advance(ReaderCollectionView::wheelRest);
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(50ms); // the snap's animation, then the 0.2 s before the page is fixed
+        return center->currentPageNumber() == 2 && !center->isScrolling();
+    }));
+    EXPECT_EQ(collection->contentOffset(), QPointF(0, 600));
+    ASSERT_TRUE(onPage(center, 2));
+}
+
+} // namespace

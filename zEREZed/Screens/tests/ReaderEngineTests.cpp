@@ -1,0 +1,73 @@
+#include "ReadingSurfaceSupport.h"
+#include "ScreensTestSupport.h"
+
+#include <zEREZed/EngineWebView.h>
+#include <zEREZed/Screens/EnginePageViews.h>
+
+#include <QWidget>
+
+using namespace zEREZed;
+using ReadingSurface::run;
+using ReadingSurface::waitUntil;
+
+namespace {
+
+QString pageText(const std::shared_ptr<PageCell>& cell) {
+    auto* engine = dynamic_cast<EngineWebView*>(cell->page()->pageWebView().get());
+    if (!engine) {
+        return {};
+    }
+    return Platform::blockingWait(engine->evaluate(QStringLiteral("document.body.textContent"))).toString();
+}
+
+bool loadedAs(const std::shared_ptr<ContentViewController>& center, int number) {
+    return waitUntil([&] {
+        const auto cell = center->currentPageCell();
+        return cell && center->currentPageNumber() == number && cell->page()->pageNumber() == number &&
+               cell->page()->status.value() == EPUBPageView::Status::loaded;
+    });
+}
+
+// The whole road in the real engine: the container opens a small book on its first page in
+// a window, and the reader moves to the second.
+TEST(ReaderOnTheEngine, OpensABookOnItsFirstPageAndMovesToTheNext) {
+    QTemporaryDir dir;
+    Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+    auto configuration = std::make_shared<ReaderConfiguration>(QStringLiteral("engine"), false);
+    configuration->onLoadFadeInAnimationDuration = 0;
+    configuration->asyncRenderingRetries = 0;
+    configuration->enableTTS = false;
+    // The wait ends at the finished load; the time-out only bounds a failure.
+    configuration->asyncRenderingTimeoutInterval = 60;
+    const auto files = ReadingSurface::chaptersBook(2);
+    auto reader = EPUBReader::make(
+        std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Engine.epub"), files.files()),
+        configuration, dir.filePath(QStringLiteral("book")));
+    auto container = ReaderContainer::make(reader, enginePageViewMaker());
+
+    QWidget window;
+    window.resize(360, 480);
+    container->view()->setParent(&window);
+    container->view()->setGeometry(0, 0, 360, 480);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return reader->isReaderReady(); }));
+    const auto center = container->contentViewController();
+    ASSERT_TRUE(loadedAs(center, 1));
+    EXPECT_TRUE(pageText(center->currentPageCell()).contains(QStringLiteral("Chapter 1 text.")));
+    // The page's web view is on screen inside its cell, filling it.
+    QWidget* host = center->currentPageCell()->pageViewHost();
+    auto* engine = dynamic_cast<EngineWebView*>(center->currentPageCell()->page()->pageWebView().get());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->view().parentWidget(), host);
+    EXPECT_TRUE(engine->view().isVisible());
+    ScreensTest::keep(window.grab().toImage(), QStringLiteral("reader-engine-page1"));
+
+    run([center] { return center->changePageWith(2, false); });
+    ASSERT_TRUE(loadedAs(center, 2));
+    EXPECT_TRUE(pageText(center->currentPageCell()).contains(QStringLiteral("Chapter 2 text.")));
+    EXPECT_EQ(center->previousPageNumber(), 1);
+    EXPECT_TRUE(center->isLastPage());
+    ScreensTest::keep(window.grab().toImage(), QStringLiteral("reader-engine-page2"));
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+#pragma once
+
+#include "TestBooks.h"
+
+#include <zEREZed/EPUBPageView.h>
+#include <zEREZed/EPUBReader.h>
+#include <zEREZed/Screens/ContentViewController.h>
+#include <zEREZed/Screens/ReaderContainer.h>
+
+#include <zEREZed/PageWebView.h>
+
+#include <Platform/Concurrency/BlockingWait.h>
+#include <Platform/Concurrency/TestClock.h>
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Task.h>
+#include <Platform/UserDefaults.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace ReadingSurface {
+
+using namespace zEREZed;
+
+/// Turns the event loop and the main actor until `condition` holds; the limit only ends a
+/// failing test.
+template <class Condition>
+bool waitUntil(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        Platform::MainExecutor::shared().drain();
+    }
+    return true;
+}
+
+/// Runs `body` (a main-actor operation) to its end.
+template <class Body>
+void run(Body body) {
+    Platform::blockingWait(Platform::Task<void>::on(Platform::MainActor::shared(), body));
+}
+
+/// A book of `chapters` chapters, "Text/c1.xhtml" …, each with its own title in the
+/// contents; `name` is the book's file name (the saved position is kept under it).
+inline zEREZed::testbooks::BookFiles chaptersBook(int chapters) {
+    zEREZed::testbooks::BookFiles files;
+    QString nav;
+    for (int n = 1; n <= chapters; ++n) {
+        const QString id = QStringLiteral("c%1").arg(n);
+        const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
+        files.manifest += QStringLiteral("<item id=\"%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(id, href);
+        files.spine += QStringLiteral("<itemref idref=\"%1\"/>").arg(id);
+        nav += QStringLiteral("<li><a href=\"%1\">Chapter %2</a></li>").arg(href).arg(n);
+        files.extra.insert(QStringLiteral("OEBPS/") + href,
+                           QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head>"
+                                          "<body><p id=\"top\">Chapter %1 text.</p></body></html>")
+                               .arg(n)
+                               .toUtf8());
+    }
+    files.manifest += QStringLiteral(
+        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"), zEREZed::testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol>") + nav + QStringLiteral("</ol></nav>")));
+    return files;
+}
+
+// A page's web view without an engine: a load finishes on the next main-actor turn; the
+// scroll view is a content size and an offset.
+class FakePageWebView final : public PageWebView {
+public:
+    void attach(const std::shared_ptr<EPUBPageView>& page) override { m_page = page; }
+    QPointF contentOffset() const override { return offset; }
+    void loadHTMLString(const QString& html, const QString& path) override {
+        document = html;
+        resourcePath = path;
+        auto finish = [weak = std::weak_ptr<PageWebView>(shared_from_this()), page = m_page] {
+            const auto self = weak.lock();
+            const auto owner = page.lock();
+            if (self && owner) {
+                owner->webViewDidFinish(self);
+            }
+        };
+        Platform::Task<void>::on(Platform::MainActor::shared(), finish);
+    }
+    void stopLoading() override {}
+    void setAlpha(double) override {}
+    void removeFromSuperview() override {}
+    Platform::Async<QVariant> evaluate(QString script) override {
+        scripts.append(script);
+        if (script == QLatin1String("getReadingTime()")) {
+            co_return QVariant(QStringLiteral("4"));
+        }
+        co_return QVariant();
+    }
+    Platform::Async<void> fadeIn(double) override { co_return; }
+    Platform::Async<Platform::Image> takeSnapshot(QRectF, std::optional<double>) override {
+        co_return Platform::Image(QImage(2, 2, QImage::Format_RGB32), 1.0);
+    }
+    QSizeF contentSize() const override { return content; }
+    QSizeF boundsSize() const override { return {400, 600}; }
+    void setContentOffset(QPointF to, bool) override {
+        offset = to;
+        offsets.append(to);
+    }
+
+    QString document;
+    QString resourcePath;
+    QStringList scripts;
+    QPointF offset;
+    QList<QPointF> offsets;
+    QSizeF content{400, 1800};
+
+private:
+    std::weak_ptr<EPUBPageView> m_page;
+};
+
+struct CountingPlayer final : ReaderAudioPlayer {
+    void stop(bool) override {}
+};
+
+inline FakePageWebView* fakeOf(const std::shared_ptr<PageCell>& cell) {
+    return cell ? dynamic_cast<FakePageWebView*>(cell->page()->pageWebView().get()) : nullptr;
+}
+
+class ReadingSurfaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+        configuration = makeConfiguration();
+    }
+
+    std::shared_ptr<ReaderConfiguration> makeConfiguration() const {
+        auto made = std::make_shared<ReaderConfiguration>(QStringLiteral("surface"), false);
+        made->onLoadFadeInAnimationDuration = 0;
+        made->asyncRenderingRetries = 0;
+        made->enableTTS = false;
+        return made;
+    }
+
+    std::shared_ptr<EPUBReader> makeReader(const testbooks::BookFiles& files) {
+        return EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Story.epub"),
+                                                                                files.files()),
+                                configuration, dir.filePath(QStringLiteral("book%1").arg(++opened)));
+    }
+
+    /// The container for `reader`, shown 400 × 600 and left until the book is ready.
+    std::shared_ptr<ReaderContainer> show(const std::shared_ptr<EPUBReader>& reader, bool waitForReady = true) {
+        auto container = ReaderContainer::make(reader, maker(), [this](const std::shared_ptr<EPUBReader>&) {
+            ++playersMade;
+            return std::make_shared<CountingPlayer>();
+        });
+        window = std::make_unique<QWidget>();
+        window->resize(400, 600);
+        QWidget* root = container->view();
+        root->setParent(window.get());
+        root->setGeometry(0, 0, 400, 600);
+        window->show();
+        if (waitForReady) {
+            EXPECT_TRUE(waitUntil([&] { return reader->isReaderReady(); }));
+        }
+        return container;
+    }
+
+    static PageCell::PageViewMaker maker() {
+        return [](PageCell&) {
+            return EPUBPageView::make([](const std::shared_ptr<EPUBReader>&) { return std::make_shared<FakePageWebView>(); });
+        };
+    }
+
+    /// Waits until the page on screen has loaded as page `number`.
+    static bool onPage(const std::shared_ptr<ContentViewController>& center, int number) {
+        return waitUntil([&] {
+            const auto cell = center->currentPageCell();
+            return cell && center->currentPageNumber() == number && cell->page()->pageNumber() == number &&
+                   cell->page()->status.value() == EPUBPageView::Status::loaded;
+        });
+    }
+
+    QTemporaryDir dir;
+    Platform::Testing::TestClock clock;
+    std::shared_ptr<ReaderConfiguration> configuration;
+    std::unique_ptr<QWidget> window;
+    int opened = 0;
+    int playersMade = 0;
+};
+
+} // namespace ReadingSurface

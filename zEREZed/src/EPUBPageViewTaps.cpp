@@ -1,0 +1,185 @@
+#include <zEREZed/EPUBPageView.h>
+
+#include <zEREZed/PageScripts.h>
+
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Sleep.h>
+
+// The page view as a view on screen: its frame and layout, the night-mode backdrop, taps on
+// the page and its share of the edit menu.
+namespace zEREZed {
+
+namespace {
+
+Platform::Async<std::optional<QString>> selectedText(std::shared_ptr<PageWebView> webView) {
+    try {
+        co_return co_await js(*webView, PageScripts::selectedText());
+    } catch (...) {
+        co_return std::nullopt; // a script error counts as no selection
+    }
+}
+
+// The page's height: the expression answers a number, which the text-only bridge would drop,
+// so a number and a numeric text are both read. None when the script fails.
+Platform::Async<std::optional<double>> documentHeight(std::shared_ptr<PageWebView> webView) {
+    QVariant reply;
+    try {
+        reply = co_await webView->evaluate(PageScripts::documentHeight());
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    switch (reply.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        co_return reply.toDouble();
+    case QMetaType::QString: {
+        bool ok = false;
+        const double height = reply.toString().toDouble(&ok);
+        co_return ok ? std::optional<double>(height) : std::nullopt;
+    }
+    default:
+        co_return std::nullopt;
+    }
+}
+
+} // namespace
+
+void EPUBPageView::webViewDidFail(const PageViewError& error) {
+    status = Status::failed;
+    if (m_renderWait) {
+        m_renderWait->fail(error);
+    }
+}
+
+void EPUBPageView::setFrame(QRectF frame) {
+    if (frame == m_frame) {
+        return;
+    }
+    m_frame = frame;
+    if (const auto webView = m_webView.lock()) {
+        webView->setFrameSize(frame.size());
+        webView->reload();
+    }
+}
+
+void EPUBPageView::layoutSubviews() {
+    if (const auto webView = m_webView.lock()) {
+        webView->reload();
+        webView->setupScrollDirection();
+    }
+}
+
+void EPUBPageView::didMoveToSuperview(bool hasSuperview) {
+    const auto webView = m_webView.lock();
+    if (hasSuperview && webView && status.value() == Status::loaded) {
+        webView->setAlpha(1);
+    }
+}
+
+Platform::Task<void> EPUBPageView::refreshPageMode() {
+    const auto webView = m_webView.lock();
+    const auto reader = m_reader;
+    auto body = [self = shared_from_this(), webView, reader]() -> Platform::Async<void> {
+        if (!webView || !reader) {
+            co_return;
+        }
+        const auto host = self->m_colorViewHost.lock();
+        if (!reader->nightMode()) {
+            if (host) {
+                host->setColorViewFrame(QRectF()); // hidden
+            }
+            co_return;
+        }
+        const std::optional<double> height = co_await documentHeight(webView);
+        co_await Platform::MainActor::shared().enter();
+        if (!height || !host) {
+            co_return; // without a height or a backdrop, the backdrop stays as it is
+        }
+        const QSizeF content = webView->intrinsicContentSize();
+        const QSizeF frame = webView->frameSize();
+        const double below = content.height() - *height;
+        host->setColorViewFrame(QRectF(content.width(), frame.height() - below, frame.width(), below));
+    };
+    return Platform::Task<void>::on(Platform::MainActor::shared(), std::move(body));
+}
+
+Platform::Task<void> EPUBPageView::handleTapGesture() {
+    auto body = [self = shared_from_this()]() -> Platform::Async<void> {
+        const auto reader = self->m_reader;
+        if (!reader) {
+            co_return;
+        }
+        if (const auto delegate = self->m_delegate.lock()) {
+            delegate->pageTap(*self);
+        }
+        const auto center = reader->readerCenter();
+        if (center && center->barsHidden().value_or(false)) {
+            if (const auto webView = self->m_webView.lock()) {
+                // A tap that ends a selection does not bring the bars back.
+                if (co_await selectedText(webView)) {
+                    co_return;
+                }
+            }
+            co_await Platform::sleep(0.4);
+            co_await Platform::MainActor::shared().enter();
+            if (self->m_shouldShowBar && !self->m_menuIsVisible) {
+                center->toggleBars();
+            }
+            co_return;
+        }
+        if (reader->configuration()->shouldHideNavigationOnTap) {
+            if (center) {
+                // The screen's own reader decides too; a screen that does not say shows this one.
+                const auto centerReader = center->reader() ? center->reader() : reader;
+                if (centerReader->configuration()->shouldHideNavigationOnTap) {
+                    center->updateBarsStatus(true, false);
+                }
+            }
+            self->m_menuIsVisible = false;
+        }
+    };
+    return Platform::Task<void>::on(Platform::MainActor::shared(), std::move(body));
+}
+
+bool EPUBPageView::canPerformAction(const QString&) {
+    const auto webView = m_webView.lock();
+    if (!webView) {
+        return false;
+    }
+    auto body = [webView]() -> Platform::Async<void> {
+        if (webView->menuItemsAreEmpty()) {
+            webView->setIsColors(false);
+        }
+        if (webView->isShare() || webView->isColors()) {
+            co_return;
+        }
+        const auto text = co_await selectedText(webView);
+        co_await Platform::MainActor::shared().enter();
+        webView->setIsOneWord(text && text->split(QLatin1Char(' ')).size() == 1);
+    };
+    Platform::Task<void>::on(Platform::MainActor::shared(), std::move(body));
+    return false; // the page view itself performs none of the menu's actions
+}
+
+bool EPUBPageView::shouldRecognizeSimultaneously(bool recognizerOnReaderWebView, bool otherIsLongPress) {
+    if (!recognizerOnReaderWebView) {
+        return false;
+    }
+    if (!otherIsLongPress) {
+        return true;
+    }
+    if (const auto webView = m_webView.lock(); webView && webView->isMenuVisible()) {
+        webView->setMenuVisible(false, true, QRectF());
+    }
+    return false;
+}
+
+std::shared_ptr<ReaderDictionaryPresenter> EPUBPageView::viewControllerForPresentingUIReferenceLibrary() {
+    const auto delegate = m_delegate.lock();
+    return delegate ? delegate->viewControllerForPresentingUIReferenceLibrary() : nullptr;
+}
+
+} // namespace zEREZed
