@@ -13,6 +13,7 @@
 
 #include <QRectF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vispero {
@@ -94,7 +95,12 @@ std::optional<QSizeF> ThumbnailProvider::replySize(QSizeF coverSize, QSizeF maxi
     if (!std::isfinite(widthRatio) || !std::isfinite(heightRatio) || !std::isfinite(scale)) {
         return std::nullopt;
     }
-    return QSizeF(coverSize.width() * scale, coverSize.height() * scale);
+    // The side that sets the ratio is the maximum itself: scaling it there and back is not
+    // exact, and a hair over a whole number becomes one pixel too many once rounded up.
+    const double width = std::abs(maximumSize.width());
+    const double height = std::abs(maximumSize.height());
+    return QSizeF(heightRatio < widthRatio ? std::min(coverSize.width() * scale, width) : width,
+                  heightRatio < widthRatio ? height : std::min(coverSize.height() * scale, height));
 }
 
 } // namespace Vispero

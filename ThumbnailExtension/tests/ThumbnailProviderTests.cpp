@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace VisperoTesting;
@@ -216,6 +218,22 @@ TEST(ThumbnailProvider, FitsTheCoverInTheMaximumSizeWithoutRounding) {
     // A cover without area has no ratio: no reply size rather than NaN.
     EXPECT_FALSE(Vispero::ThumbnailProvider::replySize({0, 50}, {256, 256}).has_value());
     EXPECT_FALSE(Vispero::ThumbnailProvider::replySize({0, 0}, {0, 0}).has_value());
+}
+
+TEST(ThumbnailProvider, NeverGivesASideLargerThanTheMaximumSize) {
+    // Scaling by a ratio and back is not exact in floating point: a 600 × 837 cover asked
+    // for at 2000 came out 2000.0000000000002 high, one pixel more once the host rounds up.
+    for (const double maximum : {16.0, 128.0, 256.0, 1000.0, 2000.0, 4096.0}) {
+        for (int side = 1; side <= 3000; ++side) {
+            for (const QSizeF cover : {QSizeF(600, side), QSizeF(side, 600)}) {
+                const auto reply = Vispero::ThumbnailProvider::replySize(cover, {maximum, maximum});
+                ASSERT_TRUE(reply.has_value());
+                ASSERT_LE(std::ceil(reply->width()), maximum) << cover.width() << " x " << cover.height();
+                ASSERT_LE(std::ceil(reply->height()), maximum) << cover.width() << " x " << cover.height();
+                ASSERT_EQ(std::max(reply->width(), reply->height()), maximum);
+            }
+        }
+    }
 }
 
 TEST(ThumbnailProvider, AnswersRealArchivesWithoutPagesWithAnError) {

@@ -3,6 +3,7 @@
 #include "TestPDF.h"
 
 #include <Platform/Testing/ImageFixtures.h>
+#include <Platform/Testing/TestPaths.h>
 
 #include <QColorSpace>
 #include <QCoreApplication>
@@ -22,6 +23,7 @@ namespace {
 struct ProgramRun {
     int exitCode = -1;
     QString standardError;
+    QString standardOutput;
 };
 
 // Runs the built host; `temporaryFolder`, when given, is its TMPDIR.
@@ -45,7 +47,7 @@ ProgramRun runThumbnailer(const QStringList& arguments, const QString& temporary
         return {};
     }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardError())};
+            QString::fromLocal8Bit(process.readAllStandardError()), QString::fromLocal8Bit(process.readAllStandardOutput())};
 }
 
 } // namespace
@@ -82,6 +84,61 @@ TEST(VisperoThumbnailer, ExplainsAFailureInOneLineAndWritesNothing) {
     EXPECT_EQ(runThumbnailer({QStringLiteral("-s"), QStringLiteral("0"), missing, output}).exitCode, 2);
 }
 
+TEST(VisperoThumbnailer, ReadsItsCommandLineAsAUserWouldExpect) {
+    QTemporaryDir folder;
+    const QString comic = folder.filePath(QStringLiteral("-cover.cbz"));
+    FilePacking::Testing::writeZip(comic, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
+    const QString output = folder.filePath(QStringLiteral("cover.png"));
+    const QString missing = folder.filePath(QStringLiteral("missing.cbz"));
+    const QString onOtherHost = QStringLiteral("file://otherhost") + QUrl::fromLocalFile(comic).path(QUrl::FullyEncoded);
+    const QString onLocalhost = QStringLiteral("file://localhost") + QUrl::fromLocalFile(comic).path(QUrl::FullyEncoded);
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QString standardError; // what the one error line holds; empty: no error line
+        QString standardOutput;
+    };
+    QList<Case> cases = {
+        {{QStringLiteral("--help")}, 0, {}, QStringLiteral("usage: vispero-thumbnailer")},
+        {{QStringLiteral("-s"), QStringLiteral("64"), QStringLiteral("-h"), comic, output}, 0, {}, QStringLiteral("usage:")},
+        // "--" ends the options, so a file whose name starts with a dash can be drawn.
+        {{QStringLiteral("-s"), QStringLiteral("64"), QStringLiteral("--"), comic, output}, 0, {}, {}},
+        {{QStringLiteral("-s"), QStringLiteral("64"), onLocalhost, output}, 0, {}, {}},
+        // Not read as the local path "/otherhost/…".
+        {{QStringLiteral("-s"), QStringLiteral("64"), onOtherHost, output}, 2, QStringLiteral("is not a local file URI"), {}},
+        {{QStringLiteral("-s"), QStringLiteral("64"), QStringLiteral("file:cover.cbz"), output}, 2, QStringLiteral("is not a local file URI"), {}},
+        {{QStringLiteral("-s"), QStringLiteral("64"), missing, output}, 1, missing + QStringLiteral(": NSPOSIXErrorDomain error 2: "), {}},
+        {{QStringLiteral("-s"), QStringLiteral("64"), QString(), output}, 2, QStringLiteral("must not be empty"), {}},
+        {{QStringLiteral("-s"), QStringLiteral("64"), comic, QString()}, 2, QStringLiteral("must not be empty"), {}},
+    };
+    const QByteArray comicBytes = [&comic] {
+        QFile file(comic);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    // The comic itself given as the output, by another path: it is left as it was.
+    const QString sameComic = folder.path() + QStringLiteral("/./-cover.cbz");
+    cases.append({{QStringLiteral("-s"), QStringLiteral("64"), QStringLiteral("--"), comic, sameComic}, 2,
+                  QStringLiteral("the output is the input itself"), {}});
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(qPrintable(testCase.arguments.join(QLatin1Char(' '))));
+        QFile::remove(output);
+        const ProgramRun run = runThumbnailer(testCase.arguments);
+        EXPECT_EQ(run.exitCode, testCase.exitCode) << qPrintable(run.standardError);
+        if (testCase.standardError.isEmpty()) {
+            EXPECT_EQ(run.standardError, QString());
+        } else {
+            EXPECT_EQ(run.standardError.count(QLatin1Char('\n')), 1) << qPrintable(run.standardError);
+            EXPECT_TRUE(run.standardError.contains(testCase.standardError)) << qPrintable(run.standardError);
+        }
+        EXPECT_TRUE(run.standardOutput.startsWith(testCase.standardOutput)) << qPrintable(run.standardOutput);
+        const bool drew = testCase.exitCode == 0 && testCase.standardOutput.isEmpty();
+        EXPECT_EQ(QFile::exists(output), drew);
+    }
+    QFile file(comic);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), comicBytes);
+}
+
 TEST(VisperoThumbnailer, EndsWithOneLineOnFilesThatNeverEndOrThatTheImageLibrariesComplainAbout) {
     QTemporaryDir folder;
     const QString fifo = folder.filePath(QStringLiteral("pipe.cbz"));
@@ -104,6 +161,23 @@ TEST(VisperoThumbnailer, EndsWithOneLineOnFilesThatNeverEndOrThatTheImageLibrari
         EXPECT_TRUE(lines[0].startsWith(QStringLiteral("vispero-thumbnailer: ") + input)) << qPrintable(lines[0]);
         EXPECT_FALSE(QFile::exists(output));
     }
+}
+
+TEST(VisperoThumbnailer, PrintsNothingWhenItDrawsACoverTheLibrariesHadNotesOn) {
+    // The EPUB parser prints a note on each media overlay it cannot read; this book's are absent.
+    const QString book = Platform::Testing::corpusPath(QStringLiteral("epub/moby-dick-mo.epub"));
+    if (!QFile::exists(book)) {
+        GTEST_SKIP() << "corpus missing: " << qPrintable(book);
+    }
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("cover.png"));
+
+    const ProgramRun run = runThumbnailer({QStringLiteral("-s"), QStringLiteral("64"), book, output});
+
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.standardError);
+    EXPECT_TRUE(run.standardOutput.isEmpty()) << qPrintable(run.standardOutput);
+    EXPECT_EQ(run.standardError, QString());
+    EXPECT_FALSE(QImage(output, "PNG").isNull());
 }
 
 TEST(VisperoThumbnailer, LeavesItsTemporaryFolderAsItFoundIt) {

@@ -17,8 +17,9 @@ struct ProgramRun {
     QString err;
 };
 
-ProgramRun lumetta(const QStringList& arguments) {
+ProgramRun lumetta(const QStringList& arguments, const QString& workingDirectory = {}) {
     QProcess process;
+    process.setWorkingDirectory(workingDirectory);
     process.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lumetta")), arguments);
     process.waitForFinished(-1);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -124,6 +125,30 @@ TEST_F(LumettaProgram, bad_input_is_one_line_and_a_usage_status) {
         EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
         EXPECT_TRUE(run.err.startsWith(QStringLiteral("lumetta: ")));
     }
+}
+
+TEST_F(LumettaProgram, reads_its_command_line_as_a_user_would_expect) {
+    // Asking for help prints the usage and draws nothing, in whatever form it is asked.
+    for (const QString& help : {QStringLiteral("-h"), QStringLiteral("--help")}) {
+        const ProgramRun run = lumetta({help}, m_dir.path());
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.startsWith(QStringLiteral("usage: lumetta"))) << run.out.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    }
+    // A short option it does not know is not taken for the output folder.
+    const ProgramRun unknown = lumetta({QStringLiteral("-x")}, m_dir.path());
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.startsWith(QStringLiteral("lumetta: unknown option: -x"))) << unknown.err.toStdString();
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("container")});
+
+    // After "--" it is; and a family asked for twice is drawn once.
+    const ProgramRun run = lumetta({QStringLiteral("--family"), QStringLiteral("small"), QStringLiteral("--family"),
+                                    QStringLiteral("systemSmall"), QStringLiteral("--container"), container(),
+                                    QStringLiteral("--"), QStringLiteral("-x")},
+                                   m_dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.count(QStringLiteral("-x/ReadingNowWidget-systemSmall.png")), 1) << run.out.toStdString();
+    EXPECT_FALSE(QImage(m_dir.filePath(QStringLiteral("-x/ReadingNowWidget-systemSmall.png"))).isNull());
 }
 
 } // namespace

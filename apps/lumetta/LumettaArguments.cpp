@@ -1,5 +1,6 @@
 #include "LumettaArguments.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace LumettaHost {
@@ -8,24 +9,38 @@ QString usage() {
     return QStringLiteral(
         "usage: lumetta [--family small|medium|large|accessoryCircular|accessoryRectangular]... "
         "[--style classicFit|classicFill|comicBook] [--background blurredCover|solid] [--multiple yes|no] "
-        "[--rendering fullColor|accented|vibrant] [--scale N] [--system-version N] [--container DIR] OUTDIR");
+        "[--rendering fullColor|accented|vibrant] [--scale N] [--system-version N] [--container DIR] [--] OUTDIR");
 }
 
 std::variant<LumettaArguments, QString> parseArguments(const QStringList& arguments) {
     LumettaArguments parsed;
+    bool options = true;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
-        if (!argument.startsWith(QStringLiteral("--"))) {
+        if (options && argument == QStringLiteral("--")) {
+            options = false;
+            continue;
+        }
+        if (!options || !argument.startsWith(QLatin1Char('-')) || argument.size() == 1) {
             if (!parsed.outputFolder.isEmpty()) return QStringLiteral("more than one output folder: %1").arg(argument);
             parsed.outputFolder = argument;
             continue;
         }
+        if (argument == QStringLiteral("-h") || argument == QStringLiteral("--help")) {
+            LumettaArguments help;
+            help.help = true;
+            return help;
+        }
+        if (!argument.startsWith(QStringLiteral("--"))) return QStringLiteral("unknown option: %1").arg(argument);
         if (i + 1 >= arguments.size()) return QStringLiteral("%1 needs a value").arg(argument);
         const QString value = arguments.at(++i);
         if (argument == QStringLiteral("--family")) {
             const auto family = Platform::Widget::familyNamed(value);
             if (!family) return QStringLiteral("unknown family: %1").arg(value);
-            parsed.families.push_back(*family);
+            // A family asked for twice is still drawn once.
+            if (std::find(parsed.families.begin(), parsed.families.end(), *family) == parsed.families.end()) {
+                parsed.families.push_back(*family);
+            }
         } else if (argument == QStringLiteral("--style")) {
             if (value != QStringLiteral("classicFit") && value != QStringLiteral("classicFill") && value != QStringLiteral("comicBook")) {
                 return QStringLiteral("unknown style: %1").arg(value);

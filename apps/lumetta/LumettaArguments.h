@@ -14,7 +14,8 @@
 namespace LumettaHost {
 
 struct LumettaArguments {
-    std::vector<Platform::Widget::WidgetFamily> families;   // empty: every supported family
+    bool help = false;                                       // "-h" or "--help": only the usage
+    std::vector<Platform::Widget::WidgetFamily> families;   // empty: every supported family, each once
     QVariantMap intentParameters;                            // "style", "background", "showMultiple"
     std::optional<int> systemVersion;
     std::optional<QString> container;
@@ -23,7 +24,9 @@ struct LumettaArguments {
     QString outputFolder;
 };
 
-/// The arguments after the program name, or one line saying what is wrong.
+/// The arguments after the program name, or one line saying what is wrong. "--" ends the
+/// options (an output folder may start with a dash after it); any other word that starts
+/// with a dash is an option.
 std::variant<LumettaArguments, QString> parseArguments(const QStringList& arguments);
 QString usage();
 

@@ -5,6 +5,7 @@
 // Renders the current entry of each widget kind and family to OUTDIR/<kind>-<family>.png and
 // prints each file with the entry's deep links and reload policy. Exit status 0 when every
 // picture was written; 1 when one could not be; 2 and one line on standard error for bad input.
+// "-h" prints the usage line.
 
 #include "LumettaArguments.h"
 
@@ -71,6 +72,10 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const auto& arguments = std::get<LumettaHost::LumettaArguments>(parsed);
+    if (arguments.help) {
+        print(LumettaHost::usage());
+        return 0;
+    }
     if (!QDir().mkpath(arguments.outputFolder)) {
         printError(QStringLiteral("cannot create the output folder %1").arg(arguments.outputFolder));
         return 2;

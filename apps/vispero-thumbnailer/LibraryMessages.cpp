@@ -59,6 +59,10 @@ LibraryMessages::LibraryMessages() {
     }
     realStandardError = saved;
     sendSanitizerReportsTo(saved);
+    // Standard output carries nothing of the host's: what the libraries print there (the EPUB
+    // parser's notes on a book's missing parts) joins their other lines.
+    std::fflush(stdout);
+    ::dup2(m_capture, STDOUT_FILENO);
 }
 
 LibraryMessages::~LibraryMessages() {
@@ -69,7 +73,13 @@ void LibraryMessages::finish() {
     if (m_capture < 0) {
         return;
     }
+    std::fflush(stdout);
     std::fflush(stderr);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nowhere >= 0) {
+        ::dup2(nowhere, STDOUT_FILENO);
+        ::close(nowhere);
+    }
     ::dup2(realStandardError, STDERR_FILENO);
     sendSanitizerReportsTo(STDERR_FILENO);
     ::close(realStandardError);

@@ -3,8 +3,9 @@
 namespace VisperoThumbnailer {
 
 /// Keeps what the C libraries under Qt write straight to standard error (libpng's and
-/// libtiff's complaints, printed on success too) off the host's standard error: while it
-/// lives, descriptor 2 is an anonymous file; `finish()` puts the real standard error back
+/// libtiff's complaints, printed on success too) off the host's standard error, and what
+/// they print on standard output off it too: while it lives, descriptors 2 and 1 are an
+/// anonymous file; `finish()` puts the real standard error back (standard output goes nowhere)
 /// and writes each captured line to the debug log (category
 /// "VisperoThumbnailer.LibraryMessages", off unless QT_LOGGING_RULES turns it on). The host's
 /// own line goes to `standardError()`, the real one, at any time, and so do the reports of an

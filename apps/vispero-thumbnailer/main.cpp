@@ -4,7 +4,7 @@
 //
 // Writes the cover of INPUT (a path or a file:// URI), fitted in SIZE × SIZE pixels, to the
 // PNG file OUTPUT, atomically. Exit status 0 on success; otherwise 1 (2 for a usage error)
-// and one line on standard error naming the file and the error.
+// and one line on standard error naming the file and the error. "-h" prints the usage line.
 
 #include "LibraryMessages.h"
 #include "PNGFile.h"
@@ -70,6 +70,20 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const auto& arguments = std::get<VisperoThumbnailer::ThumbnailerArguments>(parsed);
+    if (arguments.help) {
+        std::printf("%s\n", qPrintable(VisperoThumbnailer::usage()));
+        return 0;
+    }
+    // A path that is not there, or out of reach, says so rather than what a format made of it.
+    if (const QString unreadable = VisperoThumbnailer::unreadableInput(arguments.input); !unreadable.isEmpty()) {
+        printError(QStringLiteral("%1: %2").arg(arguments.inputText, unreadable));
+        return 1;
+    }
+    if (VisperoThumbnailer::outputIsInput(arguments.input, arguments.output)) {
+        // Writing there would replace the comic with its own cover.
+        printError(QStringLiteral("%1: the output is the input itself; %2").arg(arguments.inputText, VisperoThumbnailer::usage()));
+        return 2;
+    }
     VisperoThumbnailer::LibraryMessages libraryMessages;
     VisperoThumbnailer::limitResources(arguments.inputText);
 

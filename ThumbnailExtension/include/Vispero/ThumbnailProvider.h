@@ -28,7 +28,8 @@ public:
 
     /// The reply's context size for a cover of `coverSize` points and a request of
     /// `maximumSize`: the cover scaled by the smaller of the two side ratios (the magnitudes
-    /// of the maximum size's sides), not rounded. None when a ratio is not a finite number
+    /// of the maximum size's sides), not rounded; the side that sets the ratio is the maximum's
+    /// own, exactly, and neither side exceeds the maximum. None when a ratio is not a finite number
     /// (a cover with an empty or non-finite side). Any thread.
     static std::optional<QSizeF> replySize(QSizeF coverSize, QSizeF maximumSize);
 };
