@@ -5,6 +5,7 @@
 
 #include "ReaderFakes.h"
 #include "TestBooks.h"
+#include "TestWav.h"
 
 #include <zEREZed/AudioPlayer.h>
 #include <zEREZed/EPUBReader.h>
@@ -69,27 +70,29 @@ bool waitFor(const std::function<bool()>& done) {
     return true;
 }
 
+// A reader of a one-chapter book, with its preferences in `dir`, shown by a fake screen
+// whose centre is a `Center`.
+template <class Center>
+std::pair<std::shared_ptr<EPUBReader>, std::shared_ptr<testbooks::FakeContainer<Center>>> shownReader(QTemporaryDir& dir) {
+    Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+    testbooks::BookFiles files;
+    files.manifest = QStringLiteral("<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>");
+    files.spine = QStringLiteral("<itemref idref=\"c\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/c.xhtml"), "<html/>");
+    auto reader = EPUBReader::make(
+        std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/x/Talk.epub"), files.files()),
+        std::make_shared<ReaderConfiguration>(std::nullopt, false), dir.filePath(QStringLiteral("unzip")));
+    auto container = std::make_shared<testbooks::FakeContainer<Center>>();
+    container->held = reader;
+    reader->setReaderContainer(container);
+    reader->registerDefaults(ReaderUserDefaults::standardDefaults());
+    return {reader, container};
+}
+
 // A mono 16-bit WAV of a 440 Hz tone, `seconds` long at 8 kHz.
 QByteArray toneWav(double seconds) {
-    const int rate = 8000, samples = int(rate * seconds);
-    QByteArray data("RIFF");
-    auto u32 = [&](quint32 v) { data.append(reinterpret_cast<const char*>(&(v = qToLittleEndian(v))), 4); };
-    auto u16 = [&](quint16 v) { data.append(reinterpret_cast<const char*>(&(v = qToLittleEndian(v))), 2); };
-    u32(36 + samples * 2);
-    data.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    data.append("data");
-    u32(samples * 2);
-    for (int i = 0; i < samples; ++i) {
-        u16(quint16(qint16(8000 * std::sin(2 * std::numbers::pi * 440 * i / rate))));
-    }
-    return data;
+    return testbooks::monoWav(int(8000 * seconds),
+                              [](int i) { return qint16(8000 * std::sin(2 * std::numbers::pi * 440 * i / 8000.0)); });
 }
 
 // The real player of a clip, with what the test watches: seeks, and where the file ended.
@@ -204,18 +207,9 @@ TEST(RealAudio, AMediaOverlayPlaysItsRecordingToTheEnd) {
         GTEST_SKIP() << "the media back end sees no audio output on the private server";
     }
     QTemporaryDir dir;
-    Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
-    testbooks::BookFiles files;
-    files.manifest = QStringLiteral("<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>");
-    files.spine = QStringLiteral("<itemref idref=\"c\"/>");
-    files.extra.insert(QStringLiteral("OEBPS/c.xhtml"), "<html/>");
-    auto reader = EPUBReader::make(
-        std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/x/Talk.epub"), files.files()),
-        std::make_shared<ReaderConfiguration>(std::nullopt, false), dir.filePath(QStringLiteral("unzip")));
-    auto container = std::make_shared<testbooks::FakeContainer<MarkingCenter>>();
-    container->held = reader;
-    reader->setReaderContainer(container);
-    reader->registerDefaults(ReaderUserDefaults::standardDefaults());
+    const auto shown = shownReader<MarkingCenter>(dir);
+    const auto& reader = shown.first;
+    const auto& container = shown.second;
 
     // One chapter with a recording of one second in two clips: the first ends at 0.4 s (the
     // clip timer moves on), the second has no end (the end of the file moves on).
@@ -314,18 +308,9 @@ TEST_F(RealSpeech, AStoppedSentenceEndsAsCancelled) {
 
 TEST_F(RealSpeech, TheReaderReadsThePageAloudAndStopsAtItsEnd) {
     QTemporaryDir dir;
-    Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
-    testbooks::BookFiles files;
-    files.manifest = QStringLiteral("<item id=\"c\" href=\"c.xhtml\" media-type=\"application/xhtml+xml\"/>");
-    files.spine = QStringLiteral("<itemref idref=\"c\"/>");
-    files.extra.insert(QStringLiteral("OEBPS/c.xhtml"), "<html/>");
-    auto reader = EPUBReader::make(
-        std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/x/Talk.epub"), files.files()),
-        std::make_shared<ReaderConfiguration>(std::nullopt, false), dir.filePath(QStringLiteral("unzip")));
-    auto container = std::make_shared<testbooks::FakeContainer<LastPageCenter>>();
-    container->held = reader;
-    reader->setReaderContainer(container);
-    reader->registerDefaults(ReaderUserDefaults::standardDefaults());
+    const auto shown = shownReader<LastPageCenter>(dir);
+    const auto& reader = shown.first;
+    const auto& container = shown.second;
     const QStringList sentences{QStringLiteral("The first sentence."), QStringLiteral("And the second.")};
     container->center->cell->page->sentences = sentences;
     auto book = std::make_shared<ePUB::Book>();

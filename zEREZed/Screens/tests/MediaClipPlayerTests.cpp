@@ -5,29 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "TestWav.h"
+
 using namespace zEREZed;
 
 namespace {
 
-// A mono 8 kHz 16-bit WAV of `samples` samples of silence.
-QByteArray wav(int samples) {
-    QByteArray data("RIFF");
-    auto u32 = [&](quint32 v) { data.append(reinterpret_cast<const char*>(&(v = qToLittleEndian(v))), 4); };
-    auto u16 = [&](quint16 v) { data.append(reinterpret_cast<const char*>(&(v = qToLittleEndian(v))), 2); };
-    u32(36 + samples * 2);
-    data.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(16000);
-    u16(2);
-    u16(16);
-    data.append("data");
-    u32(samples * 2);
-    data.append(QByteArray(samples * 2, '\0'));
-    return data;
-}
+QByteArray wav(int samples) { return testbooks::monoWav(samples); }
 
 } // namespace
 
