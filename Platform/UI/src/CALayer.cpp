@@ -122,7 +122,7 @@ void CAShapeLayer::setStrokeStart(double value) {
     // Animated with its host view: the shape goes when the view does.
     detail::recordAnimatable(m_host, &strokeStartProperty, m_strokeStart, to, [this, host = m_host](double v) {
         if (host) {
-            m_strokeStart = v;
+            m_strokeStart = std::clamp(v, 0.0, 1.0); // a spring may swing past the ends
             changed();
         }
     });
@@ -133,7 +133,7 @@ void CAShapeLayer::setStrokeEnd(double value) {
     const double to = std::clamp(value, 0.0, 1.0);
     detail::recordAnimatable(m_host, &strokeEndProperty, m_strokeEnd, to, [this, host = m_host](double v) {
         if (host) {
-            m_strokeEnd = v;
+            m_strokeEnd = std::clamp(v, 0.0, 1.0); // a spring may swing past the ends
             changed();
         }
     });

@@ -153,10 +153,10 @@ void UIScrollView::springBack() {
     if (!m_bounces || inside == m_contentOffset) {
         return;
     }
-    // An ease-out move of the platform's bounce time stands in for its spring.
+    // A critically damped spring: it comes back to the edge without swinging past it.
     m_decelerating = true;
     QPointer<UIScrollView> guard = this;
-    animate(0.3, 0, UIViewAnimationOptions::curveEaseOut, [this, inside] { applyOffset(inside); },
+    animate(0.3, 0, 1.0, 0.0, UIViewAnimationOptions::none, [this, inside] { applyOffset(inside); },
             [guard](bool) {
                 if (guard) {
                     guard->m_decelerating = false;

@@ -13,6 +13,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -57,19 +58,21 @@ void postCompletion(std::function<void(bool)> completion, bool finished) {
     QTimer::singleShot(0, qApp, [completion = std::move(completion), finished] { completion(finished); });
 }
 
-QEasingCurve curveOf(UIViewAnimationOptions options) {
+std::function<double(double)> curveOf(UIViewAnimationOptions options) {
+    QEasingCurve curve;
     switch ((std::uint32_t(options) >> 16) & 0xF) {
-    case 1: return QEasingCurve::InQuad;
-    case 2: return QEasingCurve::OutQuad;
-    case 3: return QEasingCurve::Linear;
-    default: return QEasingCurve::InOutQuad;
+    case 1: curve = QEasingCurve::InQuad; break;
+    case 2: curve = QEasingCurve::OutQuad; break;
+    case 3: curve = QEasingCurve::Linear; break;
+    default: curve = QEasingCurve::InOutQuad; break;
     }
+    return [curve](double fraction) { return curve.valueForProgress(fraction); };
 }
 
 /// One running animation: moves its tracks together and ends once.
 class RunningAnimation : public QObject {
 public:
-    RunningAnimation(std::vector<Track> tracks, double duration, double delay, QEasingCurve curve,
+    RunningAnimation(std::vector<Track> tracks, double duration, double delay, std::function<double(double)> curve,
                      std::function<void(bool)> completion)
         : m_tracks(std::move(tracks)), m_completion(std::move(completion)) {
         ++running;
@@ -87,9 +90,10 @@ public:
         m_animation.setStartValue(0.0);
         m_animation.setEndValue(1.0);
         m_animation.setDuration(int(std::lround(duration * 1000)));
-        m_animation.setEasingCurve(curve);
-        connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-            const double progress = value.toDouble();
+        // The animation runs linearly through the time; the curve turns time into progress.
+        m_animation.setEasingCurve(QEasingCurve::Linear);
+        connect(&m_animation, &QVariantAnimation::valueChanged, this, [this, curve](const QVariant& value) {
+            const double progress = curve(value.toDouble());
             for (const Track& track : m_tracks) {
                 if (track.owner) {
                     track.apply(progress);
@@ -191,8 +195,10 @@ private:
 
 } // namespace
 
-void animate(double duration, double delay, UIViewAnimationOptions options, std::function<void()> animations,
-             std::function<void(bool finished)> completion) {
+namespace {
+
+void run(double duration, double delay, std::function<double(double)> curve, std::function<void()> animations,
+         std::function<void(bool finished)> completion) {
     Transaction transaction;
     Transaction* outer = openTransaction;
     const bool animating = enabled && withoutAnimation == 0 && duration > 0;
@@ -215,8 +221,24 @@ void animate(double duration, double delay, UIViewAnimationOptions options, std:
             track.applyStart();
         }
     }
-    new RunningAnimation(std::move(transaction.tracks), duration, std::max(0.0, delay), curveOf(options),
+    new RunningAnimation(std::move(transaction.tracks), duration, std::max(0.0, delay), std::move(curve),
                          std::move(completion));
+}
+
+} // namespace
+
+void animate(double duration, double delay, UIViewAnimationOptions options, std::function<void()> animations,
+             std::function<void(bool finished)> completion) {
+    run(duration, delay, curveOf(options), std::move(animations), std::move(completion));
+}
+
+void animate(double duration, double delay, double dampingRatio, double initialVelocity, UIViewAnimationOptions,
+             std::function<void()> animations, std::function<void(bool finished)> completion) {
+    run(duration, delay,
+        [dampingRatio, initialVelocity, duration](double fraction) {
+            return springProgress(dampingRatio, initialVelocity, duration, fraction);
+        },
+        std::move(animations), std::move(completion));
 }
 
 Async<bool> animateAsync(double duration, double delay, UIViewAnimationOptions options,
@@ -300,6 +322,8 @@ QRectF lerp(const QRectF& a, const QRectF& b, double t) {
 QColor mix(const std::optional<QColor>& from, const std::optional<QColor>& to, double t) {
     const QColor a = from ? from->toRgb() : (to ? QColor::fromRgbF(to->redF(), to->greenF(), to->blueF(), 0) : QColor());
     const QColor b = to ? to->toRgb() : QColor::fromRgbF(a.redF(), a.greenF(), a.blueF(), 0);
+    // A spring may carry the progress past either end; a colour stays between its two.
+    t = std::clamp(t, 0.0, 1.0);
     const auto at = [t](float x, float y) { return float(x + (y - x) * t); };
     return QColor::fromRgbF(at(a.redF(), b.redF()), at(a.greenF(), b.greenF()), at(a.blueF(), b.blueF()),
                             at(a.alphaF(), b.alphaF()));

@@ -335,7 +335,7 @@ void setAlpha(QWidget* view, double value) {
     detail::recordAnimatable(view, &detail::alphaProperty, from, to, [guard](double alpha) {
         if (guard) {
             detail::ViewExtras* extras = detail::ViewExtras::of(guard);
-            extras->alpha = alpha;
+            extras->alpha = std::clamp(alpha, 0.0, 1.0); // a spring may swing past the ends
             extras->refreshEffects();
         }
     });

@@ -1,5 +1,6 @@
 #include <Platform/Concurrency/TestClock.h>
 #include <Platform/UI/UIScrollView.h>
+#include <Platform/UI/UIViewAnimation.h>
 
 #include "UITestSupport.h"
 
@@ -55,9 +56,13 @@ TEST(ScrollView, ReleasedOrEndedPullsSpringBackButTurningScrollingOffHoldsThem) 
     Testing::TestClock clock;
     Drag released;
     released.by({0, 300});
+    const double pulled = released.view.contentOffset().y();
     released.release();
     EXPECT_TRUE(released.view.isDecelerating());
-    clock.advance(300ms);
+    clock.advance(60ms);
+    EXPECT_NEAR(released.view.contentOffset().y(), pulled * (1 - springProgress(1.0, 0, 0.3, 0.2)), 2)
+        << "springs back, critically damped";
+    clock.advance(240ms);
     UITest::runMainQueue();
     EXPECT_EQ(released.view.contentOffset(), QPointF(0, 0));
     EXPECT_FALSE(released.view.isDecelerating());

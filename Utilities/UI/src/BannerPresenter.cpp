@@ -20,6 +20,9 @@ namespace {
 constexpr double hiddenOffset = 80;
 constexpr double sideMargin = 12;
 constexpr double duration = 0.25;
+// The banner's spring: it rests without swinging past its place.
+constexpr double dampingRatio = 1.0;
+constexpr double initialVelocity = 1.0;
 
 /// The colour scheme the banner's host draws in: its own for `light` and `dark`, the
 /// application's for the others.
@@ -126,7 +129,8 @@ void BannerPresenter::present(const std::shared_ptr<Request>& request) {
     m_bottomConstraint->setConstant(-rest);
     QPointer<QWidget> target(host);
     QPointer<V::HostingView> shown(view);
-    Platform::animate(request->animated ? duration : 0, 0, Platform::UIViewAnimationOptions::beginFromCurrentState,
+    Platform::animate(request->animated ? duration : 0, 0, dampingRatio, initialVelocity,
+                      Platform::UIViewAnimationOptions::beginFromCurrentState,
                       [target, shown] {
                           if (target)
                               Platform::layoutIfNeeded(target);
@@ -170,7 +174,7 @@ void BannerPresenter::dismissBanner(bool animated, std::function<void()> complet
         finish();
         return;
     }
-    Platform::animate(duration, 0, Platform::UIViewAnimationOptions::beginFromCurrentState,
+    Platform::animate(duration, 0, dampingRatio, initialVelocity, Platform::UIViewAnimationOptions::beginFromCurrentState,
                       [leaving] {
                           if (leaving) {
                               if (QWidget* superview = leaving->parentWidget())

@@ -5,6 +5,7 @@
 
 #include <Platform/Concurrency/TestClock.h>
 #include <Platform/UI/UIView.h>
+#include <Platform/UI/UIViewAnimation.h>
 #include <Platform/Views/HostingView.h>
 #include <Platform/Views/ImageRenderer.h>
 #include <Platform/Views/Layout.h>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+#include <algorithm>
 
 #include <chrono>
 
@@ -157,6 +160,30 @@ TEST(BannerPresenter, RisesStaysForItsTimeAndSinksAway) {
     EXPECT_TRUE(stage.presenter->isShowingBanner()) << "leaving, still current";
     stage.advance(250ms);
     EXPECT_FALSE(stage.presenter->isShowingBanner());
+}
+
+TEST(BannerPresenter, RisesAndSinksOnACriticallyDampedSpring) {
+    Stage stage;
+    stage.show("Saved", BannerPresenter::None{});
+    QPointer<QWidget> view = stage.presenter->bannerView();
+    // Rising 96 points (from 80 below the safe area to 16 above it) and fading in.
+    std::vector<double> bottoms;
+    for (const int percent : {20, 40, 60, 80}) {
+        stage.advance(50ms);
+        const double progress = Platform::springProgress(1.0, 1.0, 0.25, percent / 100.0);
+        EXPECT_NEAR(stage.bottom(), 660 - 96 * progress, 1.5) << percent;
+        EXPECT_NEAR(Platform::alpha(view), progress, 0.02) << percent;
+        bottoms.push_back(stage.bottom());
+    }
+    EXPECT_TRUE(std::is_sorted(bottoms.rbegin(), bottoms.rend())) << "never swings past its place";
+    stage.advance(50ms);
+    EXPECT_DOUBLE_EQ(stage.bottom(), 564);
+
+    stage.presenter->dismissBanner(true);
+    stage.advance(100ms);
+    const double progress = Platform::springProgress(1.0, 1.0, 0.25, 0.4);
+    EXPECT_NEAR(stage.bottom(), 564 + 96 * progress, 1.5);
+    EXPECT_NEAR(Platform::alpha(view), 1 - progress, 0.02);
 }
 
 TEST(BannerPresenter, TheSameTitleRestartsTheCountdownAndAnotherReplacesTheBanner) {

@@ -54,8 +54,9 @@ public:
                     std::optional<Banner::ButtonInfo> rightButtonInfo, DismissingMode dismissingMode,
                     BannerColorScheme colorScheme, PresentationMode presentationMode, bool animated);
 
-    /// Sinks the banner below the safe area while fading it out (0.25 s when animated), takes
-    /// it off the host, then runs `completion`. Without a banner it still completes.
+    /// Sinks the banner below the safe area while fading it out (on a 0.25 s spring when
+    /// animated), takes it off the host, then runs `completion`. Without a banner it still
+    /// completes.
     void dismissBanner(bool animated, std::function<void()> completion = {});
 
 private:

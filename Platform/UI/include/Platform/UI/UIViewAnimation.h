@@ -45,6 +45,20 @@ inline void animate(double duration, std::function<void()> animations,
     animate(duration, 0, UIViewAnimationOptions::none, std::move(animations), std::move(completion));
 }
 
+/// The same with a spring as the timing curve (the options' curve is not used): a damped
+/// oscillator that starts at `initialVelocity` (in whole distances per second) and ends
+/// exactly at the targets after `duration`. A damping ratio of 1 comes to rest without
+/// overshooting; below 1 it swings past the targets and back, the more the lower the ratio;
+/// above 1 it creeps in. Values in between may lie beyond the targets (alpha, colours and
+/// stroke ends stay within their ranges). Everything else as above.
+void animate(double duration, double delay, double dampingRatio, double initialVelocity,
+             UIViewAnimationOptions options, std::function<void()> animations,
+             std::function<void(bool finished)> completion = {});
+
+/// The spring's progress (0 at the start, exactly 1 from the end on) at `fraction` of a
+/// `duration` of seconds. Ratios at or below 0 damp lightly: an undamped spring never rests.
+double springProgress(double dampingRatio, double initialVelocity, double duration, double fraction);
+
 /// The awaitable form: resumes with the completion's flag.
 Async<bool> animateAsync(double duration, double delay, UIViewAnimationOptions options,
                          std::function<void()> animations);
