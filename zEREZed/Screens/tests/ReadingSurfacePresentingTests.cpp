@@ -83,9 +83,16 @@ protected:
 
 TEST_F(Presenting, TheContentsButtonOpensTheSwitcherAndAChosenChapterMovesThePage) {
     const auto center = open();
-    const bool barsHidden = center->barsHidden().value();
+    center->navigationController()->setNavigationBarHidden(false, false);
     const auto& left = center->navigationItem().leftBarButtonItems();
     ASSERT_EQ(left.size(), 2u); // close, then contents
+    for (const auto& items : {left, center->navigationItem().rightBarButtonItems()}) {
+        for (const auto& item : items) {
+            EXPECT_FALSE(item->image().isNull()); // every bar button has its icon
+        }
+    }
+    snapshot(QStringLiteral("reader-bar"));
+    const bool barsHidden = center->barsHidden().value();
     left[1]->trigger();
 
     const auto switcher = presentedRoot<PageViewController>(center);
