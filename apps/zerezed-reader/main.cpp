@@ -11,11 +11,13 @@
 #include <ComicEPUBSupport/ePUBFileDecompressor.h>
 #include <FileSystem/Path.h>
 
+#include <zEREZed/DesktopDictionary.h>
 #include <zEREZed/EngineWebView.h>
 #include <zEREZed/EPUBReader.h>
 #include <zEREZed/ViewControllerHelpers.h>
 #include <zEREZed/Screens/ContentViewController.h>
 #include <zEREZed/Screens/EnginePageViews.h>
+#include <zEREZed/Screens/MPRISNowPlayingCenter.h>
 #include <zEREZed/Screens/PageIndicatorView.h>
 #include <zEREZed/Screens/ReaderContainer.h>
 
@@ -125,6 +127,12 @@ struct HostListener final : zEREZed::EPUBReaderDelegate {
 
 int main(int argc, char* argv[]) {
     Platform::Web::registerSchemes(); // before the application object, or the engine ignores it
+    // Qt's default media back end here is GStreamer, which plays a book's recordings (MP3,
+    // AAC) only with decoder plugins a system may well lack; the FFmpeg back end ships with
+    // Qt Multimedia itself and decodes them all. Whoever sets the variable still chooses.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) {
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zerezed-reader"));
 
@@ -170,6 +178,10 @@ int main(int argc, char* argv[]) {
     }
 
     zEREZed::installControllerAnswers();
+    // What is read aloud shows on the desktop, and its media keys drive the reader (MPRIS on
+    // the session bus; without a bus the reader goes on without it). Made after the
+    // application object, which the bus connection needs.
+    zEREZed::setSharedNowPlayingCenter(std::make_shared<zEREZed::MPRISNowPlayingCenter>());
     // The reader's objects go before the application: presentations hand their last
     // completions to the event loop, which runs them here rather than while the
     // application object takes itself down.
@@ -187,6 +199,9 @@ int main(int argc, char* argv[]) {
         auto listener = std::make_shared<HostListener>();
         reader->setDelegate(listener);
         auto container = zEREZed::ReaderContainer::make(reader, zEREZed::enginePageViewMaker());
+        container->view(); // makes the reading surface
+        // The pages' "Look Up" shows its definitions in a window of the desktop's dictionary.
+        container->contentViewController()->setDictionaryPresenter(std::make_shared<zEREZed::DesktopDictionary>());
 
         QWidget window;
         window.setWindowTitle(book.fileName());
@@ -257,5 +272,6 @@ int main(int argc, char* argv[]) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+    zEREZed::setSharedNowPlayingCenter(nullptr); // leaves the bus while the application is there
     return status;
 }

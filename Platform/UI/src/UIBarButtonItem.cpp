@@ -61,7 +61,15 @@ void UINavigationItem::setTitleView(QWidget* view) {
 }
 
 void UINavigationItem::setLeftBarButtonItem(std::shared_ptr<UIBarButtonItem> item) {
-    m_left = std::move(item);
+    m_left.clear();
+    if (item) {
+        m_left.push_back(std::move(item));
+    }
+    changed();
+}
+
+void UINavigationItem::setLeftBarButtonItems(std::vector<std::shared_ptr<UIBarButtonItem>> items) {
+    m_left = std::move(items);
     changed();
 }
 

@@ -286,11 +286,7 @@ void UINavigationController::refreshNavigationBar() {
             area->layout()->addWidget(button);
         }
     };
-    std::vector<std::shared_ptr<UIBarButtonItem>> left;
-    if (top && top->navigationItem().leftBarButtonItem()) {
-        left.push_back(top->navigationItem().leftBarButtonItem());
-    }
-    fill(m_leftItems, left);
+    fill(m_leftItems, top ? top->navigationItem().leftBarButtonItems() : std::vector<std::shared_ptr<UIBarButtonItem>>{});
     fill(m_rightItems, top ? top->navigationItem().rightBarButtonItems() : std::vector<std::shared_ptr<UIBarButtonItem>>{});
 }
 

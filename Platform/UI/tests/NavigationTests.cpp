@@ -2,6 +2,7 @@
 
 #include <Platform/UI/UINavigationController.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -118,4 +119,24 @@ TEST(UINavigationController, KeepsTheNavigationBarHiddenStateBeforeAndAfterItsVi
     EXPECT_FALSE(navigation->navigationBar()->isVisible());
     navigation->setNavigationBarHidden(false, true);
     EXPECT_TRUE(navigation->navigationBar()->isVisible());
+}
+
+TEST(UINavigationController, ShowsEveryLeftButtonInOrderAndASingleOneReplacesThem) {
+    auto root = std::make_shared<UIViewController>();
+    auto navigation = UINavigationController::withRoot(root);
+    UITest::showAsWindow(*navigation);
+    auto first = std::make_shared<UIBarButtonItem>("Close", UIBarButtonItem::Style::plain, [] {});
+    auto second = std::make_shared<UIBarButtonItem>("Contents", UIBarButtonItem::Style::plain, [] {});
+    root->navigationItem().setLeftBarButtonItems({first, second});
+    EXPECT_EQ(root->navigationItem().leftBarButtonItem(), first);
+    ASSERT_NE(first->view(), nullptr);
+    ASSERT_NE(second->view(), nullptr);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_LT(first->view()->mapTo(navigation->view(), QPoint()).x(), second->view()->mapTo(navigation->view(), QPoint()).x());
+
+    root->navigationItem().setLeftBarButtonItem(nullptr);
+    EXPECT_TRUE(root->navigationItem().leftBarButtonItems().empty());
+    root->navigationItem().setLeftBarButtonItem(second);
+    EXPECT_EQ(root->navigationItem().leftBarButtonItems().size(), 1u);
 }

@@ -95,8 +95,10 @@ void ContentViewController::configureNavBarButtons() {
         item->setImage(barIcon(image, tint));
         return item;
     };
-    // The bar holds one button on the left: the contents list has none of its own here.
-    navigationItem().setLeftBarButtonItem(button(QStringLiteral("icon-navbar-close"), &ContentViewController::closeReader));
+    navigationItem().setLeftBarButtonItems({
+        button(QStringLiteral("icon-navbar-close"), &ContentViewController::closeReader),
+        button(QStringLiteral("icon-navbar-toc"), &ContentViewController::presentChapterList),
+    });
     std::vector<std::shared_ptr<Platform::UIBarButtonItem>> right;
     if (configuration->allowSharing) {
         right.push_back(button(QStringLiteral("icon-navbar-share"), &ContentViewController::shareChapter));

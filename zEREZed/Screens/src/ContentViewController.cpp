@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QProgressBar>
 
+#include <cmath>
 
 namespace zEREZed {
 
@@ -219,6 +220,15 @@ void ContentViewController::viewDidLayoutSubviews() {
     if (turned) {
         willRotate(orientation, 0);
     }
+    // The page on screen before the new size: during a move (the bars hide as it scrolls,
+    // and the view grows) it is already the target, not yet the current page.
+    const bool across = ReaderLayout::pagesScrollHorizontally(direction());
+    const double extent = across ? m_pageWidth : m_pageHeight;
+    int shownRow = m_currentPageNumber - 1;
+    if (m_collectionView && extent > 0) {
+        const QPointF offset = m_collectionView->contentOffset();
+        shownRow = int(std::lround((across ? offset.x() : offset.y()) / extent));
+    }
     setPageSize(orientation);
     if (m_collectionView) {
         m_collectionView->setGeometry(m_screenBounds->toRect());
@@ -227,7 +237,7 @@ void ContentViewController::viewDidLayoutSubviews() {
     }
     updateSubviewFrames();
     // A window resized without turning keeps its page whole on screen.
-    const Platform::IndexPath current{0, m_currentPageNumber - 1};
+    const Platform::IndexPath current{0, shownRow};
     if (!turned && m_reader->isReaderReady() && m_collectionView && indexPathIsValid(current) &&
         !showsWhole(*m_collectionView, *m_collectionViewLayout, current)) {
         m_collectionView->scrollToItem(current,

@@ -52,8 +52,13 @@ class UINavigationItem {
 public:
     QString title() const { return m_title; }
     void setTitle(QString title);
-    std::shared_ptr<UIBarButtonItem> leftBarButtonItem() const { return m_left; }
+    /// The first of the left items; null when there is none.
+    std::shared_ptr<UIBarButtonItem> leftBarButtonItem() const { return m_left.empty() ? nullptr : m_left.front(); }
+    /// Makes `item` the only left item (none for null).
     void setLeftBarButtonItem(std::shared_ptr<UIBarButtonItem> item);
+    /// The left items, the first outermost.
+    const std::vector<std::shared_ptr<UIBarButtonItem>>& leftBarButtonItems() const { return m_left; }
+    void setLeftBarButtonItems(std::vector<std::shared_ptr<UIBarButtonItem>> items);
     const std::vector<std::shared_ptr<UIBarButtonItem>>& rightBarButtonItems() const { return m_right; }
     /// A view shown in place of the title (the bar holds it while it shows it).
     QWidget* titleView() const { return m_titleView; }
@@ -69,7 +74,7 @@ private:
         }
     }
     QString m_title;
-    std::shared_ptr<UIBarButtonItem> m_left;
+    std::vector<std::shared_ptr<UIBarButtonItem>> m_left;
     std::vector<std::shared_ptr<UIBarButtonItem>> m_right;
     QPointer<QWidget> m_titleView;
     std::function<void()> m_onChange;

@@ -2,6 +2,7 @@
 
 #include <zEREZed/EPUBReader.h>
 #include <zEREZed/ReaderScreens.h>
+#include <zEREZed/Screens/ChapterListViewController.h>
 #include <zEREZed/Screens/PageCell.h>
 #include <zEREZed/Screens/PageIndicatorView.h>
 #include <zEREZed/Screens/ReaderCollectionView.h>
@@ -52,7 +53,8 @@ class ContentViewController final : public Platform::UIViewController,
                                     public ReaderContentViewController,
                                     public Platform::UICollectionViewDataSource,
                                     public Platform::UICollectionViewDelegateFlowLayout,
-                                    public EPUBReaderPageCellDelegate {
+                                    public EPUBReaderPageCellDelegate,
+                                    public EPUBReaderChapterListDelegate {
 public:
     static inline const QString reuseIdentifier = QStringLiteral("com.zEREZed.Cell.ReuseIdentifier");
 
@@ -135,6 +137,10 @@ public:
     // Chapter list and lookups.
     void chapterListDidSelect(const ePUB::TOCReferencePtr& reference);
     void chapterListDidDismiss();
+    // EPUBReaderChapterListDelegate: the list of the contents switcher.
+    void chapterList(ChapterListViewController& chapterList, const Platform::IndexPath& indexPath,
+                     const ePUB::TOCReferencePtr& tocReference) override;
+    void chapterListWithDidDismissedChapterList(ChapterListViewController& chapterList) override;
     int findPageByHref(const QString& href) const;
     ePUB::ResourcePtr getCurrentChapter() const;
     std::optional<QString> getCurrentChapterName() const;
@@ -150,10 +156,22 @@ public:
     void closeReader();
     void presentPlayerMenu();
     void presentFontsMenu();
+    /// Saves the position and presents the contents switcher (the chapter list, then the
+    /// highlight list) in a navigation controller of its own; the bars stay as they are.
+    void presentChapterList();
     /// Shares the current chapter's text (in a task: the text comes from the page).
     void shareChapter();
     /// Shares a passage of the current chapter.
     void shareHighlight(const QString& text);
+
+    // What the pages' menus and the reader ask this screen to present.
+    std::optional<bool> barsHidden() const override;
+    void presentQuoteShare(const QString& text) override;
+    /// The desktop share dialog opens over this screen: it has no anchor, so `rect` is unused.
+    void shareHighlight(const QString& text, QRectF rect) override;
+    void presentHighlightNote(std::shared_ptr<Highlight> highlight) override;
+    void presentActionSheet(ReaderActionSheet sheet) override;
+    Platform::Async<void> animate(double duration, std::function<void()> changes) override;
 
     // EPUBReaderPageCellDelegate
     void pageWillLoad(PageCell& cell) override;
@@ -181,6 +199,9 @@ public:
     void setScrollDirection(ScrollDirection direction) override;
     Platform::Async<void> changePageWith(QString href, bool animated) override;
     Platform::Async<void> changePageWithAudioMarkID(QString href, QString audioMarkID) override;
+    Platform::Async<void> changePageWithFragment(int page, QString fragment, bool animated) override {
+        return changePageWith(page, std::move(fragment), animated);
+    }
     bool isLastPage() const override { return m_currentPageNumber == m_nextPageNumber; }
     Platform::Async<void> changePageToPrevious() override;
     Platform::Async<void> changePageToNext() override;
