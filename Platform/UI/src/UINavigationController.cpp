@@ -287,7 +287,13 @@ void UINavigationController::refreshNavigationBar() {
         }
     };
     fill(m_leftItems, top ? top->navigationItem().leftBarButtonItems() : std::vector<std::shared_ptr<UIBarButtonItem>>{});
-    fill(m_rightItems, top ? top->navigationItem().rightBarButtonItems() : std::vector<std::shared_ptr<UIBarButtonItem>>{});
+    // Right-hand items run from the bar's edge inwards: the first is the outermost.
+    std::vector<std::shared_ptr<UIBarButtonItem>> rightItems;
+    if (top) {
+        const auto& items = top->navigationItem().rightBarButtonItems();
+        rightItems.assign(items.rbegin(), items.rend());
+    }
+    fill(m_rightItems, rightItems);
 }
 
 UIStatusBarStyle UINavigationController::preferredStatusBarStyle() const {

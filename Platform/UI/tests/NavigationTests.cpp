@@ -140,3 +140,18 @@ TEST(UINavigationController, ShowsEveryLeftButtonInOrderAndASingleOneReplacesThe
     root->navigationItem().setLeftBarButtonItem(second);
     EXPECT_EQ(root->navigationItem().leftBarButtonItems().size(), 1u);
 }
+
+TEST(UINavigationController, RightButtonsRunFromTheEdgeInwards) {
+    auto root = std::make_shared<UIViewController>();
+    auto navigation = UINavigationController::withRoot(root);
+    UITest::showAsWindow(*navigation);
+    auto share = std::make_shared<UIBarButtonItem>("Share", UIBarButtonItem::Style::plain, [] {});
+    auto fonts = std::make_shared<UIBarButtonItem>("Fonts", UIBarButtonItem::Style::plain, [] {});
+    root->navigationItem().setRightBarButtonItems({share, fonts});
+    ASSERT_NE(share->view(), nullptr);
+    ASSERT_NE(fonts->view(), nullptr);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The first item is the outermost: nearest the right edge.
+    EXPECT_GT(share->view()->mapTo(navigation->view(), QPoint()).x(), fonts->view()->mapTo(navigation->view(), QPoint()).x());
+}
