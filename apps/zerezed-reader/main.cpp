@@ -1,12 +1,16 @@
 // zerezed-reader: reads an EPUB book in a window, in the reader screen of the EPUB module.
 //
-//     zerezed-reader [--size WIDTHxHEIGHT] [--page N] [--snapshot FILE.png] BOOK.epub
+//     zerezed-reader [--size WIDTHxHEIGHT] [--page N] [--read-aloud CLIPS] [--snapshot FILE.png] BOOK.epub
 //
 // The reading position is kept per book (in the user's settings) and restored when the book
 // is opened again. With --snapshot the window is drawn to FILE.png once the page is loaded
-// (after moving to page N with --page) and the program ends. Exit status 0; 1 when the book
+// (after moving to page N with --page) and the program ends. With --read-aloud the book is
+// read aloud from that page until CLIPS clips have played (or the reading ends), each clip
+// printed as it begins; then the snapshot, if asked, shows the clip being marked. Exit status 0; 1 when the book
 // cannot be opened or the picture cannot be written; 2 and one line on standard error for
 // bad input.
+
+#include "ReadAloud.h"
 
 #include <ComicEPUBSupport/ePUBFileDecompressor.h>
 #include <FileSystem/Path.h>
@@ -123,6 +127,30 @@ struct HostListener final : zEREZed::EPUBReaderDelegate {
     std::function<void()> ready;
 };
 
+/// Reads aloud from the page shown until `clips` clips have played (at most about a minute
+/// a clip); prints each clip and how it ended. 1 when the book has nothing to read aloud.
+int readPage(zEREZed::ReaderContainer& container, int clips) {
+    const auto outcome = host::readAloud(container, clips, 30 + 60 * std::min(clips, 100), [](const QString& line) {
+        std::printf("%s\n", qPrintable(line));
+        std::fflush(stdout);
+    });
+    if (!outcome.started) {
+        printError(QStringLiteral("the book has nothing to read aloud"));
+        return 1;
+    }
+    if (outcome.clips == 0) {
+        printError(QStringLiteral("reading aloud did not start"));
+        return 1;
+    }
+    if (outcome.stalled) {
+        printError(QStringLiteral("reading aloud stalled after %1 clip(s)").arg(outcome.clips));
+        return 1;
+    }
+    std::printf("read aloud: %d clip(s) played%s\n", outcome.ended ? outcome.clips : outcome.clips - 1,
+                outcome.ended ? ", reading ended" : "");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -144,7 +172,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Page (chapter) to show."), QStringLiteral("N"));
     const QCommandLineOption snapshotOption(QStringLiteral("snapshot"),
                                             QStringLiteral("Write a picture of the window and end."), QStringLiteral("FILE"));
-    parser.addOptions({sizeOption, pageOption, snapshotOption});
+    const QCommandLineOption readAloudOption(QStringLiteral("read-aloud"),
+                                             QStringLiteral("Read aloud from the page until CLIPS clips have played, and end."),
+                                             QStringLiteral("CLIPS"));
+    parser.addOptions({sizeOption, pageOption, snapshotOption, readAloudOption});
     parser.addPositionalArgument(QStringLiteral("BOOK"), QStringLiteral("The EPUB file."));
     parser.process(app);
 
@@ -173,6 +204,16 @@ int main(int argc, char* argv[]) {
         page = parser.value(pageOption).toInt(&ok);
         if (!ok || page < 1) {
             printError(QStringLiteral("--page takes a page number from 1"));
+            return 2;
+        }
+    }
+
+    int readAloudClips = 0;
+    if (parser.isSet(readAloudOption)) {
+        bool ok = false;
+        readAloudClips = parser.value(readAloudOption).toInt(&ok);
+        if (!ok || readAloudClips < 1 || readAloudClips > 10000) {
+            printError(QStringLiteral("--read-aloud takes a number of clips from 1 to 10000"));
             return 2;
         }
     }
@@ -215,7 +256,7 @@ int main(int argc, char* argv[]) {
         root->present(container, false);
         root->presented = true;
 
-        if (!parser.isSet(snapshotOption)) {
+        if (!parser.isSet(snapshotOption) && readAloudClips == 0) {
             if (page > 0) {
                 listener->ready = [container, page] {
                     auto move = [container, page]() -> Platform::Async<void> {
@@ -257,6 +298,13 @@ int main(int argc, char* argv[]) {
             const auto webView = center->currentPageCell()->page()->pageWebView();
             return webView && webView->contentSize().height() > 0;
         }, 10);
+        if (readAloudClips > 0) {
+            const int status = readPage(*container, readAloudClips);
+            if (status != 0 || !parser.isSet(snapshotOption)) {
+                reader->close();
+                return status;
+            }
+        }
         const QImage picture = windowPicture(window, *center);
         QSaveFile file(parser.value(snapshotOption));
         if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <utility>
 
 namespace zEREZed {
 
@@ -89,7 +90,16 @@ Platform::Async<void> EPUBPageView::attempt(ePUB::ResourcePtr resource, int page
     webView->setupScrollDirection();
 
     const QString path = resource->fullHref.value_or(QString());
-    const std::optional<QString> text = co_await ePUB::getHTMLContent(resource);
+    std::optional<QString> text;
+    QString documentPath = path;
+    if (resource->mediaType && isPicturePage(resource->mediaType->name())) {
+        // A picture in the spine is a page of its own (a comic or a photo book): the page
+        // shows it; its bytes are no document text.
+        text = picturePageText(QFileInfo(path).fileName());
+        documentPath = picturePagePath(path);
+    } else {
+        text = co_await ePUB::getHTMLContent(resource);
+    }
     co_await Platform::MainActor::shared().enter();
     if (!text) {
         status = Status::failed;
@@ -97,15 +107,21 @@ Platform::Async<void> EPUBPageView::attempt(ePUB::ResourcePtr resource, int page
     }
     const QString document = pageDocument(*text, *reader, *webView);
     const auto wait = DelegatedTask<void>::make();
-    m_renderWait = wait; // a previous one is dropped without being completed
+    dropRenderWait();
+    m_renderWait = wait;
     webView->setAlpha(0);
-    webView->loadHTMLString(document, path);
+    webView->loadHTMLString(document, documentPath);
     try {
         co_await wait->taskCompletion(configuration->asyncRenderingTimeoutInterval);
     } catch (...) {
         // How the wait ended does not matter: the status tells.
     }
     co_await Platform::MainActor::shared().enter();
+    if (m_renderWait != wait) {
+        // A newer setup, a clear or a stop took the page over: the status and the web view
+        // are theirs now, and a retry here would load this attempt's resource over theirs.
+        co_return;
+    }
 
     if (status.value() == Status::loaded) {
         webView->setAlpha(1);
@@ -130,6 +146,9 @@ void EPUBPageView::webViewDidFinish(std::shared_ptr<PageWebView> webView) {
 
 Platform::Async<void> EPUBPageView::handleFinishedLoad(std::shared_ptr<PageWebView> webView) {
     co_await Platform::MainActor::shared().enter();
+    if (webView != m_webView.lock()) {
+        co_return; // the web view of an attempt given up: its load shows nothing
+    }
     const auto reader = m_reader;
     if (!reader || !webView->isReaderWebView()) {
         status = Status::failed;
@@ -186,6 +205,9 @@ Platform::Async<void> EPUBPageView::handleFinishedLoad(std::shared_ptr<PageWebVi
             }
             co_await Platform::MainActor::shared().enter();
             webView->setIsColors(false);
+            if (webView != self->m_webView.lock()) {
+                co_return; // replaced during the fade
+            }
             self->status = Status::loaded;
             if (self->m_renderWait) {
                 self->m_renderWait->complete();
@@ -433,7 +455,7 @@ Platform::Async<void> EPUBPageView::clear() {
     status = Status::idle;
     m_pageNumber.reset();
     m_reader.reset();
-    m_renderWait.reset();
+    dropRenderWait();
     if (const auto webView = m_webView.lock()) {
         webView->stopLoading();
         webView->setAlpha(0);
@@ -446,7 +468,15 @@ void EPUBPageView::stopLoading() {
         webView->stopLoading();
     }
     status = Status::idle;
-    m_renderWait.reset();
+    dropRenderWait();
+}
+
+void EPUBPageView::dropRenderWait() {
+    // The attempt waiting on it ends now instead of at its time-out; it finds the wait
+    // replaced and leaves the page alone.
+    if (const auto wait = std::exchange(m_renderWait, nullptr)) {
+        wait->cancel();
+    }
 }
 
 Platform::Async<Platform::Image> EPUBPageView::takeSnapshot(QRectF rect, std::optional<double> width) {

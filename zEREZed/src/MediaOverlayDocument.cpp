@@ -26,9 +26,7 @@ void reportUnreadable(const ePUB::Resource& resource) {
 
 } // namespace
 
-void readMediaOverlay(const ePUB::ResourcePtr& resource, ePUB::Book& book) {
-    const auto bytes =
-        resource->fullHref ? readBookFile(*resource->fullHref, resource->bookFolder) : std::nullopt;
+void readMediaOverlay(const ePUB::ResourcePtr& resource, const std::optional<QByteArray>& bytes, ePUB::Book& book) {
     if (!bytes) {
         reportUnreadable(*resource);
         return;

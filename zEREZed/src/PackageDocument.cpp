@@ -152,9 +152,6 @@ void readManifestItem(const XMLElement& item, const PackageContext& context, ePU
     resource->mediaType = ePUB::MediaType::by(
         attributes.value(QStringLiteral("media-type")), std::optional<QString>(*href));
     resource->mediaOverlay = item.attribute(QStringLiteral("media-overlay"));
-    if (*resource->mediaType == ePUB::MediaType::smil()) {
-        readMediaOverlay(resource, book);
-    }
     book.resources.add(resource);
     if (ePUB::MediaType::imageTypes().contains(*resource->mediaType)) {
         book.images.insert(trimmedSlashes(*resource->relativeHref), resource);

@@ -4,6 +4,8 @@
 #include <zEREZed/PageScripts.h>
 #include <zEREZed/ReaderScreens.h>
 
+#include <QUrl>
+
 namespace zEREZed {
 
 QString htmlEscaped(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;")); }
@@ -41,5 +43,24 @@ QString pageDocument(const QString& resourceText, const PageHTMLInputs& inputs) 
     document.replace(QStringLiteral("<html "), QStringLiteral("<html class=\"%1\" ").arg(pageClassList(inputs)));
     return document;
 }
+
+bool isPicturePage(const QString& mediaTypeName) {
+    const QString name = mediaTypeName.trimmed().toLower();
+    return name.startsWith(QLatin1String("image/")) && !name.startsWith(QLatin1String("image/svg"));
+}
+
+QString picturePageText(const QString& fileName) {
+    // The name goes into a relative URL: escaped so that '#', '?' or ':' stay part of it.
+    const QString source = QString::fromLatin1(QUrl::toPercentEncoding(fileName));
+    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"\">\n<head>\n"
+                          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
+                          "<style>html, body { margin: 0; padding: 0; height: 100%; }\n"
+                          "body { display: flex; align-items: center; justify-content: center; }\n"
+                          "img { max-width: 100%; max-height: 100vh; object-fit: contain; }</style>\n"
+                          "</head>\n<body><img src=\"%1\" alt=\"\"/></body>\n</html>\n")
+        .arg(htmlEscaped(source));
+}
+
+QString picturePagePath(const QString& picturePath) { return picturePath + QStringLiteral(".page.html"); }
 
 } // namespace zEREZed

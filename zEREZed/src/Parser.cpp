@@ -3,6 +3,7 @@
 #include "BookFile.h"
 #include "BookPath.h"
 #include "ImageDecoding.h"
+#include "MediaOverlayDocument.h"
 #include "PackageDocument.h"
 #include "PageImage.h"
 #include "TableOfContentsDocument.h"
@@ -132,6 +133,24 @@ Platform::Async<void> Parser::readOpf(BookPtr book) {
     {
         std::lock_guard lock(m_mutex);
         m_resourcesBasePath = context.resourcesBasePath;
+    }
+    // The package is read before the book is unpacked on a first opening: a media-overlay
+    // document not on disk yet comes from the archive.
+    for (const ResourcePtr& resource : book->resources.all()) {
+        if (!resource->mediaType || *resource->mediaType != MediaType::smil()) {
+            continue;
+        }
+        std::optional<QByteArray> smil;
+        if (resource->fullHref && QFileInfo::exists(*resource->fullHref)) {
+            smil = detail::readBookFile(*resource->fullHref, resource->bookFolder);
+        } else if (resource->relativeHref) {
+            try {
+                smil = co_await m_decompressor->dataFile(*resource->relativeHref);
+            } catch (...) {
+                smil.reset();
+            }
+        }
+        detail::readMediaOverlay(resource, smil, *book);
     }
     book->tableOfContents = co_await findTableOfContents();
     book->flatTableOfContents = detail::flatten(book->tableOfContents);

@@ -66,24 +66,21 @@ TEST(CorpusBooks, EveryBookParsesToItsPinnedTitleSpineCoverAndContents) {
     }
 }
 
-TEST(CorpusBooks, MediaOverlaysOfAnExtractedBookAreReadByTheNextParser) {
+TEST(CorpusBooks, MediaOverlaysAreReadOnTheFirstOpeningAndTheNext) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("moby"));
     auto decompressor = std::make_shared<zEREZed::testbooks::ZipDecompressor>(
         Platform::Testing::corpusPath(QStringLiteral("epub/moby-dick-mo.epub")));
-    ::testing::internal::CaptureStdout();
-    const auto first = Parser::make(decompressor, folder);
-    EXPECT_FALSE(Platform::blockingWait(first->readBook())->hasAudio());
-    ::testing::internal::GetCapturedStdout();
-
-    const auto second = Parser::make(decompressor, folder);
-    const BookPtr book = Platform::blockingWait(second->readBook());
-    EXPECT_EQ(book->smils->smils.size(), 2);
-    const auto smil = book->smilFileForResource(book->spineResource(6));
-    ASSERT_TRUE(smil);
-    const auto par = SmilFile::findParallelElement(smil->data, std::nullopt);
-    ASSERT_TRUE(par);
-    EXPECT_EQ(par->name, "par");
+    for (int opening = 1; opening <= 2; ++opening) {
+        const auto parser = Parser::make(decompressor, folder);
+        const BookPtr book = Platform::blockingWait(parser->readBook());
+        EXPECT_EQ(book->smils->smils.size(), 2) << opening;
+        const auto smil = book->smilFileForResource(book->spineResource(6));
+        ASSERT_TRUE(smil) << opening;
+        const auto par = SmilFile::findParallelElement(smil->data, std::nullopt);
+        ASSERT_TRUE(par) << opening;
+        EXPECT_EQ(par->name, "par");
+    }
 }
 
 TEST(CorpusBooks, RightToLeftBookKeepsItsPageProgression) {

@@ -242,6 +242,81 @@ TEST_F(EPUBPageViewTest, anUnreadableResourceFailsAtOnce) {
     EXPECT_EQ(m_views.size(), 1u);
 }
 
+TEST_F(EPUBPageViewTest, aPictureInTheSpineIsShownAsAPage) {
+    // JPEG bytes are no UTF-8 text: read as a document, the page could never load.
+    const QString picture = m_folder.path() + QStringLiteral("/OEBPS/images/page 1.jpg");
+    QDir().mkpath(QFileInfo(picture).path());
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromHex("ffd8ffe000104a46494600ff"));
+    file.close();
+    m_resource->href = QStringLiteral("images/page 1.jpg");
+    m_resource->fullHref = picture;
+    m_resource->mediaType = ePUB::MediaType::jpg();
+    auto setup = startSetup();
+    waitForAttempt(1);
+    // The page has an address of its own beside the picture, which the page reaches as a file.
+    EXPECT_EQ(QFileInfo(m_views[0]->resourcePath).path(), QFileInfo(picture).path());
+    EXPECT_NE(m_views[0]->resourcePath, picture);
+    EXPECT_TRUE(m_views[0]->loads[0].contains(QStringLiteral("<img src=\"page%201.jpg\"")));
+    EXPECT_TRUE(m_views[0]->loads[0].contains(QStringLiteral("href=\"/bundle/Style.css\"")));
+    m_page->webViewDidFinish(m_views[0]);
+    blockingWait(setup);
+    EXPECT_EQ(m_page->status.value(), Status::loaded);
+}
+
+TEST_F(EPUBPageViewTest, aNewerSetupEndsTheOlderOneAtOnceAndKeepsThePage) {
+    auto& clock = m_clock;
+    auto older = startSetup();
+    waitForAttempt(1);
+    ASSERT_TRUE(eventually([&] { return clock.pendingTimers() == 1; }));
+
+    const QString twoPath = m_folder.path() + QStringLiteral("/OEBPS/two.xhtml");
+    QFile file(twoPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html xmlns=\"x\"><head></head><body>two</body></html>");
+    file.close();
+    auto two = std::make_shared<ePUB::Resource>(*m_resource);
+    two->href = QStringLiteral("two.xhtml");
+    two->fullHref = twoPath;
+    auto newer = Platform::Task<void>::on(Platform::MainActor::shared(),
+                                          [page = m_page, two, reader = m_reader] { return page->setup(two, 2, reader); });
+    waitForAttempt(2);
+    // Without any time passing, the older setup is over; only the newer one waits.
+    ASSERT_TRUE(eventually([&] { return older.isFinished(); }));
+    ASSERT_TRUE(eventually([&] { return clock.pendingTimers() == 1; }));
+    // The newer page times out once and retries its own resource, never the older one.
+    clock.advance(500ms);
+    waitForAttempt(3);
+    EXPECT_EQ(m_views[2]->resourcePath, twoPath);
+    m_page->webViewDidFinish(m_views[2]);
+    blockingWait(newer);
+    EXPECT_EQ(m_page->status.value(), Status::loaded);
+    EXPECT_EQ(m_page->pageNumber(), 2);
+    EXPECT_EQ(m_page->pageWebView(), m_views[2]);
+    EXPECT_EQ(m_views.size(), 3u);
+}
+
+TEST_F(EPUBPageViewTest, aLateLoadOfAGivenUpWebViewDoesNotLoadThePage) {
+    auto& clock = m_clock;
+    auto setup = startSetup();
+    waitForAttempt(1);
+    ASSERT_TRUE(eventually([&] { return clock.pendingTimers() == 1; }));
+    clock.advance(500ms);
+    waitForAttempt(2);
+    // The first attempt's web view, already removed, finishes after all.
+    m_page->webViewDidFinish(m_views[0]);
+    for (int turn = 0; turn < 4; ++turn) {
+        blockingWait(Platform::Task<void>::on(Platform::MainActor::shared(), [] {}));
+    }
+    EXPECT_EQ(m_page->status.value(), Status::loading);
+    EXPECT_FALSE(setup.isFinished());
+    EXPECT_TRUE(m_journal->events.isEmpty());
+    m_page->webViewDidFinish(m_views[1]);
+    blockingWait(setup);
+    EXPECT_EQ(m_page->status.value(), Status::loaded);
+}
+
 TEST_F(EPUBPageViewTest, withAFadeTheDelegateHearsFirstAndThePageLoadsWhenTheFadeEnds) {
     m_configuration->onLoadFadeInAnimationDuration = 0.2;
     auto setup = startSetup();

@@ -87,3 +87,19 @@ TEST(PageHTML, documentRewritesExactTagsEveryTimeTheyOccur) {
 }
 
 } // namespace
+
+TEST(PageHTML, picturesInTheSpineArePagesOfTheirOwn) {
+    for (const char* name : {"image/jpeg", "image/png", "image/gif", "image/webp", " IMAGE/PNG"}) {
+        EXPECT_TRUE(zEREZed::isPicturePage(QString::fromLatin1(name))) << name;
+    }
+    for (const char* name : {"image/svg+xml", "application/xhtml+xml", "text/html", ""}) {
+        EXPECT_FALSE(zEREZed::isPicturePage(QString::fromLatin1(name))) << name;
+    }
+    // The name stays one relative URL inside its attribute, whatever it holds.
+    const QString page = zEREZed::picturePageText(QStringLiteral("p 1#\"<x>.jpg"));
+    EXPECT_TRUE(page.contains(QStringLiteral("<img src=\"p%201%23%22%3Cx%3E.jpg\" alt=\"\"/>"))) << page.toStdString();
+    // The page document fills it like any other page.
+    const QString document = zEREZed::pageDocument(page, zEREZed::PageHTMLInputs{});
+    EXPECT_TRUE(document.contains(QStringLiteral("<html class=\""))) << document.toStdString();
+    EXPECT_TRUE(document.contains(QStringLiteral("<script></script></head>")));
+}

@@ -286,33 +286,38 @@ TEST(Parser, UnreadableTableOfContentsPrintsItsLineAndTheBookStillOpens) {
     }
 }
 
-TEST(Parser, MediaOverlaysAreReadFromDiskOnly) {
+TEST(Parser, MediaOverlaysAreReadBeforeAndAfterTheBookIsUnpacked) {
     QTemporaryDir dir;
     BookFiles files;
     files.manifest = ncxItem + QStringLiteral(
         "<item id=\"mo\" href=\"Audio/ch1.smil\" media-type=\"application/smil+xml\"/>"
+        "<item id=\"gone\" href=\"Audio/gone.smil\" media-type=\"application/smil+xml\"/>"
         "<item id=\"c\" href=\"ch1.xhtml\" media-type=\"application/xhtml+xml\" media-overlay=\"mo\"/>");
     files.extra.insert(QStringLiteral("OEBPS/Audio/ch1.smil"),
                        "<smil><body><seq epub:textref=\"ch1.xhtml\"><par id=\"p1\"><text src=\"ch1.xhtml#a\"/>"
                        "<audio src=\"a.mp3\" clipBegin=\"0:00:01.000\" clipEnd=\"2s\"/></par></seq>"
                        "<seq><par><text src=\"ch1.xhtml#b\"/></par></seq></body></smil>");
     files.extra.insert(QStringLiteral("OEBPS/toc.ncx"), ncx(QString()));
+    const auto check = [](const BookPtr& book) {
+        ASSERT_TRUE(book->hasAudio());
+        const auto smil = book->smilFileForResource(book->resources.findById(QStringLiteral("c")));
+        ASSERT_TRUE(smil);
+        ASSERT_EQ(smil->data.size(), 2);
+        const SmilElementPtr par = smil->data[0]->children[0];
+        EXPECT_EQ(smil->data[0]->getAttribute(QStringLiteral("epub:textref")), QStringLiteral("ch1.xhtml"));
+        EXPECT_EQ(par->children[1]->getAttribute(QStringLiteral("clipBegin")), QStringLiteral("0:00:01.000"));
+    };
+    // A first opening reads the package before the book is unpacked: from the archive.
     ::testing::internal::CaptureStdout();
     const auto notExtracted = open(files.files(), dir.filePath(QStringLiteral("book")));
-    const BookPtr first = load(notExtracted);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Cannot read .smil file: Audio/ch1.smil\n");
-    EXPECT_FALSE(first->hasAudio());
-    EXPECT_TRUE(first->resources.findById(QStringLiteral("mo")));
+    check(load(notExtracted));
+    // A document the book names but lacks is left out, with a line.
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Cannot read .smil file: Audio/gone.smil\n");
 
     Platform::blockingWait(notExtracted.parser->readBook());
-    const BookPtr second = load(open(files.files(), dir.filePath(QStringLiteral("book"))));
-    ASSERT_TRUE(second->hasAudio());
-    const auto smil = second->smilFileForResource(second->resources.findById(QStringLiteral("c")));
-    ASSERT_TRUE(smil);
-    ASSERT_EQ(smil->data.size(), 2);
-    const SmilElementPtr par = smil->data[0]->children[0];
-    EXPECT_EQ(smil->data[0]->getAttribute(QStringLiteral("epub:textref")), QStringLiteral("ch1.xhtml"));
-    EXPECT_EQ(par->children[1]->getAttribute(QStringLiteral("clipBegin")), QStringLiteral("0:00:01.000"));
+    ::testing::internal::CaptureStdout();
+    check(load(open(files.files(), dir.filePath(QStringLiteral("book")))));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Cannot read .smil file: Audio/gone.smil\n");
 }
 
 TEST(Parser, ReadBookExtractsOnceAndNeverTakesAHalfExtractedFolder) {

@@ -171,6 +171,8 @@ private:
     Platform::Async<void> attempt(ePUB::ResourcePtr resource, int pageNumber, std::shared_ptr<EPUBReader> reader,
                                   int retries);
     Platform::Async<void> handleFinishedLoad(std::shared_ptr<PageWebView> webView);
+    /// Ends the current render wait (if any) and forgets it.
+    void dropRenderWait();
     Platform::Async<void> runIgnoringErrors(QString script);
     Platform::Async<std::optional<QString>> replyOrNone(QString script);
     void replaceWebView(std::shared_ptr<PageWebView> webView);

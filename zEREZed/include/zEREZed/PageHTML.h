@@ -38,4 +38,17 @@ QString pageClassList(const PageHTMLInputs& inputs);
 /// rescanning inserted text; matching is exact and case-sensitive.
 QString pageDocument(const QString& resourceText, const PageHTMLInputs& inputs);
 
+/// Whether a spine resource of this media type is a picture shown as it is (JPEG, PNG, GIF
+/// and other raster images) rather than a document; SVG is a document.
+bool isPicturePage(const QString& mediaTypeName);
+
+/// The text of a page that shows the picture `fileName` (a file beside the page, so the
+/// page's base is the picture's own path), fitted to the page. It has the "<html " and
+/// "<head>" that `pageDocument` fills.
+QString picturePageText(const QString& fileName);
+
+/// Where the page of the picture at `picturePath` is loaded from: a name beside the picture,
+/// so that the page's own address never hides the picture it shows.
+QString picturePagePath(const QString& picturePath);
+
 } // namespace zEREZed
