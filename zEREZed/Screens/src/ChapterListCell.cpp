@@ -1,5 +1,7 @@
 #include <zEREZed/Screens/ChapterListCell.h>
 
+#include <zEREZed/ReaderFonts.h>
+
 #include <Platform/UI/NSLayoutConstraint.h>
 #include <Platform/UI/UIView.h>
 
@@ -15,9 +17,7 @@ ChapterListCell::~ChapterListCell() {
 }
 
 QFont ChapterListCell::labelFont() {
-    QFont font(QStringLiteral("Avenir-Light"));
-    font.setPixelSize(17);
-    return font;
+    return namedFont(QStringLiteral("Avenir-Light"), 17);
 }
 
 void ChapterListCell::setup(const ReaderConfiguration& configuration) {

@@ -1,6 +1,7 @@
 #include <zEREZed/Screens/FontsMenu.h>
 
 #include <zEREZed/ImageTinting.h>
+#include <zEREZed/ReaderFonts.h>
 #include <zEREZed/ViewControllerHelpers.h>
 
 #include <Platform/UI/CALayer.h>
@@ -60,9 +61,7 @@ SMSegmentView* FontsMenu::addSegments(QWidget* panel, QRectF frame, Tag tag, dou
         {QStringLiteral("VerticalMargin"), 17},
     };
     if (withFont) {
-        QFont font(QStringLiteral("Avenir-Light"));
-        font.setPixelSize(17);
-        properties.insert(QStringLiteral("TitleFont"), font);
+        properties.insert(QStringLiteral("TitleFont"), namedFont(QStringLiteral("Avenir-Light"), 17));
     }
     auto* view = new SMSegmentView(frame, separator, separatorWidth, properties, panel);
     view->setProperty("tag", int(tag));

@@ -1,6 +1,7 @@
 #include <zEREZed/Screens/HighlightListViewController.h>
 
 #include <zEREZed/HighlightListText.h>
+#include <zEREZed/ReaderFonts.h>
 #include <zEREZed/Screens/ReaderListCell.h>
 #include <zEREZed/ViewControllerHelpers.h>
 
@@ -55,9 +56,7 @@ private:
 };
 
 QFont passageFont() {
-    QFont font(QStringLiteral("Avenir-Light"));
-    font.setPixelSize(16);
-    return font;
+    return namedFont(QStringLiteral("Avenir-Light"), 16);
 }
 
 QFont noteFont() {
@@ -239,9 +238,7 @@ Platform::UICollectionViewCell* HighlightListViewController::cellForItem(Platfor
 
     auto* date = tagged<QLabel>(content, dateTag, [&] {
         auto* label = new QLabel(content);
-        QFont font(QStringLiteral("Avenir-Medium"));
-        font.setPixelSize(12);
-        label->setFont(font);
+        label->setFont(namedFont(QStringLiteral("Avenir-Medium"), 12));
         Platform::setFrame(label, QRectF(0, 0, width, 16));
         return label;
     });

@@ -1,5 +1,7 @@
 #include <zEREZed/Screens/PageIndicatorView.h>
 
+#include <zEREZed/ReaderFonts.h>
+
 #include <Platform/UI/CALayer.h>
 #include <Platform/UI/UIView.h>
 
@@ -50,7 +52,7 @@ PageIndicatorView::PageIndicatorView(QRectF frame, std::shared_ptr<ReaderConfigu
     path.addRect(QRectF(QPointF(), frame.size()));
     layer.setShadowPath(path);
 
-    QFont font(QStringLiteral("Avenir-Light"));
+    QFont font = namedFont(QStringLiteral("Avenir-Light"), 10);
     font.setPointSizeF(10);
     for (QLabel** label : {&m_pagesLabel, &m_minutesLabel}) {
         *label = new QLabel(this);

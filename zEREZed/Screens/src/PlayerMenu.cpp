@@ -3,6 +3,7 @@
 
 #include <zEREZed/AudioPlayer.h>
 #include <zEREZed/ImageTinting.h>
+#include <zEREZed/ReaderFonts.h>
 #include <zEREZed/ViewControllerHelpers.h>
 
 #include <Platform/Concurrency/MainActor.h>
@@ -23,12 +24,6 @@ std::optional<Platform::Image> icon(const QString& name, const QColor& colour) {
         return std::nullopt;
     }
     return tinted(Platform::Image(image), colour);
-}
-
-QFont font(const QString& family, int pixels) {
-    QFont result(family);
-    result.setPixelSize(pixels);
-    return result;
 }
 
 } // namespace
@@ -94,7 +89,7 @@ void PlayerMenu::viewDidLoad() {
     m_playButton->normalTitleColour = m_playButton->selectedTitleColour = tint;
     m_playButton->normalImage = icon(QStringLiteral("play-icon"), tint);
     m_playButton->selectedImage = icon(QStringLiteral("pause-icon"), tint);
-    m_playButton->setFont(font(QStringLiteral("Avenir"), 22));
+    m_playButton->setFont(namedFont(QStringLiteral("Avenir"), 22));
     const auto player = m_reader->readerAudioPlayer();
     m_playButton->setSelectedState(player && player->playing());
     m_playButton->onTap([this](MenuButton& sender) { togglePlay(sender); });
@@ -125,7 +120,7 @@ void PlayerMenu::viewDidLoad() {
     for (const ReadingRate& rate : readingRates) {
         m_rateSegments->addSegment(QString::fromUtf8(rate.title), {}, {});
     }
-    m_rateSegments->setSegmentTitleFont(font(QStringLiteral("Avenir-Light"), 17));
+    m_rateSegments->setSegmentTitleFont(namedFont(QStringLiteral("Avenir-Light"), 17));
     const qint64 rateIndex = m_reader->currentAudioRate();
     // A stored index outside the table selects nothing.
     if (rateIndex >= 0 && rateIndex < qint64(m_rateSegments->segments().size())) {
@@ -139,7 +134,7 @@ void PlayerMenu::viewDidLoad() {
         auto* button = new MenuButton(QRectF(tag * width / 3, 112, width / 3, 55), panel);
         button->setProperty("tag", tag);
         button->setTitle(m_config->localizedPlayerMenuStyle);
-        button->setFont(font(QStringLiteral("Avenir-Light"), 17));
+        button->setFont(namedFont(QStringLiteral("Avenir-Light"), 17));
         switch (tag) {
         case 0: {
             button->normalTitleColour = button->selectedTitleColour =

@@ -40,19 +40,6 @@ std::unique_ptr<QTextDocument> layOut(const QList<QuoteCardText::Run>& runs, con
 
 } // namespace
 
-QFont namedFont(const QString& name, int pixelSize) {
-    const qsizetype dash = name.indexOf(u'-');
-    const QString style = dash < 0 ? QString() : name.mid(dash + 1);
-    QFont font(dash < 0 ? name : name.left(dash));
-    font.setPixelSize(pixelSize);
-    font.setBold(style.contains(QStringLiteral("Bold")));
-    font.setItalic(style.contains(QStringLiteral("Italic")));
-    if (style.contains(QStringLiteral("Light"))) {
-        font.setWeight(QFont::Light);
-    }
-    return font;
-}
-
 QuoteCardText::QuoteCardText(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
 }

@@ -2,6 +2,7 @@
 
 #include <zEREZed/AudioPlayer.h>
 #include <zEREZed/ModuleBundle.h>
+#include <zEREZed/ReaderFonts.h>
 #include <zEREZed/ViewControllerHelpers.h>
 #include <zEREZed/Screens/ContentViewController.h>
 #include <zEREZed/Screens/MediaClipPlayer.h>
@@ -16,6 +17,7 @@
 #include <QDirIterator>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QWidget>
 
@@ -25,13 +27,28 @@ namespace zEREZed {
 
 namespace {
 
-// Every font file of the module's bundle becomes usable by name in the pages and views.
+Q_LOGGING_CATEGORY(fontsLog, "zEREZed.Fonts")
+
+// Every font file of the module's bundle becomes usable by name in the pages and views; the
+// Debian fonts that stand for the reader's families come from the system, and one that is
+// missing is said once, with its package, since its text then shows in a fallback font.
 void registerBundleFonts() {
     static const bool registered = [] {
         QDirIterator files(moduleBundle().bundlePath(), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
                            QDirIterator::Subdirectories);
         while (files.hasNext()) {
-            QFontDatabase::addApplicationFont(files.next());
+            const QString file = files.next();
+            if (QFontDatabase::addApplicationFont(file) < 0) {
+                qCWarning(fontsLog, "the font file %s could not be loaded", qPrintable(file));
+            }
+        }
+        for (const QString& missing : missingReaderFontFamilies()) {
+            for (const ReaderFontFamily& family : readerFontFamilies()) {
+                if (family.debianFamily == missing) {
+                    qCWarning(fontsLog, "the font \"%s\" (standing for \"%s\") is not installed; package %s",
+                             qPrintable(missing), qPrintable(family.name), qPrintable(family.debianPackage));
+                }
+            }
         }
         return true;
     }();

@@ -6,12 +6,9 @@
 #include <QString>
 #include <QWidget>
 
-namespace zEREZed {
+#include <zEREZed/ReaderFonts.h>
 
-/// A font named as the platform names fonts ("Lato-Bold", "Andada-Regular"): the family
-/// before the dash, the style after it; a family that is not installed falls back to the
-/// default font.
-QFont namedFont(const QString& name, int pixelSize);
+namespace zEREZed {
 
 /// Text of a quote card: runs of plain text each in its own font, in one colour, centred
 /// both ways, on one line or on as many as it needs. Text that does not fit is drawn smaller
