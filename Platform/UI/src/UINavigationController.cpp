@@ -228,6 +228,7 @@ void UINavigationController::applyAppearance() {
         QPalette palette = m_titleLabel->palette();
         palette.setColor(QPalette::WindowText, m_appearance.titleColor.value_or(QApplication::palette().color(QPalette::WindowText)));
         m_titleLabel->setPalette(palette);
+        m_titleLabel->setFont(m_appearance.titleFont.value_or(m_navigationBar->font()));
     }
 }
 

@@ -43,7 +43,7 @@ TEST(Appearance, NavigationBarsTakeTheirAppearance) {
     auto root = std::make_shared<UIViewController>();
     root->setTitle("Library");
     auto navigation = UINavigationController::withRoot(root);
-    navigation->setStandardAppearance({QColor(Qt::black), QColor(Qt::white), QColor(Qt::yellow)});
+    navigation->setStandardAppearance({QColor(Qt::black), QColor(Qt::white), QColor(Qt::yellow), std::nullopt});
     QWidget* bar = navigation->navigationBar();
     EXPECT_EQ(backgroundColor(bar), QColor(Qt::black));
     EXPECT_EQ(tintColor(bar), QColor(Qt::yellow));
@@ -51,6 +51,13 @@ TEST(Appearance, NavigationBarsTakeTheirAppearance) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "Library");
     EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(Qt::white));
+    const QFont barFont = title->font();
+    QFont light(QStringLiteral("DejaVu Sans"));
+    light.setPixelSize(31);
+    navigation->setStandardAppearance({QColor(Qt::black), QColor(Qt::white), QColor(Qt::yellow), light});
+    EXPECT_EQ(title->font().pixelSize(), 31) << "the appearance's title font";
+    navigation->setStandardAppearance({QColor(Qt::black), QColor(Qt::white), QColor(Qt::yellow), std::nullopt});
+    EXPECT_EQ(title->font(), barFont) << "without one the bar's own";
 
     root->navigationItem().setTitle("Shelf");
     EXPECT_EQ(title->text(), "Shelf") << "the item's title wins";

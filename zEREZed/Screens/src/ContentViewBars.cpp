@@ -3,6 +3,7 @@
 
 #include <zEREZed/ImageTinting.h>
 #include <zEREZed/ModuleBundle.h>
+#include <zEREZed/ReaderFonts.h>
 #include <zEREZed/ViewControllerHelpers.h>
 #include <zEREZed/Screens/FontsMenu.h>
 #include <zEREZed/Screens/PageIndicatorView.h>
@@ -32,6 +33,7 @@ void ContentViewController::configureNavBar() {
     appearance.backgroundColor = night ? configuration->nightModeNavBackground : configuration->daysModeNavBackground;
     appearance.titleColor = night ? QColor(Qt::white) : QColor(Qt::black);
     appearance.tintColor = configuration->tintColor;
+    appearance.titleFont = namedFont(QStringLiteral("Avenir-Light"), 17);
     navigation->setStandardAppearance(appearance);
 }
 

@@ -1,6 +1,7 @@
 #include <zEREZed/Screens/PageViewController.h>
 
 #include <zEREZed/ImageTinting.h>
+#include <zEREZed/ReaderFonts.h>
 #include <zEREZed/Screens/HADiscreteSlider.h>
 #include <zEREZed/ViewControllerHelpers.h>
 
@@ -105,6 +106,7 @@ void PageViewController::configureNavBar() {
         appearance.backgroundColor = barColor;
         appearance.titleColor = titleColor;
         appearance.tintColor = m_config->tintColor;
+        appearance.titleFont = namedFont(QStringLiteral("Avenir-Light"), 17);
         navigation->setStandardAppearance(appearance);
         navigation->setNavigationBarHidden(false, false);
     }

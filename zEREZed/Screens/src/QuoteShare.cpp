@@ -197,7 +197,8 @@ void QuoteShare::configureNavBar() {
     const bool night = nightMode();
     navigation->setNavigationBarHidden(false, false);
     navigation->setStandardAppearance({night ? m_config->nightModeNavBackground : m_config->daysModeNavBackground,
-                                       QColor(night ? Qt::white : Qt::black), m_config->tintColor});
+                                       QColor(night ? Qt::white : Qt::black), m_config->tintColor,
+                                       namedFont(QStringLiteral("Avenir-Light"), 17)});
     applyNavBarFont();
 }
 

@@ -3,6 +3,7 @@
 #include <Platform/UI/UIViewController.h>
 
 #include <QColor>
+#include <QFont>
 #include <QPointer>
 
 #include <optional>
@@ -12,11 +13,13 @@ class QWidget;
 
 namespace Platform {
 
-/// How a navigation bar looks: its background (none: the window's) and title colour.
+/// How a navigation bar looks: its background (none: the window's), title colour, tint and
+/// title font (none: the bar's own).
 struct UINavigationBarAppearance {
     std::optional<QColor> backgroundColor;
     std::optional<QColor> titleColor;
     std::optional<QColor> tintColor;
+    std::optional<QFont> titleFont;
 };
 
 /// A stack of view controllers (its children, the root first) that shows the top one under a
