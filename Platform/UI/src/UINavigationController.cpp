@@ -277,6 +277,9 @@ void UINavigationController::refreshNavigationBar() {
                 button->setImage(item->image(), item->image().renderingMode() != ImageRenderingMode::alwaysOriginal);
             }
             button->setEnabled(item->isEnabled());
+            if (item->width() > 0) {
+                button->setFixedWidth(qRound(item->width()));
+            }
             std::weak_ptr<UIBarButtonItem> weakItem = item;
             addTarget(*button, [weakItem] {
                 if (auto held = weakItem.lock()) {

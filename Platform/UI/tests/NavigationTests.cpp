@@ -154,4 +154,11 @@ TEST(UINavigationController, RightButtonsRunFromTheEdgeInwards) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     // The first item is the outermost: nearest the right edge.
     EXPECT_GT(share->view()->mapTo(navigation->view(), QPoint()).x(), fonts->view()->mapTo(navigation->view(), QPoint()).x());
+
+    // A width given to an item is its button's; none leaves the natural width.
+    fonts->setWidth(70);
+    root->navigationItem().setRightBarButtonItems({share, fonts});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(fonts->view()->width(), 70);
+    EXPECT_NE(share->view()->width(), 70);
 }

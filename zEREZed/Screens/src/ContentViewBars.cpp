@@ -110,6 +110,7 @@ void ContentViewController::configureNavBarButtons() {
         right.push_back(button(QStringLiteral("icon-navbar-tts"), &ContentViewController::presentPlayerMenu));
     }
     right.push_back(button(QStringLiteral("icon-navbar-font"), &ContentViewController::presentFontsMenu));
+    right.back()->setWidth(70);
     navigationItem().setRightBarButtonItems(std::move(right));
     if (configuration->displayTitle) {
         navigationItem().setTitle(book && !book->metadata.titles.isEmpty() ? book->metadata.titles.front() : QString());

@@ -31,6 +31,9 @@ public:
     void setImage(Image image) { m_image = std::move(image); }
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
+    /// The button's width in points; 0 (the default) lets the button take its natural width.
+    double width() const { return m_width; }
+    void setWidth(double width) { m_width = width; }
     /// Runs the action (nothing while disabled).
     void trigger();
     /// The button that shows the item in a bar, while one does.
@@ -43,6 +46,7 @@ private:
     std::optional<SystemItem> m_systemItem;
     Image m_image;
     bool m_enabled = true;
+    double m_width = 0;
     std::function<void()> m_action;
     QPointer<QWidget> m_view;
 };
