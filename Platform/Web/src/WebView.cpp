@@ -218,11 +218,18 @@ Async<bool> WebView::nextLoadFinished() {
 }
 
 Async<QVariant> WebView::evaluate(QString script, World world) {
+    return evaluateIn(QPointer<WebView>(this), std::move(script), world);
+}
+
+Async<QVariant> WebView::evaluateIn(QPointer<WebView> view, QString script, World world) {
     co_await MainActor::shared().enter();
-    QPointer<detail::WebPage> page(m_page);
+    if (!view) {
+        throw CancellationError(); // the view went before the call ran
+    }
+    QPointer<detail::WebPage> page(view->m_page);
     const QString wrapped = wrappedScript(script);
     const quint32 id = worldId(world);
-    auto body = [page, waiters = m_waiters, wrapped, id](CheckedThrowingContinuation<QVariant> continuation) {
+    auto body = [page, waiters = view->m_waiters, wrapped, id](CheckedThrowingContinuation<QVariant> continuation) {
         if (!page) {
             continuation.resumeThrowing(CancellationError());
             return;
