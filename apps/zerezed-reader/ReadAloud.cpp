@@ -75,12 +75,6 @@ ReadAloudOutcome readAloud(zEREZed::ReaderContainer& container, int clips, int s
             break; // the next one began: the asked ones have played
         }
     }
-    // Nothing goes on playing (or asking the page to mark) while the reader closes.
-    player->stop(true);
-    for (int turn = 0; turn < 3; ++turn) {
-        QCoreApplication::processEvents();
-        Platform::MainExecutor::shared().drain();
-    }
     return outcome;
 }
 
