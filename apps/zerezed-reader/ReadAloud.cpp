@@ -58,10 +58,12 @@ ReadAloudOutcome readAloud(zEREZed::ReaderContainer& container, int clips, int s
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         Platform::MainExecutor::shared().drain();
+        // A player may play before its first clip (speech moving past a page with nothing to say).
+        const bool hasClip = player->isTextToSpeech() || player->currentAudioFile().has_value();
         if (player->playing()) {
             wasPlaying = true;
             const QString clip = clipText(*player);
-            if (clip != last) {
+            if (hasClip && clip != last) {
                 last = clip;
                 lastChange = std::chrono::steady_clock::now();
                 ++outcome.clips;
