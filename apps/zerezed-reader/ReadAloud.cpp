@@ -58,10 +58,12 @@ ReadAloudOutcome readAloud(zEREZed::ReaderContainer& container, int clips, int s
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         Platform::MainExecutor::shared().drain();
+        // A player may play before its first clip (speech moving past a page with nothing to say).
+        const bool hasClip = player->isTextToSpeech() || player->currentAudioFile().has_value();
         if (player->playing()) {
             wasPlaying = true;
             const QString clip = clipText(*player);
-            if (clip != last) {
+            if (hasClip && clip != last) {
                 last = clip;
                 lastChange = std::chrono::steady_clock::now();
                 ++outcome.clips;
@@ -74,12 +76,6 @@ ReadAloudOutcome readAloud(zEREZed::ReaderContainer& container, int clips, int s
         if (outcome.clips > clips) {
             break; // the next one began: the asked ones have played
         }
-    }
-    // Nothing goes on playing (or asking the page to mark) while the reader closes.
-    player->stop(true);
-    for (int turn = 0; turn < 3; ++turn) {
-        QCoreApplication::processEvents();
-        Platform::MainExecutor::shared().drain();
     }
     return outcome;
 }

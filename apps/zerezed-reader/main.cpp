@@ -85,10 +85,10 @@ QImage windowPicture(QWidget& window, const zEREZed::ContentViewController& cent
     QImage picture = window.grab().toImage();
     const auto cell = center.currentPageCell();
     auto* engine = cell ? dynamic_cast<zEREZed::EngineWebView*>(cell->page()->pageWebView().get()) : nullptr;
-    if (!engine || !engine->view().isVisible()) {
+    if (!engine || !engine->webView() || !engine->webView()->isVisible()) {
         return picture;
     }
-    QWidget& view = engine->view();
+    QWidget& view = *engine->webView();
     const Platform::Image page =
         Platform::blockingWait(engine->takeSnapshot(QRectF(QPointF(0, 0), QSizeF(view.size())), std::nullopt));
     QPainter painter(&picture);

@@ -198,6 +198,9 @@ void AudioPlayer::play() {
 
 Platform::Async<void> AudioPlayer::playWork() {
     if (!m_book || !m_book->hasAudio()) {
+        // Reading aloud by speech is under way from here: a page with nothing to say moves on
+        // to the next, whose load goes on reading only while the player plays.
+        setPlaybackState(NowPlayingPlaybackState::playing);
         co_await readCurrentSentence();
         co_return;
     }

@@ -161,6 +161,17 @@ TEST_F(Speech, ReadsSentenceBySentencePageByPageToTheEnd) {
     EXPECT_EQ(container->center->pageNumber, 2);
 }
 
+TEST_F(Speech, PlayOnAPageWithNothingToSayReadsFromTheNextPage) {
+    container->center->cell->page->sentences.clear(); // a contents page, say
+    player->play();
+    settle();
+    EXPECT_EQ(container->center->pageNumber, 2);
+    EXPECT_TRUE(player->playing()) << "the next page's load goes on reading";
+    pageLoaded();
+    EXPECT_EQ(synthesizer->spoken, QStringList{QStringLiteral("Second page.")});
+    EXPECT_TRUE(player->isTextToSpeech());
+}
+
 TEST_F(Speech, PauseResumesTheSameSentenceAndAPageTurnRestartsThePage) {
     player->play();
     settle();

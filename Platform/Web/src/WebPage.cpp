@@ -26,11 +26,16 @@ void WebViewWaiters::cancelAll() {
     ended.swap(loads);
     std::map<QString, CheckedThrowingContinuation<void>> drawn;
     drawn.swap(frames);
+    std::map<quint64, CheckedThrowingContinuation<QVariant>> evaluated;
+    evaluated.swap(evaluations);
     for (const Load& load : ended) {
         load.continuation.resumeThrowing(CancellationError());
     }
     for (const auto& [nonce, frame] : drawn) {
         frame.resumeThrowing(CancellationError());
+    }
+    for (const auto& [id, evaluation] : evaluated) {
+        evaluation.resumeThrowing(CancellationError());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWebEnginePage>
 
 #include <map>
@@ -28,6 +29,10 @@ struct WebViewWaiters {
     };
     std::vector<Load> loads;
     std::map<QString, CheckedThrowingContinuation<void>> frames;
+    /// Script evaluations the engine has not answered yet: the engine drops their callbacks
+    /// unanswered when the page goes, so the view ends them itself.
+    std::map<quint64, CheckedThrowingContinuation<QVariant>> evaluations;
+    quint64 nextEvaluation = 0;
     /// URLs the policy refused, whose aborted loads are no finished loads of the page.
     QList<QString> refused;
 

@@ -218,21 +218,42 @@ Async<bool> WebView::nextLoadFinished() {
 }
 
 Async<QVariant> WebView::evaluate(QString script, World world) {
+    return evaluateIn(QPointer<WebView>(this), std::move(script), world);
+}
+
+Async<QVariant> WebView::evaluateIn(QPointer<WebView> view, QString script, World world) {
     co_await MainActor::shared().enter();
-    QPointer<detail::WebPage> page(m_page);
+    if (!view) {
+        throw CancellationError(); // the view went before the call ran
+    }
+    QPointer<detail::WebPage> page(view->m_page);
     const QString wrapped = wrappedScript(script);
     const quint32 id = worldId(world);
-    auto body = [page, wrapped, id](CheckedThrowingContinuation<QVariant> continuation) {
+    auto body = [page, waiters = view->m_waiters, wrapped, id](CheckedThrowingContinuation<QVariant> continuation) {
         if (!page) {
             continuation.resumeThrowing(CancellationError());
             return;
         }
-        page->runJavaScript(wrapped, id, [continuation](const QVariant& result) {
+        // Kept by the view until the engine answers, so that a view going first ends it.
+        const quint64 key = ++waiters->nextEvaluation;
+        waiters->evaluations.emplace(key, continuation);
+        const std::weak_ptr<detail::WebViewWaiters> weak = waiters;
+        page->runJavaScript(wrapped, id, [weak, key](const QVariant& result) {
+            const auto owner = weak.lock();
+            if (!owner) {
+                return;
+            }
+            const auto found = owner->evaluations.find(key);
+            if (found == owner->evaluations.end()) {
+                return; // already ended as cancelled
+            }
+            const auto pending = found->second;
+            owner->evaluations.erase(found);
             const QVariantMap reply = result.toMap();
             if (reply.contains(QStringLiteral("e"))) {
-                continuation.resumeThrowing(ScriptError(reply.value(QStringLiteral("e")).toString()));
+                pending.resumeThrowing(ScriptError(reply.value(QStringLiteral("e")).toString()));
             } else {
-                continuation.resume(reply.value(QStringLiteral("v")));
+                pending.resume(reply.value(QStringLiteral("v")));
             }
         });
     };

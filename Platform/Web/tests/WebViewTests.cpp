@@ -3,6 +3,7 @@
 #include <Platform/Web/WebView.h>
 
 #include <Platform/Concurrency/BlockingWait.h>
+#include <Platform/Concurrency/Continuation.h>
 #include <Platform/Concurrency/MainActor.h>
 #include <Platform/Concurrency/Sleep.h>
 #include <Platform/Concurrency/Task.h>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using Platform::blockingWait;
 using Platform::Web::NavigationPolicy;
@@ -279,6 +281,40 @@ TEST_F(WebViewTest, scrollingMovesThePageAndAGoneViewEndsItsWaiters) {
         co_return co_await pending;
     };
     EXPECT_THROW(blockingWait(scenario(&m_view)), Platform::CancellationError);
+}
+
+TEST_F(WebViewTest, scriptCallsPendingWhenTheViewGoesEndCancelledAndNoneLeaks) {
+    ASSERT_TRUE(loadPage(QStringLiteral("<p>text</p>")));
+    QStringList misuse;
+    const auto previous = Platform::setContinuationMisuseReporter([&misuse](const QString& message) { misuse << message; });
+
+    // The first script never ends, so neither it nor the one queued behind it is answered
+    // before the view (and its page) goes.
+    auto scenario = [](std::unique_ptr<WebView>* view) -> Platform::Async<int> {
+        co_await Platform::MainActor::shared().enter();
+        WebView* raw = view->get();
+        std::vector<Platform::Task<QVariant>> calls;
+        calls.push_back(Platform::Task<QVariant>::run([raw]() { return raw->evaluate(QStringLiteral("for (;;) {}")); }));
+        calls.push_back(Platform::Task<QVariant>::run([raw]() { return raw->evaluate(QStringLiteral("1 + 1")); }));
+        calls.push_back(Platform::Task<QVariant>::run(
+            [raw]() { return raw->evaluate(QStringLiteral("2"), WebView::World::application); }));
+        for (int turn = 0; turn < 4; ++turn) {
+            co_await Platform::yield(); // the calls reach the engine first
+        }
+        view->reset();
+        int cancelled = 0;
+        for (auto& call : calls) {
+            try {
+                co_await call;
+            } catch (const Platform::CancellationError&) {
+                ++cancelled;
+            }
+        }
+        co_return cancelled;
+    };
+    EXPECT_EQ(blockingWait(scenario(&m_view)), 3);
+    Platform::setContinuationMisuseReporter(previous);
+    EXPECT_TRUE(misuse.isEmpty()) << misuse.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

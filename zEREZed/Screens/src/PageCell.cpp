@@ -55,15 +55,12 @@ PageCell::View::View(PageViewMaker maker, QWidget* parent) : Platform::UICollect
 }
 
 PageCell::View::~View() {
-    // The web views shown here belong to their page views, which may outlive this view:
-    // hand them back before the view deletes its children.
-    if (QWidget* host = m_cell ? m_cell->pageViewHost() : nullptr) {
-        for (QObject* child : host->children()) {
-            if (auto* widget = qobject_cast<QWidget*>(child)) {
-                widget->hide();
-                widget->setParent(nullptr);
-            }
-        }
+    // The page goes with its cell: a load under way ends now rather than at its time-out, and
+    // the web views shown here go with this view's children (their page views, which tasks
+    // may still hold, see them gone), so no page outlives the reading surface and with it
+    // the web engine.
+    if (m_cell && m_cell->m_pageView) {
+        m_cell->m_pageView->stopLoading();
     }
 }
 

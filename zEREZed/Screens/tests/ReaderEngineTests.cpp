@@ -4,7 +4,15 @@
 #include <zEREZed/EngineWebView.h>
 #include <zEREZed/Screens/EnginePageViews.h>
 
+#include <Platform/Concurrency/Continuation.h>
+#include <Platform/Concurrency/Sleep.h>
+#include <Platform/Concurrency/Task.h>
+
+#include <QPointer>
+#include <QWebEnginePage>
 #include <QWidget>
+
+#include <memory>
 
 using namespace zEREZed;
 using ReadingSurface::run;
@@ -68,6 +76,59 @@ TEST(ReaderOnTheEngine, OpensABookOnItsFirstPageAndMovesToTheNext) {
     EXPECT_EQ(center->previousPageNumber(), 1);
     EXPECT_TRUE(center->isLastPage());
     ScreensTest::keep(window.grab().toImage(), QStringLiteral("reader-engine-page2"));
+}
+
+// The reading surface going (its window closed) takes its pages with it, before the web
+// profile, even while a task still holds a page view, and the page's pending script calls
+// end cancelled rather than being dropped.
+TEST(ReaderOnTheEngine, ClosingTheReaderTakesItsPagesDownAndEndsTheirScriptCalls) {
+    QTemporaryDir dir;
+    Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+    auto configuration = std::make_shared<ReaderConfiguration>(QStringLiteral("engine"), false);
+    configuration->onLoadFadeInAnimationDuration = 0;
+    configuration->asyncRenderingRetries = 0;
+    configuration->enableTTS = false;
+    configuration->asyncRenderingTimeoutInterval = 60;
+    const auto files = ReadingSurface::chaptersBook(2);
+    auto reader = EPUBReader::make(
+        std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Closing.epub"), files.files()),
+        configuration, dir.filePath(QStringLiteral("book")));
+    auto container = ReaderContainer::make(reader, enginePageViewMaker());
+    auto window = std::make_unique<QWidget>();
+    window->resize(360, 480);
+    container->view()->setParent(window.get());
+    container->view()->setGeometry(0, 0, 360, 480);
+    window->show();
+    ASSERT_TRUE(waitUntil([&] { return reader->isReaderReady(); }));
+    const auto center = container->contentViewController();
+    ASSERT_TRUE(loadedAs(center, 1));
+
+    QStringList misuse;
+    const auto previous = Platform::setContinuationMisuseReporter([&misuse](const QString& message) { misuse << message; });
+    // What a task would hold: the page view and its web view.
+    const auto pageView = center->currentPageCell()->page();
+    const auto engine = std::dynamic_pointer_cast<EngineWebView>(pageView->pageWebView());
+    ASSERT_NE(engine, nullptr);
+    const QPointer<QWebEnginePage> page = engine->view().page();
+    // A script that never ends, and one queued behind it: neither is answered.
+    auto spinning = Platform::Task<QVariant>::run([engine]() { return engine->evaluate(QStringLiteral("for (;;) {}")); });
+    auto queued = Platform::Task<QVariant>::run([engine]() { return engine->evaluate(QStringLiteral("1")); });
+    run([]() -> Platform::Async<void> {
+        for (int turn = 0; turn < 4; ++turn) {
+            co_await Platform::yield(); // the calls reach the engine first
+        }
+    });
+
+    window.reset();
+    EXPECT_EQ(engine->webView(), nullptr);
+    EXPECT_TRUE(page.isNull());
+    EXPECT_THROW(Platform::blockingWait(spinning), Platform::CancellationError);
+    EXPECT_THROW(Platform::blockingWait(queued), Platform::CancellationError);
+    // A page view whose web view went does nothing more with it.
+    EXPECT_THROW(Platform::blockingWait(engine->evaluate(QStringLiteral("1"))), Platform::CancellationError);
+    EXPECT_EQ(engine->contentSize(), QSizeF());
+    Platform::setContinuationMisuseReporter(previous);
+    EXPECT_TRUE(misuse.isEmpty()) << misuse.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

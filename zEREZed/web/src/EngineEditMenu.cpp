@@ -27,7 +27,7 @@ constexpr MenuItem menuItems[] = {
 } // namespace
 
 bool EngineWebView::platformCanPerformAction(const QString& selector) const {
-    return selector == QLatin1String("copy:") && m_view->hasSelection();
+    return selector == QLatin1String("copy:") && m_view && m_view->hasSelection();
 }
 
 void EngineWebView::showMenu(QRectF rect) {
@@ -54,7 +54,10 @@ void EngineWebView::showMenu(QRectF rect) {
 
 void EngineWebView::popUpMenu(QRectF rect) {
     hideMenu();
-    auto* menu = new QMenu(m_view.get());
+    if (!m_view) {
+        return;
+    }
+    auto* menu = new QMenu(m_view.data());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // Looking up is offered only where something presents definitions.
     const auto delegate = readerDelegate();
@@ -62,7 +65,7 @@ void EngineWebView::popUpMenu(QRectF rect) {
     for (const MenuItem& item : menuItems) {
         const QString selector = QString::fromLatin1(item.selector);
         if ((canLookUp || selector != QLatin1String("define:")) && canPerformAction(selector)) {
-            QObject::connect(menu->addAction(QString::fromUtf8(item.title)), &QAction::triggered, m_view.get(),
+            QObject::connect(menu->addAction(QString::fromUtf8(item.title)), &QAction::triggered, m_view.data(),
                              [this, selector] { perform(selector); });
         }
     }
@@ -109,12 +112,17 @@ void EngineWebView::perform(const QString& selector) {
         play();
         break;
     case EditMenuAction::copy:
-        m_view->triggerPageAction(QWebEnginePage::Copy);
+        if (m_view) {
+            m_view->triggerPageAction(QWebEnginePage::Copy);
+        }
         break;
     }
 }
 
 void EngineWebView::showContextMenu(QPoint position) {
+    if (!m_view) {
+        return;
+    }
     const auto reader = this->reader();
     if (reader && reader->configuration()->useReaderMenuController) {
         if (m_view->hasSelection()) {
@@ -127,14 +135,29 @@ void EngineWebView::showContextMenu(QPoint position) {
     menu->popup(m_view->mapToGlobal(position));
 }
 
-void EngineWebView::toggleUserInteraction() { m_view->triggerPageAction(QWebEnginePage::Unselect); }
+void EngineWebView::toggleUserInteraction() {
+    if (m_view) {
+        m_view->triggerPageAction(QWebEnginePage::Unselect);
+    }
+}
 
-void EngineWebView::reload() { m_view->reload(); }
+void EngineWebView::reload() {
+    if (m_view) {
+        m_view->reload();
+    }
+}
 
-void EngineWebView::setFrameSize(QSizeF size) { m_view->resize(size.toSize()); }
+void EngineWebView::setFrameSize(QSizeF size) {
+    if (m_view) {
+        m_view->resize(size.toSize());
+    }
+}
 
 void EngineWebView::addColorView(const QColor& color) {
-    auto* view = new QWidget(m_view.get());
+    if (!m_view) {
+        return;
+    }
+    auto* view = new QWidget(m_view.data());
     view->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette palette = view->palette();
     palette.setColor(QPalette::Window, color);

@@ -54,18 +54,22 @@ QString hostForFolder(const QString& folder) {
 
 EngineWebView::EngineWebView(const std::shared_ptr<EPUBReader>& reader, QSize size)
     : m_reader(reader), m_bookFolder(QDir::cleanPath(reader->parser()->bookBasePath())), m_profile(profileFor(reader)),
-      m_view(std::make_unique<Platform::Web::WebView>(*m_profile)) {
+      m_view(new Platform::Web::WebView(*m_profile)) {
     m_profile->addRoot(bookHost, m_bookFolder);
     m_view->setNavigationPolicy([this](const Platform::Web::NavigationRequest& request) { return decide(request); });
     // The page view shows no scroll indicators.
     m_view->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(m_view.get(), &QWidget::customContextMenuRequested, m_view.get(),
+    QObject::connect(m_view.data(), &QWidget::customContextMenuRequested, m_view.data(),
                      [this](const QPoint& position) { showContextMenu(position); });
     m_view->showOffScreen(size);
 }
 
-EngineWebView::~EngineWebView() = default;
+EngineWebView::~EngineWebView() {
+    // The page goes here, before the profile this object holds (unless the cell's widget
+    // already took it down).
+    delete m_view.data();
+}
 
 EPUBPageView::WebViewFactory EngineWebView::factory(QSize size) {
     return [size](const std::shared_ptr<EPUBReader>& reader) { return std::make_shared<EngineWebView>(reader, size); };
@@ -73,21 +77,24 @@ EPUBPageView::WebViewFactory EngineWebView::factory(QSize size) {
 
 void EngineWebView::attach(const std::shared_ptr<EPUBPageView>& pageView) {
     m_pageView = pageView;
+    if (!m_view) {
+        return;
+    }
     // Only an on-screen page hands links to the system; an off-screen one opens nothing.
-    pageView->setSystemOpener([view = QPointer<Platform::Web::WebView>(m_view.get())](const QUrl& url) {
+    pageView->setSystemOpener([view = QPointer<Platform::Web::WebView>(m_view.data())](const QUrl& url) {
         if (view && view->isOnScreen()) {
             QDesktopServices::openUrl(url);
         }
     });
     // The page view's single-tap recognizer on this web view.
-    QObject::connect(m_view.get(), &Platform::Web::WebView::tapped, m_view.get(),
+    QObject::connect(m_view.data(), &Platform::Web::WebView::tapped, m_view.data(),
                      [weak = std::weak_ptr<EPUBPageView>(pageView)](QPointF) {
                          if (const auto page = weak.lock()) {
                              page->handleTapGesture();
                          }
                      });
     // Only finished loads are reported: a load that fails ends through the render wait's time-out.
-    QObject::connect(m_view.get(), &QWebEngineView::loadFinished, m_view.get(),
+    QObject::connect(m_view.data(), &QWebEngineView::loadFinished, m_view.data(),
                      [this, weak = std::weak_ptr<EPUBPageView>(pageView)](bool ok) {
                          const auto page = weak.lock();
                          if (ok && page && page->pageWebView().get() == this) {
@@ -96,7 +103,7 @@ void EngineWebView::attach(const std::shared_ptr<EPUBPageView>& pageView) {
                      });
 }
 
-QPointF EngineWebView::contentOffset() const { return m_view->scrollPosition(); }
+QPointF EngineWebView::contentOffset() const { return m_view ? m_view->scrollPosition() : QPointF(); }
 
 void EngineWebView::loadHTMLString(const QString& html, const QString& resourcePath) {
     const QString relative = QDir(m_bookFolder).relativeFilePath(QDir::cleanPath(resourcePath));
@@ -104,7 +111,7 @@ void EngineWebView::loadHTMLString(const QString& html, const QString& resourceP
         return; // not a file of this book: nothing loads, and the render wait times out
     }
     m_documentUrl = Platform::Web::WebProfile::url(bookHost, relative);
-    auto load = [view = QPointer<Platform::Web::WebView>(m_view.get()), html, url = m_documentUrl]() -> Platform::Async<bool> {
+    auto load = [view = QPointer<Platform::Web::WebView>(m_view.data()), html, url = m_documentUrl]() -> Platform::Async<bool> {
         if (!view) {
             co_return false; // the web view went before its load started
         }
@@ -113,11 +120,15 @@ void EngineWebView::loadHTMLString(const QString& html, const QString& resourceP
     Platform::Task<bool>::on(Platform::MainActor::shared(), load);
 }
 
-void EngineWebView::stopLoading() { m_view->stop(); }
+void EngineWebView::stopLoading() {
+    if (m_view) {
+        m_view->stop();
+    }
+}
 
 void EngineWebView::setContentOffset(QPointF offset, bool) {
     // The page scrolls at once; an animated scroll is shown the same way.
-    auto scroll = [view = QPointer<Platform::Web::WebView>(m_view.get()), offset]() -> Platform::Async<void> {
+    auto scroll = [view = QPointer<Platform::Web::WebView>(m_view.data()), offset]() -> Platform::Async<void> {
         if (view) {
             co_await view->scrollTo(offset);
         }
@@ -125,12 +136,24 @@ void EngineWebView::setContentOffset(QPointF offset, bool) {
     Platform::Task<void>::on(Platform::MainActor::shared(), scroll);
 }
 
-void EngineWebView::removeFromSuperview() { m_view->hide(); }
+void EngineWebView::removeFromSuperview() {
+    if (m_view) {
+        m_view->hide();
+    }
+}
 
-Platform::Async<QVariant> EngineWebView::evaluate(QString script) { return m_view->evaluate(std::move(script)); }
+Platform::Async<QVariant> EngineWebView::evaluate(QString script) {
+    if (!m_view) {
+        throw Platform::CancellationError();
+    }
+    co_return co_await m_view->evaluate(std::move(script));
+}
 
 void EngineWebView::setAlpha(double alpha) {
     m_alpha = alpha;
+    if (!m_view) {
+        return;
+    }
     // An opaque view draws without an effect: snapshots and the engine's own drawing stay
     // untouched once a page shows.
     if (alpha >= 1) {
@@ -146,11 +169,14 @@ void EngineWebView::setAlpha(double alpha) {
 }
 
 Platform::Async<void> EngineWebView::fadeIn(double duration) {
-    auto* animation = new QVariantAnimation(m_view.get());
+    if (!m_view) {
+        co_return;
+    }
+    auto* animation = new QVariantAnimation(m_view.data());
     animation->setStartValue(m_alpha);
     animation->setEndValue(1.0);
     animation->setDuration(std::max(0, static_cast<int>(std::lround(duration * 1000))));
-    QObject::connect(animation, &QVariantAnimation::valueChanged, m_view.get(),
+    QObject::connect(animation, &QVariantAnimation::valueChanged, m_view.data(),
                      [this](const QVariant& value) { setAlpha(value.toDouble()); });
     // Ends when the animation does, or when the view (and with it the animation) goes.
     auto run = [animation](Platform::CheckedContinuation<void> continuation) {
@@ -168,6 +194,9 @@ Platform::Async<void> EngineWebView::fadeIn(double duration) {
 }
 
 Platform::Async<Platform::Image> EngineWebView::takeSnapshot(QRectF rect, std::optional<double> width) {
+    if (!m_view) {
+        throw Platform::CancellationError();
+    }
     co_return Platform::Image(co_await m_view->snapshot(rect, width), 1.0);
 }
 

@@ -29,6 +29,10 @@ public:
     /// A factory for `EPUBPageView::make`: every web view at `size`.
     static EPUBPageView::WebViewFactory factory(QSize size);
 
+    /// The engine's view. Shown inside a page cell it is a child of the cell's widget and
+    /// goes with it, possibly before this object (which a pending task may still hold): null
+    /// from then on, and every member here does nothing (or ends with the cancellation error).
+    Platform::Web::WebView* webView() const { return m_view.data(); }
     Platform::Web::WebView& view() const { return *m_view; }
 
     void attach(const std::shared_ptr<EPUBPageView>& pageView) override;
@@ -42,8 +46,8 @@ public:
     Platform::Async<void> fadeIn(double duration) override;
     Platform::Async<Platform::Image> takeSnapshot(QRectF rect, std::optional<double> width) override;
     QString urlForFile(const QString& path) const override;
-    QSizeF contentSize() const override { return m_view->contentSize(); }
-    QSizeF boundsSize() const override { return QSizeF(m_view->size()); }
+    QSizeF contentSize() const override { return m_view ? m_view->contentSize() : QSizeF(); }
+    QSizeF boundsSize() const override { return m_view ? QSizeF(m_view->size()) : QSizeF(); }
     void setContentOffset(QPointF offset, bool animated) override;
 
     // The edit menu's stand-in: the desktop has no shared edit menu, so a pop-up menu at the
@@ -74,7 +78,7 @@ private:
     std::shared_ptr<EPUBReader> m_reader;
     QString m_bookFolder;
     std::shared_ptr<Platform::Web::WebProfile> m_profile; // outlives the view
-    std::unique_ptr<Platform::Web::WebView> m_view;
+    QPointer<Platform::Web::WebView> m_view; // owned here unless its parent widget went first
     std::weak_ptr<EPUBPageView> m_pageView;
     QUrl m_documentUrl;
     double m_alpha = 1;

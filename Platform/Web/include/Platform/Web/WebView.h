@@ -96,6 +96,9 @@ signals:
     void tapped(QPointF position);
 
 private:
+    /// The call behind `evaluate`: holds the view weakly, as it may go before the call runs.
+    static Async<QVariant> evaluateIn(QPointer<WebView> view, QString script, World world);
+
     friend class detail::WebPage;
     friend class detail::WindowCatcher;
     NavigationPolicy decide(NavigationRequest request);

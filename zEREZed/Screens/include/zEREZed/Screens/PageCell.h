@@ -95,6 +95,7 @@ public:
     std::shared_ptr<ReaderDictionaryPresenter> viewControllerForPresentingUIReferenceLibrary() override;
 
 private:
+    friend class View;
     PageCell(View* view, QWidget* host, PageViewMaker maker);
     Platform::Async<std::optional<QString>> runScript(QString script);
 
