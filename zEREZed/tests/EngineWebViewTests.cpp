@@ -47,12 +47,8 @@ TEST(EngineWebView, aBookPageLoadsWithThePageScriptAndSnapshotsItsColours) {
     resource->bookFolder = book.path();
 
     auto configuration = std::make_shared<ReaderConfiguration>(std::nullopt, false);
-    const QString bundle = Platform::Testing::sourceDir() + QStringLiteral("/zEREZed/resources/zEREZed_zEREZed.bundle");
-    configuration->cssFilePaths = {bundle + QStringLiteral("/Style.css")};
-    configuration->jsFilePaths = {bundle + QStringLiteral("/Bridge.js")};
+    testbooks::useBundlePageFiles(*configuration);
     configuration->onLoadFadeInAnimationDuration = 0;
-    configuration->enableTTS = false;
-    configuration->asyncRenderingRetries = 0;
     // The wait ends at the finished load; the time-out only bounds a failure.
     configuration->asyncRenderingTimeoutInterval = 60;
     auto decompressor = std::make_shared<testbooks::MemoryDecompressor>(
@@ -90,12 +86,7 @@ struct OnePageBook {
         resource->href = QStringLiteral("one.xhtml");
         resource->fullHref = path;
         resource->bookFolder = folder.path();
-        const QString bundle =
-            Platform::Testing::sourceDir() + QStringLiteral("/zEREZed/resources/zEREZed_zEREZed.bundle");
-        configuration->cssFilePaths = {bundle + QStringLiteral("/Style.css")};
-        configuration->jsFilePaths = {bundle + QStringLiteral("/Bridge.js")};
-        configuration->enableTTS = false;
-        configuration->asyncRenderingRetries = 0;
+        testbooks::useBundlePageFiles(*configuration);
         reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(
                                       QStringLiteral("/books/book.epub"),
                                       QMap<QString, QByteArray>{{QStringLiteral("mimetype"), "x"}}),

@@ -38,12 +38,8 @@ TEST(ReaderFontsEngine, pageClassesLayTextOutInTheMappedFamilies) {
     resource->fullHref = path;
     resource->bookFolder = folder.path();
     auto configuration = std::make_shared<ReaderConfiguration>(std::nullopt, false);
-    const QString bundle = Platform::Testing::sourceDir() + QStringLiteral("/zEREZed/resources/zEREZed_zEREZed.bundle");
-    configuration->cssFilePaths = {bundle + QStringLiteral("/Style.css")};
-    configuration->jsFilePaths = {bundle + QStringLiteral("/Bridge.js")};
+    testbooks::useBundlePageFiles(*configuration);
     configuration->onLoadFadeInAnimationDuration = 0;
-    configuration->enableTTS = false;
-    configuration->asyncRenderingRetries = 0;
     auto reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(
                                        QStringLiteral("/books/book.epub"),
                                        QMap<QString, QByteArray>{{QStringLiteral("mimetype"), "x"}}),

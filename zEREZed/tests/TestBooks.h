@@ -1,6 +1,9 @@
 #pragma once
 
 #include <zEREZed/Decompressor.h>
+#include <zEREZed/ReaderConfiguration.h>
+
+#include <Platform/Testing/TestPaths.h>
 
 #include <QByteArray>
 #include <QMap>
@@ -11,6 +14,16 @@
 #include <memory>
 
 namespace zEREZed::testbooks {
+
+/// Pages of `configuration` get the module bundle's style sheet and page script, as a reader
+/// shows them, and neither speech nor load retries (the tests that use the real engine).
+inline void useBundlePageFiles(ReaderConfiguration& configuration) {
+    const QString bundle = Platform::Testing::sourceDir() + QStringLiteral("/zEREZed/resources/zEREZed_zEREZed.bundle");
+    configuration.cssFilePaths = {bundle + QStringLiteral("/Style.css")};
+    configuration.jsFilePaths = {bundle + QStringLiteral("/Bridge.js")};
+    configuration.enableTTS = false;
+    configuration.asyncRenderingRetries = 0;
+}
 
 /// A book held in memory: entry path → bytes. Counts its calls.
 class MemoryDecompressor final : public ePUBDecompressor {

@@ -28,6 +28,22 @@ QString pageText(const std::shared_ptr<PageCell>& cell) {
     return Platform::blockingWait(engine->evaluate(QStringLiteral("document.body.textContent"))).toString();
 }
 
+// A reader of a book of two chapters named `name`, its preferences and files in `dir`, with no
+// fade, retry or speech; the render wait ends at the finished load (its time-out only bounds a
+// failure).
+std::shared_ptr<EPUBReader> twoChapterReader(const QTemporaryDir& dir, const QString& name) {
+    Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+    auto configuration = std::make_shared<ReaderConfiguration>(QStringLiteral("engine"), false);
+    configuration->onLoadFadeInAnimationDuration = 0;
+    configuration->asyncRenderingRetries = 0;
+    configuration->enableTTS = false;
+    configuration->asyncRenderingTimeoutInterval = 60;
+    const auto files = ReadingSurface::chaptersBook(2);
+    return EPUBReader::make(
+        std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/") + name, files.files()),
+        configuration, dir.filePath(QStringLiteral("book")));
+}
+
 bool loadedAs(const std::shared_ptr<ContentViewController>& center, int number) {
     return waitUntil([&] {
         const auto cell = center->currentPageCell();
@@ -40,17 +56,7 @@ bool loadedAs(const std::shared_ptr<ContentViewController>& center, int number) 
 // a window, and the reader moves to the second.
 TEST(ReaderOnTheEngine, OpensABookOnItsFirstPageAndMovesToTheNext) {
     QTemporaryDir dir;
-    Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
-    auto configuration = std::make_shared<ReaderConfiguration>(QStringLiteral("engine"), false);
-    configuration->onLoadFadeInAnimationDuration = 0;
-    configuration->asyncRenderingRetries = 0;
-    configuration->enableTTS = false;
-    // The wait ends at the finished load; the time-out only bounds a failure.
-    configuration->asyncRenderingTimeoutInterval = 60;
-    const auto files = ReadingSurface::chaptersBook(2);
-    auto reader = EPUBReader::make(
-        std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Engine.epub"), files.files()),
-        configuration, dir.filePath(QStringLiteral("book")));
+    const auto reader = twoChapterReader(dir, QStringLiteral("Engine.epub"));
     auto container = ReaderContainer::make(reader, enginePageViewMaker());
 
     QWidget window;
@@ -83,16 +89,7 @@ TEST(ReaderOnTheEngine, OpensABookOnItsFirstPageAndMovesToTheNext) {
 // end cancelled rather than being dropped.
 TEST(ReaderOnTheEngine, ClosingTheReaderTakesItsPagesDownAndEndsTheirScriptCalls) {
     QTemporaryDir dir;
-    Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
-    auto configuration = std::make_shared<ReaderConfiguration>(QStringLiteral("engine"), false);
-    configuration->onLoadFadeInAnimationDuration = 0;
-    configuration->asyncRenderingRetries = 0;
-    configuration->enableTTS = false;
-    configuration->asyncRenderingTimeoutInterval = 60;
-    const auto files = ReadingSurface::chaptersBook(2);
-    auto reader = EPUBReader::make(
-        std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Closing.epub"), files.files()),
-        configuration, dir.filePath(QStringLiteral("book")));
+    const auto reader = twoChapterReader(dir, QStringLiteral("Closing.epub"));
     auto container = ReaderContainer::make(reader, enginePageViewMaker());
     auto window = std::make_unique<QWidget>();
     window->resize(360, 480);
