@@ -100,11 +100,12 @@ void PDFContentView::visiblePagesChanged() {
     completeRendering();
 }
 
-void PDFContentView::completeRendering() {
-    if (!m_renderComplete) {
-        return;
+std::optional<Platform::CheckedThrowingContinuation<void>> PDFContentView::takeRenderWait() {
+    auto continuation = std::exchange(m_renderComplete, std::nullopt);
+    if (!continuation) {
+        return std::nullopt;
     }
-    const auto continuation = *std::exchange(m_renderComplete, std::nullopt);
+    // The wait ends one way or the other: its fallbacks are no longer needed.
     if (m_fallBackCompletionTask) {
         m_fallBackCompletionTask->cancel();
         m_fallBackCompletionTask.reset();
@@ -112,22 +113,19 @@ void PDFContentView::completeRendering() {
     if (m_fallBackTask) {
         std::exchange(m_fallBackTask, std::nullopt)->cancel();
     }
-    continuation.resume();
+    return continuation;
+}
+
+void PDFContentView::completeRendering() {
+    if (const auto continuation = takeRenderWait()) {
+        continuation->resume();
+    }
 }
 
 void PDFContentView::cancelRendering() {
-    if (!m_renderComplete) {
-        return;
+    if (const auto continuation = takeRenderWait()) {
+        continuation->resumeThrowing(Platform::CancellationError());
     }
-    const auto continuation = *std::exchange(m_renderComplete, std::nullopt);
-    if (m_fallBackCompletionTask) {
-        m_fallBackCompletionTask->cancel();
-        m_fallBackCompletionTask.reset();
-    }
-    if (m_fallBackTask) {
-        std::exchange(m_fallBackTask, std::nullopt)->cancel();
-    }
-    continuation.resumeThrowing(Platform::CancellationError());
 }
 
 void PDFContentView::setAlpha(double alpha) {

@@ -64,6 +64,8 @@ public:
 private:
     Platform::Logger m_logger{QStringLiteral("ComicPDFSupport"), QStringLiteral("PDFContentView")};
     void paintEvent(QPaintEvent* event) override;
+    /// Takes the pending render wait, if any, and cancels its fallbacks.
+    std::optional<Platform::CheckedThrowingContinuation<void>> takeRenderWait();
 
     std::shared_ptr<PDFDocument> m_document;
     double m_alpha = 1;

@@ -1,4 +1,5 @@
 #include <zEREZed/Screens/FontsMenu.h>
+#include <zEREZed/Screens/MenuPanel.h>
 
 #include <zEREZed/ImageTinting.h>
 #include <zEREZed/ReaderFonts.h>
@@ -80,29 +81,16 @@ void FontsMenu::viewDidLoad() {
 
     Platform::setBackgroundColor(root, QColor(Qt::transparent));
     std::weak_ptr<FontsMenu> weak = std::static_pointer_cast<FontsMenu>(shared_from_this());
-    auto* tap = new Platform::UITapGestureRecognizer([weak](Platform::UIGestureRecognizer& gesture) {
-        const auto self = weak.lock();
-        if (!self || gesture.state() != Platform::UIGestureRecognizer::State::ended || !gesture.view()) {
-            return;
+    addMenuTap(root, [weak](QWidget* touched) {
+        if (const auto self = weak.lock()) {
+            self->tapGesture(touched);
         }
-        QWidget* touched = gesture.view()->childAt(gesture.location().toPoint());
-        self->tapGesture(touched ? touched : gesture.view());
     });
-    Platform::addGestureRecognizer(root, tap);
 
     const double panelHeight = this->panelHeight();
-    auto* panel = new QWidget(root);
+    auto* panel = addMenuPanel(root, QRectF(0, height - panelHeight, width, height),
+                               night ? m_config->nightModeMenuBackground : QColor(Qt::white));
     m_menuView = panel;
-    Platform::setFrame(panel, QRectF(0, height - panelHeight, width, height));
-    Platform::setBackgroundColor(panel, night ? m_config->nightModeMenuBackground : QColor(Qt::white));
-    Platform::CALayer& layer = Platform::layer(panel);
-    layer.setShadowColor(QColor(Qt::black));
-    layer.setShadowOffset(QSizeF(0, 0));
-    layer.setShadowOpacity(0.3f);
-    layer.setShadowRadius(6);
-    QPainterPath shadow;
-    shadow.addRect(QRectF(0, 0, width, height));
-    layer.setShadowPath(shadow);
 
     auto line = [&](double y) {
         auto* view = new QWidget(panel);

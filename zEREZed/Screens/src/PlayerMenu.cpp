@@ -1,5 +1,6 @@
 #include <zEREZed/Screens/PlayerMenu.h>
 #include <zEREZed/Screens/HADiscreteSlider.h>
+#include <zEREZed/Screens/MenuPanel.h>
 
 #include <zEREZed/AudioPlayer.h>
 #include <zEREZed/ImageTinting.h>
@@ -54,28 +55,15 @@ void PlayerMenu::viewDidLoad() {
     const bool night = m_reader->nightMode();
 
     Platform::setBackgroundColor(root, QColor(Qt::transparent));
-    auto* tap = new Platform::UITapGestureRecognizer([weak = weakSelf()](Platform::UIGestureRecognizer& gesture) {
-        const auto self = weak.lock();
-        if (!self || gesture.state() != Platform::UIGestureRecognizer::State::ended || !gesture.view()) {
-            return;
+    addMenuTap(root, [weak = weakSelf()](QWidget* touched) {
+        if (const auto self = weak.lock()) {
+            self->tapGesture(touched);
         }
-        QWidget* touched = gesture.view()->childAt(gesture.location().toPoint());
-        self->tapGesture(touched ? touched : gesture.view());
     });
-    Platform::addGestureRecognizer(root, tap);
 
-    auto* panel = new QWidget(root);
+    auto* panel = addMenuPanel(root, QRectF(0, height - 165, width, height),
+                               night ? m_config->nightModeNavBackground : m_config->daysModeNavBackground);
     m_menuView = panel;
-    Platform::setFrame(panel, QRectF(0, height - 165, width, height));
-    Platform::setBackgroundColor(panel, night ? m_config->nightModeNavBackground : m_config->daysModeNavBackground);
-    Platform::CALayer& layer = Platform::layer(panel);
-    layer.setShadowColor(QColor(Qt::black));
-    layer.setShadowOffset(QSizeF(0, 0));
-    layer.setShadowOpacity(0.3f);
-    layer.setShadowRadius(6);
-    QPainterPath shadow;
-    shadow.addRect(QRectF(0, 0, width, height));
-    layer.setShadowPath(shadow);
 
     // Transport row: 229 points wide, centred.
     const int prevX = (int(width) - 293) / 2 + 32;
