@@ -45,6 +45,8 @@ QString wrappedScript(const QString& script) {
         .arg(scriptLiteral(script));
 }
 
+Async<void> withoutValue(Async<QVariant> call) { co_await std::move(call); }
+
 } // namespace
 
 WebView::WebView(WebProfile& profile, QWidget* parent)
@@ -177,42 +179,49 @@ bool WebView::eventFilter(QObject* watched, QEvent* event) {
     return QWebEngineView::eventFilter(watched, event);
 }
 
-Async<bool> WebView::load(QUrl url) {
+// Each asynchronous member hands its work a weak pointer made at the call: an `Async` starts
+// only when awaited, by which time the view may have gone.
+
+Async<bool> WebView::load(QUrl url) { return loadIn(QPointer<WebView>(this), std::move(url)); }
+
+Async<bool> WebView::loadIn(QPointer<WebView> view, QUrl url) {
     co_await MainActor::shared().enter();
-    QPointer<WebView> self(this);
-    auto body = [self, url](CheckedThrowingContinuation<bool> continuation) {
-        if (!self) {
-            continuation.resumeThrowing(CancellationError());
-            return;
-        }
-        self->m_waiters->loads.push_back({detail::loadKey(url), continuation});
-        self->m_page->load(url);
+    if (!view) {
+        throw CancellationError(); // the view went before the call ran
+    }
+    auto body = [view, url](CheckedThrowingContinuation<bool> continuation) { // runs at once
+        view->m_waiters->loads.push_back({detail::loadKey(url), continuation});
+        view->m_page->load(url);
     };
     co_return co_await withCheckedThrowingContinuation<bool>("WebView::load()", body);
 }
 
 Async<bool> WebView::loadHtml(QString html, QUrl documentUrl) {
-    co_await MainActor::shared().enter();
-    if (!m_profile) {
-        throw CancellationError();
-    }
-    const quint64 previous = m_documentToken;
-    m_documentToken = m_profile->schemeHandler().setDocument(documentUrl, html.toUtf8());
-    if (previous != 0) {
-        m_profile->schemeHandler().removeDocument(previous);
-    }
-    co_return co_await load(documentUrl);
+    return loadHtmlIn(QPointer<WebView>(this), std::move(html), std::move(documentUrl));
 }
 
-Async<bool> WebView::nextLoadFinished() {
+Async<bool> WebView::loadHtmlIn(QPointer<WebView> view, QString html, QUrl documentUrl) {
     co_await MainActor::shared().enter();
-    QPointer<WebView> self(this);
-    auto body = [self](CheckedThrowingContinuation<bool> continuation) {
-        if (!self) {
-            continuation.resumeThrowing(CancellationError());
-            return;
-        }
-        self->m_waiters->loads.push_back({QString(), continuation});
+    if (!view || !view->m_profile) {
+        throw CancellationError();
+    }
+    const quint64 previous = view->m_documentToken;
+    view->m_documentToken = view->m_profile->schemeHandler().setDocument(documentUrl, html.toUtf8());
+    if (previous != 0) {
+        view->m_profile->schemeHandler().removeDocument(previous);
+    }
+    co_return co_await loadIn(view, documentUrl);
+}
+
+Async<bool> WebView::nextLoadFinished() { return nextLoadFinishedIn(QPointer<WebView>(this)); }
+
+Async<bool> WebView::nextLoadFinishedIn(QPointer<WebView> view) {
+    co_await MainActor::shared().enter();
+    if (!view) {
+        throw CancellationError();
+    }
+    auto body = [view](CheckedThrowingContinuation<bool> continuation) { // runs at once
+        view->m_waiters->loads.push_back({QString(), continuation});
     };
     co_return co_await withCheckedThrowingContinuation<bool>("WebView::nextLoadFinished()", body);
 }
@@ -285,35 +294,42 @@ QPointF WebView::scrollPosition() const { return m_page->scrollPosition(); }
 QSizeF WebView::contentSize() const { return m_page->contentsSize(); }
 
 Async<void> WebView::scrollTo(QPointF position) {
-    co_await evaluate(QStringLiteral("window.scrollTo(%1, %2)").arg(position.x()).arg(position.y()),
-                      World::application);
+    return withoutValue(evaluate(QStringLiteral("window.scrollTo(%1, %2)").arg(position.x()).arg(position.y()),
+                                 World::application));
 }
 
-Async<void> WebView::frameDrawn() {
+Async<void> WebView::frameDrawn() { return frameDrawnIn(QPointer<WebView>(this)); }
+
+Async<void> WebView::frameDrawnIn(QPointer<WebView> view) {
     co_await MainActor::shared().enter();
-    if (!isVisible()) {
+    if (!view) {
+        throw CancellationError();
+    }
+    if (!view->isVisible()) {
         throw std::logic_error("a web view that is not shown draws no frames");
     }
-    QPointer<WebView> self(this);
     const QString nonce = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    auto body = [self, nonce](CheckedThrowingContinuation<void> continuation) {
-        if (!self) {
-            continuation.resumeThrowing(CancellationError());
-            return;
-        }
-        self->m_waiters->frames.emplace(nonce, continuation);
-        self->m_page->runJavaScript(detail::frameScript(nonce), QWebEngineScript::ApplicationWorld);
+    auto body = [view, nonce](CheckedThrowingContinuation<void> continuation) { // runs at once
+        view->m_waiters->frames.emplace(nonce, continuation);
+        view->m_page->runJavaScript(detail::frameScript(nonce), QWebEngineScript::ApplicationWorld);
     };
     co_await withCheckedThrowingContinuation<void>("WebView::frameDrawn()", body);
 }
 
 Async<QImage> WebView::snapshot(QRectF rect, std::optional<double> width) {
+    return snapshotIn(QPointer<WebView>(this), rect, width);
+}
+
+Async<QImage> WebView::snapshotIn(QPointer<WebView> view, QRectF rect, std::optional<double> width) {
     // A drawn frame reaches the view's pixels a little after the page reports it: take the
     // pixels once two grabs, a drawn frame apart, agree.
     QImage image;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        co_await frameDrawn();
-        QImage grabbed = grab(rect.toAlignedRect()).toImage();
+        co_await frameDrawnIn(view);
+        if (!view) {
+            throw CancellationError(); // went between the frame and this turn
+        }
+        QImage grabbed = view->grab(rect.toAlignedRect()).toImage();
         const bool settled = !grabbed.isNull() && grabbed == image;
         image = std::move(grabbed);
         if (settled) {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -313,6 +314,92 @@ TEST_F(WebViewTest, scriptCallsPendingWhenTheViewGoesEndCancelledAndNoneLeaks) {
         co_return cancelled;
     };
     EXPECT_EQ(blockingWait(scenario(&m_view)), 3);
+    Platform::setContinuationMisuseReporter(previous);
+    EXPECT_TRUE(misuse.isEmpty()) << misuse.join(QLatin1Char('\n')).toStdString();
+}
+
+// Each asynchronous member, started on a view as a task; the task ends as the call does.
+struct ViewCall {
+    const char* name;
+    std::function<Platform::Task<void>(WebView&)> start;
+};
+
+template <class T>
+Platform::Async<void> endOf(Platform::Async<T> call) {
+    co_await std::move(call);
+}
+
+// The call is made here, while the view lives; the task runs it later.
+template <class T>
+Platform::Task<void> started(Platform::Async<T> call) {
+    return Platform::Task<void>::run([call = endOf(std::move(call))]() mutable { return std::move(call); });
+}
+
+std::vector<ViewCall> viewCalls() {
+    const QUrl picture = WebProfile::url(QStringLiteral("book"), QStringLiteral("OEBPS/images/red.png"));
+    const QUrl other = WebProfile::url(QStringLiteral("book"), QStringLiteral("OEBPS/other.xhtml"));
+    return {
+        {"load", [picture](WebView& view) { return started(view.load(picture)); }},
+        {"loadHtml", [other](WebView& view) { return started(view.loadHtml(QStringLiteral("<p>other</p>"), other)); }},
+        {"nextLoadFinished", [](WebView& view) { return started(view.nextLoadFinished()); }},
+        {"evaluate", [](WebView& view) { return started(view.evaluate(QStringLiteral("1 + 1"))); }},
+        {"scrollTo", [](WebView& view) { return started(view.scrollTo(QPointF(0, 10))); }},
+        {"frameDrawn", [](WebView& view) { return started(view.frameDrawn()); }},
+        {"snapshot", [](WebView& view) { return started(view.snapshot(QRectF(0, 0, 10, 10), 5.0)); }},
+    };
+}
+
+// Starts `call` on a view whose page is stuck in a script (so the engine answers nothing),
+// lets it run `turns` turns of the main actor, destroys the view and tells how the call ended.
+class GoneViewTest : public WebViewTest {
+protected:
+    QString endWhenTheViewGoes(const ViewCall& call, int turns) {
+        // A profile of its own: the stuck page's process serves no other view.
+        m_view.reset();
+        m_profile = std::make_unique<WebProfile>();
+        m_profile->addRoot(QStringLiteral("book"), m_root);
+        m_view = std::make_unique<WebView>(*m_profile);
+        m_view->showOffScreen(QSize(100, 100));
+        if (!loadPage(QStringLiteral("<div style=\"height:3000px\"></div>"))) {
+            return QStringLiteral("the page did not load");
+        }
+        auto scenario = [](std::unique_ptr<WebView>* view, ViewCall call, int turns) -> Platform::Async<QString> {
+            co_await Platform::MainActor::shared().enter();
+            auto stuck = started((*view)->evaluate(QStringLiteral("for (;;) {}")));
+            for (int turn = 0; turn < 2; ++turn) {
+                co_await Platform::yield();
+            }
+            auto pending = call.start(**view);
+            for (int turn = 0; turn < turns; ++turn) {
+                co_await Platform::yield();
+            }
+            view->reset();
+            QString ends;
+            for (auto* task : {&pending, &stuck}) {
+                try {
+                    co_await *task;
+                    ends += QStringLiteral("ended;");
+                } catch (const Platform::CancellationError&) {
+                    ends += QStringLiteral("cancelled;");
+                }
+            }
+            co_return ends;
+        };
+        return blockingWait(scenario(&m_view, call, turns));
+    }
+};
+
+// A call waiting on the engine, or made just before the view goes and run after, ends with
+// the cancellation error and touches nothing of the gone view.
+TEST_F(GoneViewTest, everyCallPendingOrAboutToRunWhenTheViewGoesEndsCancelled) {
+    QStringList misuse;
+    const auto previous = Platform::setContinuationMisuseReporter([&misuse](const QString& message) { misuse << message; });
+    for (const int turns : {0, 4}) {
+        for (const auto& call : viewCalls()) {
+            SCOPED_TRACE(std::string(call.name) + (turns == 0 ? " about to run" : " pending"));
+            EXPECT_EQ(endWhenTheViewGoes(call, turns), QStringLiteral("cancelled;cancelled;"));
+        }
+    }
     Platform::setContinuationMisuseReporter(previous);
     EXPECT_TRUE(misuse.isEmpty()) << misuse.join(QLatin1Char('\n')).toStdString();
 }

@@ -30,7 +30,8 @@ struct WebViewWaiters;
 /// Every member runs on the GUI thread; the asynchronous ones enter the main actor first and
 /// resume there. They never turn a nested event loop: each awaits the engine's own callback
 /// or signal. A view destroyed while something awaits it ends that wait with
-/// `Platform::CancellationError`.
+/// `Platform::CancellationError`; so does a call made on the view that runs only after the
+/// view went (an `Async` starts when awaited), and it touches nothing of the gone view.
 ///
 /// Navigation: every navigation of the page (and every window it asks for) goes through the
 /// policy, decided synchronously; the policy may start tasks for its side effects but must
@@ -96,8 +97,14 @@ signals:
     void tapped(QPointF position);
 
 private:
-    /// The call behind `evaluate`: holds the view weakly, as it may go before the call runs.
+    // The calls behind the asynchronous members: they hold the view weakly, as it may go
+    // before a call runs or while it waits.
+    static Async<bool> loadIn(QPointer<WebView> view, QUrl url);
+    static Async<bool> loadHtmlIn(QPointer<WebView> view, QString html, QUrl documentUrl);
+    static Async<bool> nextLoadFinishedIn(QPointer<WebView> view);
     static Async<QVariant> evaluateIn(QPointer<WebView> view, QString script, World world);
+    static Async<void> frameDrawnIn(QPointer<WebView> view);
+    static Async<QImage> snapshotIn(QPointer<WebView> view, QRectF rect, std::optional<double> width);
 
     friend class detail::WebPage;
     friend class detail::WindowCatcher;
