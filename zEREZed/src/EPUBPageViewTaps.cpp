@@ -47,7 +47,10 @@ Platform::Async<std::optional<double>> documentHeight(std::shared_ptr<PageWebVie
 
 } // namespace
 
-void EPUBPageView::webViewDidFail(const PageViewError& error) {
+void EPUBPageView::webViewDidFail(std::shared_ptr<PageWebView> webView, const PageViewError& error) {
+    if (!webView || webView != m_webView.lock()) {
+        return; // not the load this page waits for
+    }
     status = Status::failed;
     if (m_renderWait) {
         m_renderWait->fail(error);

@@ -271,9 +271,35 @@ TEST_F(PageViewOnScreenTest, framesLayoutsAndFailures) {
     });
     m_configuration->asyncRenderingRetries = 0;
     ASSERT_TRUE(eventually([&] { return m_views.size() == 2 && !m_views.back()->loads.isEmpty(); }));
-    m_page->webViewDidFail(PageViewError::renderDifFail());
+    m_page->webViewDidFail(m_views.back(), PageViewError::renderDifFail());
     blockingWait(setup);
     EXPECT_EQ(m_page->status.value(), Status::failed);
+}
+
+// Only the load the page waits for can fail it, as only that load can finish it.
+TEST_F(PageViewOnScreenTest, aFailureOfAnotherWebViewLeavesTheLoadGoingOn) {
+    m_configuration->asyncRenderingRetries = 0;
+    const auto replaced = view();
+    auto setup = Platform::Task<void>::on(Platform::MainActor::shared(), [page = m_page, resource = m_resource,
+                                                                         reader = m_reader] {
+        return page->setup(resource, 1, reader);
+    });
+    ASSERT_TRUE(eventually([&] { return m_views.size() == 2 && !m_views.back()->loads.isEmpty(); }));
+    const std::pair<const char*, std::shared_ptr<PageWebView>> others[] = {
+        {"the web view of the attempt before", replaced},
+        {"another page's web view", std::make_shared<FakePageWebView>()},
+        {"no web view", nullptr},
+    };
+    for (const auto& [name, other] : others) {
+        SCOPED_TRACE(name);
+        m_page->webViewDidFail(other, PageViewError::renderDifFail());
+        settle();
+        EXPECT_EQ(m_page->status.value(), Status::loading);
+        EXPECT_FALSE(setup.isFinished());
+    }
+    m_page->webViewDidFinish(view());
+    blockingWait(setup);
+    EXPECT_EQ(m_page->status.value(), Status::loaded);
 }
 
 } // namespace

@@ -83,8 +83,10 @@ public:
     Platform::Async<Platform::Image> takeSnapshot(QRectF rect, std::optional<double> width);
     /// The handling of a finished load of `webView` (reported by the web view).
     void webViewDidFinish(std::shared_ptr<PageWebView> webView);
-    /// A load that failed: the page has failed, and so has the render wait.
-    void webViewDidFail(const PageViewError& error);
+    /// A load of `webView` that failed: when it is the current web view, the page has failed,
+    /// and so has the render wait; the failure of any other web view (one an attempt gave up,
+    /// another page's) changes nothing.
+    void webViewDidFail(std::shared_ptr<PageWebView> webView, const PageViewError& error);
 
     // The view's frame and layout. Every change of frame to another rectangle, and every
     // layout pass, loads the page again (and so handles another finished load).
