@@ -111,13 +111,12 @@ void EngineWebView::loadHTMLString(const QString& html, const QString& resourceP
         return; // not a file of this book: nothing loads, and the render wait times out
     }
     m_documentUrl = Platform::Web::WebProfile::url(bookHost, relative);
-    auto load = [view = QPointer<Platform::Web::WebView>(m_view.data()), html, url = m_documentUrl]() -> Platform::Async<bool> {
-        if (!view) {
-            co_return false; // the web view went before its load started
-        }
-        co_return co_await view->loadHtml(html, url);
-    };
-    Platform::Task<bool>::on(Platform::MainActor::shared(), load);
+    if (!m_view) {
+        return; // the web view went: nothing loads
+    }
+    // A web view that goes before the task runs ends its load as cancelled.
+    Platform::Task<bool>::on(Platform::MainActor::shared(),
+                             [load = m_view->loadHtml(html, m_documentUrl)]() mutable { return std::move(load); });
 }
 
 void EngineWebView::stopLoading() {
@@ -128,12 +127,10 @@ void EngineWebView::stopLoading() {
 
 void EngineWebView::setContentOffset(QPointF offset, bool) {
     // The page scrolls at once; an animated scroll is shown the same way.
-    auto scroll = [view = QPointer<Platform::Web::WebView>(m_view.data()), offset]() -> Platform::Async<void> {
-        if (view) {
-            co_await view->scrollTo(offset);
-        }
-    };
-    Platform::Task<void>::on(Platform::MainActor::shared(), scroll);
+    if (m_view) {
+        Platform::Task<void>::on(Platform::MainActor::shared(),
+                                 [scroll = m_view->scrollTo(offset)]() mutable { return std::move(scroll); });
+    }
 }
 
 void EngineWebView::removeFromSuperview() {
