@@ -193,4 +193,7 @@ TEST(UINavigationController, ATopScreenMayAskForTheBarWhileTheNavigationMakesIts
     EXPECT_TRUE(showsViewOf(*navigation, *top));
     EXPECT_EQ(barTitle(*navigation), "Library");
     EXPECT_EQ(backgroundColor(top->bar), std::optional<QColor>(QColor(Qt::darkRed)));
+    UITest::showAsWindow(*navigation);
+    const QImage drawn = UITest::drawn(view, QStringLiteral("navigation-bar-styled-while-loading"));
+    EXPECT_EQ(drawn.pixelColor(4, 4), QColor(Qt::darkRed)) << "the bar on screen is the styled one";
 }
