@@ -33,23 +33,20 @@ void dropWaitingJobs() {
     }
 }
 
-QObject* jobReceiver() {
-    const std::lock_guard lock(receiverMutex);
-    if (!receiver) {
-        receiver = new QObject;
-        receiver->moveToThread(QCoreApplication::instance()->thread());
-        qAddPostRoutine(&dropWaitingJobs);
-    }
-    return receiver;
-}
-
 } // namespace
 
 void postToMainQueue(std::function<void()> job) {
     if (!QCoreApplication::instance() || QCoreApplication::closingDown()) {
         return; // the application has ended: nothing would run the job
     }
-    QMetaObject::invokeMethod(jobReceiver(), std::move(job), Qt::QueuedConnection);
+    // Posted under the lock, so that the receiver cannot be dropped in between.
+    const std::lock_guard lock(receiverMutex);
+    if (!receiver) {
+        receiver = new QObject;
+        receiver->moveToThread(QCoreApplication::instance()->thread());
+        qAddPostRoutine(&dropWaitingJobs);
+    }
+    QMetaObject::invokeMethod(receiver, std::move(job), Qt::QueuedConnection);
 }
 
 } // namespace Platform::detail
