@@ -208,14 +208,23 @@ void UICollectionView::scrollToItem(const IndexPath& path, UICollectionViewScrol
     if (!frame) {
         return;
     }
+    // An item at an edge keeps its section's inset beside it, and the offset stays inside the
+    // content (with its insets), as the platform keeps it: an item near an end goes only as
+    // far as the content lets it.
+    const UIEdgeInsets section = m_layout->insetForSection(path.section);
+    const UIEdgeInsets inset = contentInset();
+    const QSizeF content = m_layout->contentSize();
+    const auto within = [](double value, double low, double high) { return std::clamp(value, low, std::max(low, high)); };
+    const auto alongX = [&](double x) { return within(x, -inset.left, content.width() + inset.right - width()); };
+    const auto alongY = [&](double y) { return within(y, -inset.top, content.height() + inset.bottom - height()); };
     QPointF offset = contentOffset();
     switch (position) {
-    case UICollectionViewScrollPosition::top: offset.setY(frame->top()); break;
-    case UICollectionViewScrollPosition::bottom: offset.setY(frame->bottom() - height()); break;
-    case UICollectionViewScrollPosition::centeredVertically: offset.setY(frame->center().y() - height() / 2.0); break;
-    case UICollectionViewScrollPosition::left: offset.setX(frame->left()); break;
-    case UICollectionViewScrollPosition::right: offset.setX(frame->right() - width()); break;
-    case UICollectionViewScrollPosition::centeredHorizontally: offset.setX(frame->center().x() - width() / 2.0); break;
+    case UICollectionViewScrollPosition::top: offset.setY(alongY(frame->top() - section.top)); break;
+    case UICollectionViewScrollPosition::bottom: offset.setY(alongY(frame->bottom() + section.bottom - height())); break;
+    case UICollectionViewScrollPosition::centeredVertically: offset.setY(alongY(frame->center().y() - height() / 2.0)); break;
+    case UICollectionViewScrollPosition::left: offset.setX(alongX(frame->left() - section.left)); break;
+    case UICollectionViewScrollPosition::right: offset.setX(alongX(frame->right() + section.right - width())); break;
+    case UICollectionViewScrollPosition::centeredHorizontally: offset.setX(alongX(frame->center().x() - width() / 2.0)); break;
     case UICollectionViewScrollPosition::none: break;
     }
     setContentOffset(offset, animated);

@@ -14,6 +14,11 @@ std::optional<QRectF> UICollectionViewLayout::frameForItem(const IndexPath& path
     return it->frame;
 }
 
+UIEdgeInsets UICollectionViewLayout::insetForSection(int section) const {
+    return section >= 0 && std::size_t(section) < m_sectionInsets.size() ? m_sectionInsets[std::size_t(section)]
+                                                                          : UIEdgeInsets{};
+}
+
 std::vector<IndexPath> UICollectionViewLayout::itemsIn(const QRectF& rect) const {
     std::vector<IndexPath> paths;
     for (const Item& item : m_items) {
@@ -46,6 +51,7 @@ std::vector<std::pair<QString, int>> UICollectionViewLayout::supplementaryViewsI
 void UICollectionViewFlowLayout::prepare(UICollectionView& collectionView) {
     m_items.clear();
     m_supplementary.clear();
+    m_sectionInsets.clear();
     const bool vertical = scrollDirection == ScrollDirection::vertical;
     const auto flowDelegate = std::dynamic_pointer_cast<UICollectionViewDelegateFlowLayout>(collectionView.delegate());
     // Along: the scrolling direction; across: the other one, whose extent lines wrap at.
@@ -56,6 +62,7 @@ void UICollectionViewFlowLayout::prepare(UICollectionView& collectionView) {
         if (flowDelegate) {
             inset = flowDelegate->insetForSection(collectionView, *this, section).value_or(inset);
         }
+        m_sectionInsets.push_back(inset);
         QSizeF header = headerReferenceSize;
         if (flowDelegate) {
             header = flowDelegate->referenceSizeForHeader(collectionView, *this, section).value_or(header);

@@ -186,8 +186,13 @@ std::unique_ptr<QWidget> UINavigationController::loadView() {
     layout->addWidget(m_navigationBar);
     layout->addWidget(m_content, 1);
     m_shownView = nullptr;
-    showTopView();
+    refreshNavigationBar();
     return root;
+}
+
+void UINavigationController::didLoadView() {
+    // Only now: the top screen's `viewDidLoad` may ask for this controller's view or bar.
+    showTopView();
 }
 
 void UINavigationController::showTopView() {

@@ -196,8 +196,10 @@ void UITableView::closeSwipeActions(bool animated) {
 }
 
 void UITableView::mousePressEvent(QMouseEvent* event) {
-    if (m_swipe && event->button() == Qt::LeftButton) {
-        // A tap beside the open row's actions closes it and does nothing else.
+    m_pressClosedSwipe = m_swipe && event->button() == Qt::LeftButton;
+    if (m_pressClosedSwipe) {
+        // A tap beside the open row's actions closes it and does nothing else: it selects
+        // no row either (`handleTap`).
         closeSwipeActions(true);
         event->accept();
         return;
@@ -205,6 +207,13 @@ void UITableView::mousePressEvent(QMouseEvent* event) {
     m_pressAt = event->button() == Qt::LeftButton ? std::optional<QPointF>(event->position()) : std::nullopt;
     m_swiping = false;
     UICollectionView::mousePressEvent(event);
+}
+
+void UITableView::handleTap(UIGestureRecognizer& recognizer) {
+    if (m_pressClosedSwipe) {
+        return;
+    }
+    UICollectionView::handleTap(recognizer);
 }
 
 void UITableView::mouseMoveEvent(QMouseEvent* event) {

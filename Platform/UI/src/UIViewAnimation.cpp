@@ -1,6 +1,7 @@
 #include <Platform/UI/UIViewAnimation.h>
 
 #include "AnimationCapture.h"
+#include "MainQueue.h"
 
 #include <Platform/Concurrency/Continuation.h>
 #include <Platform/Concurrency/Timer.h>
@@ -55,7 +56,7 @@ void postCompletion(std::function<void(bool)> completion, bool finished) {
     if (!completion) {
         return;
     }
-    QTimer::singleShot(0, qApp, [completion = std::move(completion), finished] { completion(finished); });
+    detail::postToMainQueue([completion = std::move(completion), finished] { completion(finished); });
 }
 
 std::function<double(double)> curveOf(UIViewAnimationOptions options) {

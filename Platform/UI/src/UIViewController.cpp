@@ -40,6 +40,7 @@ QWidget* UIViewController::view() {
     d->view.reset(std::move(made));
     d->events = new detail::ViewEvents(view, this);
     viewDidLoad();
+    didLoadView();
     return view;
 }
 

@@ -149,3 +149,56 @@ TEST(CollectionView, AMirroredViewRunsItsItemsFromTheRight) {
     mouse(&view, QEvent::MouseButtonRelease, QPointF(50, 50));
     EXPECT_EQ(grid->selected, (std::vector<IndexPath>{{0, 3}})) << "the item shown under the click";
 }
+
+TEST(CollectionView, ScrollingToAnItemKeepsItsSectionInsetAndStaysInsideTheContent) {
+    using P = UICollectionViewScrollPosition;
+    using D = UICollectionViewFlowLayout::ScrollDirection;
+    struct Case {
+        D direction;
+        UIEdgeInsets contentInset;
+        P position;
+        int item;
+        QPointF offset;
+    };
+    // Horizontal: a 100 × 40 strip of six 40-point items 10 apart, section inset 15 at either
+    // end: items at x = 15 + 50n, content 320 wide. Vertical: ten 44-point rows in a view 132
+    // high, section inset 10 above and below: rows at y = 10 + 44n, content 460 high.
+    const std::vector<Case> cases = {
+        {D::horizontal, {}, P::left, 2, {100, 0}},
+        {D::horizontal, {}, P::left, 0, {0, 0}},
+        {D::horizontal, {}, P::left, 5, {220, 0}}, // 250 would show past the end
+        {D::horizontal, {}, P::right, 3, {120, 0}},
+        {D::horizontal, {}, P::right, 0, {0, 0}},
+        {D::horizontal, {}, P::centeredHorizontally, 2, {85, 0}},
+        {D::horizontal, {}, P::centeredHorizontally, 5, {220, 0}},
+        {D::horizontal, UIEdgeInsets{0, 20, 0, 20}, P::centeredHorizontally, 0, {-15, 0}},
+        {D::horizontal, UIEdgeInsets{0, 20, 0, 20}, P::right, 5, {220, 0}},
+        {D::horizontal, UIEdgeInsets{0, 20, 0, 20}, P::centeredHorizontally, 5, {235, 0}},
+        {D::horizontal, {}, P::none, 5, {0, 0}},
+        {D::vertical, {}, P::top, 3, {0, 132}},
+        {D::vertical, {}, P::top, 9, {0, 328}},
+        {D::vertical, {}, P::bottom, 0, {0, 0}},
+        {D::vertical, {}, P::bottom, 5, {0, 152}},
+        {D::vertical, {}, P::centeredVertically, 5, {0, 186}},
+        {D::vertical, {}, P::centeredVertically, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const bool horizontal = c.direction == D::horizontal;
+        auto layout = std::make_shared<UICollectionViewFlowLayout>();
+        layout->scrollDirection = c.direction;
+        layout->itemSize = horizontal ? QSizeF(40, 40) : QSizeF(100, 44);
+        layout->minimumLineSpacing = horizontal ? 10 : 0;
+        layout->sectionInset = horizontal ? UIEdgeInsets{0, 15, 0, 15} : UIEdgeInsets{10, 0, 10, 0};
+        auto grid = std::make_shared<Grid>();
+        grid->counts = {horizontal ? 6 : 10};
+        UICollectionView view(layout);
+        view.resize(horizontal ? QSize(100, 40) : QSize(100, 132));
+        view.registerCell<UICollectionViewCell>("cell");
+        view.setDataSource(grid);
+        view.setContentInset(c.contentInset);
+        view.scrollToItem({0, c.item}, c.position, false);
+        EXPECT_EQ(view.contentOffset(), c.offset)
+            << (horizontal ? "horizontal" : "vertical") << " position " << int(c.position) << " item " << c.item
+            << ": got " << view.contentOffset().x() << ", " << view.contentOffset().y();
+    }
+}

@@ -1,9 +1,11 @@
 #include "UITestSupport.h"
 
 #include <Platform/UI/UINavigationController.h>
+#include <Platform/UI/UIView.h>
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -161,4 +163,37 @@ TEST(UINavigationController, RightButtonsRunFromTheEdgeInwards) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(fonts->view()->width(), 70);
     EXPECT_NE(share->view()->width(), 70);
+}
+
+TEST(UINavigationController, ATopScreenMayAskForTheBarWhileTheNavigationMakesItsView) {
+    // The top screen's view is made while its navigation controller makes its own; a screen
+    // that styles the bar from its `viewDidLoad` gets the bar of that one view.
+    struct StylesTheBar : Probe {
+        QPointer<QWidget> bar;
+        bool navigationLoaded = false;
+        void viewDidLoad() override {
+            Probe::viewDidLoad();
+            const auto navigation = navigationController();
+            navigationLoaded = navigation->isViewLoaded();
+            bar = navigation->navigationBar();
+            UINavigationBarAppearance appearance;
+            appearance.backgroundColor = QColor(Qt::darkRed);
+            navigation->setStandardAppearance(appearance);
+        }
+    };
+    auto top = std::make_shared<StylesTheBar>();
+    top->setTitle("Library");
+    auto navigation = UINavigationController::withRoot(top);
+    QWidget* view = navigation->view();
+    EXPECT_EQ(top->loads, 1);
+    EXPECT_TRUE(top->navigationLoaded);
+    ASSERT_TRUE(top->bar);
+    EXPECT_EQ(top->bar, navigation->navigationBar());
+    EXPECT_TRUE(view->isAncestorOf(top->bar));
+    EXPECT_TRUE(showsViewOf(*navigation, *top));
+    EXPECT_EQ(barTitle(*navigation), "Library");
+    EXPECT_EQ(backgroundColor(top->bar), std::optional<QColor>(QColor(Qt::darkRed)));
+    UITest::showAsWindow(*navigation);
+    const QImage drawn = UITest::drawn(view, QStringLiteral("navigation-bar-styled-while-loading"));
+    EXPECT_EQ(drawn.pixelColor(4, 4), QColor(Qt::darkRed)) << "the bar on screen is the styled one";
 }

@@ -157,3 +157,30 @@ TEST(SwipeActions, AnActionThatDeletesItsRowLeavesTheOtherRowsInPlace) {
         EXPECT_EQ(t.view.cellForItem(path)->geometry(), QRect(0, 44 * path.item, 320, 44)) << path.item;
     }
 }
+
+TEST(SwipeActions, TheTapThatClosesAnOpenRowSelectsNothing) {
+    struct Selections : Rows {
+        std::vector<IndexPath> selected;
+        void didSelectItem(UICollectionView&, const IndexPath& path) override { selected.push_back(path); }
+    };
+    Table t;
+    auto rows = std::make_shared<Selections>();
+    t.view.setDelegate(rows);
+    t.view.setDataSource(rows);
+    const auto tap = [&](QPointF at) {
+        mouse(&t.view, QEvent::MouseButtonPress, at);
+        mouse(&t.view, QEvent::MouseButtonRelease, at);
+        t.settle();
+    };
+    for (const QPointF beside : {QPointF(100, 110), QPointF(60, 66)}) { // another row, the open row
+        drag(&t.view, QPointF(300, 66), QPointF(180, 66));
+        t.settle();
+        ASSERT_EQ(t.view.swipedRow(), (IndexPath{0, 1}));
+        tap(beside);
+        EXPECT_FALSE(t.view.swipedRow());
+        EXPECT_TRUE(rows->selected.empty()) << beside.y();
+        EXPECT_TRUE(t.view.indexPathsForSelectedItems().empty()) << beside.y();
+    }
+    tap(QPointF(100, 110)); // with no row open, a tap selects as before
+    EXPECT_EQ(rows->selected, std::vector<IndexPath>{(IndexPath{0, 2})});
+}

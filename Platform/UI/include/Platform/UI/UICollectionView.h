@@ -169,12 +169,13 @@ public:
 
 protected:
     void layoutContent() override;
+    /// A tap on the list: selects (or deselects) the item under it and tells the delegate.
+    virtual void handleTap(UIGestureRecognizer& recognizer);
 
 private:
     void recycle(UICollectionViewCell* cell);
     void applyUpdates(std::vector<IndexPath> deleted, std::vector<IndexPath> inserted, std::function<void(bool)> completion);
     void layoutSupplementaryViews();
-    void handleTap(UIGestureRecognizer& recognizer);
     void refreshCounts();
 
     std::shared_ptr<UICollectionViewLayout> m_layout;

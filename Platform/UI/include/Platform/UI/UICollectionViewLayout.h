@@ -35,6 +35,8 @@ public:
     std::optional<QRectF> frameForItem(const IndexPath& path) const;
     /// The items whose frames intersect `rect`, in index order.
     std::vector<IndexPath> itemsIn(const QRectF& rect) const;
+    /// The inset around a section's items (zero for layouts without insets).
+    UIEdgeInsets insetForSection(int section) const;
     /// The frame of a section's supplementary view of `kind` (a header), none without one.
     std::optional<QRectF> frameForSupplementaryView(const QString& kind, int section) const;
     /// The supplementary views (kind, section) whose frames intersect `rect`.
@@ -53,6 +55,7 @@ protected:
         QRectF frame;
     };
     std::vector<Supplementary> m_supplementary;
+    std::vector<UIEdgeInsets> m_sectionInsets; // by section, where the layout has them
     QSizeF m_contentSize;
 
 private:

@@ -77,6 +77,7 @@ protected:
 private:
     friend class UIViewController;
 
+    void didLoadView() override;
     void validateEntry(const std::shared_ptr<UIViewController>& viewController) const;
     void showTopView();
     void refreshNavigationBar();

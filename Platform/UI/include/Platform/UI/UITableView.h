@@ -80,6 +80,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void layoutContent() override;
+    void handleTap(UIGestureRecognizer& recognizer) override;
 
 private:
     struct Swipe;
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<Swipe> m_swipe;
     std::optional<QPointF> m_pressAt;
     bool m_swiping = false;
+    bool m_pressClosedSwipe = false; // the tap that closes an open row does nothing else
 };
 
 } // namespace Platform

@@ -156,6 +156,10 @@ private:
     friend class UINavigationController;
     struct Private;
 
+    /// Runs after `viewDidLoad`, once the root view is this controller's: containers put
+    /// their children's views in here, so that a child asking for its container's view while
+    /// its own is made gets this one.
+    virtual void didLoadView() {}
     UIViewController* presentationContext() const;
     UIModalPresentationStyle effectivePresentationStyle(UIViewController& context);
     void showPresented(UIViewController& context, UIModalPresentationStyle style);
