@@ -3,7 +3,11 @@
 
 #include <ComicPageGeneration/PDFPageImageGenerator.h>
 
+#include <QDir>
+#include <QPainter>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 using namespace ComicPageGeneration;
 using namespace ComicPageGeneration::Testing;
@@ -18,7 +22,84 @@ QString writePDF(const QTemporaryDir& folder, const QString& name, const QList<T
     return path;
 }
 
+// The test page as it should look: the crop box red, the green square of a fifth of its
+// width at its lower-left corner, wherever the rotation takes that corner (`corner`, in
+// fractions of the picture); pixels along the square's edges may blend.
+QImage expectedPage(QSize size, double side, QPointF corner) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QPainter painter(&image);
+    painter.fillRect(QRectF(corner.x() * (size.width() - side), corner.y() * (size.height() - side), side, side),
+                     Qt::green);
+    return image;
+}
+
+// The pixels that differ from the expected picture by more than `tolerance` in a channel,
+// not counting those within `band` pixels of a colour edge of the expected picture.
+int differingPixels(const QImage& drawn, const QImage& expected, int tolerance, int band) {
+    const QImage actual = drawn.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb want = expected.pixel(x, y);
+            bool nearEdge = false;
+            for (int dy = -band; dy <= band && !nearEdge; ++dy) {
+                for (int dx = -band; dx <= band && !nearEdge; ++dx) {
+                    const QPoint other(x + dx, y + dy);
+                    nearEdge = expected.rect().contains(other) && expected.pixel(other) != want;
+                }
+            }
+            const QRgb got = actual.pixel(x, y);
+            if (!nearEdge && (std::abs(qRed(got) - qRed(want)) > tolerance ||
+                              std::abs(qGreen(got) - qGreen(want)) > tolerance ||
+                              std::abs(qBlue(got) - qBlue(want)) > tolerance)) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
 } // namespace
+
+TEST(PDFPageImageGenerator, DrawsTheFirstPageAsItsRotationShowsItAtBothSizes) {
+    QTemporaryDir folder;
+    const QRectF media(0, 0, 400, 500);
+    const QRectF crop(50, 50, 200, 300); // the green square: 40 points
+    struct Case {
+        int rotate;
+        QSize fullPixels;
+        QPointF corner;
+    };
+    // A quarter turn clockwise takes the lower-left corner to the upper left, and so on.
+    const QList<Case> cases = {
+        {0, QSize(200, 300), QPointF(0, 1)},
+        {90, QSize(300, 200), QPointF(0, 0)},
+        {180, QSize(200, 300), QPointF(1, 0)},
+        {270, QSize(300, 200), QPointF(1, 1)},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.rotate);
+        // A blue second page: the cover is the first page.
+        const auto generator = generatorFor(writePDF(folder, QStringLiteral("turned-%1.pdf").arg(testCase.rotate),
+                                                     {{media, crop, testCase.rotate}, {media, std::nullopt, 0}}));
+        const ImageResultPtr full = Platform::blockingWait(generator->loadComicCover(true));
+        ASSERT_EQ(full->image().pixelSize(), testCase.fullPixels);
+        // The full page went through the JPEG round trip: near, not exact.
+        EXPECT_EQ(differingPixels(full->image().image(), expectedPage(testCase.fullPixels, 40, testCase.corner), 6, 2),
+                  0);
+
+        // A thumbnail is drawn at half the size and answered as drawn: within a level.
+        const QSize fitting = testCase.fullPixels / 2;
+        const ImageResultPtr small = Platform::blockingWait(generator->loadComicThumbnailCover(fitting));
+        ASSERT_EQ(small->image().pixelSize(), fitting);
+        const QImage expected = expectedPage(fitting, 20, testCase.corner);
+        EXPECT_EQ(differingPixels(small->image().image(), expected, 1, 1), 0);
+        if (testCase.rotate == 90) {
+            small->image().image().save(QDir::temp().filePath(QStringLiteral("pdf-cover-turned.png")));
+        }
+    }
+}
 
 TEST(PDFPageImageGenerator, RendersTheRotatedCropBoxAtItsSizeInPoints) {
     QTemporaryDir folder;
