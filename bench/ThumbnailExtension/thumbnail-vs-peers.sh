@@ -10,7 +10,8 @@
 # - Fixed cost: a 64 × 64 PNG against `gdk-pixbuf-thumbnailer` (target: at most 1.5×), and
 #   the host with no arguments (usage only).
 # - Covers: the 12-page corpus comics and 200-page comics of 2500 × 3800 JPEG pages (CBZ, CB7,
-#   CBR) and a 100-page PDF against `evince-thumbnailer` (target: at most 0.5×); the 200-page
+#   CBR) and two 100-page PDFs (drawn A4 pages; the 2500 × 3800 JPEG on every page, as a
+#   scanned comic has it) against `evince-thumbnailer` (target: at most 0.5×); the 200-page
 #   CBZ also against `unzip -p` of its first page piped into `djpeg -scale 1/8` (target: at
 #   most 2×).
 # - Peak memory of one run on 20 and on 200 pages (target: flat in the page count).
@@ -74,6 +75,7 @@ for i in $(seq -w 1 20); do ln "$work/page.jpg" "$work/pages20/page-$i.jpg"; don
 (cd "$work/pages" && 7z a -bd -mx=1 "$work/comic.cb7" ./*.jpg > /dev/null)
 "$fixtures" rar "$work/comic.cbr" "$work/page.jpg" 200
 "$fixtures" pdf "$work/book.pdf" 100
+"$fixtures" pdf "$work/scan.pdf" 100 "$work/page.jpg"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -112,7 +114,7 @@ printf '\n%-28s %12s %12s %8s\n' case "ours (ms)" "theirs (ms)" ratio
 compare "usage / gdk png" "$ours" "gdk-pixbuf-thumbnailer -s 64 $work/small.png $work/gdk.png"
 compare "png 64 / gdk" "$ours -s 64 $work/small.png $work/out.png" "gdk-pixbuf-thumbnailer -s 64 $work/small.png $work/gdk.png"
 for file in "$corpus/haruko.cbz" "$corpus/haruko.cb7" "$corpus/haruko.cbr" \
-            "$work/comic.cbz" "$work/comic.cb7" "$work/comic.cbr" "$work/book.pdf"; do
+            "$work/comic.cbz" "$work/comic.cb7" "$work/comic.cbr" "$work/book.pdf" "$work/scan.pdf"; do
   [ -f "$file" ] || { echo "missing: $file"; continue; }
   label="$(basename "$file")"
   case "$file" in "$work"/*) label="generated/$label" ;; *) label="corpus/$label" ;; esac

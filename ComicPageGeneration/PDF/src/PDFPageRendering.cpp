@@ -52,8 +52,8 @@ QImage drawnBitmap(const PDFFile& file, int index, QSizeF rotatedBoxSize, QSize 
             return QImage();
         }
         poppler::page_renderer renderer;
-        renderer.set_render_hints(poppler::page_renderer::antialiasing | poppler::page_renderer::text_antialiasing |
-                                  poppler::page_renderer::text_hinting);
+        // Smooth edges and text, unhinted: hinting thickens small text in a reduced page.
+        renderer.set_render_hints(poppler::page_renderer::antialiasing | poppler::page_renderer::text_antialiasing);
         renderer.set_image_format(poppler::image::format_argb32);
         renderer.set_paper_color(0xffffffff);
         const double xResolution = 72.0 * pixelSize.width() / rotatedBoxSize.width();
