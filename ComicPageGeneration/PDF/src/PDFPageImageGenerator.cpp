@@ -98,12 +98,13 @@ std::shared_ptr<PDFPageImageGenerator> PDFPageImageGenerator::with(const CoreFil
 
 PDFPageImageGenerator::PDFPageImageGenerator(std::shared_ptr<const detail::PDFFile> document)
     : m_logger(QStringLiteral("ComicPageGeneration/PDFPageImageGenerator.cpp"), QStringLiteral("PDFPageImageGenerator"))
-    , m_document(std::move(document)) {}
+    , m_document(std::move(document))
+    , m_numberOfPages(m_document->use([](const poppler::document& pdf) { return qint64(pdf.pages()); })) {}
 
 PDFPageImageGenerator::~PDFPageImageGenerator() = default;
 
 qint64 PDFPageImageGenerator::numberOfPages() const {
-    return m_document->use([](const poppler::document& document) { return qint64(document.pages()); });
+    return m_numberOfPages;
 }
 
 QSizeF PDFPageImageGenerator::renderSize(QSizeF boxSize, quint64 physicalMemory) {

@@ -106,6 +106,9 @@ private:
 
     Fundrel::Logger m_logger;
     std::shared_ptr<const detail::PDFFile> m_document;
+    /// Read when opened: a count asked for on the main actor never waits for a render
+    /// holding the document (a read-only document's count does not change).
+    qint64 m_numberOfPages;
     /// The storage of the page load started last, and its page index; main actor only.
     std::shared_ptr<PageTaskStorage> m_previousTask;
     qint64 m_previousIndex = -1;
