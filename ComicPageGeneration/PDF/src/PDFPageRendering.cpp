@@ -43,8 +43,8 @@ bool isDrawableSide(double pixels) {
     return std::isfinite(pixels) && pixels >= 1 && pixels <= maximumPageBitmapSide;
 }
 
-// Draws the page's crop box, as its rotation shows it, stretched over `pixelSize`: the
-// bitmap poppler draws on white, or a null image.
+// Draws the page's crop box, as its rotation shows it, stretched over `pixelSize`: an opaque
+// bitmap of exactly that size, or a null image.
 QImage drawnBitmap(const PDFFile& file, int index, QSizeF rotatedBoxSize, QSize pixelSize) {
     return file.use([&](poppler::document& document) {
         const std::unique_ptr<poppler::page> page(document.create_page(index));
@@ -63,10 +63,19 @@ QImage drawnBitmap(const PDFFile& file, int index, QSizeF rotatedBoxSize, QSize 
         if (!bitmap.is_valid()) {
             return QImage();
         }
-        // Copied out of poppler's buffer, which goes with `bitmap`.
-        return QImage(reinterpret_cast<const uchar*>(bitmap.const_data()), bitmap.width(), bitmap.height(),
-                      bitmap.bytes_per_row(), QImage::Format_ARGB32)
-            .copy();
+        // Copied out of poppler's buffer, which goes with `bitmap`. Drawn on opaque paper, so
+        // dropping the alpha channel changes no pixel.
+        QImage drawn = QImage(reinterpret_cast<const uchar*>(bitmap.const_data()), bitmap.width(), bitmap.height(),
+                              bitmap.bytes_per_row(), QImage::Format_ARGB32)
+                           .convertToFormat(QImage::Format_RGB32);
+        if (drawn.size() != pixelSize) {
+            // Poppler rounds the page to whole pixels itself; the bitmap keeps the size asked for.
+            QImage canvas(pixelSize, QImage::Format_RGB32);
+            canvas.fill(Qt::white);
+            QPainter(&canvas).drawImage(QPoint(0, 0), drawn);
+            return canvas;
+        }
+        return drawn;
     });
 }
 
@@ -85,15 +94,9 @@ std::optional<Platform::Image> drawPage(const PDFFile& file, int index, QSizeF r
     if (reduced) {
         pixelSize = QSize(int(std::ceil(width * reduction)), int(std::ceil(height * reduction)));
     }
-    const QImage page = drawnBitmap(file, index, rotatedBoxSize, pixelSize);
-    if (page.isNull()) {
+    QImage canvas = drawnBitmap(file, index, rotatedBoxSize, pixelSize);
+    if (canvas.isNull()) {
         return std::nullopt;
-    }
-    QImage canvas(pixelSize, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    {
-        QPainter painter(&canvas);
-        painter.drawImage(QPoint(0, 0), page);
     }
     if (reduced) {
         // A thumbnail's small bitmap is answered as drawn: the JPEG round trip would not
