@@ -3,7 +3,12 @@
 
 #include <ComicPageGeneration/PDFPageImageGenerator.h>
 
+#include <Platform/Concurrency/Cancellation.h>
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Task.h>
+
 #include <QDir>
+#include <QMap>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -98,6 +103,43 @@ TEST(PDFPageImageGenerator, DrawsTheFirstPageAsItsRotationShowsItAtBothSizes) {
         if (testCase.rotate == 90) {
             small->image().image().save(QDir::temp().filePath(QStringLiteral("pdf-cover-turned.png")));
         }
+    }
+}
+
+TEST(PDFPageImageGenerator, LoadsAskedForTogetherEachDrawTheirOwnPage) {
+    QTemporaryDir folder;
+    const QRectF media(0, 0, 400, 500);
+    const QRectF crop(50, 50, 200, 300);
+    // Red where the crop box is drawn, blue where the whole media box is.
+    const auto generator = generatorFor(writePDF(folder, QStringLiteral("three.pdf"),
+                                                 {{media, crop, 0}, {media, std::nullopt, 0}, {media, crop, 90}}));
+    // Started on the main actor, the loads queue in the order asked for (a load that waits
+    // behind another and is cancelled cancels that one too).
+    const auto load = [generator](qint64 index) {
+        return Platform::Task<ImageResultPtr>::on(Platform::MainActor::shared(),
+                                                  [generator, index] { return generator->loadComicPage(index, true); });
+    };
+    // A cancelled load ends as cancelled and leaves the document to the next ones.
+    const auto cancelled = load(1);
+    cancelled.cancel();
+    const QList<std::pair<qint64, Platform::Task<ImageResultPtr>>> loads = {{2, load(2)}, {0, load(0)}, {1, load(1)}};
+    EXPECT_THROW(Platform::blockingWait(cancelled), Platform::CancellationError);
+
+    struct Expected {
+        QSize pixels;
+        QColor centre;
+    };
+    const QMap<qint64, Expected> expected = {
+        {0, {QSize(200, 300), Qt::red}}, {1, {QSize(400, 500), Qt::blue}}, {2, {QSize(300, 200), Qt::red}}};
+    for (const auto& [index, task] : loads) {
+        SCOPED_TRACE(index);
+        const QImage page = Platform::blockingWait(task)->image().image();
+        ASSERT_EQ(page.size(), expected[index].pixels);
+        const QColor centre = page.pixelColor(page.width() / 2, page.height() / 2);
+        const QColor want = expected[index].centre;
+        EXPECT_LE(std::abs(centre.red() - want.red()) + std::abs(centre.green() - want.green()) +
+                      std::abs(centre.blue() - want.blue()),
+                  12);
     }
 }
 
