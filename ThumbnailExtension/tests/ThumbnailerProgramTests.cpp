@@ -233,5 +233,10 @@ TEST(VisperoThumbnailer, LoadsOnlyTheLibrariesTheFileNeeds) {
                                "libheif", "libjxl", "libarchive", "imageformats"}) {
         EXPECT_FALSE(archive.contains(QString::fromLatin1(unused))) << unused;
     }
-    EXPECT_TRUE(librariesLoadedFor(book).contains(QStringLiteral("libQt6Pdf")));
+    // A PDF is read and drawn by poppler alone: no second PDF library, nor the network module.
+    const QString pdf = librariesLoadedFor(book);
+    EXPECT_TRUE(pdf.contains(QStringLiteral("libpoppler")));
+    for (const char* unused : {"libQt6Pdf", "libQt6Network", "libQt6Widgets"}) {
+        EXPECT_FALSE(pdf.contains(QString::fromLatin1(unused))) << unused;
+    }
 }

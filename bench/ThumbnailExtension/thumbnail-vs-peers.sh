@@ -10,7 +10,8 @@
 # - Fixed cost: a 64 × 64 PNG against `gdk-pixbuf-thumbnailer` (target: at most 1.5×), and
 #   the host with no arguments (usage only).
 # - Covers: the 12-page corpus comics and 200-page comics of 2500 × 3800 JPEG pages (CBZ, CB7,
-#   CBR) and a 100-page PDF against `evince-thumbnailer` (target: at most 0.5×); the 200-page
+#   CBR) and two 100-page PDFs (drawn A4 pages; the 2500 × 3800 JPEG on every page, as a
+#   scanned comic has it) against `evince-thumbnailer` (target: at most 0.5×); the 200-page
 #   CBZ also against `unzip -p` of its first page piped into `djpeg -scale 1/8` (target: at
 #   most 2×).
 # - Peak memory of one run on 20 and on 200 pages (target: flat in the page count).
@@ -18,10 +19,11 @@
 #   corpus books (../shared/corpus/epub/) and a generated 300-page comic EPUB of 2500 × 3800
 #   JPEG pages (its cover declared: the first page), with a 30-page one to show that our peak
 #   memory does not grow with the page count.
-# - Bounds: a FIFO, a link to /dev/zero, PDFs whose page tree loops, a ZIP whose 1 GiB page
-#   deflates to 1 MB and one that declares 2 GiB, a RAR 5 header declaring a 1 GiB name and a
-#   7z header declaring 10^8 folders and streams: each must end within 10 s and 1 GiB with
-#   exactly one line on standard error.
+# - Bounds: a FIFO, a link to /dev/zero, PDFs whose page tree loops, a PDF page whose image
+#   declares 200,000 × 200,000 pixels, a ZIP whose 1 GiB page deflates to 1 MB and one that
+#   declares 2 GiB, a RAR 5 header declaring a 1 GiB name and a 7z header declaring 10^8
+#   folders and streams: each must end within 10 s and 1 GiB with exactly one line on
+#   standard error.
 #
 # Every comparison runs ROUNDS (default 5) rounds of hyperfine, each timing both programs RUNS
 # (default 5) times; the rounds alternate the order, so that a change of the machine's load
@@ -74,6 +76,7 @@ for i in $(seq -w 1 20); do ln "$work/page.jpg" "$work/pages20/page-$i.jpg"; don
 (cd "$work/pages" && 7z a -bd -mx=1 "$work/comic.cb7" ./*.jpg > /dev/null)
 "$fixtures" rar "$work/comic.cbr" "$work/page.jpg" 200
 "$fixtures" pdf "$work/book.pdf" 100
+"$fixtures" pdf "$work/scan.pdf" 100 "$work/page.jpg"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -112,7 +115,7 @@ printf '\n%-28s %12s %12s %8s\n' case "ours (ms)" "theirs (ms)" ratio
 compare "usage / gdk png" "$ours" "gdk-pixbuf-thumbnailer -s 64 $work/small.png $work/gdk.png"
 compare "png 64 / gdk" "$ours -s 64 $work/small.png $work/out.png" "gdk-pixbuf-thumbnailer -s 64 $work/small.png $work/gdk.png"
 for file in "$corpus/haruko.cbz" "$corpus/haruko.cb7" "$corpus/haruko.cbr" \
-            "$work/comic.cbz" "$work/comic.cb7" "$work/comic.cbr" "$work/book.pdf"; do
+            "$work/comic.cbz" "$work/comic.cb7" "$work/comic.cbr" "$work/book.pdf" "$work/scan.pdf"; do
   [ -f "$file" ] || { echo "missing: $file"; continue; }
   label="$(basename "$file")"
   case "$file" in "$work"/*) label="generated/$label" ;; *) label="corpus/$label" ;; esac
@@ -198,6 +201,13 @@ page = b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>"
 open(f"{work}/self.pdf", "wb").write(pdf([b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 2 >>", page]))
 open(f"{work}/mutual.pdf", "wb").write(pdf([b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                             b"<< /Type /Pages /Kids [2 0 R 4 0 R] /Parent 2 0 R /Count 1 >>", page]))
+# A page whose image declares 200,000 × 200,000 pixels and holds 100 bytes: drawn, it is read
+# line by line to its declared end (it ends at the host's CPU limit).
+image = b"<< /Type /XObject /Subtype /Image /Width 200000 /Height 200000 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length 100 >>\nstream\n" + b"\0" * 100 + b"\nendstream"
+draw = b"q 100 0 0 100 0 0 cm /I Do Q"
+open(f"{work}/image.pdf", "wb").write(pdf([b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                           b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /XObject << /I 5 0 R >> >> /Contents 4 0 R >>",
+                                           b"<< /Length %d >>\nstream\n" % len(draw) + draw + b"\nendstream", image]))
 PY
 truncate -s 1G "$work/page-1g.jpg"
 (cd "$work" && zip -q -1 inflating.cbz page-1g.jpg && rm page-1g.jpg)
@@ -250,7 +260,7 @@ struct.pack_into("<QQI", out, 12, offset, len(header), zlib.crc32(header))
 struct.pack_into("<I", out, 8, zlib.crc32(bytes(out[12:32])))
 open(sys.argv[1], "wb").write(out)
 PY
-for file in pipe.cbz zero.png self.pdf mutual.pdf inflating.cbz declared.cbz name.cbr counts.cb7; do
+for file in pipe.cbz zero.png self.pdf mutual.pdf image.pdf inflating.cbz declared.cbz name.cbr counts.cb7; do
   start=$(date +%s%N)
   /usr/bin/time -o "$work/time" -f %M "$ours" -s 256 "$work/$file" "$work/out.png" > /dev/null 2> "$work/stderr" || true
   end=$(date +%s%N)

@@ -2,14 +2,12 @@
 
 #include <ComicPageGeneration/ImageSizeLimitFilter.h>
 
+#include "PDFFile.h"
 #include "PDFPageRendering.h"
 
 #include <Fundrel/PDFPageBounds.h>
 #include <Platform/Concurrency/Cancellation.h>
 #include <Platform/Concurrency/MainActor.h>
-
-#include <QPdfDocument>
-#include <QThread>
 
 #include <poppler-document.h>
 #include <poppler-global.h>
@@ -22,16 +20,6 @@
 namespace ComicPageGeneration {
 
 namespace {
-
-// The document is a QObject of the thread that opened it; a generator released elsewhere
-// hands it back to that thread for deletion.
-void deleteDocument(QPdfDocument* document) {
-    if (document->thread() == QThread::currentThread()) {
-        delete document;
-    } else {
-        document->deleteLater();
-    }
-}
 
 // How many times poppler has reported a loop in a page tree on this thread.
 thread_local int pageTreeLoops = 0;
@@ -55,9 +43,9 @@ void routePopplerMessages() {
 }
 
 // True when the document's page tree holds a cycle (a node that lists itself or an
-// ancestor). QtPdf's reader walks such a tree for ever, so it is refused before QtPdf sees
-// it. Poppler checks for cycles while it walks the tree; asking for the last page makes it
-// walk all of it. Call after routePopplerMessages, on the thread that asks.
+// ancestor): such a file is refused as damaged, wherever the cycle sits. Poppler checks for
+// cycles while it walks the tree; asking for the last page makes it walk all of it. Call
+// after routePopplerMessages, on the thread that asks.
 bool pageTreeHasLoop(const poppler::document& document) {
     pageTreeLoops = 0;
     if (document.pages() > 0) {
@@ -98,30 +86,25 @@ std::optional<QVariantMap> PDFPageImageGenerator::Error::transformableUserInfo()
 std::shared_ptr<PDFPageImageGenerator> PDFPageImageGenerator::with(const CoreFileSystem::Path& path) {
     return path.secureRead(CoreFileSystem::NSFileCoordinatorReadingOptions::withoutChanges, [&path] {
         const QString filePath = path.absolutePath();
-        // QtPdf draws the pages; poppler reads the boxes and rotations QtPdf does not expose,
-        // and looks at the page tree first.
+        // One parse serves the page count, the boxes and the drawing.
         routePopplerMessages();
-        std::shared_ptr<poppler::document> pageBoxes(poppler::document::load_from_file(filePath.toStdString()));
-        if (!pageBoxes || pageBoxes->is_locked() || pageTreeHasLoop(*pageBoxes)) {
+        std::unique_ptr<poppler::document> document(poppler::document::load_from_file(filePath.toStdString()));
+        if (!document || document->is_locked() || pageTreeHasLoop(*document)) {
             throw Error(Error::Case::unableToCreatePDFDocument);
         }
-        std::shared_ptr<QPdfDocument> document(new QPdfDocument, deleteDocument);
-        if (document->load(filePath) != QPdfDocument::Error::None || pageBoxes->pages() != document->pageCount()) {
-            throw Error(Error::Case::unableToCreatePDFDocument);
-        }
-        return std::make_shared<PDFPageImageGenerator>(std::move(document), std::move(pageBoxes));
+        return std::make_shared<PDFPageImageGenerator>(std::make_shared<const detail::PDFFile>(std::move(document)));
     });
 }
 
-PDFPageImageGenerator::PDFPageImageGenerator(std::shared_ptr<QPdfDocument> document,
-                                             std::shared_ptr<poppler::document> pageBoxes)
+PDFPageImageGenerator::PDFPageImageGenerator(std::shared_ptr<const detail::PDFFile> document)
     : m_logger(QStringLiteral("ComicPageGeneration/PDFPageImageGenerator.cpp"), QStringLiteral("PDFPageImageGenerator"))
-    , m_document(std::move(document)), m_pageBoxes(std::move(pageBoxes)) {}
+    , m_document(std::move(document))
+    , m_numberOfPages(m_document->use([](const poppler::document& pdf) { return qint64(pdf.pages()); })) {}
 
 PDFPageImageGenerator::~PDFPageImageGenerator() = default;
 
 qint64 PDFPageImageGenerator::numberOfPages() const {
-    return m_document->pageCount();
+    return m_numberOfPages;
 }
 
 QSizeF PDFPageImageGenerator::renderSize(QSizeF boxSize, quint64 physicalMemory) {
@@ -138,11 +121,13 @@ std::optional<QRectF> PDFPageImageGenerator::rotatedCropBox(qint64 index) const 
     if (index < 0 || index >= numberOfPages()) {
         return std::nullopt;
     }
-    const std::unique_ptr<poppler::page> page(m_pageBoxes->create_page(int(index)));
-    if (!page) {
-        return std::nullopt;
-    }
-    return Fundrel::rotatedBounds(*page, Fundrel::PDFDisplayBox::cropBox);
+    return m_document->use([index](const poppler::document& document) -> std::optional<QRectF> {
+        const std::unique_ptr<poppler::page> page(document.create_page(int(index)));
+        if (!page) {
+            return std::nullopt;
+        }
+        return Fundrel::rotatedBounds(*page, Fundrel::PDFDisplayBox::cropBox);
+    });
 }
 
 Platform::Async<void> PDFPageImageGenerator::prepareMetadata() {

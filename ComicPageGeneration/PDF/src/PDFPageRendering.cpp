@@ -1,5 +1,7 @@
 #include "PDFPageRendering.h"
 
+#include "PDFFile.h"
+
 #include <ComicPageGeneration/ImageSizeLimitFilter.h>
 #include <ComicPageGeneration/PDFPageImageGenerator.h>
 
@@ -11,8 +13,12 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QScreen>
+
+#include <poppler-document.h>
+#include <poppler-image.h>
+#include <poppler-page-renderer.h>
+#include <poppler-page.h>
 
 #include <cmath>
 
@@ -37,8 +43,44 @@ bool isDrawableSide(double pixels) {
     return std::isfinite(pixels) && pixels >= 1 && pixels <= maximumPageBitmapSide;
 }
 
-std::optional<Platform::Image> drawPage(QPdfDocument& document, int index, QSizeF size, double scale,
-                                        QSize fittingSize) {
+// Draws the page's crop box, as its rotation shows it, stretched over `pixelSize`: an opaque
+// bitmap of exactly that size, or a null image.
+QImage drawnBitmap(const PDFFile& file, int index, QSizeF rotatedBoxSize, QSize pixelSize) {
+    return file.use([&](poppler::document& document) {
+        const std::unique_ptr<poppler::page> page(document.create_page(index));
+        if (!page) {
+            return QImage();
+        }
+        poppler::page_renderer renderer;
+        // Smooth edges and text, unhinted: hinting thickens small text in a reduced page.
+        renderer.set_render_hints(poppler::page_renderer::antialiasing | poppler::page_renderer::text_antialiasing);
+        renderer.set_image_format(poppler::image::format_argb32);
+        renderer.set_paper_color(0xffffffff);
+        const double xResolution = 72.0 * pixelSize.width() / rotatedBoxSize.width();
+        const double yResolution = 72.0 * pixelSize.height() / rotatedBoxSize.height();
+        const poppler::image bitmap =
+            renderer.render_page(page.get(), xResolution, yResolution, 0, 0, pixelSize.width(), pixelSize.height());
+        if (!bitmap.is_valid()) {
+            return QImage();
+        }
+        // Copied out of poppler's buffer, which goes with `bitmap`. Drawn on opaque paper, so
+        // dropping the alpha channel changes no pixel.
+        QImage drawn = QImage(reinterpret_cast<const uchar*>(bitmap.const_data()), bitmap.width(), bitmap.height(),
+                              bitmap.bytes_per_row(), QImage::Format_ARGB32)
+                           .convertToFormat(QImage::Format_RGB32);
+        if (drawn.size() != pixelSize) {
+            // Poppler rounds the page to whole pixels itself; the bitmap keeps the size asked for.
+            QImage canvas(pixelSize, QImage::Format_RGB32);
+            canvas.fill(Qt::white);
+            QPainter(&canvas).drawImage(QPoint(0, 0), drawn);
+            return canvas;
+        }
+        return drawn;
+    });
+}
+
+std::optional<Platform::Image> drawPage(const PDFFile& file, int index, QSizeF rotatedBoxSize, QSizeF size,
+                                        double scale, QSize fittingSize) {
     const double width = std::ceil(size.width() * scale);
     const double height = std::ceil(size.height() * scale);
     if (!isDrawableSide(width) || !isDrawableSide(height)) {
@@ -52,15 +94,9 @@ std::optional<Platform::Image> drawPage(QPdfDocument& document, int index, QSize
     if (reduced) {
         pixelSize = QSize(int(std::ceil(width * reduction)), int(std::ceil(height * reduction)));
     }
-    const QImage page = document.render(index, pixelSize);
-    if (page.isNull()) {
+    QImage canvas = drawnBitmap(file, index, rotatedBoxSize, pixelSize);
+    if (canvas.isNull()) {
         return std::nullopt;
-    }
-    QImage canvas(pixelSize, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    {
-        QPainter painter(&canvas);
-        painter.drawImage(QPoint(0, 0), page);
     }
     if (reduced) {
         // A thumbnail's small bitmap is answered as drawn: the JPEG round trip would not
@@ -83,7 +119,7 @@ std::optional<Platform::Image> drawPage(QPdfDocument& document, int index, QSize
     return Platform::Image(std::move(decoded), size);
 }
 
-Platform::Async<std::optional<Platform::Image>> render(std::shared_ptr<QPdfDocument> document, int index,
+Platform::Async<std::optional<Platform::Image>> render(std::shared_ptr<const PDFFile> file, int index,
                                                        QRectF rotatedBox, QSize fittingSize) {
     if (!(rotatedBox.width() > 0) || !(rotatedBox.height() > 0) || !std::isfinite(rotatedBox.width()) ||
         !std::isfinite(rotatedBox.height())) {
@@ -92,15 +128,15 @@ Platform::Async<std::optional<Platform::Image>> render(std::shared_ptr<QPdfDocum
     const QSizeF size = co_await limitedRenderSize(rotatedBox.size());
     const double scale = co_await mainScreenScale();
     co_await Platform::ThreadPool::shared().enter();
-    co_return drawPage(*document, index, size, scale, fittingSize);
+    co_return drawPage(*file, index, rotatedBox.size(), size, scale, fittingSize);
 }
 
 } // namespace
 
-Platform::Async<std::optional<Platform::Image>> renderPageImage(std::shared_ptr<QPdfDocument> document, int index,
+Platform::Async<std::optional<Platform::Image>> renderPageImage(std::shared_ptr<const PDFFile> file, int index,
                                                                 QRectF rotatedBox, QSize fittingSize) {
-    auto body = [document, index, rotatedBox, fittingSize]() {
-        return render(document, index, rotatedBox, fittingSize);
+    auto body = [file, index, rotatedBox, fittingSize]() {
+        return render(file, index, rotatedBox, fittingSize);
     };
     const auto task = Platform::Task<std::optional<Platform::Image>>::detached(body);
     co_return co_await task.cancellableValue();

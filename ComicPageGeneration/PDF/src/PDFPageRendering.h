@@ -9,9 +9,10 @@
 #include <memory>
 #include <optional>
 
-class QPdfDocument;
 
 namespace ComicPageGeneration::detail {
+
+class PDFFile;
 
 /// The sides, in pixels, beyond which a page bitmap is refused as absurd.
 inline constexpr int maximumPageBitmapSide = 32768;
@@ -28,7 +29,7 @@ inline constexpr int maximumPageBitmapSide = 32768;
 /// JPEG round trip. Either way the image's size in points is the render size exactly (the
 /// rotated box's size when it fits in memory), fractions kept; its bitmap has the sides of
 /// that size times the screen scale, rounded up.
-Platform::Async<std::optional<Platform::Image>> renderPageImage(std::shared_ptr<QPdfDocument> document, int index,
+Platform::Async<std::optional<Platform::Image>> renderPageImage(std::shared_ptr<const PDFFile> file, int index,
                                                                 QRectF rotatedBox, QSize fittingSize = QSize());
 
 } // namespace ComicPageGeneration::detail

@@ -3,7 +3,16 @@
 
 #include <ComicPageGeneration/PDFPageImageGenerator.h>
 
+#include <Platform/Concurrency/Cancellation.h>
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Task.h>
+
+#include <QDir>
+#include <QMap>
+#include <QPainter>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 using namespace ComicPageGeneration;
 using namespace ComicPageGeneration::Testing;
@@ -18,7 +27,121 @@ QString writePDF(const QTemporaryDir& folder, const QString& name, const QList<T
     return path;
 }
 
+// The test page as it should look: the crop box red, the green square of a fifth of its
+// width at its lower-left corner, wherever the rotation takes that corner (`corner`, in
+// fractions of the picture); pixels along the square's edges may blend.
+QImage expectedPage(QSize size, double side, QPointF corner) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QPainter painter(&image);
+    painter.fillRect(QRectF(corner.x() * (size.width() - side), corner.y() * (size.height() - side), side, side),
+                     Qt::green);
+    return image;
+}
+
+// The pixels that differ from the expected picture by more than `tolerance` in a channel,
+// not counting those within `band` pixels of a colour edge of the expected picture.
+int differingPixels(const QImage& drawn, const QImage& expected, int tolerance, int band) {
+    const QImage actual = drawn.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb want = expected.pixel(x, y);
+            bool nearEdge = false;
+            for (int dy = -band; dy <= band && !nearEdge; ++dy) {
+                for (int dx = -band; dx <= band && !nearEdge; ++dx) {
+                    const QPoint other(x + dx, y + dy);
+                    nearEdge = expected.rect().contains(other) && expected.pixel(other) != want;
+                }
+            }
+            const QRgb got = actual.pixel(x, y);
+            if (!nearEdge && (std::abs(qRed(got) - qRed(want)) > tolerance ||
+                              std::abs(qGreen(got) - qGreen(want)) > tolerance ||
+                              std::abs(qBlue(got) - qBlue(want)) > tolerance)) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
 } // namespace
+
+TEST(PDFPageImageGenerator, DrawsTheFirstPageAsItsRotationShowsItAtBothSizes) {
+    QTemporaryDir folder;
+    const QRectF media(0, 0, 400, 500);
+    const QRectF crop(50, 50, 200, 300); // the green square: 40 points
+    struct Case {
+        int rotate;
+        QSize fullPixels;
+        QPointF corner;
+    };
+    // A quarter turn clockwise takes the lower-left corner to the upper left, and so on.
+    const QList<Case> cases = {
+        {0, QSize(200, 300), QPointF(0, 1)},
+        {90, QSize(300, 200), QPointF(0, 0)},
+        {180, QSize(200, 300), QPointF(1, 0)},
+        {270, QSize(300, 200), QPointF(1, 1)},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.rotate);
+        // A blue second page: the cover is the first page.
+        const auto generator = generatorFor(writePDF(folder, QStringLiteral("turned-%1.pdf").arg(testCase.rotate),
+                                                     {{media, crop, testCase.rotate}, {media, std::nullopt, 0}}));
+        const ImageResultPtr full = Platform::blockingWait(generator->loadComicCover(true));
+        ASSERT_EQ(full->image().pixelSize(), testCase.fullPixels);
+        // The full page went through the JPEG round trip: near, not exact.
+        EXPECT_EQ(differingPixels(full->image().image(), expectedPage(testCase.fullPixels, 40, testCase.corner), 6, 2),
+                  0);
+
+        // A thumbnail is drawn at half the size and answered as drawn: within a level.
+        const QSize fitting = testCase.fullPixels / 2;
+        const ImageResultPtr small = Platform::blockingWait(generator->loadComicThumbnailCover(fitting));
+        ASSERT_EQ(small->image().pixelSize(), fitting);
+        const QImage expected = expectedPage(fitting, 20, testCase.corner);
+        EXPECT_EQ(differingPixels(small->image().image(), expected, 1, 1), 0);
+        if (testCase.rotate == 90) {
+            small->image().image().save(QDir::temp().filePath(QStringLiteral("pdf-cover-turned.png")));
+        }
+    }
+}
+
+TEST(PDFPageImageGenerator, LoadsAskedForTogetherEachDrawTheirOwnPage) {
+    QTemporaryDir folder;
+    const QRectF media(0, 0, 400, 500);
+    const QRectF crop(50, 50, 200, 300);
+    // Red where the crop box is drawn, blue where the whole media box is.
+    const auto generator = generatorFor(writePDF(folder, QStringLiteral("three.pdf"),
+                                                 {{media, crop, 0}, {media, std::nullopt, 0}, {media, crop, 90}}));
+    // Started on the main actor, the loads queue in the order asked for (a load that waits
+    // behind another and is cancelled cancels that one too).
+    const auto load = [generator](qint64 index) {
+        return Platform::Task<ImageResultPtr>::on(Platform::MainActor::shared(),
+                                                  [generator, index] { return generator->loadComicPage(index, true); });
+    };
+    // A cancelled load ends as cancelled and leaves the document to the next ones.
+    const auto cancelled = load(1);
+    cancelled.cancel();
+    const QList<std::pair<qint64, Platform::Task<ImageResultPtr>>> loads = {{2, load(2)}, {0, load(0)}, {1, load(1)}};
+    EXPECT_THROW(Platform::blockingWait(cancelled), Platform::CancellationError);
+
+    struct Expected {
+        QSize pixels;
+        QColor centre;
+    };
+    const QMap<qint64, Expected> expected = {
+        {0, {QSize(200, 300), Qt::red}}, {1, {QSize(400, 500), Qt::blue}}, {2, {QSize(300, 200), Qt::red}}};
+    for (const auto& [index, task] : loads) {
+        SCOPED_TRACE(index);
+        const QImage page = Platform::blockingWait(task)->image().image();
+        ASSERT_EQ(page.size(), expected[index].pixels);
+        const QColor centre = page.pixelColor(page.width() / 2, page.height() / 2);
+        const QColor want = expected[index].centre;
+        EXPECT_LE(std::abs(centre.red() - want.red()) + std::abs(centre.green() - want.green()) +
+                      std::abs(centre.blue() - want.blue()),
+                  12);
+    }
+}
 
 TEST(PDFPageImageGenerator, RendersTheRotatedCropBoxAtItsSizeInPoints) {
     QTemporaryDir folder;

@@ -13,18 +13,16 @@
 #include <memory>
 #include <optional>
 
-class QPdfDocument;
-
-namespace poppler {
-class document;
-}
-
 namespace ComicPageGeneration {
+
+namespace detail {
+class PDFFile;
+}
 
 /// The generator of a PDF document: draws a page's crop box, as the page's rotation shows
 /// it, into a bitmap (shrunk to the memory share when it is over it), encodes it as a JPEG of
-/// the highest quality and answers the image of that JPEG. QtPdf draws the page; poppler
-/// gives the crop box and the rotation, which QtPdf does not expose.
+/// the highest quality and answers the image of that JPEG. One poppler document, parsed once,
+/// gives the page count, the crop boxes and rotations, and draws the pages.
 ///
 /// Main actor: every operation; drawing runs in a detached task on the pool, the size
 /// computation on `ImageSizeLimitFilter`. Loads run one after another in the order asked
@@ -70,7 +68,7 @@ public:
     /// it is not a PDF document (or the read's error). Main thread.
     static std::shared_ptr<PDFPageImageGenerator> with(const CoreFileSystem::Path& path);
 
-    PDFPageImageGenerator(std::shared_ptr<QPdfDocument> document, std::shared_ptr<poppler::document> pageBoxes);
+    explicit PDFPageImageGenerator(std::shared_ptr<const detail::PDFFile> document);
     ~PDFPageImageGenerator() override;
 
     ComicFormat comicFormat() const override { return ComicFormat::PDF(); }
@@ -107,8 +105,10 @@ private:
     std::optional<QRectF> rotatedCropBox(qint64 index) const;
 
     Fundrel::Logger m_logger;
-    std::shared_ptr<QPdfDocument> m_document;
-    std::shared_ptr<poppler::document> m_pageBoxes;
+    std::shared_ptr<const detail::PDFFile> m_document;
+    /// Read when opened: a count asked for on the main actor never waits for a render
+    /// holding the document (a read-only document's count does not change).
+    qint64 m_numberOfPages;
     /// The storage of the page load started last, and its page index; main actor only.
     std::shared_ptr<PageTaskStorage> m_previousTask;
     qint64 m_previousIndex = -1;
