@@ -16,8 +16,8 @@ namespace VisperoThumbnailer {
 namespace {
 
 constexpr rlim_t gibibyte = rlim_t(1) << 30;
-constexpr rlim_t cpuSeconds = 10;
-constexpr unsigned wallSeconds = 30;
+constexpr rlim_t cpuSeconds = 9;
+constexpr unsigned wallSeconds = 10;
 
 // Written by a signal handler: made before the limits are set, never touched after.
 QByteArray timeMessage;
