@@ -130,9 +130,11 @@ bool encode(const PNGWriteStruct& writer, const QImage& rgba, NewFileBeside& fil
         return false;
     }
     png_set_write_fn(png, &file, writeToFile, flushFile);
-    png_set_compression_level(png, 1);
-    // No row filter: on covers (photographs, scans) libpng's adaptive choice, which tries
-    // every filter on every row, costs 40 % more time for a file of the same size.
+    // Stored, not compressed, and rows unfiltered (filters only help compression). The file
+    // is a hand-off: the file manager reads it back and writes its cache entry in its own
+    // format, so the work of compressing it (a tenth of a 256-pixel cover's whole run, for a
+    // file a third of the size) would be thrown away.
+    png_set_compression_level(png, 0);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, writer.info(), png_uint_32(rgba.width()), png_uint_32(rgba.height()), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

@@ -5,7 +5,7 @@
 
 namespace VisperoThumbnailer {
 
-/// Writes the image as an 8-bit RGBA PNG (zlib level 1, rows unfiltered) to a temporary file beside `path`,
+/// Writes the image as an 8-bit RGBA PNG (stored: zlib level 0, rows unfiltered) to a temporary file beside `path`,
 /// renamed over it once whole: a reader never sees half a PNG (it is not flushed to the disk:
 /// a thumbnail lost to a crash is made again). Written with libpng directly:
 /// Qt's writer loads every image plugin of the system to ask each whether it writes PNG,
