@@ -256,9 +256,10 @@ TEST(VisperoThumbnailer, LoadsOnlyTheLibrariesTheFileNeeds) {
 
     const QString archive = librariesLoadedFor(comic);
     ASSERT_TRUE(archive.contains(QStringLiteral("libQt6Gui"))) << "no loader log";
-    // A ZIP comic of JPEG pages needs neither libarchive (RAR and 7z) nor Qt's image plugins.
+    // A ZIP comic of JPEG pages needs neither libarchive (RAR and 7z), the other picture
+    // formats' libraries nor Qt's image plugins.
     for (const char* unused : {"libQt6Widgets", "libQt6Network", "libQt6Pdf", "libpoppler", "libavif", "libQt6WebEngine",
-                               "libheif", "libjxl", "libarchive", "imageformats"}) {
+                               "libheif", "libjxl", "libwebp", "libarchive", "imageformats"}) {
         EXPECT_FALSE(archive.contains(QString::fromLatin1(unused))) << unused;
     }
     EXPECT_TRUE(librariesLoadedFor(book).contains(QStringLiteral("libQt6Pdf")));
