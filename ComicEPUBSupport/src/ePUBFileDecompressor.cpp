@@ -3,7 +3,10 @@
 #include <ArchiveEngines/MinizipUnpacker.h>
 #include <ArchiveEngines/ZipArchiveUnpacker.h>
 
+#include <QFile>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace ComicEPUBSupport {
 
@@ -29,8 +32,20 @@ bool isSameBookPath(const QString& a, const QString& b) {
 }
 
 ePUBFileDecompressor::ePUBFileDecompressor(CoreFileSystem::Path path, std::shared_ptr<ZipUnpacker> unpacker,
-                                           QList<ZipFileInfo> contentInfo)
-    : m_path(std::move(path)), m_zipUnpacker(std::move(unpacker)), m_zipContentInfo(std::move(contentInfo)) {}
+                                           QList<ZipFileInfo> contentInfo, std::optional<FileState> listedState)
+    : m_path(std::move(path)), m_zipUnpacker(std::move(unpacker)), m_zipContentInfo(std::move(contentInfo)),
+      m_listedState(listedState) {}
+
+std::optional<ePUBFileDecompressor::FileState> ePUBFileDecompressor::fileState(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return std::nullopt;
+    }
+    constexpr qint64 nanoseconds = 1000000000;
+    return FileState{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+                     qint64(status.st_mtim.tv_sec) * nanoseconds + status.st_mtim.tv_nsec,
+                     qint64(status.st_ctim.tv_sec) * nanoseconds + status.st_ctim.tv_nsec};
+}
 
 Platform::Async<std::shared_ptr<ePUBFileDecompressor>> ePUBFileDecompressor::make(CoreFileSystem::Path path) {
     std::shared_ptr<ZipUnpacker> unpacker = std::make_shared<FilePacking::ZipArchiveUnpacker>(path);
@@ -42,6 +57,8 @@ Platform::Async<std::shared_ptr<ePUBFileDecompressor>> ePUBFileDecompressor::mak
     }
     QList<ZipFileInfo> contentInfo;
     bool listed = true;
+    // The listing stands for the file only if the file stayed the same while it was read.
+    std::optional<FileState> listedState = fileState(path.absolutePath());
     try {
         contentInfo = co_await unpacker->contentInfo();
     } catch (...) {
@@ -50,8 +67,11 @@ Platform::Async<std::shared_ptr<ePUBFileDecompressor>> ePUBFileDecompressor::mak
     if (!listed) {
         throw Error::unableToCalculateContent();
     }
+    if (listedState != fileState(path.absolutePath())) {
+        listedState.reset();
+    }
     co_return std::shared_ptr<ePUBFileDecompressor>(
-        new ePUBFileDecompressor(std::move(path), std::move(unpacker), std::move(contentInfo)));
+        new ePUBFileDecompressor(std::move(path), std::move(unpacker), std::move(contentInfo), listedState));
 }
 
 QString ePUBFileDecompressor::filePath() const {
@@ -75,7 +95,12 @@ QStringList ePUBFileDecompressor::content() {
 
 Platform::Async<QByteArray> ePUBFileDecompressor::dataFile(QString archivePath) {
     auto unpacker = m_zipUnpacker;
-    const QList<ZipFileInfo> entries = co_await unpacker->contentInfo();
+    QList<ZipFileInfo> entries;
+    if (m_listedState && fileState(m_path.absolutePath()) == m_listedState) {
+        entries = m_zipContentInfo;
+    } else {
+        entries = co_await unpacker->contentInfo();
+    }
     for (const ZipFileInfo& entry : entries) {
         if (isSameBookPath(entry.archivePath(), archivePath)) {
             co_return co_await unpacker->unpack(entry);

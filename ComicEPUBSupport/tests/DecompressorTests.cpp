@@ -80,6 +80,31 @@ TEST(ePUBFileDecompressor, ListsAndReadsEntriesByTheirExactPath) {
     }
 }
 
+TEST(ePUBFileDecompressor, ReadsTheArchiveAsItIsNowWhenTheFileChangedAfterCreation) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("book.epub"));
+    const QString replacement = folder.filePath(QStringLiteral("replacement.epub"));
+    FilePacking::Testing::writeZip(path, {{QStringLiteral("mimetype"), "application/epub+zip"},
+                                          {QStringLiteral("OEBPS/a.xhtml"), "old"}});
+    const auto book = openFile(path);
+    EXPECT_EQ(Platform::blockingWait(book->dataFile(QStringLiteral("OEBPS/a.xhtml"))), QByteArray("old"));
+
+    // Rewritten in place, then replaced by another file: each read finds what is there now.
+    FilePacking::Testing::writeZip(path, {{QStringLiteral("mimetype"), "application/epub+zip"},
+                                          {QStringLiteral("OEBPS/b.xhtml"), "added"},
+                                          {QStringLiteral("OEBPS/a.xhtml"), "rewritten"}});
+    EXPECT_EQ(Platform::blockingWait(book->dataFile(QStringLiteral("OEBPS/b.xhtml"))), QByteArray("added"));
+    EXPECT_EQ(Platform::blockingWait(book->dataFile(QStringLiteral("OEBPS/a.xhtml"))), QByteArray("rewritten"));
+    FilePacking::Testing::writeZip(replacement, {{QStringLiteral("mimetype"), "application/epub+zip"},
+                                                 {QStringLiteral("OEBPS/c.xhtml"), "replaced"}});
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(replacement, path));
+    EXPECT_EQ(Platform::blockingWait(book->dataFile(QStringLiteral("OEBPS/c.xhtml"))), QByteArray("replaced"));
+    EXPECT_EQ(readMissing(*book, QStringLiteral("OEBPS/a.xhtml")), QStringLiteral("OEBPS/a.xhtml"));
+    // What was listed at creation stays the book's content.
+    EXPECT_EQ(book->content(), (QStringList{QStringLiteral("mimetype"), QStringLiteral("OEBPS/a.xhtml")}));
+}
+
 TEST(ePUBFileDecompressor, ExtractsTheWholeBookIntoTheFolder) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("book.epub"));

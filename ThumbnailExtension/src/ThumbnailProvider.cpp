@@ -7,6 +7,7 @@
 #include "RequestFile.h"
 
 #include <FileSystem/Path.h>
+#include <Platform/Concurrency/MainActor.h>
 #include <Platform/Concurrency/Task.h>
 #include <Platform/Error.h>
 #include <Platform/GraphicsContext.h>
@@ -36,6 +37,21 @@ QSize fittingPixelSize(const Platform::QLFileThumbnailRequest& request) {
     return QSize(int(width), int(height));
 }
 
+// Opens the file and loads its cover, on the main actor. The factory and the generator's
+// operations run there; awaited from there, they follow one another at once, where the
+// request's task would go back to the pool after each only to come straight back for the
+// next (two hand-offs between threads each). `generator` is set as soon as there is one, so
+// that the caller can clean up after a failed load.
+Platform::Async<ImageResultPtr> openAndLoadCover(CoreFileSystem::Path path, QSize pixelSize,
+                                                 std::shared_ptr<ComicPageImageGenerator>* generator) {
+    co_await Platform::MainActor::shared().enter();
+    *generator = co_await ComicPageGeneration::ComicPageImageGeneratorFactory::pageImageGenerator(path);
+    co_await (*generator)->prepareMetadata();
+    // The cover may be decoded small, as long as it covers the drawing's pixels; its size
+    // in points, which the reply size comes from, stays the full one.
+    co_return co_await (*generator)->loadComicThumbnailCover(pixelSize);
+}
+
 Platform::Async<void> answerRequest(Platform::QLFileThumbnailRequest request,
                                     ThumbnailProvider::CompletionHandler completionHandler) {
     std::shared_ptr<ComicPageImageGenerator> generator;
@@ -44,11 +60,7 @@ Platform::Async<void> answerRequest(Platform::QLFileThumbnailRequest request,
     try {
         const auto path = CoreFileSystem::Path::fromFileURL(request.fileURL);
         detail::requireRegularFileOrFolder(path);
-        generator = co_await ComicPageGeneration::ComicPageImageGeneratorFactory::pageImageGenerator(path);
-        co_await generator->prepareMetadata();
-        // The cover may be decoded small, as long as it covers the drawing's pixels; its size
-        // in points, which the reply size comes from, stays the full one.
-        cover = co_await generator->loadComicThumbnailCover(fittingPixelSize(request));
+        cover = co_await openAndLoadCover(path, fittingPixelSize(request), &generator);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -195,6 +195,34 @@ TEST(VisperoThumbnailer, LeavesItsTemporaryFolderAsItFoundIt) {
     EXPECT_TRUE(QDir(temporary.path()).isEmpty());
 }
 
+TEST(VisperoThumbnailer, ReplacesItsOutputWholeAndLeavesNothingBesideIt) {
+    QTemporaryDir folder;
+    const QString comic = folder.filePath(QStringLiteral("comic.cbz"));
+    FilePacking::Testing::writeZip(comic, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
+    const QString output = folder.filePath(QStringLiteral("cover.png"));
+    VisperoTesting::writeFile(output, QByteArray("an older picture"));
+    // A link given as the output is written through: the file it names gets the cover.
+    const QString linked = folder.filePath(QStringLiteral("linked.png"));
+    ASSERT_TRUE(QFile::link(output, linked));
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+
+    for (const QString& target : {output, linked}) {
+        const ProgramRun run = runThumbnailer({QStringLiteral("-s"), QStringLiteral("64"), comic, target});
+        EXPECT_EQ(run.exitCode, 0) << qPrintable(run.standardError);
+        EXPECT_EQ(QImage(output, "PNG").size(), QSize(43, 64));
+        EXPECT_TRUE(QFileInfo(linked).isSymLink());
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+    }
+
+    // A folder that cannot take the file: one line, and nothing half-written anywhere.
+    const ProgramRun failed = runThumbnailer(
+        {QStringLiteral("-s"), QStringLiteral("64"), comic, folder.filePath(QStringLiteral("missing/cover.png"))});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.standardError.count(QLatin1Char('\n')), 1) << qPrintable(failed.standardError);
+    EXPECT_TRUE(failed.standardError.contains(QStringLiteral("No such file or directory"))) << qPrintable(failed.standardError);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), before);
+}
+
 TEST(VisperoThumbnailer, LoadsOnlyTheLibrariesTheFileNeeds) {
     QTemporaryDir folder;
     const QString comic = folder.filePath(QStringLiteral("comic.cbz"));
@@ -228,9 +256,10 @@ TEST(VisperoThumbnailer, LoadsOnlyTheLibrariesTheFileNeeds) {
 
     const QString archive = librariesLoadedFor(comic);
     ASSERT_TRUE(archive.contains(QStringLiteral("libQt6Gui"))) << "no loader log";
-    // A ZIP comic of JPEG pages needs neither libarchive (RAR and 7z) nor Qt's image plugins.
+    // A ZIP comic of JPEG pages needs neither libarchive (RAR and 7z), the other picture
+    // formats' libraries nor Qt's image plugins.
     for (const char* unused : {"libQt6Widgets", "libQt6Network", "libQt6Pdf", "libpoppler", "libavif", "libQt6WebEngine",
-                               "libheif", "libjxl", "libarchive", "imageformats"}) {
+                               "libheif", "libjxl", "libwebp", "libarchive", "imageformats"}) {
         EXPECT_FALSE(archive.contains(QString::fromLatin1(unused))) << unused;
     }
     // A PDF is read and drawn by poppler alone: no second PDF library, nor the network module.

@@ -1,10 +1,17 @@
 #include "PNGFile.h"
 
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace VisperoThumbnailer {
 
@@ -31,9 +38,85 @@ private:
     png_infop m_info = nullptr;
 };
 
+// A new file beside the destination, renamed over it once whole. Unlike QSaveFile it neither
+// flushes the file to the disk (a thumbnail is made again if a crash loses it; the flush cost
+// more than the whole picture) nor asks the processor for random numbers to name it (slow
+// where the processor is virtual): the process id and a counter make the name, and
+// O_EXCL makes sure nothing that was there is reused.
+class NewFileBeside {
+public:
+    explicit NewFileBeside(const QString& destination) : m_destination(destination) {
+        // A link is written through, as QSaveFile does: the file it names gets the picture.
+        const QFileInfo info(destination);
+        if (info.isSymLink()) {
+            m_destination = info.symLinkTarget();
+        }
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_path = QFile::encodeName(m_destination) + '.' + QByteArray::number(::getpid()) + '-' +
+                     QByteArray::number(attempt) + ".part";
+            // As a new file through QFile would be: readable and writable as the umask allows.
+            m_descriptor = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+            if (m_descriptor >= 0 || errno != EEXIST) {
+                break;
+            }
+        }
+        if (m_descriptor < 0) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+        }
+    }
+    ~NewFileBeside() {
+        if (m_descriptor >= 0) {
+            ::close(m_descriptor);
+        }
+        if (!m_committed && !m_path.isEmpty()) {
+            ::unlink(m_path.constData());
+        }
+    }
+    NewFileBeside(const NewFileBeside&) = delete;
+    NewFileBeside& operator=(const NewFileBeside&) = delete;
+
+    bool isOpen() const { return m_descriptor >= 0; }
+    const QString& error() const { return m_error; }
+
+    bool write(const char* data, std::size_t length) {
+        while (length > 0) {
+            const ssize_t written = ::write(m_descriptor, data, length);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                m_error = QString::fromLocal8Bit(std::strerror(written < 0 ? errno : ENOSPC));
+                return false;
+            }
+            data += written;
+            length -= std::size_t(written);
+        }
+        return true;
+    }
+
+    /// Closes the file and renames it over the destination; false with `error()` set otherwise.
+    bool commit() {
+        const int descriptor = std::exchange(m_descriptor, -1);
+        if (::close(descriptor) != 0 ||
+            ::rename(m_path.constData(), QFile::encodeName(m_destination).constData()) != 0) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        m_committed = true;
+        return true;
+    }
+
+private:
+    QString m_destination;
+    QByteArray m_path;
+    int m_descriptor = -1;
+    bool m_committed = false;
+    QString m_error;
+};
+
 void writeToFile(png_structp png, png_bytep data, png_size_t length) {
-    auto* file = static_cast<QSaveFile*>(png_get_io_ptr(png));
-    if (file->write(reinterpret_cast<const char*>(data), qint64(length)) != qint64(length)) {
+    auto* file = static_cast<NewFileBeside*>(png_get_io_ptr(png));
+    if (!file->write(reinterpret_cast<const char*>(data), length)) {
         png_error(png, "write failed");
     }
 }
@@ -41,13 +124,18 @@ void writeToFile(png_structp png, png_bytep data, png_size_t length) {
 void flushFile(png_structp) {}
 
 // Encodes the rows; false when libpng reports an error (it jumps back here).
-bool encode(const PNGWriteStruct& writer, const QImage& rgba, QSaveFile& file) {
+bool encode(const PNGWriteStruct& writer, const QImage& rgba, NewFileBeside& file) {
     png_structp png = writer.png();
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
     png_set_write_fn(png, &file, writeToFile, flushFile);
-    png_set_compression_level(png, 1);
+    // Stored, not compressed, and rows unfiltered (filters only help compression). The file
+    // is a hand-off: the file manager reads it back and writes its cache entry in its own
+    // format, so the work of compressing it (a tenth of a 256-pixel cover's whole run, for a
+    // file a third of the size) would be thrown away.
+    png_set_compression_level(png, 0);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, writer.info(), png_uint_32(rgba.width()), png_uint_32(rgba.height()), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, writer.info());
@@ -65,19 +153,16 @@ QString writePNG(const QImage& image, const QString& path) {
     if (rgba.isNull()) {
         return QStringLiteral("Not enough memory for the picture.");
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
+    NewFileBeside file(path);
+    if (!file.isOpen()) {
+        return file.error();
     }
     const PNGWriteStruct writer;
     if (!writer.isValid() || !encode(writer, rgba, file)) {
-        const QString error = file.error() != QFileDevice::NoError ? file.errorString()
-                                                                    : QStringLiteral("The PNG encoder failed.");
-        file.cancelWriting();
-        return error;
+        return file.error().isEmpty() ? QStringLiteral("The PNG encoder failed.") : file.error();
     }
     if (!file.commit()) {
-        return file.errorString();
+        return file.error();
     }
     return {};
 }

@@ -1,6 +1,5 @@
 #include "BookPath.h"
 
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -58,9 +57,24 @@ std::optional<QString> removingPercentEncoding(const QString& text) {
     return decoded;
 }
 
+// A URL scheme first: an ASCII letter, then letters, digits, "+", "." or "-", up to a ":".
+// Checked by hand: it runs for every item of a manifest, where a pattern match cost more than
+// the rest of the path's handling.
 bool hasScheme(const QString& path) {
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]*:"));
-    return scheme.match(path).hasMatch();
+    const auto isLetter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    if (path.isEmpty() || !isLetter(path.front().unicode())) {
+        return false;
+    }
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        const char16_t c = path.at(i).unicode();
+        if (c == u':') {
+            return true;
+        }
+        if (!isLetter(c) && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'.' && c != u'-') {
+            return false;
+        }
+    }
+    return false;
 }
 
 std::optional<QString> bookRelativePath(const QString& path) {

@@ -219,6 +219,14 @@ Metadata readMetadata(const QList<XMLElement>& children) {
 }
 
 ePUB::Spine readSpine(const QList<XMLElement>& children, const ePUB::Resources& resources) {
+    // The first resource of each id in manifest order, as `findById` answers, found in one
+    // pass: a scan of the manifest per itemref made a large book's spine quadratic.
+    QHash<QString, ResourcePtr> byId;
+    for (const ResourcePtr& resource : resources.all()) {
+        if (resource->id && !byId.contains(*resource->id)) {
+            byId.insert(*resource->id, resource);
+        }
+    }
     ePUB::Spine spine;
     for (const XMLElement& element : children) {
         const auto idref = element.attribute(QStringLiteral("idref"));
@@ -226,7 +234,7 @@ ePUB::Spine readSpine(const QList<XMLElement>& children, const ePUB::Resources& 
             continue;
         }
         const auto linear = element.attribute(QStringLiteral("linear"));
-        ResourcePtr resource = resources.findById(idref);
+        ResourcePtr resource = byId.value(*idref);
         if (!resource) {
             continue;
         }

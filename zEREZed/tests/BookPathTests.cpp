@@ -23,6 +23,15 @@ TEST(BookPath, PathsThatLeaveTheBookAreRefused) {
         {"/etc/passwd", std::nullopt},
         {"file:///etc/passwd", std::nullopt},
         {"http://example.com/x", std::nullopt},
+        // A scheme is a letter, then letters, digits, "+", "." or "-", then ":"; anything
+        // else before the first ":" makes a plain name.
+        {"x-my.app+1:page", std::nullopt},
+        {"C:", std::nullopt},
+        {"1x:page", QStringLiteral("1x:page")},
+        {"a_b:page", QStringLiteral("a_b:page")},
+        {"OEBPS/a:b.xhtml", QStringLiteral("OEBPS/a:b.xhtml")},
+        {"\u00e9t\u00e9:x", QStringLiteral("\u00e9t\u00e9:x")},
+        {"noscheme", QStringLiteral("noscheme")},
         {"", std::nullopt},
         {".", std::nullopt},
     };

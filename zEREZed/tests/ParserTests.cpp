@@ -210,7 +210,9 @@ TEST(Parser, CoverAndTableOfContentsResourceAreChosenByTheirRules) {
 
 TEST(Parser, SpineKeepsKnownItemsWithTheirLinearFlag) {
     BookFiles files;
-    files.manifest = ncxItem + QStringLiteral("<item id=\"a\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>");
+    // An id given twice names the first item of the manifest that has it.
+    files.manifest = ncxItem + QStringLiteral("<item id=\"a\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                                              "<item id=\"a\" href=\"b.xhtml\" media-type=\"application/xhtml+xml\"/>");
     files.spineAttributes = QStringLiteral("page-progression-direction=\"rtl\"");
     files.spine = QStringLiteral("<itemref idref=\"a\"/><itemref idref=\"a\" linear=\"no\"/>"
                                  "<itemref idref=\"a\" linear=\"YES\"/><itemref idref=\"ghost\"/><itemref/>");
@@ -219,6 +221,10 @@ TEST(Parser, SpineKeepsKnownItemsWithTheirLinearFlag) {
     EXPECT_TRUE(book->spine.spineReferences[0].linear);
     EXPECT_FALSE(book->spine.spineReferences[1].linear);
     EXPECT_FALSE(book->spine.spineReferences[2].linear);
+    for (const auto& reference : book->spine.spineReferences) {
+        EXPECT_EQ(reference.resource, book->resources.findById(QStringLiteral("a")));
+        EXPECT_EQ(reference.resource->href.value_or(QString()), QStringLiteral("a.xhtml"));
+    }
     EXPECT_EQ(book->spine.pageProgressionDirection, QStringLiteral("rtl"));
 }
 

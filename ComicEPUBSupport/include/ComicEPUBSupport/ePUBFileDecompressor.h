@@ -8,6 +8,7 @@
 #include <zEREZed/Decompressor.h>
 
 #include <memory>
+#include <optional>
 
 namespace ComicEPUBSupport {
 
@@ -34,20 +35,37 @@ public:
     Platform::Async<void> extractEPUB(QString destinationFolder) override;
     /// The archive paths of the entries listed at creation, in order. Never throws.
     QStringList content() override;
-    /// Lists the archive anew and answers the bytes of the first entry whose path equals
-    /// `archivePath` (canonically equivalent Unicode forms count as equal); none:
-    /// `archivedFileNotFound`. Engine failures pass unchanged.
+    /// Answers the bytes of the first entry whose path equals `archivePath` (canonically
+    /// equivalent Unicode forms count as equal) in the archive as it is now; none:
+    /// `archivedFileNotFound`. Engine failures pass unchanged. The archive is listed anew
+    /// unless the file is still the one listed at creation (same file, size and change
+    /// times): a large book's listing then costs more than the entry it finds.
     Platform::Async<QByteArray> dataFile(QString archivePath) override;
 
     static QString typeName() { return QStringLiteral("ePUBFileDecompressor"); }
 
+    /// What tells one state of a file from another: the file itself, its size and the times
+    /// of its last change (the status change time cannot be set back by a program).
+    struct FileState {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modified = 0; ///< nanoseconds
+        qint64 changed = 0;  ///< nanoseconds
+        friend bool operator==(const FileState&, const FileState&) = default;
+    };
+    /// The file's state now; none when it cannot be read.
+    static std::optional<FileState> fileState(const QString& path);
+
 private:
     ePUBFileDecompressor(CoreFileSystem::Path path, std::shared_ptr<ZipUnpacker> unpacker,
-                         QList<FilePacking::ZipFileInfo> contentInfo);
+                         QList<FilePacking::ZipFileInfo> contentInfo, std::optional<FileState> listedState);
 
     const CoreFileSystem::Path m_path;
     const std::shared_ptr<ZipUnpacker> m_zipUnpacker;
     const QList<FilePacking::ZipFileInfo> m_zipContentInfo;
+    /// The file's state while it was listed; none when it changed meanwhile or was unreadable.
+    const std::optional<FileState> m_listedState;
 };
 
 /// Whether two paths of a book name the same file: equal text, with canonically equivalent

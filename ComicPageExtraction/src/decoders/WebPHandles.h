@@ -1,17 +1,17 @@
 #pragma once
 
-#include <webp/demux.h>
+#include "WebPLibrary.h"
 
 #include <memory>
 
 namespace ComicPageExtraction::detail {
 
-// Owners of libwebp's demuxing and animation handles.
+// Owners of libwebp's demuxing and animation handles, released through the opened library.
 struct WebPDemuxerDeleter {
-    void operator()(WebPDemuxer* demuxer) const { WebPDemuxDelete(demuxer); }
+    void operator()(WebPDemuxer* demuxer) const { WebPLibrary::shared()->demuxDelete(demuxer); }
 };
 struct WebPAnimDecoderDeleter {
-    void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
+    void operator()(WebPAnimDecoder* decoder) const { WebPLibrary::shared()->animDecoderDelete(decoder); }
 };
 
 using WebPDemuxerPtr = std::unique_ptr<WebPDemuxer, WebPDemuxerDeleter>;

@@ -4,8 +4,6 @@
 
 #include <Platform/ImageSource.h>
 
-#include <webp/decode.h>
-
 #include <cstring>
 
 namespace ComicPageExtraction::detail {
@@ -17,9 +15,12 @@ WebPData webpData(const QByteArray& data) {
 } // namespace
 
 std::optional<WebPDescription> WebPImageDecoder::describe(const QByteArray& data) {
+    // Without the libraries no WebP file can be read: every one is then undecodable.
+    const WebPLibrary* webp = WebPLibrary::shared();
     WebPBitstreamFeatures features;
-    if (WebPGetFeatures(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()), &features) !=
-        VP8_STATUS_OK) {
+    if (webp == nullptr ||
+        webp->getFeatures(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()), &features) !=
+            VP8_STATUS_OK) {
         return std::nullopt;
     }
     WebPDescription description;
@@ -30,17 +31,22 @@ std::optional<WebPDescription> WebPImageDecoder::describe(const QByteArray& data
 }
 
 std::optional<int> WebPImageDecoder::frameCount(const QByteArray& data) {
+    const WebPLibrary* webp = WebPLibrary::shared();
+    if (webp == nullptr) {
+        return std::nullopt;
+    }
     const WebPData bytes = webpData(data);
-    const WebPDemuxerPtr demuxer(WebPDemux(&bytes));
+    const WebPDemuxerPtr demuxer(webp->demux(&bytes));
     if (!demuxer) {
         return std::nullopt;
     }
-    const int count = int(WebPDemuxGetI(demuxer.get(), WEBP_FF_FRAME_COUNT));
+    const int count = int(webp->demuxGetI(demuxer.get(), WEBP_FF_FRAME_COUNT));
     return count >= 1 ? std::optional<int>(count) : std::nullopt;
 }
 
 Platform::Image WebPImageDecoder::decode(const QByteArray& data, const WebPDescription& description) {
-    if (!Platform::isDecodableSize(description.canvasSize.width(), description.canvasSize.height())) {
+    if (WebPLibrary::shared() == nullptr ||
+        !Platform::isDecodableSize(description.canvasSize.width(), description.canvasSize.height())) {
         return {};
     }
     return description.animated ? decodeAnimation(data, description) : decodeStill(data, description);
@@ -50,7 +56,7 @@ Platform::Image WebPImageDecoder::decodeStill(const QByteArray& data, const WebP
     QImage image(description.canvasSize,
                  description.hasAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
     if (image.isNull() ||
-        !WebPDecodeRGBAInto(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()), image.bits(),
+        !WebPLibrary::shared()->decodeRGBAInto(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()), image.bits(),
                             size_t(image.sizeInBytes()), int(image.bytesPerLine()))) {
         return {};
     }
@@ -58,25 +64,26 @@ Platform::Image WebPImageDecoder::decodeStill(const QByteArray& data, const WebP
 }
 
 Platform::Image WebPImageDecoder::decodeAnimation(const QByteArray& data, const WebPDescription& description) {
+    const WebPLibrary& webp = *WebPLibrary::shared();
     WebPAnimDecoderOptions options;
-    if (!WebPAnimDecoderOptionsInit(&options)) {
+    if (!webp.animDecoderOptionsInit(&options)) {
         return {};
     }
     options.color_mode = MODE_RGBA;
     const WebPData bytes = webpData(data);
-    const WebPAnimDecoderPtr decoder(WebPAnimDecoderNew(&bytes, &options));
+    const WebPAnimDecoderPtr decoder(webp.animDecoderNew(&bytes, &options));
     WebPAnimInfo info;
-    if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info) ||
+    if (!decoder || !webp.animDecoderGetInfo(decoder.get(), &info) ||
         QSize(int(info.canvas_width), int(info.canvas_height)) != description.canvasSize ||
         int(info.frame_count) != description.frameCount) {
         return {};
     }
     QList<Platform::ImageFrame> frames;
     int previousTimestamp = 0;
-    while (WebPAnimDecoderHasMoreFrames(decoder.get())) {
+    while (webp.animDecoderHasMoreFrames(decoder.get())) {
         uint8_t* canvas = nullptr;
         int timestamp = 0;
-        if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp)) {
+        if (!webp.animDecoderGetNext(decoder.get(), &canvas, &timestamp)) {
             return {};
         }
         QImage frame(description.canvasSize, QImage::Format_RGBA8888);

@@ -22,6 +22,10 @@ std::optional<SystemVersion>& overriddenVersion() {
 } // namespace
 
 std::optional<SystemVersion> SystemVersion::parse(const QString& text) {
+    // Nearly every run has no version to read: the pattern is not compiled for nothing.
+    if (text.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
     static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,4})(?:\\.(\\d{1,4}))?\\s*$"));
     const auto match = pattern.match(text);
     if (!match.hasMatch()) {
