@@ -3,6 +3,8 @@
 #include <zEREZed/Screens/PageIndicatorView.h>
 #include <zEREZed/Screens/ReaderCollectionView.h>
 
+#include <Platform/UI/UIWindowScene.h>
+
 #include <QWheelEvent>
 
 using namespace zEREZed;
@@ -179,6 +181,43 @@ TEST_F(ContentViewScrollingTest, ChangingTheDirectionKeepsThePageAndThePlaceInIt
     clock.advance(100ms);
     ASSERT_TRUE(waitUntil([&] { return !page->offsets.isEmpty(); }));
     EXPECT_EQ(page->offsets.back(), QPointF(400, 0));
+}
+
+// The window turned (its aspect is its orientation), also as the first thing after opening:
+// the page is laid out again at its new width, and once it tells its new length it goes back
+// to the same share of it; turned back, likewise.
+TEST_F(ContentViewScrollingTest, TurningTheWindowKeepsThePageAndThePlaceInIt) {
+    const auto center = open(3);
+    Platform::UIApplication::shared().connectScene(window.get());
+    run([center] { return center->changePageWith(2, false); });
+    ASSERT_TRUE(onPage(center, 2));
+    auto* page = fakeOf(center->currentPageCell());
+    page->offset = QPointF(0, 900); // half of the page's 1800
+
+    struct Turn {
+        QSize window;
+        QSizeF relaidContent;
+        QPointF expected;
+    };
+    const Turn turns[] = {
+        {{600, 400}, {600, 1200}, {0, 600}},
+        {{400, 600}, {400, 1800}, {0, 900}},
+    };
+    for (const Turn& turn : turns) {
+        window->resize(turn.window);
+        container->view()->setGeometry(QRect(QPoint(), turn.window));
+        EXPECT_EQ(center->pageWidth(), turn.window.width());
+        // The engine lays the page out again from its top, and tells its length later.
+        page->offset = QPointF();
+        page->content = QSizeF();
+        clock.advance(100ms);
+        EXPECT_EQ(page->offset, QPointF());
+        page->content = turn.relaidContent;
+        clock.advance(100ms);
+        EXPECT_EQ(page->offset, turn.expected) << turn.window.width();
+        EXPECT_EQ(center->currentPageNumber(), 2);
+        EXPECT_EQ(center->currentPageCell()->page()->pageNumber(), 2);
+    }
 }
 
 } // namespace
