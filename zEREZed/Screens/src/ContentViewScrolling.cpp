@@ -217,6 +217,26 @@ Platform::Async<void> ContentViewController::handlePageDidLoad(std::shared_ptr<P
     }
 }
 
+void ContentViewController::pageWheeledPastEnd(PageCell& cell, int step) {
+    if (m_wheelMoving || m_isScrolling || cell.page()->pageNumber() != m_currentPageNumber) {
+        return; // the rest of a turn already taking the reader on
+    }
+    m_wheelMoving = true;
+    auto move = [me = self(), step]() -> Platform::Async<void> {
+        if (step > 0) {
+            co_await me->changePageToNext();
+        } else if (me->m_currentPageNumber > 1) {
+            co_await me->changePageToPrevious();
+            // Going back, one reads on from the end of the page before.
+            if (const auto page = me->m_currentPage) {
+                page->page()->scrollPageToBottom();
+            }
+        }
+        me->m_wheelMoving = false;
+    };
+    Platform::Task<void>::on(Platform::MainActor::shared(), move);
+}
+
 std::optional<QString> ContentViewController::htmlContentForPage(PageCell& cell, const QString& htmlContent) {
     if (const auto listener = delegate()) {
         return listener->htmlContentForPage(*cell.page(), htmlContent);

@@ -220,6 +220,42 @@ TEST_F(ContentViewScrollingTest, TurningTheWindowKeepsThePageAndThePlaceInIt) {
     }
 }
 
+// The web engine keeps the wheel turns over a page to itself: past the page's end they take
+// the reader to the next page, and before its start back to the end of the page before.
+TEST_F(ContentViewScrollingTest, TheWheelOverAPageGoesOnAcrossItsEnds) {
+    const auto center = open(3);
+    const auto wheel = [&](int delta) {
+        // What the engine shows the page in, made after the page view's own.
+        auto* engine = new QWidget(center->currentPageCell()->pageViewHost());
+        QWheelEvent turn(QPointF(10, 10), engine->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        const bool taken = QCoreApplication::sendEvent(engine, &turn) && turn.isAccepted();
+        delete engine;
+        return taken;
+    };
+    const auto movedTo = [&](int number) {
+        return waitUntil([&] {
+            clock.advance(50ms); // the page move's animation
+            const auto cell = center->currentPageCell();
+            return center->currentPageNumber() == number && cell && cell->page()->pageNumber() == number;
+        });
+    };
+    auto* page = fakeOf(center->currentPageCell());
+    page->offset = QPointF(0, 600); // 600 of 1800 shown from 600: inside the page
+    EXPECT_FALSE(wheel(-120));
+    EXPECT_EQ(center->currentPageNumber(), 1);
+    page->offset = QPointF(0, 1200); // at its end
+    EXPECT_TRUE(wheel(-120));
+    ASSERT_TRUE(movedTo(2));
+
+    page = fakeOf(center->currentPageCell());
+    page->offsets.clear();
+    EXPECT_TRUE(wheel(120)); // at the top of page 2, back
+    ASSERT_TRUE(movedTo(1));
+    ASSERT_TRUE(waitUntil([&] { return !fakeOf(center->currentPageCell())->offsets.isEmpty(); }));
+    EXPECT_EQ(fakeOf(center->currentPageCell())->offsets.back(), QPointF(0, 1200));
+}
+
 } // namespace
 
 namespace {

@@ -186,6 +186,7 @@ public:
     }
     std::optional<QString> htmlContentForPage(PageCell& cell, const QString& htmlContent) override;
     void pageDidScroll(PageCell& cell) override;
+    void pageWheeledPastEnd(PageCell& cell, int step) override;
 
     // ReaderContentViewController
     std::shared_ptr<ReaderPageCell> currentPage() const override { return m_currentPage; }
@@ -271,6 +272,7 @@ private:
     std::optional<TurnedPlace> m_turnedPlace;
     std::unique_ptr<Platform::Timer> m_turnedPlaceTimer;
     double m_pageOffsetLength = 0;
+    bool m_wheelMoving = false; // a move the wheel asked for is under way
     void followTurnedPage();
     ePUB::TOCReferencePtr m_tempReference;
     bool m_isFirstLoad = true;
