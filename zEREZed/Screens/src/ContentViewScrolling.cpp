@@ -182,6 +182,7 @@ Platform::Async<void> ContentViewController::handlePageDidLoad(std::shared_ptr<P
     const auto configuration = m_reader->configuration();
     const std::optional<QVariantMap> saved =
         configuration->loadSavedPositionForCurrentBook ? m_reader->savedPositionForCurrentBook() : std::nullopt;
+    const bool firstLoad = m_isFirstLoad;
     if (saved) {
         const std::optional<int> savedPage = integerValue(saved->value(QStringLiteral("pageNumber")));
         const std::optional<double> savedOffset = floatingValue(saved->value(
@@ -214,6 +215,16 @@ Platform::Async<void> ContentViewController::handlePageDidLoad(std::shared_ptr<P
     }
     if (const auto listener = pageDelegate()) {
         listener->pageDidLoad(*cell->page());
+    }
+    if (!firstLoad && cell == m_currentPage) {
+        // Moved to before it had loaded (a far chapter): its text, and so its reading time,
+        // is there only now.
+        const std::optional<qint64> minutes = co_await cell->page()->getReadingTime();
+        co_await Platform::MainActor::shared().enter();
+        if (m_pageIndicatorView && cell == m_currentPage) {
+            m_pageIndicatorView->totalMinutes = static_cast<int>(minutes.value_or(0));
+            pagesForCurrentPage(cell);
+        }
     }
 }
 

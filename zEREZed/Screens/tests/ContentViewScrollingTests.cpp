@@ -256,6 +256,22 @@ TEST_F(ContentViewScrollingTest, TheWheelOverAPageGoesOnAcrossItsEnds) {
     EXPECT_EQ(fakeOf(center->currentPageCell())->offsets.back(), QPointF(0, 1200));
 }
 
+// A page moved to before it had loaded (a far chapter) tells its reading time once it has.
+TEST_F(ContentViewScrollingTest, APageLoadedAfterTheMoveToItTellsItsReadingTime) {
+    const auto center = open(6);
+    ReadingSurface::FakePageWebView::holdLoads = true;
+    run([center] { return center->changePageWith(5, false); });
+    EXPECT_EQ(center->currentPageNumber(), 5);
+    EXPECT_EQ(center->pageIndicator()->totalMinutes, 0);
+    ReadingSurface::FakePageWebView::holdLoads = false;
+    for (const auto& finish : std::exchange(ReadingSurface::FakePageWebView::heldLoads, {})) {
+        finish();
+    }
+    ASSERT_TRUE(onPage(center, 5));
+    EXPECT_TRUE(waitUntil([&] { return center->pageIndicator()->totalMinutes == 4; }));
+    EXPECT_FALSE(center->pageIndicator()->minutesLabel()->text().startsWith(configuration->localizedReaderLessThanOneMinute));
+}
+
 } // namespace
 
 namespace {
