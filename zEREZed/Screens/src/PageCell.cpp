@@ -122,7 +122,8 @@ bool PageCell::wheelPastEnd(const QWheelEvent& event) {
         return false;
     }
     const QPoint delta = event.pixelDelta().isNull() ? event.angleDelta() : event.pixelDelta();
-    if (delta.y() == 0 || std::abs(delta.x()) > std::abs(delta.y())) {
+    // A turn with a key held is the engine's (zooming with Ctrl).
+    if (event.modifiers() != Qt::NoModifier || delta.y() == 0 || std::abs(delta.x()) > std::abs(delta.y())) {
         return false;
     }
     const int step = ReaderLayout::wheelLeavesPage(webView->contentOffset().y(), webView->contentSize().height(),

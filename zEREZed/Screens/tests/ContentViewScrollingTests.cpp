@@ -224,11 +224,11 @@ TEST_F(ContentViewScrollingTest, TurningTheWindowKeepsThePageAndThePlaceInIt) {
 // the reader to the next page, and before its start back to the end of the page before.
 TEST_F(ContentViewScrollingTest, TheWheelOverAPageGoesOnAcrossItsEnds) {
     const auto center = open(3);
-    const auto wheel = [&](int delta) {
+    const auto wheel = [&](int delta, Qt::KeyboardModifiers keys = Qt::NoModifier) {
         // What the engine shows the page in, made after the page view's own.
         auto* engine = new QWidget(center->currentPageCell()->pageViewHost());
         QWheelEvent turn(QPointF(10, 10), engine->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                         Qt::NoModifier, Qt::NoScrollPhase, false);
+                         keys, Qt::NoScrollPhase, false);
         const bool taken = QCoreApplication::sendEvent(engine, &turn) && turn.isAccepted();
         delete engine;
         return taken;
@@ -245,6 +245,8 @@ TEST_F(ContentViewScrollingTest, TheWheelOverAPageGoesOnAcrossItsEnds) {
     EXPECT_FALSE(wheel(-120));
     EXPECT_EQ(center->currentPageNumber(), 1);
     page->offset = QPointF(0, 1200); // at its end
+    EXPECT_FALSE(wheel(-120, Qt::ControlModifier)); // the engine's zoom
+    EXPECT_EQ(center->currentPageNumber(), 1);
     EXPECT_TRUE(wheel(-120));
     ASSERT_TRUE(movedTo(2));
 
