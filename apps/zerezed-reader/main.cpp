@@ -127,6 +127,13 @@ struct HostListener final : zEREZed::EPUBReaderDelegate {
     std::function<void()> ready;
 };
 
+/// Closes the reader and lets the saving of its place run: the reader saves it in a task on
+/// the main actor, which finds nothing to save once the reading surface has gone.
+void closeReader(zEREZed::EPUBReader& reader) {
+    reader.close();
+    Platform::MainExecutor::shared().drain();
+}
+
 /// Reads aloud from the page shown until `clips` clips have played (at most about a minute
 /// a clip); prints each clip and how it ended. 1 when the book has nothing to read aloud.
 int readPage(zEREZed::ReaderContainer& container, int clips) {
@@ -236,6 +243,10 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         auto configuration = std::make_shared<zEREZed::ReaderConfiguration>(QStringLiteral("zerezed-reader"), false);
+        // The web engine lays a long chapter out in about a second, more on a busy machine;
+        // the reader's default wait of half a second gave such a page up and left it blank.
+        // The wait only has to catch a load that never ends.
+        configuration->asyncRenderingTimeoutInterval = 10;
         auto reader = zEREZed::EPUBReader::make(decompressor, configuration);
         auto listener = std::make_shared<HostListener>();
         reader->setDelegate(listener);
@@ -268,7 +279,7 @@ int main(int argc, char* argv[]) {
                 };
             }
             const int status = QApplication::exec();
-            reader->close();
+            closeReader(*reader);
             return status;
         }
 
@@ -301,7 +312,7 @@ int main(int argc, char* argv[]) {
         if (readAloudClips > 0) {
             const int status = readPage(*container, readAloudClips);
             if (status != 0 || !parser.isSet(snapshotOption)) {
-                reader->close();
+                closeReader(*reader);
                 return status;
             }
         }
@@ -312,7 +323,7 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         std::printf("%s: page %d of %d\n", qPrintable(book.fileName()), shown, center->totalPages());
-        reader->close();
+        closeReader(*reader);
         return 0;
     };
     const int status = session();

@@ -251,9 +251,8 @@ void ContentViewController::viewDidLayoutSubviews() {
         willAnimateRotation(orientation, 0);
         didRotate(from);
     }
-    if (m_reader->isReaderReady()) {
-        m_currentOrientation = orientation;
-    }
+    // Known from the first layout on, so that the first turn after opening is a turn too.
+    m_currentOrientation = orientation;
 }
 
 void ContentViewController::setPageSize(Platform::UIInterfaceOrientation orientation) {

@@ -26,6 +26,7 @@ void ContentViewController::updatePageOffsetRate() {
     const double length = ReaderLayout::alongContentAxis(direction(), webView->contentSize());
     const double offset = ReaderLayout::alongContentAxis(direction(), webView->contentOffset());
     m_pageOffsetRate = length == 0 ? 0 : offset / length;
+    m_pageOffsetLength = length;
 }
 
 void ContentViewController::restorePageOffset(const std::shared_ptr<PageWebView>& webView, double rate) {
@@ -153,6 +154,38 @@ void ContentViewController::didRotate(Platform::UIInterfaceOrientation) {
     updateScrubberSlider();
     if (const auto webView = m_currentPage->page()->pageWebView()) {
         restorePageOffset(webView, m_pageOffsetRate);
+    }
+    if (const std::optional<int> number = m_currentPage->page()->pageNumber()) {
+        // 3 s at most: a page that keeps its length needs nothing more.
+        m_turnedPlace = TurnedPlace{*number, m_pageOffsetRate, m_pageOffsetLength, 30};
+        if (!m_turnedPlaceTimer) {
+            m_turnedPlaceTimer = std::make_unique<Platform::Timer>();
+        }
+        const std::weak_ptr<ContentViewController> weak = self();
+        m_turnedPlaceTimer->start(
+            100ms,
+            [weak] {
+                if (const auto controller = weak.lock()) {
+                    controller->followTurnedPage();
+                }
+            },
+            Platform::Timer::Mode::repeating);
+    }
+}
+
+void ContentViewController::followTurnedPage() {
+    const auto webView = m_currentPage ? m_currentPage->page()->pageWebView() : nullptr;
+    if (!m_turnedPlace || !webView || m_currentPage->page()->pageNumber() != m_turnedPlace->page || m_isScrolling ||
+        --m_turnedPlace->checksLeft < 0) {
+        m_turnedPlace.reset(); // another page, a finger on the pages, or the page kept its length
+        m_turnedPlaceTimer->stop();
+        return;
+    }
+    const double length = ReaderLayout::alongContentAxis(direction(), webView->contentSize());
+    if (length > 0 && length != m_turnedPlace->length) {
+        restorePageOffset(webView, m_turnedPlace->rate);
+        m_turnedPlace.reset();
+        m_turnedPlaceTimer->stop();
     }
 }
 

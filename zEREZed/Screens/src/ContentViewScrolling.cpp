@@ -182,6 +182,7 @@ Platform::Async<void> ContentViewController::handlePageDidLoad(std::shared_ptr<P
     const auto configuration = m_reader->configuration();
     const std::optional<QVariantMap> saved =
         configuration->loadSavedPositionForCurrentBook ? m_reader->savedPositionForCurrentBook() : std::nullopt;
+    const bool firstLoad = m_isFirstLoad;
     if (saved) {
         const std::optional<int> savedPage = integerValue(saved->value(QStringLiteral("pageNumber")));
         const std::optional<double> savedOffset = floatingValue(saved->value(
@@ -215,6 +216,36 @@ Platform::Async<void> ContentViewController::handlePageDidLoad(std::shared_ptr<P
     if (const auto listener = pageDelegate()) {
         listener->pageDidLoad(*cell->page());
     }
+    if (!firstLoad && cell == m_currentPage) {
+        // Moved to before it had loaded (a far chapter): its text, and so its reading time,
+        // is there only now.
+        const std::optional<qint64> minutes = co_await cell->page()->getReadingTime();
+        co_await Platform::MainActor::shared().enter();
+        if (m_pageIndicatorView && cell == m_currentPage) {
+            m_pageIndicatorView->totalMinutes = static_cast<int>(minutes.value_or(0));
+            pagesForCurrentPage(cell);
+        }
+    }
+}
+
+void ContentViewController::pageWheeledPastEnd(PageCell& cell, int step) {
+    if (m_wheelMoving || m_isScrolling || cell.page()->pageNumber() != m_currentPageNumber) {
+        return; // the rest of a turn already taking the reader on
+    }
+    m_wheelMoving = true;
+    auto move = [me = self(), step]() -> Platform::Async<void> {
+        if (step > 0) {
+            co_await me->changePageToNext();
+        } else if (me->m_currentPageNumber > 1) {
+            co_await me->changePageToPrevious();
+            // Going back, one reads on from the end of the page before.
+            if (const auto page = me->m_currentPage) {
+                page->page()->scrollPageToBottom();
+            }
+        }
+        me->m_wheelMoving = false;
+    };
+    Platform::Task<void>::on(Platform::MainActor::shared(), move);
 }
 
 std::optional<QString> ContentViewController::htmlContentForPage(PageCell& cell, const QString& htmlContent) {

@@ -7,12 +7,47 @@
 #include <Platform/UI/NSLayoutConstraint.h>
 #include <Platform/UI/UIView.h>
 
+#include <zEREZed/Screens/ReaderLayout.h>
+
 #include <QChildEvent>
 #include <QResizeEvent>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 namespace zEREZed {
 
 namespace {
+
+// Watches the wheel over every view shown in the page (the web engine's own widgets, made as
+// it goes): a turn the page cannot follow any more is the cell's.
+class WheelWatcher final : public QObject {
+public:
+    explicit WheelWatcher(std::function<bool(const QWheelEvent&)> pastEnd) : m_pastEnd(std::move(pastEnd)) {}
+
+    void watch(QObject* object) {
+        if (!object->isWidgetType()) {
+            return;
+        }
+        object->installEventFilter(this);
+        for (QObject* child : object->children()) {
+            watch(child);
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded) {
+            watch(static_cast<QChildEvent*>(event)->child());
+        } else if (event->type() == QEvent::Wheel && m_pastEnd(*static_cast<QWheelEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(const QWheelEvent&)> m_pastEnd;
+};
 
 // The page view's place in the cell: every view shown in it (the page's web view) fills it.
 class PageViewHost final : public QWidget {
@@ -65,7 +100,40 @@ PageCell::View::~View() {
 }
 
 PageCell::PageCell(View* view, QWidget* host, PageViewMaker maker)
-    : m_view(view), m_host(host), m_maker(std::move(maker)) {}
+    : m_view(view), m_host(host), m_maker(std::move(maker)) {
+    auto* watcher = new WheelWatcher([this](const QWheelEvent& event) { return wheelPastEnd(event); });
+    watcher->setParent(host);
+    for (QObject* child : host->children()) {
+        watcher->watch(child);
+    }
+    host->installEventFilter(watcher); // and what is added later
+}
+
+bool PageCell::wheelPastEnd(const QWheelEvent& event) {
+    const auto listener = delegate();
+    const auto webView = m_pageView ? m_pageView->pageWebView() : nullptr;
+    const auto reader = m_pageView ? m_pageView->reader() : nullptr;
+    if (!listener || !webView || !reader) {
+        return false;
+    }
+    // Only where the pages follow each other along the page's own axis, down the screen.
+    const ScrollDirection direction = reader->configuration()->scrollDirection;
+    if (direction != ScrollDirection::vertical && direction != ScrollDirection::defaultVertical) {
+        return false;
+    }
+    const QPoint delta = event.pixelDelta().isNull() ? event.angleDelta() : event.pixelDelta();
+    // A turn with a key held is the engine's (zooming with Ctrl).
+    if (event.modifiers() != Qt::NoModifier || delta.y() == 0 || std::abs(delta.x()) > std::abs(delta.y())) {
+        return false;
+    }
+    const int step = ReaderLayout::wheelLeavesPage(webView->contentOffset().y(), webView->contentSize().height(),
+                                                   webView->boundsSize().height(), delta.y());
+    if (step == 0) {
+        return false;
+    }
+    listener->pageWheeledPastEnd(*this, step);
+    return true;
+}
 
 PageCell::~PageCell() = default;
 

@@ -115,6 +115,17 @@ double restoredOffset(double contentLength, double rate, bool horizontalAxis, do
     return target;
 }
 
+int wheelLeavesPage(double offset, double contentLength, double boundsLength, double delta) {
+    // A pixel of slack: the engine reports the end of a page in fractions.
+    if (delta < 0 && offset + boundsLength >= contentLength - 1) {
+        return 1;
+    }
+    if (delta > 0 && offset <= 1) {
+        return -1;
+    }
+    return 0;
+}
+
 double pageItemTarget(double cellWidth, double contentWidth, int item) {
     double target = contentWidth > 0 && cellWidth > 0 ? cellWidth * item - cellWidth : 0;
     if (target > contentWidth) {

@@ -3,6 +3,8 @@
 #include <zEREZed/Screens/PageIndicatorView.h>
 #include <zEREZed/Screens/ReaderCollectionView.h>
 
+#include <Platform/UI/UIWindowScene.h>
+
 #include <QWheelEvent>
 
 using namespace zEREZed;
@@ -179,6 +181,97 @@ TEST_F(ContentViewScrollingTest, ChangingTheDirectionKeepsThePageAndThePlaceInIt
     clock.advance(100ms);
     ASSERT_TRUE(waitUntil([&] { return !page->offsets.isEmpty(); }));
     EXPECT_EQ(page->offsets.back(), QPointF(400, 0));
+}
+
+// The window turned (its aspect is its orientation), also as the first thing after opening:
+// the page is laid out again at its new width, and once it tells its new length it goes back
+// to the same share of it; turned back, likewise.
+TEST_F(ContentViewScrollingTest, TurningTheWindowKeepsThePageAndThePlaceInIt) {
+    const auto center = open(3);
+    Platform::UIApplication::shared().connectScene(window.get());
+    run([center] { return center->changePageWith(2, false); });
+    ASSERT_TRUE(onPage(center, 2));
+    auto* page = fakeOf(center->currentPageCell());
+    page->offset = QPointF(0, 900); // half of the page's 1800
+
+    struct Turn {
+        QSize window;
+        QSizeF relaidContent;
+        QPointF expected;
+    };
+    const Turn turns[] = {
+        {{600, 400}, {600, 1200}, {0, 600}},
+        {{400, 600}, {400, 1800}, {0, 900}},
+    };
+    for (const Turn& turn : turns) {
+        window->resize(turn.window);
+        container->view()->setGeometry(QRect(QPoint(), turn.window));
+        EXPECT_EQ(center->pageWidth(), turn.window.width());
+        // The engine lays the page out again from its top, and tells its length later.
+        page->offset = QPointF();
+        page->content = QSizeF();
+        clock.advance(100ms);
+        EXPECT_EQ(page->offset, QPointF());
+        page->content = turn.relaidContent;
+        clock.advance(100ms);
+        EXPECT_EQ(page->offset, turn.expected) << turn.window.width();
+        EXPECT_EQ(center->currentPageNumber(), 2);
+        EXPECT_EQ(center->currentPageCell()->page()->pageNumber(), 2);
+    }
+}
+
+// The web engine keeps the wheel turns over a page to itself: past the page's end they take
+// the reader to the next page, and before its start back to the end of the page before.
+TEST_F(ContentViewScrollingTest, TheWheelOverAPageGoesOnAcrossItsEnds) {
+    const auto center = open(3);
+    const auto wheel = [&](int delta, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        // What the engine shows the page in, made after the page view's own.
+        auto* engine = new QWidget(center->currentPageCell()->pageViewHost());
+        QWheelEvent turn(QPointF(10, 10), engine->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                         keys, Qt::NoScrollPhase, false);
+        const bool taken = QCoreApplication::sendEvent(engine, &turn) && turn.isAccepted();
+        delete engine;
+        return taken;
+    };
+    const auto movedTo = [&](int number) {
+        return waitUntil([&] {
+            clock.advance(50ms); // the page move's animation
+            const auto cell = center->currentPageCell();
+            return center->currentPageNumber() == number && cell && cell->page()->pageNumber() == number;
+        });
+    };
+    auto* page = fakeOf(center->currentPageCell());
+    page->offset = QPointF(0, 600); // 600 of 1800 shown from 600: inside the page
+    EXPECT_FALSE(wheel(-120));
+    EXPECT_EQ(center->currentPageNumber(), 1);
+    page->offset = QPointF(0, 1200); // at its end
+    EXPECT_FALSE(wheel(-120, Qt::ControlModifier)); // the engine's zoom
+    EXPECT_EQ(center->currentPageNumber(), 1);
+    EXPECT_TRUE(wheel(-120));
+    ASSERT_TRUE(movedTo(2));
+
+    page = fakeOf(center->currentPageCell());
+    page->offsets.clear();
+    EXPECT_TRUE(wheel(120)); // at the top of page 2, back
+    ASSERT_TRUE(movedTo(1));
+    ASSERT_TRUE(waitUntil([&] { return !fakeOf(center->currentPageCell())->offsets.isEmpty(); }));
+    EXPECT_EQ(fakeOf(center->currentPageCell())->offsets.back(), QPointF(0, 1200));
+}
+
+// A page moved to before it had loaded (a far chapter) tells its reading time once it has.
+TEST_F(ContentViewScrollingTest, APageLoadedAfterTheMoveToItTellsItsReadingTime) {
+    const auto center = open(6);
+    ReadingSurface::FakePageWebView::holdLoads = true;
+    run([center] { return center->changePageWith(5, false); });
+    EXPECT_EQ(center->currentPageNumber(), 5);
+    EXPECT_EQ(center->pageIndicator()->totalMinutes, 0);
+    ReadingSurface::FakePageWebView::holdLoads = false;
+    for (const auto& finish : std::exchange(ReadingSurface::FakePageWebView::heldLoads, {})) {
+        finish();
+    }
+    ASSERT_TRUE(onPage(center, 5));
+    EXPECT_TRUE(waitUntil([&] { return center->pageIndicator()->totalMinutes == 4; }));
+    EXPECT_FALSE(center->pageIndicator()->minutesLabel()->text().startsWith(configuration->localizedReaderLessThanOneMinute));
 }
 
 } // namespace

@@ -125,3 +125,28 @@ TEST(ReaderLayout, OffsetsOfPagesAndPositionsInsideAPage) {
     EXPECT_EQ(Layout::lastPageItemTarget(300, 200), 0);
     EXPECT_EQ(Layout::lastPageItemTarget(0, 900), 0);
 }
+
+namespace {
+
+TEST(ReaderLayout, AWheelTurnLeavesThePageOnlyPastItsEnds) {
+    struct Case {
+        double offset, length, bounds, delta;
+        int step;
+    };
+    const Case cases[] = {
+        {0, 3000, 800, -120, 0},      // onwards inside the page: the page scrolls
+        {2200, 3000, 800, -120, 1},   // onwards at its end
+        {2199.5, 3000, 800, -120, 1}, // the engine's fraction of a pixel short of it
+        {2200, 3000, 800, 120, 0},    // back from its end: the page scrolls
+        {0, 3000, 800, 120, -1},      // back at its start
+        {0, 600, 800, -120, 1},       // a page shorter than the screen: both ways out
+        {0, 600, 800, 120, -1},
+        {0, 0, 800, 0, 0},            // no turn along the page
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Layout::wheelLeavesPage(c.offset, c.length, c.bounds, c.delta), c.step)
+            << c.offset << " of " << c.length << ", delta " << c.delta;
+    }
+}
+
+} // namespace

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -85,9 +86,14 @@ public:
             const auto self = weak.lock();
             const auto owner = page.lock();
             if (self && owner) {
+                static_cast<FakePageWebView&>(*self).finished = true;
                 owner->webViewDidFinish(self);
             }
         };
+        if (holdLoads) {
+            heldLoads.push_back(finish);
+            return;
+        }
         Platform::Task<void>::on(Platform::MainActor::shared(), finish);
     }
     void stopLoading() override {}
@@ -96,7 +102,7 @@ public:
     Platform::Async<QVariant> evaluate(QString script) override {
         scripts.append(script);
         if (script == QLatin1String("getReadingTime()")) {
-            co_return QVariant(QStringLiteral("4"));
+            co_return QVariant(finished ? QStringLiteral("4") : QStringLiteral("0")); // no text before the load
         }
         co_return QVariant();
     }
@@ -117,6 +123,10 @@ public:
     QPointF offset;
     QList<QPointF> offsets;
     QSizeF content{400, 1800};
+    bool finished = false;
+    /// While set, loads finish only when the test runs them.
+    static inline bool holdLoads = false;
+    static inline std::vector<std::function<void()>> heldLoads;
 
 private:
     std::weak_ptr<EPUBPageView> m_page;

@@ -186,6 +186,7 @@ public:
     }
     std::optional<QString> htmlContentForPage(PageCell& cell, const QString& htmlContent) override;
     void pageDidScroll(PageCell& cell) override;
+    void pageWheeledPastEnd(PageCell& cell, int step) override;
 
     // ReaderContentViewController
     std::shared_ptr<ReaderPageCell> currentPage() const override { return m_currentPage; }
@@ -258,6 +259,21 @@ private:
     std::optional<QRectF> m_screenBounds;
     QPointF m_pointNow;
     double m_pageOffsetRate = 0;
+    // After a turn of the window the page lays itself out again (the web engine reloads it at
+    // its new width and tells its new length only later): until its length changes from the
+    // one at the turn, the same share of it is given back (page number, share, old length,
+    // checks left).
+    struct TurnedPlace {
+        int page = 0;
+        double rate = 0;
+        double length = 0;
+        int checksLeft = 0;
+    };
+    std::optional<TurnedPlace> m_turnedPlace;
+    std::unique_ptr<Platform::Timer> m_turnedPlaceTimer;
+    double m_pageOffsetLength = 0;
+    bool m_wheelMoving = false; // a move the wheel asked for is under way
+    void followTurnedPage();
     ePUB::TOCReferencePtr m_tempReference;
     bool m_isFirstLoad = true;
     QMap<int, QPointF> m_currentWebViewScrollPositions;

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+class QWheelEvent;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +36,11 @@ public:
     virtual std::optional<QString> htmlContentForPage(PageCell& cell, const QString& htmlContent) = 0;
     /// The scroll view of the cell's web view moved (the cell passes its web view's scrolling on).
     virtual void pageDidScroll(PageCell& cell) { (void)cell; }
+    /// The mouse wheel went on past the page's end (+1) or back before its start (-1).
+    virtual void pageWheeledPastEnd(PageCell& cell, int step) {
+        (void)cell;
+        (void)step;
+    }
 };
 
 /// One page (spine item) of the reading surface (`EPUBReader.PageCell`): its page view
@@ -98,6 +105,7 @@ private:
     friend class View;
     PageCell(View* view, QWidget* host, PageViewMaker maker);
     Platform::Async<std::optional<QString>> runScript(QString script);
+    bool wheelPastEnd(const QWheelEvent& event);
 
     QPointer<View> m_view;
     QPointer<QWidget> m_host;

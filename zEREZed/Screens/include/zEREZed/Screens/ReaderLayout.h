@@ -65,6 +65,12 @@ QPointF collectionOffsetForPage(ScrollDirection direction, int pageNumber, QSize
 double restoredOffset(double contentLength, double rate, bool horizontalAxis, double pageWidth);
 /// The start of screenful `pageItem` in a page `contentWidth` wide, shown `cellWidth` at a time.
 double pageItemTarget(double cellWidth, double contentWidth, int pageItem);
+
+/// A turn of the mouse wheel over a page, `delta` along the content axis (negative: onwards),
+/// with the page at `offset` of `contentLength`, `boundsLength` of it on screen: +1 when it
+/// goes on past the page's end, -1 when it goes back before its start, 0 when the page itself
+/// scrolls (the web engine keeps such turns to itself, so the pages never saw them).
+int wheelLeavesPage(double offset, double contentLength, double boundsLength, double delta);
 /// The start of the last screenful.
 double lastPageItemTarget(double cellWidth, double contentWidth);
 
