@@ -78,19 +78,8 @@ void ChapterListViewController::scrollToCurrentChapter() {
     }
     for (qsizetype row = 0; row < m_tocItems.size(); ++row) {
         if (m_tocItems.at(row) && m_tocItems.at(row)->resource == resource) {
-            // Centred, but never past either end of the list (the platform's scroll to an
-            // item does not keep inside the content).
-            Platform::UICollectionViewLayout& layout = table->collectionViewLayout();
-            layout.prepareIfNeeded(*table);
-            const auto frame = layout.frameForItem(Platform::IndexPath::forRow(int(row), 0));
-            if (!frame) {
-                return;
-            }
-            const double top = -table->contentInset().top;
-            const double bottom =
-                std::max(top, layout.contentSize().height() + table->contentInset().bottom - table->height());
-            const double y = std::clamp(frame->center().y() - table->height() / 2.0, top, bottom);
-            table->setContentOffset(QPointF(table->contentOffset().x(), y), true);
+            table->scrollToItem(Platform::IndexPath::forRow(int(row), 0),
+                                Platform::UICollectionViewScrollPosition::centeredVertically, true);
             return;
         }
     }

@@ -24,9 +24,7 @@ void ContentViewController::configureNavBar() {
     const auto configuration = m_reader->configuration();
     const bool night = m_reader->nightMode();
     const auto navigation = navigationController();
-    // While the navigation controller is still making its view (it makes this one's then),
-    // there is no bar yet: the bar is styled when the screen appears.
-    if (!navigation || !navigation->isViewLoaded() || !navigation->navigationBar()) {
+    if (!navigation || !navigation->navigationBar()) {
         return;
     }
     Platform::UINavigationBarAppearance appearance;

@@ -203,10 +203,8 @@ void QuoteShare::configureNavBar() {
 }
 
 void QuoteShare::applyNavBarFont() {
-    // Asking a navigation controller for its bar loads its view, and the first configuration
-    // runs while that view is being loaded: the bar gets its font once it exists.
     const auto navigation = navigationController();
-    if (navigation && navigation->isViewLoaded()) {
+    if (navigation) {
         navigation->navigationBar()->setFont(namedFont(QStringLiteral("Avenir-Light"), 17));
     }
 }
