@@ -146,8 +146,10 @@ void EPUBPageView::webViewDidFinish(std::shared_ptr<PageWebView> webView) {
 
 Platform::Async<void> EPUBPageView::handleFinishedLoad(std::shared_ptr<PageWebView> webView) {
     co_await Platform::MainActor::shared().enter();
-    if (webView != m_webView.lock()) {
-        co_return; // the web view of an attempt given up: its load shows nothing
+    // Only the web view the page shows: the one of an attempt given up, still alive through
+    // this very call, shows nothing.
+    if (!webView || webView != m_subview) {
+        co_return;
     }
     const auto reader = m_reader;
     if (!reader || !webView->isReaderWebView()) {
@@ -205,8 +207,8 @@ Platform::Async<void> EPUBPageView::handleFinishedLoad(std::shared_ptr<PageWebVi
             }
             co_await Platform::MainActor::shared().enter();
             webView->setIsColors(false);
-            if (webView != self->m_webView.lock()) {
-                co_return; // replaced during the fade
+            if (webView != self->m_subview) {
+                co_return; // replaced or given up during the fade
             }
             self->status = Status::loaded;
             if (self->m_renderWait) {

@@ -48,7 +48,7 @@ Platform::Async<std::optional<double>> documentHeight(std::shared_ptr<PageWebVie
 } // namespace
 
 void EPUBPageView::webViewDidFail(std::shared_ptr<PageWebView> webView, const PageViewError& error) {
-    if (!webView || webView != m_webView.lock()) {
+    if (!webView || webView != m_subview) {
         return; // not the load this page waits for
     }
     status = Status::failed;

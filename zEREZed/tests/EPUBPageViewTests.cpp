@@ -206,6 +206,13 @@ TEST_F(EPUBPageViewTest, aPageThatNeverFinishesGetsOneAttemptPerRetry) {
         }
         blockingWait(setup);
         EXPECT_EQ(m_page->status.value(), Status::failed) << retries;
+        // The last attempt's web view, given up with the page, finishes after all: the page
+        // stays failed (its web view is no longer shown).
+        m_page->webViewDidFinish(m_views.back());
+        for (int turn = 0; turn < 4; ++turn) {
+            blockingWait(Platform::Task<void>::on(Platform::MainActor::shared(), [] {}));
+        }
+        EXPECT_EQ(m_page->status.value(), Status::failed) << retries;
         ASSERT_EQ(m_views.size(), std::size_t(retries + 1));
         for (const auto& view : m_views) {
             EXPECT_TRUE(view->removed);
