@@ -26,11 +26,18 @@ namespace {
 
 } // namespace
 
-Path ZipArchiveUnpacker::extractEntry(const ZipFileInfo& entry, const Path& destination) const
+ZipArchiveUnpacker::ZipArchiveUnpacker(Path filePath)
+    : m_filePath(std::move(filePath))
+    , m_cursor(std::make_unique<detail::ZipEntryCursor>(m_filePath.absolutePath()))
+{
+}
+
+ZipArchiveUnpacker::~ZipArchiveUnpacker() = default;
+
+Path ZipArchiveUnpacker::extractEntry(const ZipFileInfo& entry, const Path& destination)
 {
     try {
-        const QString relative = detail::ZipArchiveReader::extract(m_filePath.absolutePath(), entry.archivePath(),
-                                                                   entry.index(), destination.absolutePath());
+        const QString relative = m_cursor->extract(entry.archivePath(), entry.index(), destination.absolutePath());
         return entry.isDirectory() ? destination.appendingFolder(relative) : destination.appendingFile(relative);
     } catch (const ArchiveLibraryError& error) {
         if (error.kind() == ArchiveLibraryError::Kind::notFound)
