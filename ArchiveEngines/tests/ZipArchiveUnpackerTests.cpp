@@ -31,6 +31,40 @@ TEST(ZipArchiveUnpacker, TurnsAwayFilesTheRarOr7zEngineAccepts)
     EXPECT_TRUE(wait(std::make_shared<ZipArchiveUnpacker>(filePath(zip))->isValidFormat()));
 }
 
+TEST(ZipArchiveUnpacker, AnswersAFileThatBeginsAsAZipAsTheZipReaderDoes)
+{
+    // Such a file is never a RAR or 7z archive: the answer is the ZIP reader's own.
+    QTemporaryDir folder;
+    const QString zip = folder.filePath("real.zip");
+    writeZip(zip, {{"p.jpg", pageBytes(1)}});
+    const QString empty = folder.filePath("empty.zip");
+    writeZip(empty, QList<TestEntry>{});
+    QStringList paths {zip, empty};
+    const QByteArray starts[] = {
+        QByteArray("PK\x03\x04", 4) + QByteArray(200, 'x'), // a local header, then nothing of a ZIP
+        QByteArray("PK\x05\x06", 4) + QByteArray(30, '\xff'), // an end record, then garbage
+        QByteArray("PK\x03", 3),
+    };
+    for (const QByteArray& bytes : starts) {
+        paths.append(folder.filePath(QStringLiteral("start-%1.zip").arg(paths.size())));
+        QFile file(paths.last());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    auto readerOpens = [](const QString& path) {
+        try {
+            detail::ZipArchiveReader::open(path);
+            return true;
+        } catch (const ArchiveLibraryError&) {
+            return false;
+        }
+    };
+    for (const QString& path : paths)
+        EXPECT_EQ(wait(std::make_shared<ZipArchiveUnpacker>(filePath(path))->isValidFormat()), readerOpens(path)) << path.toStdString();
+    EXPECT_TRUE(readerOpens(zip));
+    EXPECT_FALSE(readerOpens(paths[2]));
+}
+
 TEST(ZipArchiveUnpacker, ListsWithoutTimestamps)
 {
     auto engine = std::make_shared<ZipArchiveUnpacker>(filePath(corpusPath("archives/read_format_zip_zip64a.zip")));
