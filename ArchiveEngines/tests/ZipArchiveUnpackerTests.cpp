@@ -1,3 +1,4 @@
+#include "ZipArchive/ZipArchiveReader.h"
 #include "support/EngineTesting.h"
 #include "support/TestArchives.h"
 
@@ -28,6 +29,40 @@ TEST(ZipArchiveUnpacker, TurnsAwayFilesTheRarOr7zEngineAccepts)
     EXPECT_FALSE(wait(std::make_shared<ZipArchiveUnpacker>(filePath(rar))->isValidFormat()));
     EXPECT_FALSE(wait(std::make_shared<ZipArchiveUnpacker>(filePath(sevenZip))->isValidFormat()));
     EXPECT_TRUE(wait(std::make_shared<ZipArchiveUnpacker>(filePath(zip))->isValidFormat()));
+}
+
+TEST(ZipArchiveUnpacker, AnswersAFileThatBeginsAsAZipAsTheZipReaderDoes)
+{
+    // Such a file is never a RAR or 7z archive: the answer is the ZIP reader's own.
+    QTemporaryDir folder;
+    const QString zip = folder.filePath("real.zip");
+    writeZip(zip, {{"p.jpg", pageBytes(1)}});
+    const QString empty = folder.filePath("empty.zip");
+    writeZip(empty, QList<TestEntry>{});
+    QStringList paths {zip, empty};
+    const QByteArray starts[] = {
+        QByteArray("PK\x03\x04", 4) + QByteArray(200, 'x'), // a local header, then nothing of a ZIP
+        QByteArray("PK\x05\x06", 4) + QByteArray(30, '\xff'), // an end record, then garbage
+        QByteArray("PK\x03", 3),
+    };
+    for (const QByteArray& bytes : starts) {
+        paths.append(folder.filePath(QStringLiteral("start-%1.zip").arg(paths.size())));
+        QFile file(paths.last());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    auto readerOpens = [](const QString& path) {
+        try {
+            detail::ZipArchiveReader::open(path);
+            return true;
+        } catch (const ArchiveLibraryError&) {
+            return false;
+        }
+    };
+    for (const QString& path : paths)
+        EXPECT_EQ(wait(std::make_shared<ZipArchiveUnpacker>(filePath(path))->isValidFormat()), readerOpens(path)) << path.toStdString();
+    EXPECT_TRUE(readerOpens(zip));
+    EXPECT_FALSE(readerOpens(paths[2]));
 }
 
 TEST(ZipArchiveUnpacker, ListsWithoutTimestamps)
@@ -87,3 +122,76 @@ TEST(ZipArchiveUnpacker, ItsPackerDoesNotWrite)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray readBack(const QString& folder, const QString& relative)
+{
+    QFile file(folder + QLatin1Char('/') + relative);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+TEST(ZipEntryCursor, GoesOnForwardFromTheLastEntryAndOpensAnewForAnEarlierOne)
+{
+    QTemporaryDir folder;
+    const QString zip = folder.filePath("book.zip");
+    QList<TestEntry> entries;
+    for (int i = 0; i < 5; ++i)
+        entries.append({QStringLiteral("e%1").arg(i), pageBytes(i)});
+    writeZip(zip, entries);
+
+    struct Read {
+        int index;
+        int opensAfter;
+    };
+    // 0 opens; 2 and 3 go on; 1 is behind; 1 again is the entry just written; 4 goes on.
+    const Read reads[] = {{0, 1}, {2, 1}, {3, 1}, {1, 2}, {1, 3}, {4, 3}};
+    detail::ZipEntryCursor cursor(zip);
+    for (const Read& read : reads) {
+        QTemporaryDir out;
+        const QString name = QStringLiteral("e%1").arg(read.index);
+        EXPECT_EQ(cursor.extract(name, std::uint64_t(read.index), out.path()), name);
+        EXPECT_EQ(readBack(out.path(), name), pageBytes(read.index)) << read.index;
+        EXPECT_EQ(cursor.openCount(), read.opensAfter) << read.index;
+    }
+}
+
+TEST(ZipEntryCursor, ReadsTheNewFileOnceTheArchiveIsReplaced)
+{
+    QTemporaryDir folder;
+    const QString zip = folder.filePath("book.zip");
+    writeZip(zip, {{"a", pageBytes(1)}, {"b", pageBytes(2)}, {"c", pageBytes(3)}});
+    detail::ZipEntryCursor cursor(zip);
+    QTemporaryDir first;
+    cursor.extract("a", 0, first.path());
+
+    // Written beside and renamed over, as a file is saved: another file at the same path.
+    const QString replacement = folder.filePath("new.zip");
+    writeZip(replacement, {{"a", pageBytes(1)}, {"b", pageBytes(20)}, {"c", pageBytes(30)}});
+    ASSERT_EQ(::rename(replacement.toUtf8().constData(), zip.toUtf8().constData()), 0);
+    QTemporaryDir second;
+    cursor.extract("c", 2, second.path());
+    EXPECT_EQ(readBack(second.path(), "c"), pageBytes(30));
+    EXPECT_EQ(cursor.openCount(), 2);
+}
+
+TEST(ZipEntryCursor, TakesTheFirstEntryOfTheNameWhenThePositionHoldsAnother)
+{
+    QTemporaryDir folder;
+    const QString zip = folder.filePath("book.zip");
+    writeZip(zip, {{"a", pageBytes(1)}, {"b", pageBytes(2)}});
+    detail::ZipEntryCursor cursor(zip);
+    QTemporaryDir out;
+    EXPECT_EQ(cursor.extract("a", 1, out.path()), "a");
+    EXPECT_EQ(readBack(out.path(), "a"), pageBytes(1));
+    // Past the end, the name is looked for too; a name that is not there is `notFound`.
+    EXPECT_EQ(cursor.extract("b", 9, out.path()), "b");
+    try {
+        cursor.extract("z", 0, out.path());
+        ADD_FAILURE() << "no entry z";
+    } catch (const ArchiveLibraryError& error) {
+        EXPECT_EQ(error.kind(), ArchiveLibraryError::Kind::notFound);
+    }
+}

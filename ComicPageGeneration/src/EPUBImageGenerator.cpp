@@ -103,6 +103,22 @@ Platform::Async<ImageResultPtr> EPUBImageGenerator::loadComicThumbnailCover(QSiz
         }
     }
     co_await Platform::MainActor::shared().enter();
+    if (!small && !cover && fittingPixelSize.isValid() && m_mode == Mode::image) {
+        // Without a cover the first page stands in; a page that is a picture is decoded no
+        // larger than the drawing needs either.
+        const zEREZed::ePUB::ResourcePtr page = m_reader->book()->spineResource(0);
+        if (page && page->mediaType && page->mediaType->name().startsWith(QStringLiteral("image/"))) {
+            try {
+                const QByteArray bytes = co_await m_reader->getData(page);
+                small = ImageResult::make(co_await ComicPageExtraction::decodedImage(bytes, fittingPixelSize), true,
+                                          ImageResult::LoadMode::extraction);
+            } catch (...) {
+                // The full road reports the page's own failure.
+                small.reset();
+            }
+        }
+        co_await Platform::MainActor::shared().enter();
+    }
     if (small) {
         co_return small;
     }

@@ -189,6 +189,25 @@ TEST(EPUBImageGenerator, ASpineOfPicturesHasThePicturesAsItsPages) {
     EXPECT_TRUE(near(centre(Platform::blockingWait(generator->loadComicCover(true))), coverColour));
 }
 
+TEST(EPUBImageGenerator, DrawnSmallABookWithoutACoverShowsItsFirstPictureDecodedSmall) {
+    QTemporaryDir folder;
+    TestBook book = twoPageBook(false);
+    book.manifest.append(item(QStringLiteral("pic"), QStringLiteral("pic.jpg"), QStringLiteral("image/jpeg")));
+    book.files.insert(QStringLiteral("OEBPS/pic.jpg"), jpegPage(coverColour, QSize(800, 1200)));
+    book.spine = {QStringLiteral("pic"), QStringLiteral("p1")};
+    const auto generator = generatorOf(folder, book);
+    const auto small = Platform::blockingWait(generator->loadComicThumbnailCover(QSize(100, 100)));
+    EXPECT_TRUE(near(centre(small), coverColour));
+    EXPECT_TRUE(small->preDecoded());
+    EXPECT_EQ(small->image().size(), QSizeF(800, 1200));
+    EXPECT_LT(small->image().image().width(), 800);
+
+    // A first page that is no picture takes the full road, as before.
+    QTemporaryDir other;
+    const auto text = generatorOf(other, twoPageBook(false));
+    EXPECT_TRUE(near(centre(Platform::blockingWait(text->loadComicThumbnailCover(QSize(100, 100)))), pageColour));
+}
+
 TEST(EPUBImageGenerator, DrawnPagesFailCleanlyWithoutAPageView) {
     QTemporaryDir folder;
     const auto generator = generatorOf(folder, twoPageBook(false));

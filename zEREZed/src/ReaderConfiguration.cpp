@@ -3,7 +3,9 @@
 #include <zEREZed/ColorText.h>
 #include <zEREZed/ModuleBundle.h>
 
-#include <QImageReader>
+#include <Platform/ImageSource.h>
+
+#include <QFile>
 #include <QLoggingCategory>
 
 namespace zEREZed {
@@ -25,16 +27,22 @@ std::optional<Platform::Image> bundleImage(const QString& name) {
     if (!path) {
         return std::nullopt;
     }
-    // Named as PNG, so that only that handler opens: every reader configuration is made with
-    // this image, also where nothing else would load the image plugins.
-    QImageReader reader(*path, "png");
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoDetectImageFormat(false);
-    QImage image = reader.read();
-    if (image.isNull()) {
+    // Decoded by the system's PNG decoder, chosen by content: every reader configuration is
+    // made with this image, and Qt's image reader would look through its format plugins
+    // first, also where nothing else loads them (a cover drawn from a book).
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    return Platform::Image(std::move(image));
+    const auto source = Platform::ImageSource::create(file.readAll());
+    if (!source || source->format() != "png") {
+        return std::nullopt;
+    }
+    std::optional<Platform::ImageFrame> frame = source->frame(0);
+    if (!frame || frame->image.isNull()) {
+        return std::nullopt;
+    }
+    return Platform::Image(std::move(frame->image));
 }
 
 } // namespace

@@ -9,14 +9,20 @@
 
 namespace FilePacking {
 
+namespace detail {
+class ZipEntryCursor;
+}
+
 /// The second ZIP engine, over libarchive's ZIP reader (central directory, ZIP64, every
-/// method the library knows, CRC-32 verified), on `ZipArchiveActor`. It keeps nothing
-/// between calls. Archive failures are `UnpackError`s over the reader's
+/// method the library knows, CRC-32 verified), on `ZipArchiveActor`. Between reads of
+/// single entries it keeps its reader open, so that a later entry continues the walk over the
+/// local headers; it opens anew for an earlier entry or once the file has changed. Archive failures are `UnpackError`s over the reader's
 /// `ArchiveLibraryError` or over a `ZipError`; coordinated-access errors pass through.
 class ZipArchiveUnpacker final : public Unpacker<ZipFileInfo>,
                                  public std::enable_shared_from_this<ZipArchiveUnpacker> {
 public:
-    explicit ZipArchiveUnpacker(CoreFileSystem::Path filePath) : m_filePath(std::move(filePath)) {}
+    explicit ZipArchiveUnpacker(CoreFileSystem::Path filePath);
+    ~ZipArchiveUnpacker() override;
 
     const CoreFileSystem::Path& filePath() const { return m_filePath; }
 
@@ -35,9 +41,10 @@ public:
     Platform::Async<bool> isValidFormat() override;
 
 private:
-    CoreFileSystem::Path extractEntry(const ZipFileInfo& entry, const CoreFileSystem::Path& destination) const;
+    CoreFileSystem::Path extractEntry(const ZipFileInfo& entry, const CoreFileSystem::Path& destination);
 
     CoreFileSystem::Path m_filePath;
+    std::unique_ptr<detail::ZipEntryCursor> m_cursor; // used on ZipArchiveActor only
 };
 
 /// The ZIP-package engine's packer: writing is not implemented by this engine, every call

@@ -17,7 +17,8 @@ namespace FilePacking::detail {
 
 namespace {
 
-constexpr std::size_t kReadBufferSize = 16384;
+// 64 KiB a read and a write: a page is stored in a handful of system calls.
+constexpr std::size_t kReadBufferSize = 64 * 1024;
 
 ArchiveFailure::Kind classify(archive* handle, int status)
 {

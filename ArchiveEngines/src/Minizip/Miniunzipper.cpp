@@ -11,7 +11,8 @@ namespace FilePacking {
 
 namespace {
 
-constexpr std::uint32_t kBufferSize = 4096;
+// 64 KiB a write: a page of a few hundred KiB is stored in a handful of system calls.
+constexpr std::uint32_t kBufferSize = 64 * 1024;
 constexpr uLong kEncryptedFlag = 0x1;
 
 bool namesDirectory(const QString& name)

@@ -4,6 +4,8 @@
 #include <Fundrel/StringPath.h>
 #include "LibArchive/EntryWriter.h"
 
+#include <sys/stat.h>
+
 namespace FilePacking::detail {
 
 namespace {
@@ -33,6 +35,22 @@ std::optional<ArchiveEntry> entryAt(ArchiveReader& reader, std::uint64_t index)
         entry = reader.next();
     } while (entry && reader.entriesRead() <= index);
     return entry;
+}
+
+/// Extracts the first entry named `archivePath`.
+QString extractByName(const QString& path, const QString& archivePath, const QString& destination)
+{
+    try {
+        ArchiveReader reader = openReader(path);
+        while (auto entry = reader.next()) {
+            if (entry->pathname == archivePath)
+                return writeCurrentEntry(reader, *entry, destination);
+        }
+    } catch (const ArchiveFailure& failure) {
+        throw libraryError(failure);
+    }
+    throw ArchiveLibraryError(ArchiveLibraryError::Kind::notFound,
+                              QStringLiteral("The archive has no entry %1").arg(archivePath));
 }
 
 } // namespace
@@ -69,16 +87,76 @@ QString ZipArchiveReader::extract(const QString& path, const QString& archivePat
             if (entry && entry->pathname == archivePath)
                 return writeCurrentEntry(reader, *entry, destination);
         }
-        ArchiveReader reader = openReader(path);
-        while (auto entry = reader.next()) {
-            if (entry->pathname == archivePath)
-                return writeCurrentEntry(reader, *entry, destination);
-        }
     } catch (const ArchiveFailure& failure) {
         throw libraryError(failure);
     }
-    throw ArchiveLibraryError(ArchiveLibraryError::Kind::notFound,
-                              QStringLiteral("The archive has no entry %1").arg(archivePath));
+    return extractByName(path, archivePath, destination);
+}
+
+ZipEntryCursor::ZipEntryCursor(QString path)
+    : m_path(std::move(path))
+{
+}
+
+ZipEntryCursor::~ZipEntryCursor() = default;
+
+std::optional<ZipEntryCursor::Identity> ZipEntryCursor::identity() const
+{
+    struct stat attributes {};
+    if (::stat(m_path.toUtf8().constData(), &attributes) != 0)
+        return std::nullopt;
+    return Identity {attributes.st_dev, attributes.st_ino, attributes.st_size,
+                     static_cast<long long>(attributes.st_mtim.tv_sec) * 1000000000LL + attributes.st_mtim.tv_nsec};
+}
+
+void ZipEntryCursor::reopen()
+{
+    m_reader.reset();
+    m_current.reset();
+    m_currentWritten = false;
+    // Taken before the open: a change made while the reader opens shows at the next call.
+    const auto now = identity();
+    ++m_openCount;
+    m_reader.emplace(openReader(m_path));
+    m_identity = now.value_or(Identity {});
+}
+
+QString ZipEntryCursor::extract(const QString& archivePath, std::uint64_t index, const QString& destination)
+{
+    try {
+        const auto now = identity();
+        const bool changed = !now || *now != m_identity;
+        // The reader stands on entry `entriesRead() - 1`; an entry at or before it (once
+        // written) needs a walk from the start.
+        const bool behind = !m_reader || !m_current || m_reader->entriesRead() - 1 > index
+            || (m_reader->entriesRead() - 1 == index && m_currentWritten);
+        if (changed || behind)
+            reopen();
+        while (m_reader->entriesRead() == 0 || m_reader->entriesRead() - 1 < index) {
+            m_current = m_reader->next();
+            m_currentWritten = false;
+            if (!m_current)
+                break;
+        }
+        if (m_current && m_reader->entriesRead() - 1 == index && m_current->pathname == archivePath) {
+            m_currentWritten = true;
+            return writeCurrentEntry(*m_reader, *m_current, destination);
+        }
+    } catch (const ArchiveFailure& failure) {
+        // After a failure the reader may stand anywhere: the next call opens anew.
+        m_reader.reset();
+        m_current.reset();
+        throw libraryError(failure);
+    } catch (...) {
+        m_reader.reset();
+        m_current.reset();
+        throw;
+    }
+    // That position holds another name (an entry from another listing), or the archive is
+    // shorter: the first entry of the name, as the one-off reader takes it.
+    m_reader.reset();
+    m_current.reset();
+    return extractByName(m_path, archivePath, destination);
 }
 
 QList<ZipFileInfo> ZipArchiveReader::extractAll(const QString& path, const QString& destination)

@@ -12,6 +12,14 @@
 
 #include <Platform/Concurrency/Cancellation.h>
 
+#include <QFile>
+
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace FilePacking {
 
 using CoreFileSystem::Path;
@@ -24,13 +32,38 @@ namespace {
     throw UnpackError(error);
 }
 
+/// Whether the file begins as a ZIP archive does (a local header, or the end record of an
+/// empty archive). The RAR and 7z readers take a file only by their own signature at its
+/// start, or by one further on when it begins as a program (a self-extracting archive):
+/// neither takes a file that begins so. A file that cannot be read is not one.
+bool beginsAsZip(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat attributes {};
+    char head[4] = {};
+    const bool read = ::fstat(fd, &attributes) == 0 && S_ISREG(attributes.st_mode)
+        && ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
+    ::close(fd);
+    return read && head[0] == 'P' && head[1] == 'K'
+        && ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
+}
+
 } // namespace
 
-Path ZipArchiveUnpacker::extractEntry(const ZipFileInfo& entry, const Path& destination) const
+ZipArchiveUnpacker::ZipArchiveUnpacker(Path filePath)
+    : m_filePath(std::move(filePath))
+    , m_cursor(std::make_unique<detail::ZipEntryCursor>(m_filePath.absolutePath()))
+{
+}
+
+ZipArchiveUnpacker::~ZipArchiveUnpacker() = default;
+
+Path ZipArchiveUnpacker::extractEntry(const ZipFileInfo& entry, const Path& destination)
 {
     try {
-        const QString relative = detail::ZipArchiveReader::extract(m_filePath.absolutePath(), entry.archivePath(),
-                                                                   entry.index(), destination.absolutePath());
+        const QString relative = m_cursor->extract(entry.archivePath(), entry.index(), destination.absolutePath());
         return entry.isDirectory() ? destination.appendingFolder(relative) : destination.appendingFile(relative);
     } catch (const ArchiveLibraryError& error) {
         if (error.kind() == ArchiveLibraryError::Kind::notFound)
@@ -45,6 +78,25 @@ Path ZipArchiveUnpacker::extractEntry(const ZipFileInfo& entry, const Path& dest
 Platform::Async<bool> ZipArchiveUnpacker::isValidFormat()
 {
     const auto self = shared_from_this();
+    auto opens = [self] {
+        try {
+            detail::ZipArchiveReader::open(self->m_filePath.absolutePath());
+            return true;
+        } catch (const ArchiveLibraryError&) {
+            return false;
+        }
+    };
+    // A file that begins as a ZIP archive is none the RAR or 7z engine takes: asking them
+    // would only open it twice more.
+    auto zipFirst = detail::runOn<ZipArchiveActor>([self, opens]() -> std::optional<bool> {
+        return self->m_filePath.secureRead(NSFileCoordinatorReadingOptions::withoutChanges, [&]() -> std::optional<bool> {
+            if (!beginsAsZip(self->m_filePath.absolutePath()))
+                return std::nullopt;
+            return opens();
+        });
+    });
+    if (const std::optional<bool> answer = co_await std::move(zipFirst))
+        co_return *answer;
     const auto rar = std::make_shared<RarUnpacker>(m_filePath);
     try {
         auto isRar = rar->isValidFormat();
@@ -61,17 +113,10 @@ Platform::Async<bool> ZipArchiveUnpacker::isValidFormat()
     } catch (const Platform::Error&) {
         // Likewise for 7z.
     }
-    auto opens = detail::runOn<ZipArchiveActor>([self] {
-        return self->m_filePath.secureRead(NSFileCoordinatorReadingOptions::withoutChanges, [&] {
-            try {
-                detail::ZipArchiveReader::open(self->m_filePath.absolutePath());
-                return true;
-            } catch (const ArchiveLibraryError&) {
-                return false;
-            }
-        });
+    auto opensAfterAll = detail::runOn<ZipArchiveActor>([self, opens] {
+        return self->m_filePath.secureRead(NSFileCoordinatorReadingOptions::withoutChanges, opens);
     });
-    co_return co_await std::move(opens);
+    co_return co_await std::move(opensAfterAll);
 }
 
 Platform::Async<QList<ZipFileInfo>> ZipArchiveUnpacker::contentInfo()
