@@ -1,5 +1,7 @@
 #include "AVIFLibrary.h"
 
+#include "LibrarySymbol.h"
+
 #include <memory>
 
 #include <dlfcn.h>
@@ -8,12 +10,6 @@ namespace ComicPageExtraction::detail {
 
 namespace {
 
-template <class Function>
-bool resolve(void* handle, Function*& function, const char* name) {
-    function = reinterpret_cast<Function*>(::dlsym(handle, name));
-    return function != nullptr;
-}
-
 std::unique_ptr<AVIFLibrary> load() {
     // Never closed: decoders made from it may live until the process ends.
     void* handle = ::dlopen(COMIC_PAGE_EXTRACTION_LIBAVIF_NAME, RTLD_NOW | RTLD_LOCAL);
@@ -21,13 +17,13 @@ std::unique_ptr<AVIFLibrary> load() {
         return nullptr;
     }
     auto avif = std::make_unique<AVIFLibrary>();
-    const bool complete = resolve(handle, avif->decoderCreate, "avifDecoderCreate") &&
-                          resolve(handle, avif->decoderDestroy, "avifDecoderDestroy") &&
-                          resolve(handle, avif->decoderSetIOMemory, "avifDecoderSetIOMemory") &&
-                          resolve(handle, avif->decoderParse, "avifDecoderParse") &&
-                          resolve(handle, avif->decoderNextImage, "avifDecoderNextImage") &&
-                          resolve(handle, avif->rgbImageSetDefaults, "avifRGBImageSetDefaults") &&
-                          resolve(handle, avif->imageYUVToRGB, "avifImageYUVToRGB");
+    const bool complete = resolveSymbol(handle, avif->decoderCreate, "avifDecoderCreate") &&
+                          resolveSymbol(handle, avif->decoderDestroy, "avifDecoderDestroy") &&
+                          resolveSymbol(handle, avif->decoderSetIOMemory, "avifDecoderSetIOMemory") &&
+                          resolveSymbol(handle, avif->decoderParse, "avifDecoderParse") &&
+                          resolveSymbol(handle, avif->decoderNextImage, "avifDecoderNextImage") &&
+                          resolveSymbol(handle, avif->rgbImageSetDefaults, "avifRGBImageSetDefaults") &&
+                          resolveSymbol(handle, avif->imageYUVToRGB, "avifImageYUVToRGB");
     return complete ? std::move(avif) : nullptr;
 }
 

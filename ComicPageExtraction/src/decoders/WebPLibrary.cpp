@@ -1,5 +1,7 @@
 #include "WebPLibrary.h"
 
+#include "LibrarySymbol.h"
+
 #include <memory>
 
 #include <dlfcn.h>
@@ -7,12 +9,6 @@
 namespace ComicPageExtraction::detail {
 
 namespace {
-
-template <class Function>
-bool resolve(void* handle, Function*& function, const char* name) {
-    function = reinterpret_cast<Function*>(::dlsym(handle, name));
-    return function != nullptr;
-}
 
 std::unique_ptr<WebPLibrary> load() {
     // Never closed: decoders made from them may live until the process ends.
@@ -22,17 +18,17 @@ std::unique_ptr<WebPLibrary> load() {
         return nullptr;
     }
     auto webp = std::make_unique<WebPLibrary>();
-    const bool complete = resolve(decoding, webp->getFeaturesInternal, "WebPGetFeaturesInternal") &&
-                          resolve(decoding, webp->decodeRGBAInto, "WebPDecodeRGBAInto") &&
-                          resolve(demuxing, webp->demuxInternal, "WebPDemuxInternal") &&
-                          resolve(demuxing, webp->demuxGetI, "WebPDemuxGetI") &&
-                          resolve(demuxing, webp->demuxDelete, "WebPDemuxDelete") &&
-                          resolve(demuxing, webp->animDecoderOptionsInitInternal, "WebPAnimDecoderOptionsInitInternal") &&
-                          resolve(demuxing, webp->animDecoderNewInternal, "WebPAnimDecoderNewInternal") &&
-                          resolve(demuxing, webp->animDecoderGetInfo, "WebPAnimDecoderGetInfo") &&
-                          resolve(demuxing, webp->animDecoderHasMoreFrames, "WebPAnimDecoderHasMoreFrames") &&
-                          resolve(demuxing, webp->animDecoderGetNext, "WebPAnimDecoderGetNext") &&
-                          resolve(demuxing, webp->animDecoderDelete, "WebPAnimDecoderDelete");
+    const bool complete = resolveSymbol(decoding, webp->getFeaturesInternal, "WebPGetFeaturesInternal") &&
+                          resolveSymbol(decoding, webp->decodeRGBAInto, "WebPDecodeRGBAInto") &&
+                          resolveSymbol(demuxing, webp->demuxInternal, "WebPDemuxInternal") &&
+                          resolveSymbol(demuxing, webp->demuxGetI, "WebPDemuxGetI") &&
+                          resolveSymbol(demuxing, webp->demuxDelete, "WebPDemuxDelete") &&
+                          resolveSymbol(demuxing, webp->animDecoderOptionsInitInternal, "WebPAnimDecoderOptionsInitInternal") &&
+                          resolveSymbol(demuxing, webp->animDecoderNewInternal, "WebPAnimDecoderNewInternal") &&
+                          resolveSymbol(demuxing, webp->animDecoderGetInfo, "WebPAnimDecoderGetInfo") &&
+                          resolveSymbol(demuxing, webp->animDecoderHasMoreFrames, "WebPAnimDecoderHasMoreFrames") &&
+                          resolveSymbol(demuxing, webp->animDecoderGetNext, "WebPAnimDecoderGetNext") &&
+                          resolveSymbol(demuxing, webp->animDecoderDelete, "WebPAnimDecoderDelete");
     return complete ? std::move(webp) : nullptr;
 }
 
