@@ -45,23 +45,8 @@ Platform::NSError expectError(const Platform::ThumbnailHost::Outcome& outcome) {
     return std::get<Platform::NSError>(outcome);
 }
 
-// A PDF of the given objects (numbered from 1, object 1 the catalogue) with a valid
-// cross-reference table.
 QByteArray pdfOf(const QList<QByteArray>& objects) {
-    QByteArray out = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(out.size());
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype table = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets) {
-        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    }
-    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           QByteArray::number(table) + "\n%%EOF\n";
-    return out;
+    return ComicPageGeneration::Testing::pdfOfObjects(objects);
 }
 
 // Sets the unpacked size that both headers of the archive's only entry declare.

@@ -21,4 +21,8 @@ struct TestPDFPage {
 /// streams, cross-reference table).
 QByteArray makePDF(const QList<TestPDFPage>& pages);
 
+/// A PDF 1.4 file of the given objects, numbered from 1 (object 1 the catalogue), with a valid
+/// cross-reference table.
+QByteArray pdfOfObjects(const QList<QByteArray>& objects);
+
 } // namespace ComicPageGeneration::Testing
