@@ -172,6 +172,8 @@ private:
     std::optional<double> m_currentEndTime;
     Platform::Timer m_playingTimer;
     Platform::Timer m_autoAdvanceTimer;
+    /// Speech is turning to the next page at the end of the one shown.
+    bool m_turningPage = false;
     float m_utteranceRate = 0;
     std::shared_ptr<NowPlayingCenter> m_nowPlaying;
     NowPlayingPlaybackState m_playbackState = NowPlayingPlaybackState::stopped;
