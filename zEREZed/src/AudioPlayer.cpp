@@ -312,6 +312,7 @@ bool AudioPlayer::playFragment(const SmilElementPtr& par) {
         refreshNowPlayingLater();
     }
     m_player->play();
+    ++m_clipsStarted;
 
     const qsizetype hash = textSrc.indexOf(QLatin1Char('#'));
     if (hash >= 0) {
@@ -539,6 +540,7 @@ void AudioPlayer::playText(const QString& href, const QString& text) {
         m_synthesizer->stop(false);
     }
     m_synthesizer->speak(text, m_utteranceRate, m_book ? m_book->metadata.language : QString());
+    ++m_clipsStarted;
     refreshNowPlayingLater();
 }
 

@@ -178,6 +178,7 @@ TEST_F(Speech, ReadsSentenceBySentencePageByPageToTheEnd) {
     EXPECT_EQ(synthesizer->spoken,
               (QStringList{QStringLiteral("One."), QStringLiteral("Two."), QStringLiteral("Second page.")}));
     EXPECT_EQ(synthesizer->rates, (std::vector<float>{0.5f, 0.56f, 0.56f}));
+    EXPECT_EQ(player->clipsStarted(), 3u) << "every sentence, though two share their chapter";
     EXPECT_FALSE(player->playing()) << "the last page's end";
     EXPECT_EQ(container->center->pageNumber, 2);
 }
