@@ -483,8 +483,12 @@ Platform::Async<void> AudioPlayer::speakSentence() {
     if (page && !page->isReadyToReadAloud()) {
         co_return; // no sentences yet, which is not its end: its load goes on reading
     }
-    const std::optional<QString> sentence =
-        page ? co_await page->getSentenceWith(playbackActiveClass()) : std::optional<QString>();
+    // Awaited in a statement of its own: g++ 12 destroys the reply of a co_await inside a
+    // conditional expression twice (a double free once the reply is a real text).
+    std::optional<QString> sentence;
+    if (page) {
+        sentence = co_await page->getSentenceWith(playbackActiveClass());
+    }
     if (sentence) {
         if (const std::optional<QString> href = center->currentChapterHref()) {
             playText(*href, *sentence);

@@ -68,7 +68,10 @@ struct SpeechPage final : ReaderPageView {
         if (next >= sentences.size()) {
             co_return std::nullopt;
         }
-        co_return sentences[next++];
+        // A text of its own, as a script's reply is (not shared with the list).
+        QString reply = sentences[next++];
+        reply.detach();
+        co_return reply;
     }
     QStringList sentences;
     qsizetype next = 0;
