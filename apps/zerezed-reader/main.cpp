@@ -236,6 +236,10 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         auto configuration = std::make_shared<zEREZed::ReaderConfiguration>(QStringLiteral("zerezed-reader"), false);
+        // A long chapter (a whole book in one file) takes more than the default half second to
+        // load and mark its sentences on a busy machine, and a page that misses its time twice
+        // is given up and shows nothing: the host allows two seconds, as the comic reader does.
+        configuration->asyncRenderingTimeoutInterval = 2.0;
         auto reader = zEREZed::EPUBReader::make(decompressor, configuration);
         auto listener = std::make_shared<HostListener>();
         reader->setDelegate(listener);
