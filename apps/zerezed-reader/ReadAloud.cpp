@@ -1,4 +1,5 @@
 #include "ReadAloud.h"
+#include "ReadAloudProgress.h"
 
 #include <zEREZed/AudioPlayer.h>
 #include <zEREZed/Screens/ReaderContainer.h>
@@ -15,7 +16,7 @@ namespace host {
 
 namespace {
 
-constexpr int stallSeconds = 30;
+constexpr auto stallLimit = std::chrono::seconds(30);
 
 QString clipText(const zEREZed::AudioPlayer& player) {
     const auto seconds = [](std::optional<double> value) {
@@ -25,9 +26,19 @@ QString clipText(const zEREZed::AudioPlayer& player) {
         return QStringLiteral("%1 (speech)").arg(player.currentHref().value_or(QString()));
     }
     return QStringLiteral("%1#%2 %3 %4-%5")
-        .arg(player.currentHref().value_or(QString()), player.currentFragment().value_or(QString()),
+        .arg(player.currentHref().value_or(QString()), fragmentId(player.currentFragment().value_or(QString())),
              player.currentAudioFile().value_or(QString()), seconds(player.currentBeginTime()),
              seconds(player.currentEndTime()));
+}
+
+ReadingProgress progressOf(const zEREZed::AudioPlayer& player) {
+    ReadingProgress progress;
+    progress.clipsStarted = player.clipsStarted();
+    if (!player.isTextToSpeech() && player.player()) {
+        progress.position = player.player()->currentTime();
+    }
+    progress.speaking = player.synthesizer() && player.synthesizer()->isSpeaking();
+    return progress;
 }
 
 } // namespace
@@ -40,6 +51,12 @@ ReadAloudOutcome readAloud(zEREZed::ReaderContainer& container, int clips, int s
         return outcome; // the book has no media overlays and speech is off
     }
     outcome.started = true;
+    const quint64 before = player->clipsStarted();
+    // A player that says it plays but goes nowhere (an audio file it cannot read, a page that
+    // never hands out its sentences) has stalled; a long clip or sentence has not.
+    bool stalled = false;
+    StallGuard guard(stallLimit, [&stalled] { stalled = true; });
+    guard.observe(progressOf(*player));
     player->play();
 
     // Wall time here: the sound plays at its real pace, and this is a program, not a test.
@@ -47,30 +64,22 @@ ReadAloudOutcome readAloud(zEREZed::ReaderContainer& container, int clips, int s
     QTimer tick; // wakes the loop now and then, so that it sees the deadline and each clip
     tick.start(20);
     bool wasPlaying = false;
-    QString last;
-    // A player that says it plays but moves to no next clip (an audio file it cannot read)
-    // has stalled.
-    auto lastChange = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < deadline) {
-        if (std::chrono::steady_clock::now() - lastChange > std::chrono::seconds(stallSeconds)) {
-            outcome.stalled = true;
-            break;
-        }
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         Platform::MainExecutor::shared().drain();
-        // A player may play before its first clip (speech moving past a page with nothing to say).
-        const bool hasClip = player->isTextToSpeech() || player->currentAudioFile().has_value();
+        if (const int begun = int(player->clipsStarted() - before); begun != outcome.clips) {
+            outcome.clips = begun;
+            report(QStringLiteral("clip %1: %2").arg(outcome.clips).arg(clipText(*player)));
+        }
         if (player->playing()) {
             wasPlaying = true;
-            const QString clip = clipText(*player);
-            if (hasClip && clip != last) {
-                last = clip;
-                lastChange = std::chrono::steady_clock::now();
-                ++outcome.clips;
-                report(QStringLiteral("clip %1: %2").arg(outcome.clips).arg(clip));
-            }
         } else if (wasPlaying) {
             outcome.ended = true;
+            break;
+        }
+        guard.observe(progressOf(*player));
+        if (stalled) {
+            outcome.stalled = true;
             break;
         }
         if (outcome.clips > clips) {

@@ -155,6 +155,7 @@ int readPage(zEREZed::ReaderContainer& container, int clips) {
     }
     std::printf("read aloud: %d clip(s) played%s\n", outcome.ended ? outcome.clips : outcome.clips - 1,
                 outcome.ended ? ", reading ended" : "");
+    std::fflush(stdout); // before the reader's objects go
     return 0;
 }
 

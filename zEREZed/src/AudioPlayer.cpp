@@ -6,6 +6,7 @@
 #include <Platform/Concurrency/Task.h>
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -311,6 +312,7 @@ bool AudioPlayer::playFragment(const SmilElementPtr& par) {
         refreshNowPlayingLater();
     }
     m_player->play();
+    ++m_clipsStarted;
 
     const qsizetype hash = textSrc.indexOf(QLatin1Char('#'));
     if (hash >= 0) {
@@ -448,6 +450,12 @@ Platform::Async<void> AudioPlayer::readCurrentSentence() {
     if (m_book && m_book->hasAudio() && !m_isTextToSpeech) {
         co_return;
     }
+    if (m_turningPage) {
+        // The player is turning to the next page and goes on there itself once the move has
+        // ended: a page loading meanwhile (the page being left, or the next one before it is
+        // shown) must neither read the page being left nor turn it a second time.
+        co_return;
+    }
     const auto keepAlive = shared_from_this();
     if (m_synthesizer && m_synthesizer->isPaused()) {
         setPlaybackState(NowPlayingPlaybackState::playing);
@@ -472,8 +480,15 @@ Platform::Async<void> AudioPlayer::speakSentence() {
         co_return;
     }
     const auto page = cell->pageView();
-    const std::optional<QString> sentence =
-        page ? co_await page->getSentenceWith(playbackActiveClass()) : std::optional<QString>();
+    if (page && !page->isReadyToReadAloud()) {
+        co_return; // no sentences yet, which is not its end: its load goes on reading
+    }
+    // Awaited in a statement of its own: g++ 12 destroys the reply of a co_await inside a
+    // conditional expression twice (a double free once the reply is a real text).
+    std::optional<QString> sentence;
+    if (page) {
+        sentence = co_await page->getSentenceWith(playbackActiveClass());
+    }
     if (sentence) {
         if (const std::optional<QString> href = center->currentChapterHref()) {
             playText(*href, *sentence);
@@ -482,8 +497,20 @@ Platform::Async<void> AudioPlayer::speakSentence() {
     }
     if (center->isLastPage()) {
         stop(false);
-    } else {
+        co_return;
+    }
+    const int left = center->currentPageNumber();
+    {
+        m_turningPage = true;
+        const auto turned = qScopeGuard([this] { m_turningPage = false; });
         co_await center->changePageToNext();
+    }
+    // The next page may have loaded before the move made it the page shown; its load did not
+    // go on reading then, so the player does. One still loading goes on by its own load.
+    const auto shown = center->currentPage();
+    const auto shownPage = shown ? shown->pageView() : nullptr;
+    if (m_playing && center->currentPageNumber() != left && shownPage && shownPage->isReadyToReadAloud()) {
+        co_await speakSentence();
     }
 }
 
@@ -517,6 +544,7 @@ void AudioPlayer::playText(const QString& href, const QString& text) {
         m_synthesizer->stop(false);
     }
     m_synthesizer->speak(text, m_utteranceRate, m_book ? m_book->metadata.language : QString());
+    ++m_clipsStarted;
     refreshNowPlayingLater();
 }
 

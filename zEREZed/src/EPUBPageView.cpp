@@ -75,6 +75,7 @@ Platform::Async<void> EPUBPageView::attempt(ePUB::ResourcePtr resource, int page
     m_reader = reader;
     const auto configuration = reader->configuration();
     replaceWebView(nullptr);
+    m_readyToReadAloud = false;
     const std::shared_ptr<PageWebView> webView = m_factory(reader);
     replaceWebView(webView);
     webView->setReader(reader);
@@ -139,6 +140,12 @@ Platform::Async<void> EPUBPageView::attempt(ePUB::ResourcePtr resource, int page
     status = Status::failed;
 }
 
+bool EPUBPageView::isShownPage(const EPUBReader& reader) const {
+    const auto center = reader.readerCenter();
+    const auto cell = center ? center->currentPage() : nullptr;
+    return cell && cell->pageView().get() == static_cast<const ReaderPageView*>(this);
+}
+
 void EPUBPageView::webViewDidFinish(std::shared_ptr<PageWebView> webView) {
     auto handle = [self = shared_from_this(), webView]() { return self->handleFinishedLoad(webView); };
     Platform::Task<void>::on(Platform::MainActor::shared(), handle);
@@ -173,8 +180,13 @@ Platform::Async<void> EPUBPageView::handleFinishedLoad(std::shared_ptr<PageWebVi
     }
     if (configuration->enableTTS && reader->book()->smils->smils.isEmpty()) {
         co_await runIgnoringErrors(PageScripts::wrapSentences());
-        if (const auto player = reader->readerAudioPlayer(); player && player->playing()) {
-            co_await player->readCurrentSentence();
+        m_readyToReadAloud = true;
+        // Only the page shown goes on reading: the load of a neighbour, or a reload of the page
+        // just left, would have the player read, restart or turn the page shown.
+        if (const auto player = reader->readerAudioPlayer(); player && player->playing() && isShownPage(*reader)) {
+            // In a task of its own: the reading (script calls, perhaps a page turn) is no part
+            // of this load, whose render wait would otherwise run out and reload the page.
+            Platform::Task<void>::on(Platform::MainActor::shared(), [player] { return player->readCurrentSentence(); });
         }
     }
     // A page entered backwards shows its end.
@@ -455,6 +467,7 @@ void EPUBPageView::performNavigation(const NavigationDecision& decision) {
 Platform::Async<void> EPUBPageView::clear() {
     co_await Platform::MainActor::shared().enter();
     status = Status::idle;
+    m_readyToReadAloud = false;
     m_pageNumber.reset();
     m_reader.reset();
     dropRenderWait();

@@ -126,6 +126,7 @@ TEST_F(MediaOverlayPlayback, PlaysClipByClipAcrossChaptersToTheEndOfTheBook) {
     clipPlayer()->time = 2.01;
     clock.advance(10ms);
     EXPECT_EQ(player->currentFragment(), QStringLiteral("ch1.xhtml#p2"));
+    EXPECT_EQ(player->clipsStarted(), 2u);
     EXPECT_TRUE(clipPlayer()->seeks.empty());
     EXPECT_EQ(clips.size(), 1u);
 
@@ -156,6 +157,7 @@ TEST_F(MediaOverlayPlayback, PlaysClipByClipAcrossChaptersToTheEndOfTheBook) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("could not read audio file: ../../../../etc/passwd\n"), std::string::npos) << out;
     EXPECT_NE(out.find("no more parallel audio to play\n"), std::string::npos) << out;
+    EXPECT_EQ(player->clipsStarted(), 4u) << "p1, p2, p3 and q1; the refused clip never began";
     EXPECT_FALSE(player->playing());
     EXPECT_FALSE(player->isClipTimerRunning());
     EXPECT_FALSE(clipPlayer()->playingNow);

@@ -68,7 +68,7 @@ public:
 
 // The reader's screens and player as the page view reaches them.
 struct FakeCenter final : ReaderContentViewController {
-    std::shared_ptr<ReaderPageCell> currentPage() const override { return nullptr; }
+    std::shared_ptr<ReaderPageCell> currentPage() const override { return shown; }
     int currentPageNumber() const override { return 1; }
     std::shared_ptr<ReaderPageIndicatorView> pageIndicatorView() const override { return nullptr; }
     std::shared_ptr<ReaderScrollScrubber> scrollScrubber() const override { return nullptr; }
@@ -86,6 +86,13 @@ struct FakeCenter final : ReaderContentViewController {
     QStringList pages;
     ScrollScrubberDirection direction = ScrollScrubberDirection::none;
     bool scrolling = false;
+    std::shared_ptr<ReaderPageCell> shown;
+};
+// The cell of a page view made by the test.
+struct CellOf final : ReaderPageCell {
+    explicit CellOf(std::shared_ptr<ReaderPageView> page) : page(std::move(page)) {}
+    std::shared_ptr<ReaderPageView> pageView() override { return page; }
+    std::shared_ptr<ReaderPageView> page;
 };
 struct FakeContainer final : ReaderContainerViewController {
     std::shared_ptr<EPUBReader> reader() const override { return readerValue; }
@@ -99,9 +106,17 @@ struct FakePlayer final : ReaderAudioPlayer {
     bool playing() const override { return isPlaying; }
     Platform::Async<void> readCurrentSentence() override {
         ++sentencesRead;
-        co_return;
+        co_await reading.wait();
+        ++sentencesDone;
     }
     QStringList played;
+    Platform::Testing::Gate reading = openGate();
+    int sentencesDone = 0;
+    static Platform::Testing::Gate openGate() {
+        Platform::Testing::Gate gate;
+        gate.open();
+        return gate;
+    }
     bool isPlaying = false;
     int sentencesRead = 0;
 };
@@ -479,31 +494,60 @@ TEST_F(EPUBPageViewTest, aLoadReadsAloudOnAndShowsTheEndOfAPageEnteredBackwards)
         ScrollScrubberDirection scroll;
         bool scrolling;
         bool playing;
+        bool shown; // a neighbour's load (or a reload of the page left) reads nothing
         bool showsEnd;
     };
     const Case cases[] = {
-        {ScrollDirection::vertical, ScrollScrubberDirection::down, true, true, true},
-        {ScrollDirection::defaultVertical, ScrollScrubberDirection::down, false, false, false},
-        {ScrollDirection::vertical, ScrollScrubberDirection::up, true, false, false},
-        {ScrollDirection::horizontal, ScrollScrubberDirection::right, true, false, true},
-        {ScrollDirection::horizontalWithVerticalContent, ScrollScrubberDirection::right, true, false, false},
+        {ScrollDirection::vertical, ScrollScrubberDirection::down, true, true, true, true},
+        {ScrollDirection::vertical, ScrollScrubberDirection::down, true, true, false, true},
+        {ScrollDirection::defaultVertical, ScrollScrubberDirection::down, false, false, true, false},
+        {ScrollDirection::vertical, ScrollScrubberDirection::up, true, false, true, false},
+        {ScrollDirection::horizontal, ScrollScrubberDirection::right, true, false, true, true},
+        {ScrollDirection::horizontalWithVerticalContent, ScrollScrubberDirection::right, true, false, true, false},
     };
     for (const Case& testCase : cases) {
         m_views.clear();
         m_configuration->scrollDirection = testCase.direction;
         container->center->direction = testCase.scroll;
         container->center->scrolling = testCase.scrolling;
+        container->center->shown = std::make_shared<CellOf>(testCase.shown ? m_page : EPUBPageView::make({}));
         player->isPlaying = testCase.playing;
         player->sentencesRead = 0;
         auto setup = startSetup();
         waitForAttempt(1);
+        EXPECT_FALSE(m_page->isReadyToReadAloud()) << "no sentences before the load";
         m_views[0]->content = QSizeF(900, 2000);
         m_page->webViewDidFinish(m_views[0]);
         blockingWait(setup);
         blockingWait(Platform::Task<void>::on(Platform::MainActor::shared(), [] {}));
+        EXPECT_TRUE(m_page->isReadyToReadAloud());
         EXPECT_EQ(m_views[0]->offsets.size(), testCase.showsEnd ? 1 : 0) << int(testCase.direction);
-        EXPECT_EQ(player->sentencesRead, testCase.playing ? 1 : 0) << int(testCase.direction);
+        EXPECT_EQ(player->sentencesRead, testCase.playing && testCase.shown ? 1 : 0) << int(testCase.direction);
     }
+}
+
+TEST_F(EPUBPageViewTest, aLoadStartsTheReadingAloudWithoutWaitingForIt) {
+    auto container = std::make_shared<FakeContainer>();
+    container->readerValue = m_reader;
+    m_reader->setReaderContainer(container);
+    container->center->shown = std::make_shared<CellOf>(m_page);
+    auto player = std::make_shared<FakePlayer>();
+    player->isPlaying = true;
+    player->reading = Platform::Testing::Gate(); // the reading takes its time (a page turn, say)
+    m_reader->setReaderAudioPlayer(player);
+    m_configuration->enableTTS = true;
+    auto setup = startSetup();
+    waitForAttempt(1);
+    m_page->webViewDidFinish(m_views[0]);
+    const bool loadedWhileReading =
+        eventually([&] { return m_page->status.value() == EPUBPageView::Status::loaded; });
+    EXPECT_TRUE(eventually([&] { return player->sentencesRead == 1; })) << "the shown page reads on";
+    EXPECT_EQ(player->sentencesDone, 0);
+    player->reading.open();
+    blockingWait(setup);
+    EXPECT_TRUE(loadedWhileReading) << "the page's load waited for the reading";
+    EXPECT_EQ(m_views.size(), 1u) << "no second attempt";
+    EXPECT_TRUE(eventually([&] { return player->sentencesDone == 1; }));
 }
 
 TEST_F(EPUBPageViewTest, typedCallsReadTheirRepliesAndFallBackToTheirDefaults) {

@@ -1,3 +1,4 @@
+#include "QtPrinters.h"
 #include "ReaderFakes.h"
 #include "TestBooks.h"
 
@@ -7,6 +8,7 @@
 #include <Platform/Concurrency/MainActor.h>
 #include <Platform/Concurrency/Task.h>
 #include <Platform/Concurrency/TestClock.h>
+#include <Platform/Concurrency/Testing.h>
 #include <Platform/UserDefaults.h>
 
 #include <QTemporaryDir>
@@ -57,6 +59,7 @@ struct FakeSynthesizer final : SpeechSynthesizer {
 // A page handing out its sentences, one per request.
 struct SpeechPage final : ReaderPageView {
     std::shared_ptr<ReaderWebView> webView() const override { return nullptr; }
+    bool isReadyToReadAloud() const override { return ready; }
     Platform::Async<void> setNightMode(bool) override { co_return; }
     Platform::Async<void> setFontName(QString) override { co_return; }
     Platform::Async<void> setFontSize(QString) override { co_return; }
@@ -65,11 +68,15 @@ struct SpeechPage final : ReaderPageView {
         if (next >= sentences.size()) {
             co_return std::nullopt;
         }
-        co_return sentences[next++];
+        // A text of its own, as a script's reply is (not shared with the list).
+        QString reply = sentences[next++];
+        reply.detach();
+        co_return reply;
     }
     QStringList sentences;
     qsizetype next = 0;
     QStringList classes;
+    bool ready = true;
 };
 
 struct SpeechCell final : ReaderPageCell {
@@ -86,14 +93,30 @@ struct SpeechCell final : ReaderPageCell {
 struct SpeechCenter final : testbooks::FakeCenter<SpeechCell> {
     int currentPageNumber() const override { return pageNumber; }
     std::optional<QString> currentChapterHref() const override { return QStringLiteral("c%1.xhtml").arg(pageNumber); }
-    bool isLastPage() const override { return pageNumber == 2; }
+    bool isLastPage() const override { return pageNumber == lastPage; }
+    // The next page is shown once the move has ended; it loads on its own time.
     Platform::Async<void> changePageToNext() override {
+        ++moves;
+        const auto next = std::make_shared<SpeechCell>();
+        next->page->sentences = nextSentences;
+        next->page->ready = false;
+        nextCell = next;
+        co_await moving.wait();
         ++pageNumber;
-        cell = std::make_shared<SpeechCell>();
-        cell->page->sentences = {QStringLiteral("Second page.")};
-        co_return;
+        cell = next;
     }
     int pageNumber = 1;
+    int lastPage = 2;
+    int moves = 0;
+    QStringList nextSentences{QStringLiteral("Second page.")};
+    std::shared_ptr<SpeechCell> nextCell;
+    Platform::Testing::Gate moving = openGate();
+
+    static Platform::Testing::Gate openGate() {
+        Platform::Testing::Gate gate;
+        gate.open();
+        return gate;
+    }
 };
 
 using SpeechContainer = testbooks::FakeContainer<SpeechCenter>;
@@ -118,8 +141,9 @@ protected:
     }
 
     void settle() { clock.advance(1ms); }
-    // What a page that has finished loading asks of the player.
-    void pageLoaded() {
+    // What a page that has finished loading asks of the player (the page shown, unless given).
+    void pageLoaded(std::shared_ptr<SpeechCell> cell = nullptr) {
+        (cell ? cell : container->center->cell)->page->ready = true;
         Platform::Task<void>::on(Platform::MainActor::shared(), [p = player] { return p->readCurrentSentence(); });
         settle();
     }
@@ -157,6 +181,7 @@ TEST_F(Speech, ReadsSentenceBySentencePageByPageToTheEnd) {
     EXPECT_EQ(synthesizer->spoken,
               (QStringList{QStringLiteral("One."), QStringLiteral("Two."), QStringLiteral("Second page.")}));
     EXPECT_EQ(synthesizer->rates, (std::vector<float>{0.5f, 0.56f, 0.56f}));
+    EXPECT_EQ(player->clipsStarted(), 3u) << "every sentence, though two share their chapter";
     EXPECT_FALSE(player->playing()) << "the last page's end";
     EXPECT_EQ(container->center->pageNumber, 2);
 }
@@ -196,4 +221,44 @@ TEST_F(Speech, APageLoadNeverStartsSpeechBesideARecording) {
     pageLoaded();
     EXPECT_TRUE(synthesizer->spoken.isEmpty());
     EXPECT_FALSE(player->synthesizer());
+}
+
+// The order of a real page turn: the move takes its time, the page being left may load again
+// while it lasts, and the next page may finish loading before or after the move has ended.
+TEST_F(Speech, APageWithNothingToSayTurnsOnceAndTheNextPageIsReadWhenItsLoadAndTheMoveHaveEnded) {
+    for (const bool loadedBeforeTheMoveEnds : {true, false}) {
+        SCOPED_TRACE(loadedBeforeTheMoveEnds ? "loaded before the move ends" : "loaded after the move");
+        const auto center = std::make_shared<SpeechCenter>();
+        center->lastPage = 3;
+        center->nextSentences = {QStringLiteral("Third page.")};
+        center->moving = Platform::Testing::Gate();
+        container->center = center;
+        const auto synthesizer = std::make_shared<FakeSynthesizer>();
+        const auto player = AudioPlayer::make(reader, book, {}, [synthesizer] { return synthesizer; });
+        const auto load = [&](const std::shared_ptr<SpeechCell>& cell) {
+            cell->page->ready = true;
+            Platform::Task<void>::on(Platform::MainActor::shared(), [player] { return player->readCurrentSentence(); });
+            settle();
+        };
+
+        player->play(); // on the contents page: nothing to say, the turn begins
+        settle();
+        ASSERT_EQ(center->moves, 1);
+        load(center->cell); // the page being left loads again while the move lasts
+        if (loadedBeforeTheMoveEnds) {
+            center->nextCell->page->ready = true; // its own load was not the page shown's
+        }
+        center->moving.open();
+        settle();
+        EXPECT_EQ(center->moves, 1) << "one turn";
+        EXPECT_EQ(center->pageNumber, 2);
+        if (!loadedBeforeTheMoveEnds) {
+            EXPECT_TRUE(synthesizer->spoken.isEmpty()) << "a page still loading is not at its end";
+            EXPECT_TRUE(player->playing());
+            load(center->cell);
+        }
+        EXPECT_EQ(synthesizer->spoken, QStringList{QStringLiteral("Third page.")});
+        EXPECT_TRUE(player->playing());
+        EXPECT_EQ(center->moves, 1);
+    }
 }

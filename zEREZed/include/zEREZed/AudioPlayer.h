@@ -137,6 +137,9 @@ public:
     const std::shared_ptr<ClipAudioPlayer>& player() const { return m_player; }
     bool isClipTimerRunning() const { return m_playingTimer.isActive(); }
     float utteranceRate() const { return m_utteranceRate; }
+    /// How many clips of a recording, and sentences of speech, have begun since the player was
+    /// made: a clip or sentence whose text repeats still counts.
+    quint64 clipsStarted() const { return m_clipsStarted; }
 
 protected:
     AudioPlayer(std::shared_ptr<EPUBReader> reader, ePUB::BookPtr book, ClipAudioPlayerFactory makeAudioPlayer,
@@ -172,6 +175,9 @@ private:
     std::optional<double> m_currentEndTime;
     Platform::Timer m_playingTimer;
     Platform::Timer m_autoAdvanceTimer;
+    /// Speech is turning to the next page at the end of the one shown.
+    bool m_turningPage = false;
+    quint64 m_clipsStarted = 0;
     float m_utteranceRate = 0;
     std::shared_ptr<NowPlayingCenter> m_nowPlaying;
     NowPlayingPlaybackState m_playbackState = NowPlayingPlaybackState::stopped;

@@ -133,6 +133,7 @@ public:
     /// Marks the media-overlay fragment with the book's playback-active class.
     Platform::Async<void> audioMarkID(QString fragmentId);
     Platform::Async<std::optional<QString>> getSentenceWith(QString playbackActiveClass) override;
+    bool isReadyToReadAloud() const override { return m_readyToReadAloud; }
     Platform::Async<std::optional<qint64>> getReadingTime();
     Platform::Async<void> setMediaOverlayStyle(QString className) override;
     Platform::Async<std::optional<QString>> removeHighlightById(QString highlightId);
@@ -173,6 +174,8 @@ private:
     Platform::Async<void> attempt(ePUB::ResourcePtr resource, int pageNumber, std::shared_ptr<EPUBReader> reader,
                                   int retries);
     Platform::Async<void> handleFinishedLoad(std::shared_ptr<PageWebView> webView);
+    /// Whether this page is the one the reader screen shows.
+    bool isShownPage(const EPUBReader& reader) const;
     /// Ends the current render wait (if any) and forgets it.
     void dropRenderWait();
     Platform::Async<void> runIgnoringErrors(QString script);
@@ -193,6 +196,8 @@ private:
     /// The web view whose scroll view holds the night-mode backdrop (the first one made).
     std::weak_ptr<PageWebView> m_colorViewHost;
     bool m_hasColorView = false;
+    /// The loaded document's sentences are marked (reading aloud by speech).
+    bool m_readyToReadAloud = false;
     bool m_shouldShowBar = true;
     bool m_menuIsVisible = false;
     QRectF m_frame;

@@ -76,6 +76,9 @@ public:
     virtual Platform::Async<void> setFontSize(QString name) = 0;
     /// Runs the page script playAudio(), which answers through the page's play-audio link.
     virtual Platform::Async<void> playAudio() { co_return; }
+    /// Whether the page has loaded its document and marked its sentences: before that it has
+    /// no sentence to give, which says nothing about its end.
+    virtual bool isReadyToReadAloud() const { return true; }
     /// The next sentence of the page, marked with `playbackActiveClass`; none at the end.
     virtual Platform::Async<std::optional<QString>> getSentenceWith(QString playbackActiveClass) {
         (void)playbackActiveClass;
