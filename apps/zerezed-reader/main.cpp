@@ -46,6 +46,8 @@
 #include <cstdio>
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 void printError(const QString& line) { std::fprintf(stderr, "zerezed-reader: %s\n", qPrintable(line)); }
@@ -132,6 +134,23 @@ struct HostListener final : zEREZed::EPUBReaderDelegate {
 void closeReader(zEREZed::EPUBReader& reader) {
     reader.close();
     Platform::MainExecutor::shared().drain();
+}
+
+/// Ends a session that may have spoken: the place is saved (the reader closed, its tasks run,
+/// the settings written as they change), the desktop told that nothing plays any more, the
+/// output flushed; then the process ends without taking its objects down. Qt 6.4's flite
+/// speech plugin can crash in its audio thread while its engine goes, after a whole reading
+/// went well.
+[[noreturn]] void endAfterSpeech(zEREZed::EPUBReader& reader, int status) {
+    closeReader(reader);
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    zEREZed::setSharedNowPlayingCenter(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(status);
 }
 
 /// Reads aloud from the page shown until `clips` clips have played (at most about a minute
@@ -279,9 +298,7 @@ int main(int argc, char* argv[]) {
                     Platform::Task<void>::on(Platform::MainActor::shared(), move);
                 };
             }
-            const int status = QApplication::exec();
-            closeReader(*reader);
-            return status;
+            endAfterSpeech(*reader, QApplication::exec());
         }
 
         const auto center = container->contentViewController();
@@ -313,8 +330,7 @@ int main(int argc, char* argv[]) {
         if (readAloudClips > 0) {
             const int status = readPage(*container, readAloudClips);
             if (status != 0 || !parser.isSet(snapshotOption)) {
-                closeReader(*reader);
-                return status;
+                endAfterSpeech(*reader, status);
             }
         }
         const QImage picture = windowPicture(window, *center);
@@ -324,6 +340,9 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         std::printf("%s: page %d of %d\n", qPrintable(book.fileName()), shown, center->totalPages());
+        if (readAloudClips > 0) {
+            endAfterSpeech(*reader, 0);
+        }
         closeReader(*reader);
         return 0;
     };

@@ -310,7 +310,12 @@ void HighlightListViewController::commit(EditingStyle style, const Platform::Ind
     if (cell) {
         auto remove = [cell, id = highlight->highlightId]() -> Platform::Async<void> {
             const auto page = cell->pageView();
-            const std::optional<QString> removed = page ? co_await page->removeHighlightById(id) : std::nullopt;
+            // Awaited in a statement of its own: g++ 12 destroys the reply of a co_await inside
+            // a conditional expression twice.
+            std::optional<QString> removed;
+            if (page) {
+                removed = co_await page->removeHighlightById(id);
+            }
             if (!removed) {
                 std::fputs("Error removing Highlight from page\n", stdout);
                 std::fflush(stdout);
