@@ -7,9 +7,50 @@
 #include <Platform/Concurrency/Cancellation.h>
 #include <Platform/Concurrency/MainActor.h>
 
+#include <QBuffer>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace ComicPageGeneration {
+
+namespace {
+
+bool isVectorPicture(const zEREZed::ePUB::ResourcePtr& resource) {
+    return resource->mediaType && *resource->mediaType == zEREZed::ePUB::MediaType::svg();
+}
+
+// A vector cover is drawn straight at the size the drawing needs (never larger than its own):
+// drawn at its own size and scaled down after, a poster-sized picture cost more than the rest
+// of the thumbnail. Its size stays whole, as for a picture decoded small.
+std::optional<Platform::Image> drawnVectorPicture(const QByteArray& bytes, QSize fittingPixelSize) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QImageReader reader(&buffer, "svg");
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) {
+        return std::nullopt;
+    }
+    // Rounded up as the drawing's own size is, so that the drawing never scales it up.
+    const double scale = std::min({double(fittingPixelSize.width()) / size.width(),
+                                   double(fittingPixelSize.height()) / size.height(), 1.0});
+    const QSize drawn(std::clamp(int(std::ceil(size.width() * scale - 1e-6)), 1, size.width()),
+                      std::clamp(int(std::ceil(size.height() * scale - 1e-6)), 1, size.height()));
+    reader.setScaledSize(drawn);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    return Platform::Image(std::move(image), QSizeF(size));
+}
+
+} // namespace
 
 QVariantMap EPUBImageGenerator::Error::errorUserInfo() const {
     switch (m_case) {
@@ -94,11 +135,17 @@ Platform::Async<ImageResultPtr> EPUBImageGenerator::loadComicThumbnailCover(QSiz
     if (cover && fittingPixelSize.isValid()) {
         try {
             const QByteArray bytes = co_await m_reader->getData(cover);
-            small = ImageResult::make(co_await ComicPageExtraction::decodedImage(bytes, fittingPixelSize), true,
-                                      ImageResult::LoadMode::extraction);
+            std::optional<Platform::Image> drawn;
+            if (isVectorPicture(cover)) {
+                drawn = drawnVectorPicture(bytes, fittingPixelSize);
+            }
+            if (!drawn) {
+                drawn = co_await ComicPageExtraction::decodedImage(bytes, fittingPixelSize);
+            }
+            small = ImageResult::make(std::move(*drawn), true, ImageResult::LoadMode::extraction);
         } catch (...) {
-            // Formats the page decoders do not know (SVG) and every failure take the full road,
-            // which falls back to page 0.
+            // Formats neither road here knows and every failure take the full road, which falls
+            // back to page 0.
             small.reset();
         }
     }

@@ -208,6 +208,59 @@ TEST(EPUBImageGenerator, DrawnSmallABookWithoutACoverShowsItsFirstPictureDecoded
     EXPECT_TRUE(near(centre(Platform::blockingWait(text->loadComicThumbnailCover(QSize(100, 100)))), pageColour));
 }
 
+// Mean difference per channel, 0 to 255, of two pictures of one size.
+static double meanDifference(const QImage& a, const QImage& b) {
+    const QImage first = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage second = b.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb p = first.pixel(x, y);
+            const QRgb q = second.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) +
+                   std::abs(qAlpha(p) - qAlpha(q));
+        }
+    }
+    return sum / (4.0 * first.width() * first.height());
+}
+
+TEST(EPUBImageGenerator, DrawnSmallAVectorCoverIsDrawnAtTheDrawingsSizeAsTheFullRoadShowsIt) {
+    // A poster-sized vector picture: red above a blue band with a circle, on a viewBox only.
+    const QByteArray svg = "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" "
+                           "width=\"100%\" height=\"100%\" viewBox=\"0 0 1600 2400\">"
+                           "<rect width=\"1600\" height=\"2400\" fill=\"rgb(200,40,40)\"/>"
+                           "<rect y=\"1600\" width=\"1600\" height=\"800\" fill=\"rgb(40,40,200)\"/>"
+                           "<circle cx=\"800\" cy=\"800\" r=\"400\" fill=\"white\" stroke=\"black\" stroke-width=\"30\"/></svg>";
+    const QString svgType = QStringLiteral("image/svg+xml");
+    QTemporaryDir folder;
+    TestBook book = twoPageBook(false);
+    book.manifest.append(item(QStringLiteral("vec"), QStringLiteral("cover.svg"), svgType, QStringLiteral("cover-image")));
+    book.files.insert(QStringLiteral("OEBPS/cover.svg"), svg);
+    const auto generator = generatorOf(folder, book);
+    const auto small = Platform::blockingWait(generator->loadComicThumbnailCover(QSize(100, 100)));
+    EXPECT_TRUE(small->preDecoded());
+    EXPECT_EQ(small->image().size(), QSizeF(1600, 2400));
+    const QImage& drawn = small->image().image();
+    EXPECT_EQ(drawn.size(), QSize(67, 100));
+    EXPECT_TRUE(near(drawn.pixelColor(33, 90), pageColour));
+    EXPECT_TRUE(near(drawn.pixelColor(5, 5), coverColour));
+
+    // The same picture as the full road gives, scaled down.
+    const auto whole = Platform::blockingWait(generator->loadComicCover(true));
+    ASSERT_EQ(whole->image().image().size(), QSize(1600, 2400));
+    const QImage scaled = whole->image().image().scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(meanDifference(drawn, scaled), 4.0);
+
+    // A declared vector cover that does not draw still falls back to page 0.
+    QTemporaryDir broken;
+    TestBook brokenBook = twoPageBook(false);
+    brokenBook.manifest.append(
+        item(QStringLiteral("vec"), QStringLiteral("cover.svg"), svgType, QStringLiteral("cover-image")));
+    brokenBook.files.insert(QStringLiteral("OEBPS/cover.svg"), QByteArray("<svg"));
+    const auto fallback = generatorOf(broken, brokenBook);
+    EXPECT_TRUE(near(centre(Platform::blockingWait(fallback->loadComicThumbnailCover(QSize(100, 100)))), pageColour));
+}
+
 TEST(EPUBImageGenerator, DrawnPagesFailCleanlyWithoutAPageView) {
     QTemporaryDir folder;
     const auto generator = generatorOf(folder, twoPageBook(false));
