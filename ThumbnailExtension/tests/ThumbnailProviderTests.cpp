@@ -65,8 +65,8 @@ TEST_P(ArchiveCovers, DrawTheFirstPageInPageOrderAndLeaveNoExtractedFiles) {
 
     const QImage picture = expectPicture(thumbnailOf(path, QSizeF(128, 128)));
 
-    // 200 × 300 fitted in 128 × 128 is 85.33 × 128; the host rounds the context up.
-    EXPECT_EQ(picture.size(), QSize(86, 128));
+    // 200 × 300 fitted in 128 × 128 is 85.33 × 128; the host takes the nearest whole pixels.
+    EXPECT_EQ(picture.size(), QSize(85, 128));
     EXPECT_TRUE(isNear(colourAt(picture, 0.5, 0.5), coverColour)) << qPrintable(colourAt(picture, 0.5, 0.5).name());
     EXPECT_EQ(extractionFoldersLeft(), QStringList());
 }
@@ -87,10 +87,13 @@ TEST(ThumbnailProvider, DrawsALargeJPEGCoverDecodedSmallAtTheSizeOfTheWholeCover
     const QString path = folder.filePath(QStringLiteral("large.cbz"));
     FilePacking::Testing::writeZip(path, {{QStringLiteral("1.jpg"), solidPage(coverColour, QSize(2501, 3803))}});
 
-    // 2501 × 3803 points fitted in 256 × 256 is 168.35 × 256 (the host rounds up), however
-    // small the cover's bitmap was decoded; at pixel scale 2 it is twice that.
+    // 2501 × 3803 points fitted in 256 × 256 is 168.35 × 256 (the host takes the nearest whole
+    // pixels), however small the cover's bitmap was decoded; at pixel scale 2 it is twice that.
     const QImage picture = expectPicture(thumbnailOf(path, QSizeF(256, 256)));
-    EXPECT_EQ(picture.size(), QSize(169, 256));
+    EXPECT_EQ(picture.size(), QSize(168, 256));
+    // The drawing fills its pixels: no edge column or row is left half drawn.
+    EXPECT_EQ(qAlpha(picture.pixel(picture.width() - 1, 128)), 255);
+    EXPECT_EQ(qAlpha(picture.pixel(84, picture.height() - 1)), 255);
     EXPECT_TRUE(isNear(colourAt(picture, 0.5, 0.5), coverColour));
 
     Vispero::ThumbnailProvider provider;

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -75,9 +76,12 @@ ThumbnailHost::Outcome ThumbnailHost::run(const QLFileThumbnailRequest& request,
     }
 
     const QSizeF size = completion->reply->contextSize();
-    const double width = std::ceil(size.width() * scale);
-    const double height = std::ceil(size.height() * scale);
-    if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1) {
+    // Whole pixels, to the nearest: the drawing is stretched by under half a pixel to fill
+    // them, so that no edge column or row is left half drawn (177.16 wide gave a last column
+    // almost transparent).
+    const double width = std::max(1.0, std::round(size.width() * scale));
+    const double height = std::max(1.0, std::round(size.height() * scale));
+    if (!std::isfinite(width) || !std::isfinite(height) || !(size.width() > 0) || !(size.height() > 0)) {
         return hostError(HostError::emptyContext,
                          QStringLiteral("The thumbnail has no area (%1 × %2).")
                              .arg(size.width())
@@ -96,7 +100,7 @@ ThumbnailHost::Outcome ThumbnailHost::run(const QLFileThumbnailRequest& request,
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.scale(scale, scale);
+        painter.scale(width / size.width(), height / size.height());
         ScopedCurrentContext current(painter);
         drew = completion->reply->draw();
     }

@@ -27,7 +27,8 @@ public:
 
     /// Makes the request, its `scale` set to `pixelScale` (1 when not positive and finite), and waits for the completion, turning the Qt event loop meanwhile
     /// (call on the GUI thread). Then makes a transparent ARGB context of the reply's size times
-    /// `pixelScale` (rounded up), runs the drawing block into it and answers the picture.
+    /// `pixelScale` (to the nearest whole pixel, at least one; the drawing is stretched by under
+    /// half a pixel to fill it), runs the drawing block into it and answers the picture.
     Outcome run(const QLFileThumbnailRequest& request, double pixelScale = 1.0);
 
     /// The most pixels a context may have (a reply of absurd size is an error, not a crash).
