@@ -45,12 +45,30 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <limits>
 
 #include <unistd.h>
 
 namespace {
 
 void printError(const QString& line) { std::fprintf(stderr, "zerezed-reader: %s\n", qPrintable(line)); }
+
+/// Reads a count option from 1 to `maximum` into `count` (left as it is when the option is not
+/// given); prints `usage` and answers false when its value is not such a count.
+bool readCount(const QCommandLineParser& parser, const QCommandLineOption& option, int maximum, const QString& usage,
+               int& count) {
+    if (!parser.isSet(option)) {
+        return true;
+    }
+    bool ok = false;
+    const int value = parser.value(option).toInt(&ok);
+    if (!ok || value < 1 || value > maximum) {
+        printError(usage);
+        return false;
+    }
+    count = value;
+    return true;
+}
 
 QString describe(const std::exception& error) {
     if (const auto* platform = dynamic_cast<const Platform::Error*>(&error)) {
@@ -136,6 +154,15 @@ void closeReader(zEREZed::EPUBReader& reader) {
     Platform::MainExecutor::shared().drain();
 }
 
+/// Lets the last posted work run while the application is there, and leaves the session bus.
+void finishWithTheApplication() {
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    zEREZed::setSharedNowPlayingCenter(nullptr);
+}
+
 /// Ends a session that may have spoken: the place is saved (the reader closed, its tasks run,
 /// the settings written as they change), the desktop told that nothing plays any more, the
 /// output flushed; then the process ends without taking its objects down. Qt 6.4's flite
@@ -143,11 +170,7 @@ void closeReader(zEREZed::EPUBReader& reader) {
 /// went well.
 [[noreturn]] void endAfterSpeech(zEREZed::EPUBReader& reader, int status) {
     closeReader(reader);
-    for (int turn = 0; turn < 3; ++turn) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-    zEREZed::setSharedNowPlayingCenter(nullptr);
+    finishWithTheApplication();
     std::fflush(stdout);
     std::fflush(stderr);
     ::_exit(status);
@@ -226,23 +249,11 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     int page = 0;
-    if (parser.isSet(pageOption)) {
-        bool ok = false;
-        page = parser.value(pageOption).toInt(&ok);
-        if (!ok || page < 1) {
-            printError(QStringLiteral("--page takes a page number from 1"));
-            return 2;
-        }
-    }
-
     int readAloudClips = 0;
-    if (parser.isSet(readAloudOption)) {
-        bool ok = false;
-        readAloudClips = parser.value(readAloudOption).toInt(&ok);
-        if (!ok || readAloudClips < 1 || readAloudClips > 10000) {
-            printError(QStringLiteral("--read-aloud takes a number of clips from 1 to 10000"));
-            return 2;
-        }
+    if (!readCount(parser, pageOption, std::numeric_limits<int>::max(), QStringLiteral("--page takes a page number from 1"), page) ||
+        !readCount(parser, readAloudOption, 10000, QStringLiteral("--read-aloud takes a number of clips from 1 to 10000"),
+                   readAloudClips)) {
+        return 2;
     }
 
     zEREZed::installControllerAnswers();
@@ -347,10 +358,6 @@ int main(int argc, char* argv[]) {
         return 0;
     };
     const int status = session();
-    for (int turn = 0; turn < 3; ++turn) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-    zEREZed::setSharedNowPlayingCenter(nullptr); // leaves the bus while the application is there
+    finishWithTheApplication();
     return status;
 }

@@ -1,6 +1,7 @@
 #include <Platform/UI/Sharing.h>
 #include <Platform/UI/UIButton.h>
 
+#include "ButtonActions.h"
 #include "MainQueue.h"
 
 #include <QApplication>
@@ -35,15 +36,8 @@ std::shared_ptr<Sharing>& installed() {
 }
 
 UIButton* button(const QString& title, QWidget* parent, std::function<void()> action) {
-    struct Target : UIControlTarget {
-        std::function<void()> run;
-        void invoke(UIControl&) override { run(); }
-    };
     auto* made = new UIButton(title, parent);
-    auto target = std::make_shared<Target>();
-    target->run = std::move(action);
-    made->addTarget(target, UIControlEvents::primaryActionTriggered);
-    associatedObjects(made).set(made, std::move(target));
+    detail::runOnTap(*made, std::move(action));
     return made;
 }
 

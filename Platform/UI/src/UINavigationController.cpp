@@ -1,5 +1,6 @@
 #include <Platform/UI/UINavigationController.h>
 
+#include "ButtonActions.h"
 #include "MainQueue.h"
 
 #include <Platform/UI/UIButton.h>
@@ -21,18 +22,6 @@
 namespace Platform {
 
 namespace {
-
-/// Runs `action` on a tap of `button` (the button keeps the target alive).
-void addTarget(UIButton& button, std::function<void()> action) {
-    struct Target : UIControlTarget {
-        std::function<void()> action;
-        void invoke(UIControl&) override { action(); }
-    };
-    auto target = std::make_shared<Target>();
-    target->action = std::move(action);
-    button.addTarget(target, UIControlEvents::primaryActionTriggered);
-    associatedObjects(&button).set(&button, std::move(target));
-}
 
 ControllerAnswers<UINavigationController>& answers() {
     static ControllerAnswers<UINavigationController> shared;
@@ -286,7 +275,7 @@ void UINavigationController::refreshNavigationBar() {
                 button->setFixedWidth(qRound(item->width()));
             }
             std::weak_ptr<UIBarButtonItem> weakItem = item;
-            addTarget(*button, [weakItem] {
+            detail::runOnTap(*button, [weakItem] {
                 if (auto held = weakItem.lock()) {
                     held->trigger();
                 }

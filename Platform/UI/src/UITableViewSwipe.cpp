@@ -2,7 +2,8 @@
 // space it leaves.
 #include <Platform/UI/UITableView.h>
 
-#include <Platform/UI/AssociatedObjects.h>
+#include "ButtonActions.h"
+
 #include <Platform/UI/UIButton.h>
 #include <Platform/UI/UIImageView.h>
 #include <Platform/UI/UIView.h>
@@ -27,21 +28,6 @@ struct UITableView::Swipe {
 
     double openWidth() const { return swipeActionWidth * double(configuration->actions.size()); }
 };
-
-namespace {
-
-void onTap(UIButton& button, std::function<void()> action) {
-    struct Target : UIControlTarget {
-        std::function<void()> action;
-        void invoke(UIControl&) override { action(); }
-    };
-    auto target = std::make_shared<Target>();
-    target->action = std::move(action);
-    button.addTarget(target, UIControlEvents::primaryActionTriggered);
-    associatedObjects(&button).set(&button, std::move(target));
-}
-
-} // namespace
 
 UITableView::UITableView(QWidget* parent) : UICollectionView(std::make_shared<UITableViewLayout>(), parent) {}
 
@@ -103,7 +89,7 @@ bool UITableView::beginSwipe(double dx) {
         setTintColor(button, QColor(Qt::white));
         std::weak_ptr<UIContextualAction> weakAction = action;
         QPointer<UIButton> source = button;
-        onTap(*button, [this, weakAction, source] {
+        detail::runOnTap(*button, [this, weakAction, source] {
             if (const auto held = weakAction.lock()) {
                 perform(held, source);
             }

@@ -217,23 +217,14 @@ Platform::Async<void> ContentViewController::changePageToPrevious() {
 }
 
 Platform::Async<void> ContentViewController::changePageItemToNext() {
-    co_await Platform::MainActor::shared().enter();
-    const auto me = self();
-    const auto cell = cellOnScreen();
-    const auto webView = cell ? cell->page()->pageWebView() : nullptr;
-    if (!webView || !cell->view()) {
-        co_return;
-    }
-    const double width = cell->view()->width();
-    const double offset = webView->contentOffset().x();
-    if (offset + width >= webView->contentSize().width()) {
-        co_await changePageToNext();
-    } else {
-        cell->page()->scrollPageToOffset(offset + width, true);
-    }
+    co_await changePageItemBy(+1);
 }
 
 Platform::Async<void> ContentViewController::changePageItemToPrevious() {
+    co_await changePageItemBy(-1);
+}
+
+Platform::Async<void> ContentViewController::changePageItemBy(int step) {
     co_await Platform::MainActor::shared().enter();
     const auto me = self();
     const auto cell = cellOnScreen();
@@ -241,12 +232,15 @@ Platform::Async<void> ContentViewController::changePageItemToPrevious() {
     if (!webView || !cell->view()) {
         co_return;
     }
+    // One view's width along the page; past either end, the page next to it.
     const double width = cell->view()->width();
-    const double offset = webView->contentOffset().x();
-    if (offset - width < 0) {
+    const double target = webView->contentOffset().x() + step * width;
+    if (step > 0 && target >= webView->contentSize().width()) {
+        co_await changePageToNext();
+    } else if (step < 0 && target < 0) {
         co_await changePageToPrevious();
     } else {
-        cell->page()->scrollPageToOffset(offset - width, true);
+        cell->page()->scrollPageToOffset(target, true);
     }
 }
 

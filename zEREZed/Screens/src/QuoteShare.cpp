@@ -199,19 +199,7 @@ void QuoteShare::configureNavBar() {
     navigation->setStandardAppearance({night ? m_config->nightModeNavBackground : m_config->daysModeNavBackground,
                                        QColor(night ? Qt::white : Qt::black), m_config->tintColor,
                                        namedFont(QStringLiteral("Avenir-Light"), 17)});
-    applyNavBarFont();
-}
-
-void QuoteShare::applyNavBarFont() {
-    const auto navigation = navigationController();
-    if (navigation) {
-        navigation->navigationBar()->setFont(namedFont(QStringLiteral("Avenir-Light"), 17));
-    }
-}
-
-void QuoteShare::viewWillAppear(bool animated) {
-    Platform::UIViewController::viewWillAppear(animated);
-    applyNavBarFont();
+    navigation->navigationBar()->setFont(namedFont(QStringLiteral("Avenir-Light"), 17));
 }
 
 void QuoteShare::createDefaultBackgrounds() {

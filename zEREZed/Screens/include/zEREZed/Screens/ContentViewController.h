@@ -215,6 +215,10 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
+    /// Moves one view's width along the page shown (`step` +1 or -1), to the next or previous
+    /// page past its end.
+    Platform::Async<void> changePageItemBy(int step);
+
     class LayoutWatcher;
     std::shared_ptr<ContentViewController> self();
     ScrollDirection direction() const;

@@ -87,11 +87,9 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
 
 private:
     bool nightMode() const;
-    void applyNavBarFont();
     /// Places the card's texts and logo as the card's constraints ask (see the source).
     void layoutCard();
     void presentPhotoSources();
