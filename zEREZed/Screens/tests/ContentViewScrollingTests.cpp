@@ -258,6 +258,45 @@ TEST_F(ContentViewScrollingTest, TheWheelOverAPageGoesOnAcrossItsEnds) {
     EXPECT_EQ(fakeOf(center->currentPageCell())->offsets.back(), QPointF(0, 1200));
 }
 
+// Page items are one view's width along the page: a move goes one item on within the page, and
+// past its first or last item to the page before or after.
+TEST_F(ContentViewScrollingTest, PageItemMovesGoAlongThePageAndOnPastItsEnds) {
+    const auto center = open(3);
+    center->setScrollDirection(ScrollDirection::horizontal);
+    clock.advance(300ms); // the change's steps
+    const double item = center->currentPageCell()->view()->width();
+    const auto movedTo = [&](int number) {
+        return waitUntil([&] {
+            clock.advance(50ms); // the page move's animation
+            const auto cell = center->currentPageCell();
+            return center->currentPageNumber() == number && cell && cell->page()->pageNumber() == number;
+        });
+    };
+    const auto move = [&](bool onwards) {
+        Platform::Task<void>::on(Platform::MainActor::shared(), [center, onwards] {
+            return onwards ? center->changePageItemToNext() : center->changePageItemToPrevious();
+        });
+    };
+    auto* page = fakeOf(center->currentPageCell());
+    page->content = QSizeF(3 * item, 600); // three items
+    page->offset = QPointF(0, 0);
+    page->offsets.clear();
+
+    move(true); // from the first item to the second
+    ASSERT_TRUE(waitUntil([&] { return !page->offsets.isEmpty(); }));
+    EXPECT_EQ(page->offsets.back(), QPointF(item, 0));
+    move(false); // and back
+    ASSERT_TRUE(waitUntil([&] { return page->offsets.size() == 2; }));
+    EXPECT_EQ(page->offsets.back(), QPointF(0, 0));
+
+    page->offset = QPointF(2 * item, 0); // the last item: on to the next page
+    move(true);
+    ASSERT_TRUE(movedTo(2));
+    fakeOf(center->currentPageCell())->offset = QPointF(0, 0); // its first item: back to page 1
+    move(false);
+    ASSERT_TRUE(movedTo(1));
+}
+
 // A page moved to before it had loaded (a far chapter) tells its reading time once it has.
 TEST_F(ContentViewScrollingTest, APageLoadedAfterTheMoveToItTellsItsReadingTime) {
     const auto center = open(6);
