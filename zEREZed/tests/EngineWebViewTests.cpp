@@ -87,6 +87,7 @@ struct OnePageBook {
         resource->fullHref = path;
         resource->bookFolder = folder.path();
         testbooks::useBundlePageFiles(*configuration);
+        configuration->asyncRenderingTimeoutInterval = 60; // what the engine does, not how fast
         reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(
                                       QStringLiteral("/books/book.epub"),
                                       QMap<QString, QByteArray>{{QStringLiteral("mimetype"), "x"}}),

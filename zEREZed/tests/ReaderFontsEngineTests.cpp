@@ -40,6 +40,9 @@ TEST(ReaderFontsEngine, pageClassesLayTextOutInTheMappedFamilies) {
     auto configuration = std::make_shared<ReaderConfiguration>(std::nullopt, false);
     testbooks::useBundlePageFiles(*configuration);
     configuration->onLoadFadeInAnimationDuration = 0;
+    // The engine lays the page out when it can: on a loaded machine that takes longer than the
+    // reader's own render wait, and this test is about the fonts, not the wait.
+    configuration->asyncRenderingTimeoutInterval = 60;
     auto reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(
                                        QStringLiteral("/books/book.epub"),
                                        QMap<QString, QByteArray>{{QStringLiteral("mimetype"), "x"}}),

@@ -15,13 +15,14 @@
 
 namespace UITest {
 
-/// Runs the main queue until `done` holds; false after five seconds.
+/// Runs the main queue until `done` holds; false after a minute (the limit only ends a failing
+/// test: a loaded machine must not fail a good one).
 template <class Predicate>
 bool runMainQueueUntil(Predicate done) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > 5000) {
+        if (timer.elapsed() > 60000) {
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

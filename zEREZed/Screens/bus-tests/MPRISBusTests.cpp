@@ -41,7 +41,7 @@ bool runUntil(Predicate done) {
     QElapsedTimer guard;
     guard.start();
     while (!done()) {
-        if (guard.elapsed() > 20000) {
+        if (guard.elapsed() > 60000) {
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -16,7 +16,7 @@ template <class Predicate>
 bool runMainQueueUntil(Predicate done) {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < 5000) {
+    while (!done() && timer.elapsed() < 60000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return done();

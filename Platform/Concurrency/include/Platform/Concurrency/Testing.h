@@ -14,12 +14,12 @@
 
 namespace Platform::Testing {
 
-/// Waits (outside the runtime) until `condition` holds or about twenty seconds have passed;
+/// Waits (outside the runtime) until `condition` holds or about a minute has passed;
 /// on the main thread it keeps running the main actor's jobs meanwhile. The limit only
 /// bounds a failing test: a slow machine under ThreadSanitizer must not fail a good one.
 template <class Condition>
 bool eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
