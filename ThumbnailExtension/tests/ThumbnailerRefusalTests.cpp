@@ -3,10 +3,12 @@
 
 #include "CoverFixtures.h"
 #include "TestArchives.h"
+#include "TestEPUB.h"
 #include "TestPDF.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRectF>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -111,6 +113,42 @@ TEST(VisperoThumbnailer, RefusesAPageTooLargeForItsMemoryFromTheHeader) {
         EXPECT_EQ(ending.errorLines,
                   QStringList(QStringLiteral("vispero-thumbnailer: %1: ComicPageGeneration.ComicPageLoadError error 4")
                                   .arg(input)));
+        EXPECT_FALSE(QFile::exists(output));
+    }
+}
+
+TEST(VisperoThumbnailer, RefusesAComicOrBookFollowedByJunkWithoutTakingItForAPDF) {
+    // The ZIP readers look for an archive's end in its last 64 KiB and give up; a PDF follows
+    // the zeros, but one that no PDF reader takes for one (its header is not in the first
+    // kilobyte). The file is refused with the error of its own format.
+    QTemporaryDir folder;
+    const QByteArray tail =
+        QByteArray(1 << 17, '\0') + ComicPageGeneration::Testing::makePDF({{QRectF(0, 0, 60, 90), std::nullopt, 0}});
+    const QString comic = folder.filePath(QStringLiteral("comic.cbz"));
+    FilePacking::Testing::writeZip(comic, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
+    ComicEPUBSupport::Testing::TestBook book;
+    book.manifest = {ComicEPUBSupport::Testing::item(QStringLiteral("p1"), QStringLiteral("p1.xhtml"),
+                                                     QStringLiteral("application/xhtml+xml"))};
+    book.spine = {QStringLiteral("p1")};
+    book.files = {{QStringLiteral("OEBPS/p1.xhtml"), ComicEPUBSupport::Testing::textPage(QStringLiteral("Hello"))}};
+    const QString epub = folder.filePath(QStringLiteral("book.epub"));
+    ComicEPUBSupport::Testing::writeEPUB(epub, book);
+    const QString output = folder.filePath(QStringLiteral("cover.png"));
+
+    const QList<std::pair<QString, QString>> cases = {
+        {comic, QStringLiteral("ComicPageExtraction.ZIPFileExtractorError error 3")},
+        {epub, QStringLiteral("ComicEPUBSupport.ePUBFileDecompressor.Error error 1: The file is not a book that can be "
+                              "opened")},
+    };
+    for (const auto& [input, error] : cases) {
+        SCOPED_TRACE(qPrintable(input));
+        QFile file(input);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_EQ(file.write(tail), tail.size());
+        file.close();
+        const Ending ending = runThumbnailer(input, output);
+        EXPECT_EQ(ending.exitCode, 1);
+        EXPECT_EQ(ending.errorLines, QStringList(QStringLiteral("vispero-thumbnailer: %1: %2").arg(input, error)));
         EXPECT_FALSE(QFile::exists(output));
     }
 }
