@@ -278,6 +278,8 @@ int main(int argc, char* argv[]) {
         // the reader's default wait of half a second gave such a page up and left it blank.
         // The wait only has to catch a load that never ends.
         configuration->asyncRenderingTimeoutInterval = 10;
+        // As a reading application: the page fills the window, and a click brings the bars.
+        configuration->shouldHideNavigationOnTap = true;
         auto reader = zEREZed::EPUBReader::make(decompressor, configuration);
         auto listener = std::make_shared<HostListener>();
         reader->setDelegate(listener);
