@@ -10,7 +10,9 @@
 #include <Platform/Concurrency/BlockingWait.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +228,46 @@ TEST(Parser, SpineKeepsKnownItemsWithTheirLinearFlag) {
         EXPECT_EQ(reference.resource->href.value_or(QString()), QStringLiteral("a.xhtml"));
     }
     EXPECT_EQ(book->spine.pageProgressionDirection, QStringLiteral("rtl"));
+}
+
+// A manifest that names one file twice keeps the later item under its href; a spine item
+// naming the earlier one is still that file, so the book opens at its first page.
+TEST(Parser, ASpineItemWhoseFileIsListedAgainIsTheFileNowStored) {
+    const QString page = QStringLiteral("<item id=\"page\" href=\"book.xhtml\" media-type=\"application/xhtml+xml\"/>");
+    const QString nav =
+        QStringLiteral("<item id=\"toc\" href=\"book.xhtml\" properties=\"nav\" media-type=\"application/xhtml+xml\"/>");
+    const QString other = QStringLiteral("<item id=\"two\" href=\"two.xhtml\" media-type=\"application/xhtml+xml\"/>");
+    struct Case {
+        QString manifest;
+        QString spine;
+        QStringList expected; // the hrefs of the spine, in order
+        QString storedId;     // the later item, which the href keeps
+    };
+    const Case cases[] = {
+        {page + nav + other, QStringLiteral("<itemref idref=\"page\"/><itemref idref=\"two\"/>"),
+         {QStringLiteral("book.xhtml"), QStringLiteral("two.xhtml")}, QStringLiteral("toc")},
+        {nav + page + other, QStringLiteral("<itemref idref=\"toc\"/><itemref idref=\"two\"/>"),
+         {QStringLiteral("book.xhtml"), QStringLiteral("two.xhtml")}, QStringLiteral("page")},
+        // An id nobody had still names nothing.
+        {page + nav, QStringLiteral("<itemref idref=\"ghost\"/><itemref idref=\"page\"/>"), {QStringLiteral("book.xhtml")}, QStringLiteral("toc")},
+    };
+    for (const Case& c : cases) {
+        BookFiles files;
+        files.manifest = ncxItem + c.manifest;
+        files.spine = c.spine;
+        const BookPtr book = load(open(files.files()));
+        QStringList hrefs;
+        for (const auto& reference : book->spine.spineReferences) {
+            hrefs << reference.resource->href.value_or(QString());
+            // The one resource stored under the href, not a copy.
+            EXPECT_EQ(reference.resource, book->resources.findByHref(*reference.resource->href));
+        }
+        EXPECT_EQ(hrefs, c.expected) << qPrintable(c.manifest);
+        const ResourcePtr stored = book->resources.findByHref(QStringLiteral("book.xhtml"));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->id, c.storedId) << "the later item still replaces the earlier one";
+        EXPECT_EQ(book->spineResource(0), stored);
+    }
 }
 
 TEST(Parser, NcxTableOfContentsKeepsNestingAndDropsEntriesWithoutTarget) {
