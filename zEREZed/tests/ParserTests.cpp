@@ -392,6 +392,56 @@ TEST(Parser, ReadBookExtractsOnceAndNeverTakesAHalfExtractedFolder) {
     EXPECT_EQ(again.decompressor->extractCalls, 0);
 }
 
+// What a person reads is nobody else's business: the extraction folders are 0700 and the
+// files 0600, also where an earlier run left them open (the folder is reused, not extracted
+// again).
+TEST(Parser, TheExtractedBookIsPrivateToItsReader) {
+    BookFiles files;
+    files.manifest = ncxItem;
+    files.extra.insert(QStringLiteral("OEBPS/Text/a.xhtml"), "<html/>");
+    const auto modeOf = [](const QString& path) {
+        return static_cast<int>(QFileInfo(path).permissions() &
+                                (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                 QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                 QFile::ExeOther));
+    };
+    const int privateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const int privateFile = QFile::ReadOwner | QFile::WriteOwner;
+    for (const bool leftOpenBefore : {false, true}) {
+        const QString bookPath = QStringLiteral("/x/%1/Story.epub").arg(QUuid::createUuid().toString(QUuid::Id128));
+        const auto opened = open(files.files(), std::nullopt, bookPath);
+        const QString folder = opened.parser->bookBasePath();
+        const QString keyFolder = QFileInfo(folder).path();
+        const QString root = QFileInfo(keyFolder).path();
+        ASSERT_EQ(QFileInfo(root).fileName(), "zEREZed");
+        if (leftOpenBefore) {
+            // As an earlier run left it: everything readable by all.
+            const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+            const auto readableFolder = readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/OEBPS/Text")));
+            QFile page(folder + QStringLiteral("/OEBPS/Text/a.xhtml"));
+            ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+            page.close();
+            ASSERT_TRUE(page.setPermissions(readable));
+            for (const QString& path : {root, keyFolder, folder, folder + QStringLiteral("/OEBPS"),
+                                        folder + QStringLiteral("/OEBPS/Text")}) {
+                ASSERT_TRUE(QFile::setPermissions(path, readableFolder));
+            }
+        }
+        Platform::blockingWait(opened.parser->readBook());
+        EXPECT_EQ(opened.decompressor->extractCalls, leftOpenBefore ? 0 : 1);
+        for (const QString& path : {root, keyFolder, folder, folder + QStringLiteral("/OEBPS"),
+                                    folder + QStringLiteral("/OEBPS/Text")}) {
+            EXPECT_EQ(modeOf(path), privateFolder) << qPrintable(path);
+        }
+        EXPECT_EQ(modeOf(folder + QStringLiteral("/OEBPS/Text/a.xhtml")), privateFile);
+        if (!leftOpenBefore) {
+            EXPECT_EQ(modeOf(folder + QStringLiteral("/META-INF/container.xml")), privateFile);
+        }
+        QDir(keyFolder).removeRecursively();
+    }
+}
+
 TEST(Parser, SecondLoadDoesNotTouchTheDecompressor) {
     BookFiles files;
     files.manifest = ncxItem;
