@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace Lumetta;
 using namespace LumettaTesting;
 namespace Views = Platform::Views;
@@ -159,6 +161,33 @@ TEST(FamilyViews, classic_title_layouts_and_bars_per_size) {
             EXPECT_LE(title.width(), 0.34 * width + 0.5);
             EXPECT_NEAR(title.right(), width - Views::defaultPadding, 0.5);
         }
+    }
+}
+
+TEST(FamilyViews, the_portrait_title_breaks_between_words_and_cuts_a_word_it_cannot_fit) {
+    ComicWidgetInfo comic = tallComic();
+    comic.comicName = QStringLiteral("Lighthouse, Keeper of the Northern Light");
+    const QStringList words = comic.comicName.split(QLatin1Char(' '));
+    for (WidgetFamily family : {WidgetFamily::systemSmall, WidgetFamily::systemLarge}) {
+        SCOPED_TRACE(Platform::Widget::familyName(family).toStdString());
+        const auto layout = entryLayout(Configuration::comic(comic), family, WidgetStyle::classicFit);
+        const Views::LayoutNode* title = layout.find(QStringLiteral("classic.portraitTitle"));
+        ASSERT_TRUE(title);
+        while (title->lines.empty() && !title->children.empty()) title = &title->children.front();
+        ASSERT_FALSE(title->lines.empty());
+        // Every line is whole words of the title; a word too long for the column is cut with
+        // an ellipsis, never carried on to the next line.
+        for (const auto& line : title->lines) {
+            for (const QString& part : line.text.split(QLatin1Char(' '))) {
+                const bool cut = part.endsWith(QChar(0x2026));
+                const QString shown = cut ? part.chopped(1) : part;
+                const bool inTitle = std::any_of(words.begin(), words.end(), [&](const QString& word) {
+                    return cut ? word.startsWith(shown) : word == shown;
+                });
+                EXPECT_TRUE(inTitle && !shown.isEmpty()) << line.text.toStdString();
+            }
+        }
+        EXPECT_TRUE(title->lines.front().text.startsWith(QStringLiteral("Light")));
     }
 }
 

@@ -185,6 +185,33 @@ TEST(Layout, text_shrinks_to_its_minimum_scale_factor_before_truncating) {
     EXPECT_TRUE(small.lines.front().text.endsWith(QChar(0x2026)));
 }
 
+TEST(Layout, text_breaks_between_words_and_cuts_a_word_longer_than_the_line) {
+    const QString word = QStringLiteral("Lighthouse,");
+    const QString sentence = word + QStringLiteral(" Keeper of the Light");
+    const double wordWidth = sizeThatFits(Text(word), {}).width();
+    const View title = Text(sentence).lineLimit(10).minimumScaleFactor(0.8).tag("t");
+    // The longest word fits once the font is a little smaller: it shrinks, and every line
+    // holds whole words.
+    const Layout shrunk = layout(title, {wordWidth * 0.9, 500});
+    const LayoutNode& text = textUnder(*shrunk.find(QStringLiteral("t")));
+    EXPECT_LT(text.fontScale, 1.0);
+    EXPECT_GE(text.fontScale, 0.8);
+    QStringList lines;
+    for (const auto& line : text.lines) lines << line.text;
+    EXPECT_EQ(lines.first(), word);
+    EXPECT_EQ(lines.join(QLatin1Char(' ')), sentence);
+    // Too narrow even at the minimum scale: the word is cut with an ellipsis on its own line,
+    // and the next line begins with the next word, not with the rest of this one.
+    const Layout cut = layout(title, {wordWidth * 0.6, 500});
+    const LayoutNode& small = textUnder(*cut.find(QStringLiteral("t")));
+    EXPECT_DOUBLE_EQ(small.fontScale, 0.8);
+    ASSERT_GE(small.lines.size(), 2u);
+    EXPECT_TRUE(small.lines[0].text.startsWith(QStringLiteral("Light")) && small.lines[0].text.endsWith(QChar(0x2026)))
+        << small.lines[0].text.toStdString();
+    EXPECT_LE(small.lines[0].width, wordWidth * 0.6 + 0.01);
+    EXPECT_TRUE(small.lines[1].text.startsWith(QStringLiteral("Keeper"))) << small.lines[1].text.toStdString();
+}
+
 TEST(Layout, frames_snap_to_the_pixel_grid_last) {
     EnvironmentValues env;
     env.displayScale = 2;
