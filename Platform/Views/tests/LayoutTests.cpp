@@ -93,6 +93,17 @@ INSTANTIATE_TEST_SUITE_P(Views, FrameTable, ::testing::Values(
     FrameCase{"aspect_fill_in_square",
               Color(Qt::red).aspectRatio(0.5, ContentMode::fill).tag("c"), {100, 100},
               {{"c", {0, -50, 100, 200}}}},
+    // A wide picture under a maximum width, framed at a narrower ratio: the frame keeps its
+    // ratio at the size offered and the picture is fitted inside it, not the frame shrunk to it.
+    FrameCase{"a_ratio_frame_around_a_wider_picture_under_a_maximum_width",
+              HStack({.spacing = 16}, {
+                  Image(Platform::Image(QImage(900, 600, QImage::Format_ARGB32))).resizable()
+                      .aspectRatio(std::nullopt, ContentMode::fit).tag("i")
+                      .frame(std::nullopt, std::nullopt, 120, std::nullopt, std::nullopt, std::nullopt)
+                      .aspectRatio(0.75, ContentMode::fit).tag("c"),
+                  Color(Qt::red).frame(std::nullopt, std::nullopt, infinity, std::nullopt, std::nullopt, std::nullopt),
+              }),
+              {274, 132}, {{"c", {0, 0, 99, 132}}, {"i", {0, 33, 99, 66}}}},
     FrameCase{"aspect_fit_of_an_image_keeps_its_proportions",
               Image(Platform::Image(QImage(200, 100, QImage::Format_ARGB32))).resizable().aspectRatio(std::nullopt, ContentMode::fit).tag("i"),
               {100, 100}, {{"i", {0, 25, 100, 50}}}},
