@@ -7,30 +7,36 @@
 
 #include <QPainter>
 #include <QPdfPageNavigator>
-#include <QPdfPageRenderer>
 
 namespace ComicPDFSupport {
 
 PDFContentView::PDFContentView(QWidget* parent) : QPdfView(parent) {
     setFocusPolicy(Qt::NoFocus);
-    // The view draws a page once its renderer has made the page's picture; the notice comes
-    // after the view has taken the picture in.
-    if (auto* renderer = findChild<QPdfPageRenderer*>()) {
-        connect(renderer, &QPdfPageRenderer::pageRendered, this, [this](int pageNumber) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, pageNumber] {
-                    // Only the first picture of a newly shown page is a change of the
-                    // visible page; later ones (a new size) are not.
-                    if (document() && pageNumber == pageNavigator()->currentPage() &&
-                        (document() != m_reportedDocument || pageNumber != m_reportedPage)) {
-                        m_reportedDocument = document();
-                        m_reportedPage = pageNumber;
-                        visiblePagesChanged();
-                    }
-                },
-                Qt::QueuedConnection);
-        });
+    // QtPdf's view has no visible-pages notice: the page its navigator shows (a jump, a
+    // scroll past a page, another document) is the visible page, and every change of it is
+    // one notice, whether or not the view has drawn the page yet (a hidden view draws none,
+    // and a page drawn before comes from the view's cache without a new picture). Queued, so
+    // that the view has followed the navigator first.
+    const auto pagesMayHaveChanged = [this] {
+        QMetaObject::invokeMethod(this, [this] { noticeVisiblePages(); }, Qt::QueuedConnection);
+    };
+    connect(pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, pagesMayHaveChanged);
+    connect(this, &QPdfView::documentChanged, this, [this, pagesMayHaveChanged] {
+        m_visibleDocument = nullptr; // a new document may take the address of the last one
+        pagesMayHaveChanged();
+    });
+}
+
+void PDFContentView::noticeVisiblePages() {
+    const QPdfDocument* shown = document();
+    const int page = shown ? pageNavigator()->currentPage() : -1;
+    if (shown == m_visibleDocument && page == m_visiblePage) {
+        return;
+    }
+    m_visibleDocument = shown;
+    m_visiblePage = page;
+    if (shown) {
+        visiblePagesChanged();
     }
 }
 

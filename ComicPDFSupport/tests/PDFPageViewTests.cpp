@@ -9,6 +9,7 @@
 #include <Platform/LogCapture.h>
 #include <Platform/UI/UIView.h>
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -47,6 +48,15 @@ Platform::Task<void> goTo(PDFPageView& view, std::shared_ptr<PDFPage> page) {
                                     [&view, page]() { return view.goTo(page); });
 }
 
+// Whether the page view comes to show the colour in its middle (the page's picture is drawn
+// on QtPdf's render thread).
+bool showsColour(PDFPageView& view, const QColor& colour) {
+    return eventually([&] {
+        QCoreApplication::processEvents();
+        return QColor(view.grab().toImage().pixel(view.width() / 2, view.height() / 2)) == colour;
+    });
+}
+
 // A view on screen showing page 1; its notices are over when a test starts.
 struct ShownView {
     explicit ShownView(std::shared_ptr<PDFDocument> document) {
@@ -74,9 +84,8 @@ TEST(PDFPageView, ShowsThePageItWasSentToOnceItIsDisplayed) {
     EXPECT_EQ(view.currentPage(), document->page(2));
     EXPECT_TRUE(capture.messages().contains(QStringLiteral("Go to page 2")));
     EXPECT_TRUE(capture.messages().contains(QStringLiteral("Visible page changed 2")));
-    const QImage picture = view.grab().toImage();
-    picture.save(folder.filePath(QStringLiteral("page.png")));
-    EXPECT_EQ(QColor(picture.pixel(100, 130)), pageColours[2]);
+    ASSERT_TRUE(showsColour(view, pageColours[2]));
+    view.grab().save(folder.filePath(QStringLiteral("page.png")));
     EXPECT_EQ(view.currentCorrectlyRotatedPage(), QRectF(0, 0, 100, 130));
     EXPECT_EQ(view.contentView()->alpha(), 1.0);
 
@@ -90,7 +99,34 @@ TEST(PDFPageView, ShowsThePageItWasSentToOnceItIsDisplayed) {
     EXPECT_TRUE(view.isContentViewAttached());
     EXPECT_EQ(view.contentView()->geometry(), QRect(-1, -1, 202, 262));
     EXPECT_EQ(view.contentView()->alpha(), 1.0);
-    EXPECT_EQ(QColor(view.grab().toImage().pixel(100, 130)), pageColours[1]);
+    EXPECT_TRUE(showsColour(view, pageColours[1]));
+}
+
+TEST(PDFPageView, EveryChangeOfTheVisiblePageEndsTheWait) {
+    QTemporaryDir folder;
+    const auto document = colouredDocument(folder);
+    Platform::Testing::TestClock clock; // the fall-back cannot end a wait
+    ShownView shown(document);
+    auto& view = shown.view;
+    const auto reaches = [&view](std::shared_ptr<PDFPage> page) {
+        auto going = goTo(view, page);
+        return eventually([&] {
+            QCoreApplication::processEvents();
+            return going.isFinished();
+        });
+    };
+    // Back to a page drawn before: the view shows it again from its own pictures.
+    for (const int page : {2, 1, 2}) {
+        ASSERT_TRUE(reaches(document->page(page))) << page;
+        EXPECT_TRUE(showsColour(view, pageColours[page])) << page;
+    }
+    // A hidden view draws nothing, yet its visible page changes.
+    view.hide();
+    ASSERT_TRUE(reaches(document->page(0)));
+    EXPECT_EQ(view.currentPage(), document->page(0));
+    view.show();
+    EXPECT_TRUE(showsColour(view, pageColours[0]));
+    EXPECT_EQ(clock.pendingTimers(), 0) << "no fall-back left sleeping";
 }
 
 TEST(PDFPageView, APageThatIsNeverReportedEndsAfterTheFallBack) {

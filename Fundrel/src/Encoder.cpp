@@ -1,6 +1,7 @@
 #include <Fundrel/Encoder.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
@@ -109,6 +110,56 @@ std::optional<QJsonValue> Encoder::value() const
     if (m_node->kind == Node::Kind::empty)
         return std::nullopt;
     return m_node->toJSON();
+}
+
+namespace {
+
+// One value as Qt writes it (strings escaped, numbers in their JSON form), with "/" escaped
+// as the platform's encoder does; outside strings JSON text has no "/".
+void appendValue(QByteArray& out, const QJsonValue& value)
+{
+    QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    text = text.mid(1, text.size() - 2);
+    text.replace("/", "\\/");
+    out += text;
+}
+
+void appendText(QByteArray& out, const Node& node, bool pretty, int depth)
+{
+    if (node.kind == Node::Kind::value) {
+        appendValue(out, node.value);
+        return;
+    }
+    const bool isArray = node.kind == Node::Kind::array;
+    const std::size_t count = isArray ? node.elements.size() : node.members.size();
+    out += isArray ? '[' : '{';
+    for (std::size_t index = 0; index < count; ++index) {
+        if (index > 0)
+            out += ',';
+        if (pretty)
+            out += '\n' + QByteArray(2 * (depth + 1), ' ');
+        if (isArray) {
+            appendText(out, *node.elements[index], pretty, depth + 1);
+        } else {
+            appendValue(out, QJsonValue(node.members[index].first));
+            out += pretty ? " : " : ":";
+            appendText(out, *node.members[index].second, pretty, depth + 1);
+        }
+    }
+    if (pretty && count > 0)
+        out += '\n' + QByteArray(2 * depth, ' ');
+    out += isArray ? ']' : '}';
+}
+
+} // namespace
+
+std::optional<QByteArray> Encoder::jsonText(bool prettyPrinted) const
+{
+    if (m_node->kind == Node::Kind::empty)
+        return std::nullopt;
+    QByteArray out;
+    appendText(out, *m_node, prettyPrinted, 0);
+    return out;
 }
 
 void Encoder::encodeJSON(const QJsonValue& value)

@@ -159,3 +159,19 @@ TEST(JSONCoding, AnyEncodableAddsNoNesting)
     EXPECT_EQ(toJSONData(QList<AnyEncodable>{AnyEncodable(QStringLiteral("a")), AnyEncodable(Book{"T", 1, {}, {}})}),
               QByteArray(R"(["a",{"pages":1,"ratings":[],"title":"T"}])"));
 }
+
+TEST(Coding, JSONTextKeepsTheEncodingOrderAndEscapesSlashes)
+{
+    Encoder encoder;
+    EXPECT_FALSE(encoder.jsonText(false)) << "nothing encoded";
+    KeyedEncodingContainer container = encoder.container();
+    container.encode(QStringLiteral("a/b"), QStringLiteral("zeta"));
+    container.encode(QList<int>{1, 2}, QStringLiteral("alpha"));
+    container.nestedContainer(QStringLiteral("empty"));
+    container.encode(0.5, QStringLiteral("mid"));
+    container.encode(QStringLiteral("replaced"), QStringLiteral("zeta")); // keeps its place
+    EXPECT_EQ(encoder.jsonText(false), QByteArray(R"({"zeta":"replaced","alpha":[1,2],"empty":{},"mid":0.5})"));
+    container.encode(QStringLiteral("\"q\" / \\"), QStringLiteral("zeta"));
+    EXPECT_EQ(encoder.jsonText(true), QByteArray("{\n  \"zeta\" : \"\\\"q\\\" \\/ \\\\\",\n  \"alpha\" : [\n    1,\n    2\n  ],\n"
+                                                 "  \"empty\" : {},\n  \"mid\" : 0.5\n}"));
+}

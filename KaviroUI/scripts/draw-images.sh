@@ -10,14 +10,18 @@ for s in 1 2; do
   suffix=""; [ "$s" = 2 ] && suffix="@2x"
   k() { echo $(($1 * s)); }
 
+  # The stars are drawn at 80 points (the shapes below are on a grid of 24): the emitter shows
+  # them at 0.15 of that, give or take half, so a star is 6 to 18 points across.
+  star=$(echo "$s * 80 / 24" | bc -l)
+
   # A four-pointed sparkle.
-  $IM -size "$(k 24)x$(k 24)" xc:none -fill white \
-    -draw "scale $s,$s polygon 12,0 14,10 24,12 14,14 12,24 10,14 0,12 10,10" \
+  $IM -size "$(k 80)x$(k 80)" xc:none -fill white \
+    -draw "scale $star,$star polygon 12,0 14,10 24,12 14,14 12,24 10,14 0,12 10,10" \
     -strip "$out/star1$suffix.png"
 
   # A five-pointed star.
-  $IM -size "$(k 24)x$(k 24)" xc:none -fill white \
-    -draw "scale $s,$s polygon 12,1 14.9,8.6 23,9 16.7,14.1 18.8,22 12,17.5 5.2,22 7.3,14.1 1,9 9.1,8.6" \
+  $IM -size "$(k 80)x$(k 80)" xc:none -fill white \
+    -draw "scale $star,$star polygon 12,1 14.9,8.6 23,9 16.7,14.1 18.8,22 12,17.5 5.2,22 7.3,14.1 1,9 9.1,8.6" \
     -strip "$out/star2$suffix.png"
 
   # The empty cover: a rounded frame with a picture glyph; only its shape (alpha) is used.

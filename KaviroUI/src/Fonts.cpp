@@ -20,6 +20,6 @@ QFont appDefault(double of) { return systemFont(of, QFont::Normal); }
 QFont appMedium(double of) { return systemFont(of, QFont::Medium); }
 QFont appSemibold(double of) { return systemFont(of, QFont::DemiBold); }
 QFont appBold(double of) { return systemFont(of, QFont::Bold); }
-QFont appHeavy(double of) { return systemFont(of, QFont::Black); }
+QFont appHeavy(double of) { return systemFont(of, QFont::ExtraBold); } // heavy is 800; black is 900
 
 } // namespace KaviroUI::Fonts

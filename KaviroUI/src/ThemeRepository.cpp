@@ -7,8 +7,6 @@
 #include <Platform/Files/FileManager.h>
 #include <Platform/Files/SystemDirectories.h>
 
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace KaviroUI {
 
@@ -31,12 +29,13 @@ std::optional<ThemeDocument> readDocument(const QString& path)
     }
 }
 
-// Pretty-printed, as the documents are meant to be read by people too.
+// Pretty-printed, as the documents are meant to be read by people too, with the keys in the
+// order the document and its theme encode them and "/" escaped, as the platform writes them.
 QByteArray prettyJSON(const ThemeDocument& document)
 {
     Fundrel::Encoder encoder;
     document.encode(encoder);
-    return QJsonDocument(encoder.value().value_or(QJsonValue()).toObject()).toJson(QJsonDocument::Indented);
+    return encoder.jsonText(true).value_or(QByteArrayLiteral("{}"));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 namespace KaviroUI {
@@ -58,13 +60,44 @@ TEST(Fonts, areTheSystemFontInSixWeights)
     const std::pair<QFont (*)(double), QFont::Weight> fonts[] = {
         {&Fonts::appLight, QFont::Light},       {&Fonts::appDefault, QFont::Normal},
         {&Fonts::appMedium, QFont::Medium},     {&Fonts::appSemibold, QFont::DemiBold},
-        {&Fonts::appBold, QFont::Bold},         {&Fonts::appHeavy, QFont::Black},
+        {&Fonts::appBold, QFont::Bold},         {&Fonts::appHeavy, QFont::ExtraBold},
     };
     for (const auto& [make, weight] : fonts) {
         const QFont font = make(17);
         EXPECT_EQ(font.pointSizeF(), 17);
         EXPECT_EQ(font.weight(), weight);
     }
+}
+
+// Text as a person sees it, in a family that has both a heavy (800) and a black (900) face.
+QImage drawnInLato(QFont font)
+{
+    font.setFamily(QStringLiteral("Lato"));
+    font.setPointSizeF(28);
+    QImage image(260, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("Heavy type"));
+    return image;
+}
+
+QImage drawnInLatoFace(const QString& face)
+{
+    QFont font(QStringLiteral("Lato"));
+    font.setStyleName(face);
+    return drawnInLato(font);
+}
+
+TEST(Fonts, heavyIsTheHeavyFaceNotTheBlackOne)
+{
+    ASSERT_NE(drawnInLatoFace(QStringLiteral("Heavy")), drawnInLatoFace(QStringLiteral("Black")))
+        << "the family's two faces differ on screen";
+    const QImage heavy = drawnInLato(Fonts::appHeavy(28));
+    if (const QByteArray folder = qgetenv("KAVIRO_TEST_PNG_DIR"); !folder.isEmpty())
+        heavy.save(QString::fromLocal8Bit(folder) + QStringLiteral("/font-heavy.png"));
+    EXPECT_EQ(heavy, drawnInLatoFace(QStringLiteral("Heavy")));
 }
 
 } // namespace

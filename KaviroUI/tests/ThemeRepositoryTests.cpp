@@ -82,7 +82,7 @@ TEST_F(ThemeRepositoryTest, savesPrettyDocumentsAndReplacesThem)
     ThemeRepository repository(m_folder);
     repository.save(plainTheme(QStringLiteral("x"), Palette::white()));
     const QByteArray first = readFile("x.json");
-    EXPECT_TRUE(first.contains("\n    \"")) << "pretty-printed";
+    EXPECT_TRUE(first.startsWith("{\n  \"version\" : 1,\n")) << "pretty-printed";
     const QJsonObject written = QJsonDocument::fromJson(first).object();
     EXPECT_EQ(written["version"].toInt(), 1);
     EXPECT_EQ(written["editor"].toString(), "Kaviro");
@@ -107,6 +107,63 @@ TEST_F(ThemeRepositoryTest, savesPrettyDocumentsAndReplacesThem)
     EXPECT_EQ(kept["version"].toInt(), 2);
     EXPECT_EQ(kept["editor"].toString(), "Elsewhere");
     EXPECT_EQ(kept["creator"].toString(), "Ana");
+}
+
+TEST_F(ThemeRepositoryTest, writesTheKeysInTheEncodersOrderWithSlashesEscaped)
+{
+    const Theme theme(Theme::Arguments{
+        .id = QStringLiteral("dusk"), .version = 4, .name = QStringLiteral("Day/Night"), .isLight = false,
+        .backgroundColor = Palette::appDark(), .mainColor = Palette::appWhite(), .secondaryColor = Palette::grey2(),
+        .tintColor = Palette::blue1(), .accentColor = Palette::pink1(), .destructiveColor = Palette::red1(),
+        .warningColor = Palette::orange1(), .activeColor = Palette::gold1(), .successColor = Palette::green1(),
+        .folderColor = Palette::blue9(), .miscColor = Palette::violet(), .staticTableBackground = Palette::grey9(),
+        .staticCellBackground = Palette::grey6(), .selectedStaticCellBackground = Palette::darkGrey(),
+        .emptyCellBackgroundColor = Palette::grey7(), .separatorColor = Palette::appLightDark(),
+        .sidebarBackgroundColor = Palette::midnight()});
+    ThemeRepository repository(m_folder);
+    repository.save(ThemeDocument(theme, QStringLiteral("Ana / Bea")));
+    EXPECT_EQ(readFile("dusk.json"), QByteArrayLiteral(R"({
+  "version" : 1,
+  "editor" : "Kaviro",
+  "theme" : {
+    "id" : "dusk",
+    "version" : 4,
+    "name" : "Day\/Night",
+    "isLight" : false,
+    "backgroundColor" : "#1e1e1e",
+    "mainColor" : "#ffffff",
+    "secondaryColor" : "#6d6d6d",
+    "tintColor" : "#0076ff",
+    "accentColor" : "#ff0078",
+    "destructiveColor" : "#d0021b",
+    "warningColor" : "#f5a623",
+    "activeColor" : "#fcc200",
+    "miscColor" : "#9013fe",
+    "successColor" : "#80e4a7",
+    "folderColor" : "#39baff",
+    "staticTableBackground" : "#2a2a2a",
+    "staticCellBackground" : "#2b2c2d",
+    "selectedStaticCellBackground" : "#3f3f41",
+    "emptyCellBackgroundColor" : "#1f2020",
+    "separatorColor" : "#464646",
+    "sidebarBackgroundColor" : "#0f1a20"
+  },
+  "creator" : "Ana \/ Bea"
+})"));
+    EXPECT_EQ(repository.theme("dusk")->name(), "Day/Night");
+}
+
+TEST_F(ThemeRepositoryTest, readsTheFilesItWroteBeforeWithSortedKeysAndPlainSlashes)
+{
+    ThemeRepository repository(m_folder);
+    const Theme theme = plainTheme(QStringLiteral("old"));
+    QJsonObject document = Testing::jsonObject(ThemeDocument(theme, QStringLiteral("Ana/Bea")));
+    writeFile("old.json", QJsonDocument(document).toJson(QJsonDocument::Indented));
+    ASSERT_TRUE(readFile("old.json").contains("\"creator\": \"Ana/Bea\",\n    \"editor\"")) << "the old layout";
+    EXPECT_EQ(ids(repository.userThemes()), QStringList{"old"});
+    const std::optional<Theme> read = repository.theme("old");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(Testing::roleHexes(*read), Testing::roleHexes(theme));
 }
 
 TEST_F(ThemeRepositoryTest, findsBuiltInThemesFirstThenTheFileOfTheID)

@@ -2,13 +2,12 @@
 
 #include "Strings.h"
 
+#include <Platform/ImageSource.h>
 #include <Platform/Views/ImageLoader.h>
 
-#include <QBuffer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -100,22 +99,28 @@ std::optional<QByteArray> readRemote(const QUrl& url, qint64 maxBytes) {
 } // namespace
 
 std::optional<Platform::Image> decodeCover(const QByteArray& bytes, double side, qint64 maxPixels) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize announced = reader.size();
+    const std::unique_ptr<Platform::ImageSource> source = Platform::ImageSource::create(bytes);
+    if (!source) return std::nullopt;
+    const QSize announced = source->size();
     if (!announced.isValid() || announced.isEmpty()) return std::nullopt;
     const qint64 pixels = qint64(announced.width()) * announced.height();
     if (pixels > maxPixels) return std::nullopt;
     const double factor = std::sqrt(3 * side * side / double(pixels));
-    if (factor < 1) {
-        reader.setScaledSize(QSize(std::max(1, int(std::ceil(announced.width() * factor))),
-                                   std::max(1, int(std::ceil(announced.height() * factor)))));
+    if (!(factor < 1)) {
+        std::optional<Platform::ImageFrame> whole = source->frame(0);
+        if (!whole || whole->image.isNull()) return std::nullopt;
+        return Platform::Image(std::move(whole->image));
     }
-    QImage image = reader.read();
-    if (image.isNull() || image.width() == 0 || image.height() == 0) return std::nullopt;
+    // The system's one reduced-size read, then the last step to the size asked for.
+    const QSize wanted(std::max(1, int(std::ceil(announced.width() * factor))),
+                       std::max(1, int(std::ceil(announced.height() * factor))));
+    std::optional<Platform::ImageFrame> reduced = source->reducedFrame(wanted);
+    if (!reduced || reduced->image.isNull()) return std::nullopt;
+    QImage image = std::move(reduced->image);
+    if (image.size() != wanted) {
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32)
+                    .scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     return Platform::Image(std::move(image));
 }
 

@@ -1,5 +1,7 @@
 #include <Lumetta/CoverImage.h>
 
+#include <Platform/Testing/ImageFixtures.h>
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -110,6 +112,28 @@ TEST(CoverLoading, bad_or_oversized_bytes_are_the_placeholder_and_large_pictures
     EXPECT_NEAR(large->pixelSize().height(), 335.17, 1);
     EXPECT_EQ(decodeCover(filledPNG(100, 100, Qt::red), 400, 40'000'000)->pixelSize(), QSize(100, 100));
     EXPECT_FALSE(decodeCover(filledPNG(100, 100, Qt::red), 400, 9'999));
+}
+
+// Covers saved as PNG of any colour type (palette pictures among them, as many editors save
+// flat-colour and line-art covers) are drawn with their colours at every family's size.
+TEST(CoverLoading, png_covers_of_every_colour_type_keep_their_colours_in_every_family) {
+    QTemporaryDir dir;
+    const WidgetFamily families[] = {WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge,
+                                     WidgetFamily::systemExtraLarge, WidgetFamily::accessoryCircular};
+    int n = 0;
+    for (const auto& fixture : Platform::Testing::pngOfEveryColourType(QSize(1500, 2250))) {
+        QFile file(dir.filePath(QStringLiteral("cover%1.png").arg(n++)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fixture.bytes);
+        file.close();
+        for (WidgetFamily family : families) {
+            SCOPED_TRACE(fixture.name.toStdString() + " " + std::to_string(coverSide(family)));
+            const Platform::Image cover = coverImage(comicAt(QUrl::fromLocalFile(file.fileName())), family);
+            EXPECT_NEAR(cover.size().width() * cover.size().height(), 3 * coverSide(family) * coverSide(family), 1);
+            // The cover is drawn opaque, over black where the picture is translucent.
+            EXPECT_EQ(Platform::Testing::quadrantMismatch(cover.image(), fixture.quadrants, 3, Qt::black).toStdString(), "");
+        }
+    }
 }
 
 } // namespace

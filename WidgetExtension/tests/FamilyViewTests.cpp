@@ -9,6 +9,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace Lumetta;
 using namespace LumettaTesting;
 namespace Views = Platform::Views;
@@ -132,6 +134,74 @@ TEST(FamilyViews, several_comics_arrangements) {
     EXPECT_FALSE(medium.find(QStringLiteral("modern.progress")));
 }
 
+// The horizontal card's cover, limited to 120 points wide and framed at 0.75, takes the 0.75
+// frame its card allows whatever the picture's shape, and the picture is fitted inside it.
+TEST(FamilyViews, the_horizontal_card_frames_its_cover_at_three_quarters_whatever_the_picture) {
+    QTemporaryDir dir;
+    struct Case { const char* name; QSize picture; };
+    const Case cases[] = {{"portrait", QSize(600, 900)}, {"square", QSize(700, 700)}, {"landscape", QSize(900, 600)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture(c.picture, QImage::Format_RGB32);
+        picture.fill(QColor(230, 20, 20));
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".png"));
+        ASSERT_TRUE(picture.save(path));
+        std::vector<ComicWidgetInfo> list = comics(3);
+        list[2].cover = QUrl::fromLocalFile(path);
+        const ReadingNowWidgetEntryView view{Configuration::multiple(list), WidgetStyle::comicBook, true, true, true,
+                                             WidgetBackground::solid};
+        const auto layout = layOut(view.body(), WidgetFamily::systemLarge);
+        const Views::LayoutNode* card = layout.find(QStringLiteral("card2"));
+        ASSERT_TRUE(card);
+        Views::Layout cardLayout;
+        cardLayout.root = *card;
+        const QRectF frame = *cardLayout.frameOf(QStringLiteral("card.cover"));
+        const QRectF image = *cardLayout.frameOf(QStringLiteral("cover.image"));
+        // The card's height less its padding of 12 above and below, at 0.75.
+        const double height = card->frame.height() - 24;
+        EXPECT_NEAR(frame.height(), height, 0.5) << layout.dump().toStdString();
+        EXPECT_NEAR(frame.width(), 0.75 * height, 0.5);
+        EXPECT_NEAR(frame.center().y(), card->frame.center().y(), 0.5);
+        // The picture fills the frame on one side and keeps its own shape.
+        EXPECT_TRUE(std::abs(image.width() - frame.width()) < 0.5 || std::abs(image.height() - frame.height()) < 0.5);
+        EXPECT_NEAR(image.width() / image.height(), double(c.picture.width()) / c.picture.height(), 0.02);
+        EXPECT_TRUE(frame.contains(image.adjusted(0.5, 0.5, -0.5, -0.5)));
+    }
+}
+
+TEST(FamilyViews, the_large_widget_shows_a_landscape_third_cover_at_the_full_width_of_its_frame) {
+    QTemporaryDir dir;
+    QImage landscape(900, 600, QImage::Format_RGB32);
+    landscape.fill(QColor(230, 20, 20));
+    ASSERT_TRUE(landscape.save(dir.filePath(QStringLiteral("landscape.png"))));
+    std::vector<ComicWidgetInfo> list = comics(3);
+    list[2].cover = QUrl::fromLocalFile(dir.filePath(QStringLiteral("landscape.png")));
+    const ReadingNowWidgetEntryView view{Configuration::multiple(list), WidgetStyle::comicBook, true, true, true,
+                                         WidgetBackground::solid};
+    const QSizeF size = Platform::Widget::familySize(WidgetFamily::systemLarge);
+    // Drawn at two pixels per point, as the host draws.
+    Platform::Views::ImageRenderer renderer(Platform::Widget::withWidgetFamily(view.body(), WidgetFamily::systemLarge));
+    renderer.setScale(2.0);
+    renderer.setEnvironment(widgetEnvironment());
+    const QImage picture = renderer.render(size).convertToFormat(QImage::Format_ARGB32);
+    // The red of the cover, widest on any row of the lower half (the third card's).
+    int widest = 0;
+    for (int y = picture.height() / 2; y < picture.height(); ++y) {
+        int first = -1, last = -1;
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor p = picture.pixelColor(x, y);
+            if (p.red() > 150 && p.red() - p.green() > 80 && p.red() - p.blue() > 80) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (first >= 0) widest = std::max(widest, last - first + 1);
+    }
+    // The card is 155 points high: its 131 points inside the padding frame the cover 98 points
+    // wide, and the tilted picture spans about 99 (its page edges reach further).
+    EXPECT_GE(widest, 2 * 95);
+}
+
 TEST(FamilyViews, classic_title_layouts_and_bars_per_size) {
     QTemporaryDir dir;
     QImage square(300, 300, QImage::Format_RGB32);
@@ -159,6 +229,33 @@ TEST(FamilyViews, classic_title_layouts_and_bars_per_size) {
             EXPECT_LE(title.width(), 0.34 * width + 0.5);
             EXPECT_NEAR(title.right(), width - Views::defaultPadding, 0.5);
         }
+    }
+}
+
+TEST(FamilyViews, the_portrait_title_breaks_between_words_and_cuts_a_word_it_cannot_fit) {
+    ComicWidgetInfo comic = tallComic();
+    comic.comicName = QStringLiteral("Lighthouse, Keeper of the Northern Light");
+    const QStringList words = comic.comicName.split(QLatin1Char(' '));
+    for (WidgetFamily family : {WidgetFamily::systemSmall, WidgetFamily::systemLarge}) {
+        SCOPED_TRACE(Platform::Widget::familyName(family).toStdString());
+        const auto layout = entryLayout(Configuration::comic(comic), family, WidgetStyle::classicFit);
+        const Views::LayoutNode* title = layout.find(QStringLiteral("classic.portraitTitle"));
+        ASSERT_TRUE(title);
+        while (title->lines.empty() && !title->children.empty()) title = &title->children.front();
+        ASSERT_FALSE(title->lines.empty());
+        // Every line is whole words of the title; a word too long for the column is cut with
+        // an ellipsis, never carried on to the next line.
+        for (const auto& line : title->lines) {
+            for (const QString& part : line.text.split(QLatin1Char(' '))) {
+                const bool cut = part.endsWith(QChar(0x2026));
+                const QString shown = cut ? part.chopped(1) : part;
+                const bool inTitle = std::any_of(words.begin(), words.end(), [&](const QString& word) {
+                    return cut ? word.startsWith(shown) : word == shown;
+                });
+                EXPECT_TRUE(inTitle && !shown.isEmpty()) << line.text.toStdString();
+            }
+        }
+        EXPECT_TRUE(title->lines.front().text.startsWith(QStringLiteral("Light")));
     }
 }
 

@@ -7,8 +7,9 @@
 // (after moving to page N with --page) and the program ends. With --read-aloud the book is
 // read aloud from that page until CLIPS clips have played (or the reading ends), each clip
 // printed as it begins; then the snapshot, if asked, shows the clip being marked. Exit status 0; 1 when the book
-// cannot be opened or the picture cannot be written; 2 and one line on standard error for
-// bad input.
+// cannot be opened (an alert says why; in a window the program ends after its OK, and a
+// snapshot shows the alert), when its first page cannot be loaded, or when the picture cannot
+// be written; 2 and one line on standard error for bad input.
 
 #include "ReadAloud.h"
 
@@ -18,6 +19,8 @@
 #include <zEREZed/DesktopDictionary.h>
 #include <zEREZed/EngineWebView.h>
 #include <zEREZed/EPUBReader.h>
+#include <zEREZed/EPUBResource.h>
+#include <zEREZed/PageHTML.h>
 #include <zEREZed/ViewControllerHelpers.h>
 #include <zEREZed/Screens/ContentViewController.h>
 #include <zEREZed/Screens/EnginePageViews.h>
@@ -37,6 +40,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <QSaveFile>
 #include <QTimer>
@@ -122,20 +126,105 @@ QImage windowPicture(QWidget& window, const zEREZed::ContentViewController& cent
     return picture;
 }
 
+/// Writes `picture` as a PNG file; false, with a line on standard error, when it cannot.
+bool writePicture(const QImage& picture, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
+        printError(QStringLiteral("cannot write %1").arg(path));
+        return false;
+    }
+    return true;
+}
+
 // The window's root: it shows the reader screen and ends the program once that screen has
-// gone (closed by its button, or after a book that could not be opened).
-class HostRoot final : public Platform::UIViewController {
+// gone (closed by its button, or after the alert of a book that could not be opened). The
+// root stays on screen under the reader screen, so it is not told that it appears again: the
+// end of the reader screen's view is what tells.
+class HostRoot final : public Platform::UIViewController, public QObject {
 public:
-    bool presented = false;
+    void presentReader(const std::shared_ptr<Platform::UIViewController>& reader) {
+        present(reader, false);
+        m_readerView = reader->view();
+        m_readerView->installEventFilter(this);
+    }
 
 protected:
-    void viewDidAppear(bool animated) override {
-        UIViewController::viewDidAppear(animated);
-        if (presented && !presentedViewController()) {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_readerView && (event->type() == QEvent::Hide || event->type() == QEvent::ParentChange)) {
+            // The dismissal hides the view before it lets the screen go: look once it has.
+            QMetaObject::invokeMethod(
+                this, [this] { endWhenTheReaderHasGone(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void endWhenTheReaderHasGone() {
+        if (!presentedViewController()) {
             QCoreApplication::quit();
         }
     }
+
+    QPointer<QWidget> m_readerView;
 };
+
+/// How the first page shown in a window fared: a page that cannot be shown ends the reading
+/// with an alert that says so, instead of a blank window. Looked at on a timer, as the page on
+/// screen is settled only some time after the book is ready.
+struct FirstPage {
+    QTimer check;
+    bool failed = false;
+};
+
+QString firstPageMessage(const QString& bookName, const zEREZed::ePUB::ResourcePtr& resource, int number) {
+    const QString page = resource ? resource->href.value_or(QString()) : QString::number(number);
+    return QStringLiteral("The first page of %1 (%2) could not be loaded: its file is missing, is no readable text, "
+                          "or did not finish loading.")
+        .arg(bookName, page);
+}
+
+void presentFirstPageFailure(const std::shared_ptr<zEREZed::ReaderContainer>& container, const QString& message) {
+    printError(message);
+    auto alert = std::make_shared<Platform::UIAlertController>(QStringLiteral("Error"), message,
+                                                               Platform::UIAlertController::Style::alert);
+    const std::weak_ptr<zEREZed::ReaderContainer> weak = container;
+    alert->addAction(Platform::UIAlertAction(QStringLiteral("OK"), Platform::UIAlertAction::Style::cancel,
+                                             [weak](const Platform::UIAlertAction&) {
+                                                 if (const auto shown = weak.lock()) {
+                                                     zEREZed::dismiss(*shown);
+                                                 }
+                                             }));
+    container->present(alert, true);
+}
+
+/// Follows the page on screen until it has loaded; when it fails, `firstPage` says so and an
+/// alert tells the person.
+void watchFirstPage(const std::shared_ptr<zEREZed::ReaderContainer>& container, const std::shared_ptr<FirstPage>& firstPage,
+                    const QString& bookName) {
+    const std::weak_ptr<zEREZed::ReaderContainer> weak = container;
+    const std::weak_ptr<FirstPage> weakFirstPage = firstPage;
+    QObject::connect(&firstPage->check, &QTimer::timeout, [weak, weakFirstPage, bookName] {
+        const auto container = weak.lock();
+        const auto firstPage = weakFirstPage.lock();
+        const auto center = container ? container->contentViewController() : nullptr;
+        const auto cell = center ? center->currentPageCell() : nullptr;
+        if (!firstPage || !cell) {
+            return;
+        }
+        const auto status = cell->page()->status.value();
+        if (status != zEREZed::EPUBPageView::Status::loaded && status != zEREZed::EPUBPageView::Status::failed) {
+            return;
+        }
+        firstPage->check.stop();
+        if (status == zEREZed::EPUBPageView::Status::failed) {
+            firstPage->failed = true;
+            const int number = center->currentPageNumber();
+            presentFirstPageFailure(container,
+                                    firstPageMessage(bookName, container->reader()->book()->spineResource(number - 1), number));
+        }
+    });
+    firstPage->check.start(100);
+}
 
 // Told when the book is ready (a move to the asked page follows) and when the reader closes.
 struct HostListener final : zEREZed::EPUBReaderDelegate {
@@ -278,6 +367,8 @@ int main(int argc, char* argv[]) {
         // the reader's default wait of half a second gave such a page up and left it blank.
         // The wait only has to catch a load that never ends.
         configuration->asyncRenderingTimeoutInterval = 10;
+        // As a reading application: the page fills the window, and a click brings the bars.
+        configuration->shouldHideNavigationOnTap = true;
         auto reader = zEREZed::EPUBReader::make(decompressor, configuration);
         auto listener = std::make_shared<HostListener>();
         reader->setDelegate(listener);
@@ -295,24 +386,58 @@ int main(int argc, char* argv[]) {
         rootView->setGeometry(window.rect());
         Platform::UIApplication::shared().connectScene(&window);
         window.show();
-        root->present(container, false);
-        root->presented = true;
+        root->presentReader(container);
 
         if (!parser.isSet(snapshotOption) && readAloudClips == 0) {
-            if (page > 0) {
-                listener->ready = [container, page] {
-                    auto move = [container, page]() -> Platform::Async<void> {
-                        if (const auto center = container->contentViewController()) {
-                            co_await center->changePageWith(page, false);
-                        }
-                    };
-                    Platform::Task<void>::on(Platform::MainActor::shared(), move);
+            auto firstPage = std::make_shared<FirstPage>();
+            const QString bookName = book.fileName();
+            listener->ready = [container, page, firstPage, bookName] {
+                auto show = [container, page, firstPage, bookName]() -> Platform::Async<void> {
+                    const auto center = container->contentViewController();
+                    if (center && page > 0) {
+                        co_await center->changePageWith(page, false);
+                    }
+                    // A page whose file cannot be read never loads, and the reading surface
+                    // keeps a blank window: the host looks for itself.
+                    const int number = center ? center->currentPageNumber() : 1;
+                    const auto resource = container->reader()->book()->spineResource(number - 1);
+                    const bool picture = resource && resource->mediaType && zEREZed::isPicturePage(resource->mediaType->name());
+                    const bool readable = resource && (picture || co_await zEREZed::ePUB::getHTMLContent(resource));
+                    co_await Platform::MainActor::shared().enter();
+                    if (!readable) {
+                        firstPage->failed = true;
+                        presentFirstPageFailure(container, firstPageMessage(bookName, resource, number));
+                        co_return;
+                    }
+                    watchFirstPage(container, firstPage, bookName);
                 };
+                Platform::Task<void>::on(Platform::MainActor::shared(), show);
+            };
+            const int status = QApplication::exec();
+            if (container->errorOnLoad()) {
+                printError(QStringLiteral("cannot read %1").arg(bookName));
             }
-            endAfterSpeech(*reader, QApplication::exec());
+            endAfterSpeech(*reader, status != 0 || container->errorOnLoad() || firstPage->failed ? 1 : 0);
         }
 
         const auto center = container->contentViewController();
+        // A first page whose file cannot be read never shows: said at once, not after the wait.
+        const auto firstPageUnreadable = [&] {
+            const int number = center->currentPageNumber();
+            const auto resource = reader->book()->spineResource(number - 1);
+            if (resource && resource->mediaType && zEREZed::isPicturePage(resource->mediaType->name())) {
+                return false;
+            }
+            if (resource && Platform::blockingWait(zEREZed::ePUB::getHTMLContent(resource))) {
+                return false;
+            }
+            printError(firstPageMessage(book.fileName(), resource, number));
+            return true;
+        };
+        if (waitFor([&] { return container->errorOnLoad() || reader->isReaderReady(); }, 30) && !container->errorOnLoad() &&
+            firstPageUnreadable()) {
+            return 1;
+        }
         const bool opened = waitFor([&] { return container->errorOnLoad() || (reader->isReaderReady() && center->currentPageCell()); }, 30) ||
                             reader->isReaderReady();
         if (opened && !container->errorOnLoad() && !center->currentPageCell()) {
@@ -320,8 +445,12 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         if (!opened || container->errorOnLoad()) {
-            const auto* alert = dynamic_cast<Platform::UIAlertController*>(container->presentedViewController().get());
+            const auto alert = std::dynamic_pointer_cast<Platform::UIAlertController>(container->presentedViewController());
             printError(QStringLiteral("cannot read %1%2").arg(book.fileName(), alert ? QStringLiteral(": ") + alert->message() : QString()));
+            // The picture shows what a person sees: the alert that says why.
+            if (alert && waitFor([&] { return !alert->isBeingPresented(); }, 10)) {
+                writePicture(window.grab().toImage(), parser.value(snapshotOption));
+            }
             return 1;
         }
         const int shown = page > 0 ? std::min(page, center->totalPages()) : center->currentPageNumber();
@@ -329,7 +458,11 @@ int main(int argc, char* argv[]) {
             Platform::blockingWait(Platform::Task<void>::on(Platform::MainActor::shared(),
                                                             [center, shown] { return center->changePageWith(shown, false); }));
         }
-        if (!waitFor([&] { return pageLoaded(*center, shown); }, 60)) {
+        const auto pageFailed = [&] {
+            const auto cell = center->currentPageCell();
+            return cell && cell->page()->status.value() == zEREZed::EPUBPageView::Status::failed;
+        };
+        if (!waitFor([&] { return pageLoaded(*center, shown) || pageFailed(); }, 60) || !pageLoaded(*center, shown)) {
             printError(QStringLiteral("page %1 of %2 did not load").arg(shown).arg(book.fileName()));
             return 1;
         }
@@ -344,10 +477,7 @@ int main(int argc, char* argv[]) {
                 endAfterSpeech(*reader, status);
             }
         }
-        const QImage picture = windowPicture(window, *center);
-        QSaveFile file(parser.value(snapshotOption));
-        if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "PNG") || !file.commit()) {
-            printError(QStringLiteral("cannot write %1").arg(parser.value(snapshotOption)));
+        if (!writePicture(windowPicture(window, *center), parser.value(snapshotOption))) {
             return 1;
         }
         std::printf("%s: page %d of %d\n", qPrintable(book.fileName()), shown, center->totalPages());

@@ -96,7 +96,15 @@ bool EPUBReader::needsRTLChange() const {
 
 Platform::Async<ePUB::BookPtr> EPUBReader::readEpub() {
     auto parser = m_parser;
-    co_return co_await parser->readBook();
+    ePUB::BookPtr book = co_await parser->readBook();
+    // Nothing to show would leave the reader a blank window: the reader says why instead.
+    if (book->spine.spineReferences.isEmpty()) {
+        throw Platform::NSErrorException(Platform::NSError(
+            QStringLiteral("NSCocoaErrorDomain"), 259,
+            {{Platform::NSLocalizedDescriptionKey,
+              QStringLiteral("The book has no page to show: its reading order names no file of the book.")}}));
+    }
+    co_return book;
 }
 
 Platform::Async<void> EPUBReader::loadMetadata() {

@@ -236,6 +236,11 @@ ePUB::Spine readSpine(const QList<XMLElement>& children, const ePUB::Resources& 
         const auto linear = element.attribute(QStringLiteral("linear"));
         ResourcePtr resource = byId.value(*idref);
         if (!resource) {
+            // A book that lists one file twice (as a page and as its navigation document)
+            // keeps only the later item; the page is still that file.
+            resource = resources.findReplacingId(*idref);
+        }
+        if (!resource) {
             continue;
         }
         spine.spineReferences.append({!linear || *linear == QStringLiteral("yes"), resource});

@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace zEREZed::ePUB {
 
 namespace {
@@ -49,12 +51,41 @@ bool isFolderWithEntries(const QString& path) {
                 .isEmpty();
 }
 
+const QString extractionRoot = QStringLiteral("zEREZed");
+
+/// Folders 0700, files 0600: what a person reads is nobody else's business. Symbolic links
+/// are left alone (a mode change would reach what they point to).
+void makePrivate(const QString& path) {
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &info) != 0 || S_ISLNK(info.st_mode)) {
+        return;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        if ((info.st_mode & 07777) != 0700) {
+            ::chmod(name.constData(), 0700);
+        }
+        const QStringList entries = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                         QDir::NoDotAndDotDot);
+        for (const QString& entry : entries) {
+            makePrivate(path + u'/' + entry);
+        }
+    } else if (S_ISREG(info.st_mode) && (info.st_mode & 077) != 0) {
+        ::chmod(name.constData(), info.st_mode & 0700);
+    }
+}
+
+/// Makes `path` a folder (with the missing ones above it) open to its owner only.
+void makePrivateFolder(const QString& path) {
+    QDir().mkpath(path);
+    ::chmod(QFile::encodeName(path).constData(), 0700);
+}
+
 } // namespace
 
 QString defaultBookBasePath(const QString& filePath, const QString& bookName) {
     static const QString temporaryFolder = QDir::tempPath();
-    return detail::joinPath(temporaryFolder, QStringLiteral("zEREZed/") + bookFolderKey(filePath) +
-                                                 u'/' + bookName);
+    return detail::joinPath(temporaryFolder, extractionRoot + u'/' + bookFolderKey(filePath) + u'/' + bookName);
 }
 
 std::shared_ptr<Parser> Parser::make(std::shared_ptr<ePUBDecompressor> decompressor,
@@ -230,10 +261,18 @@ Platform::Async<BookPtr> Parser::readBook() {
     if (m_customUnzipPath && !QFileInfo::exists(*m_customUnzipPath)) {
         QDir().mkpath(*m_customUnzipPath);
     }
+    if (!m_customUnzipPath) {
+        // The shared temporary folder: the folders of our own are closed before anything is
+        // written into them, also when an earlier run left them open.
+        const QString keyFolder = detail::folderOf(m_bookBasePath);
+        makePrivateFolder(detail::folderOf(keyFolder));
+        makePrivateFolder(keyFolder);
+    }
     if (!isFolderWithEntries(m_bookBasePath)) {
         QDir().mkpath(detail::folderOf(m_bookBasePath));
         co_await extractInto(m_bookBasePath);
     }
+    makePrivate(m_bookBasePath);
     // Linux keeps no backup-exclusion flag on folders: nothing to mark.
     co_return book();
 }

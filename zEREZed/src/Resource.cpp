@@ -52,10 +52,18 @@ void Resources::add(const ResourcePtr& resource) {
     if (!resource || !resource->href) {
         return;
     }
-    if (!m_byHref.contains(*resource->href)) {
+    const ResourcePtr replaced = m_byHref.value(*resource->href);
+    if (!replaced) {
         m_order.append(*resource->href);
+    } else if (replaced->id && replaced->id != resource->id) {
+        m_replacedIds.insert(*replaced->id, *resource->href);
     }
     m_byHref.insert(*resource->href, resource);
+}
+
+ResourcePtr Resources::findReplacingId(const QString& id) const {
+    const auto href = m_replacedIds.constFind(id);
+    return href == m_replacedIds.cend() ? nullptr : m_byHref.value(*href);
 }
 
 ResourcePtr Resources::findByHref(const QString& href) const {

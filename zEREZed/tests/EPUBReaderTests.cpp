@@ -293,6 +293,20 @@ TEST_F(EPUBReaderTest, RightToLeftChangeNeedsAnRtlSpineAndHorizontalScrolling) {
     }
 }
 
+// A book whose reading order names nothing the book holds has no page to show: opening it
+// fails and says so, instead of leaving the reader blank.
+TEST_F(EPUBReaderTest, ABookWithoutAPageToShowDoesNotOpen) {
+    files.spine = QStringLiteral("<itemref idref=\"ghost\"/>");
+    const auto reader = makeReader();
+    try {
+        Platform::blockingWait(reader->readEpub());
+        ADD_FAILURE() << "the book opened";
+    } catch (const Platform::Error& error) {
+        EXPECT_TRUE(error.toNSError().localizedDescription().contains(QStringLiteral("no page to show")))
+            << qPrintable(error.toNSError().localizedDescription());
+    }
+}
+
 TEST_F(EPUBReaderTest, CloseSavesThePositionStopsTheAudioAndTellsTheDelegate) {
     const auto reader = makeReader();
     const auto container = attach(reader);

@@ -10,7 +10,9 @@
 #include <Platform/Concurrency/BlockingWait.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +230,46 @@ TEST(Parser, SpineKeepsKnownItemsWithTheirLinearFlag) {
     EXPECT_EQ(book->spine.pageProgressionDirection, QStringLiteral("rtl"));
 }
 
+// A manifest that names one file twice keeps the later item under its href; a spine item
+// naming the earlier one is still that file, so the book opens at its first page.
+TEST(Parser, ASpineItemWhoseFileIsListedAgainIsTheFileNowStored) {
+    const QString page = QStringLiteral("<item id=\"page\" href=\"book.xhtml\" media-type=\"application/xhtml+xml\"/>");
+    const QString nav =
+        QStringLiteral("<item id=\"toc\" href=\"book.xhtml\" properties=\"nav\" media-type=\"application/xhtml+xml\"/>");
+    const QString other = QStringLiteral("<item id=\"two\" href=\"two.xhtml\" media-type=\"application/xhtml+xml\"/>");
+    struct Case {
+        QString manifest;
+        QString spine;
+        QStringList expected; // the hrefs of the spine, in order
+        QString storedId;     // the later item, which the href keeps
+    };
+    const Case cases[] = {
+        {page + nav + other, QStringLiteral("<itemref idref=\"page\"/><itemref idref=\"two\"/>"),
+         {QStringLiteral("book.xhtml"), QStringLiteral("two.xhtml")}, QStringLiteral("toc")},
+        {nav + page + other, QStringLiteral("<itemref idref=\"toc\"/><itemref idref=\"two\"/>"),
+         {QStringLiteral("book.xhtml"), QStringLiteral("two.xhtml")}, QStringLiteral("page")},
+        // An id nobody had still names nothing.
+        {page + nav, QStringLiteral("<itemref idref=\"ghost\"/><itemref idref=\"page\"/>"), {QStringLiteral("book.xhtml")}, QStringLiteral("toc")},
+    };
+    for (const Case& c : cases) {
+        BookFiles files;
+        files.manifest = ncxItem + c.manifest;
+        files.spine = c.spine;
+        const BookPtr book = load(open(files.files()));
+        QStringList hrefs;
+        for (const auto& reference : book->spine.spineReferences) {
+            hrefs << reference.resource->href.value_or(QString());
+            // The one resource stored under the href, not a copy.
+            EXPECT_EQ(reference.resource, book->resources.findByHref(*reference.resource->href));
+        }
+        EXPECT_EQ(hrefs, c.expected) << qPrintable(c.manifest);
+        const ResourcePtr stored = book->resources.findByHref(QStringLiteral("book.xhtml"));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->id, c.storedId) << "the later item still replaces the earlier one";
+        EXPECT_EQ(book->spineResource(0), stored);
+    }
+}
+
 TEST(Parser, NcxTableOfContentsKeepsNestingAndDropsEntriesWithoutTarget) {
     BookFiles files;
     files.manifest = ncxItem + QStringLiteral("<item id=\"c\" href=\"Text/ch1.xhtml\" media-type=\"application/xhtml+xml\"/>");
@@ -348,6 +390,56 @@ TEST(Parser, ReadBookExtractsOnceAndNeverTakesAHalfExtractedFolder) {
     const auto again = open(files.files(), folder);
     Platform::blockingWait(again.parser->readBook());
     EXPECT_EQ(again.decompressor->extractCalls, 0);
+}
+
+// What a person reads is nobody else's business: the extraction folders are 0700 and the
+// files 0600, also where an earlier run left them open (the folder is reused, not extracted
+// again).
+TEST(Parser, TheExtractedBookIsPrivateToItsReader) {
+    BookFiles files;
+    files.manifest = ncxItem;
+    files.extra.insert(QStringLiteral("OEBPS/Text/a.xhtml"), "<html/>");
+    const auto modeOf = [](const QString& path) {
+        return static_cast<int>(QFileInfo(path).permissions() &
+                                (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                 QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                 QFile::ExeOther));
+    };
+    const int privateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const int privateFile = QFile::ReadOwner | QFile::WriteOwner;
+    for (const bool leftOpenBefore : {false, true}) {
+        const QString bookPath = QStringLiteral("/x/%1/Story.epub").arg(QUuid::createUuid().toString(QUuid::Id128));
+        const auto opened = open(files.files(), std::nullopt, bookPath);
+        const QString folder = opened.parser->bookBasePath();
+        const QString keyFolder = QFileInfo(folder).path();
+        const QString root = QFileInfo(keyFolder).path();
+        ASSERT_EQ(QFileInfo(root).fileName(), "zEREZed");
+        if (leftOpenBefore) {
+            // As an earlier run left it: everything readable by all.
+            const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+            const auto readableFolder = readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/OEBPS/Text")));
+            QFile page(folder + QStringLiteral("/OEBPS/Text/a.xhtml"));
+            ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+            page.close();
+            ASSERT_TRUE(page.setPermissions(readable));
+            for (const QString& path : {root, keyFolder, folder, folder + QStringLiteral("/OEBPS"),
+                                        folder + QStringLiteral("/OEBPS/Text")}) {
+                ASSERT_TRUE(QFile::setPermissions(path, readableFolder));
+            }
+        }
+        Platform::blockingWait(opened.parser->readBook());
+        EXPECT_EQ(opened.decompressor->extractCalls, leftOpenBefore ? 0 : 1);
+        for (const QString& path : {root, keyFolder, folder, folder + QStringLiteral("/OEBPS"),
+                                    folder + QStringLiteral("/OEBPS/Text")}) {
+            EXPECT_EQ(modeOf(path), privateFolder) << qPrintable(path);
+        }
+        EXPECT_EQ(modeOf(folder + QStringLiteral("/OEBPS/Text/a.xhtml")), privateFile);
+        if (!leftOpenBefore) {
+            EXPECT_EQ(modeOf(folder + QStringLiteral("/META-INF/container.xml")), privateFile);
+        }
+        QDir(keyFolder).removeRecursively();
+    }
 }
 
 TEST(Parser, SecondLoadDoesNotTouchTheDecompressor) {

@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <unzip.h>
+#include <zip.h>
 
 #include <stdexcept>
 
@@ -154,6 +155,31 @@ QMap<QString, QByteArray> BookFiles::files() const {
                      .arg(packageAttributes, metadata, manifest, spineAttributes, spine)
                      .toUtf8());
     return files;
+}
+
+void writeEpub(const QString& path, const QMap<QString, QByteArray>& files) {
+    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip) {
+        throw missing(path);
+    }
+    QStringList names = files.keys();
+    names.removeAll(QStringLiteral("mimetype"));
+    if (files.contains(QStringLiteral("mimetype"))) {
+        names.prepend(QStringLiteral("mimetype"));
+    }
+    bool written = true;
+    for (const QString& name : names) {
+        const QByteArray& bytes = files[name];
+        const int method = name == QStringLiteral("mimetype") ? 0 : Z_DEFLATED;
+        written = written &&
+                  zipOpenNewFileInZip(zip, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, method,
+                                      Z_DEFAULT_COMPRESSION) == ZIP_OK &&
+                  zipWriteInFileInZip(zip, bytes.constData(), static_cast<unsigned>(bytes.size())) == ZIP_OK &&
+                  zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    if (zipClose(zip, nullptr) != ZIP_OK || !written) {
+        throw missing(path);
+    }
 }
 
 QByteArray navDocument(const QString& body) {

@@ -76,6 +76,8 @@ struct BookFiles {
 QByteArray containerXml(const QString& fullPathAttribute);
 /// A navigation document whose nav holds the given list items.
 QByteArray navDocument(const QString& body);
+/// Packs `files` as a ZIP at `path`, "mimetype" first and stored, as an EPUB file is packed.
+void writeEpub(const QString& path, const QMap<QString, QByteArray>& files);
 /// A small PNG image.
 QByteArray pngBytes(int width = 4, int height = 3);
 

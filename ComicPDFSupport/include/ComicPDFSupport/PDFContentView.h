@@ -17,11 +17,11 @@
 namespace ComicPDFSupport {
 
 /// QtPdf's view with an awaitable page change: `render` goes to a page and returns once the
-/// visible page has changed (the view has drawn it), or after 2 seconds when it never does
-/// (the view never draws it). A newer `render` for another page ends the waiting one
-/// with `Platform::CancellationError`. QtPdf's view has no visible-pages notice: its
-/// renderer's picture of the current page stands in for it (a hidden view asks for none).
-/// Main thread.
+/// visible pages have changed, or after 2 seconds when they never do (the page shown is the
+/// one asked for already, in another document). A newer `render` for another page ends the
+/// waiting one with `Platform::CancellationError`. QtPdf's view has no visible-pages
+/// notice: every change of the page its navigator shows, or of the document, stands in for
+/// it, drawn yet or not. Main thread.
 class PDFContentView final : public QPdfView {
 public:
     enum class DisplayDirection { vertical, horizontal };
@@ -64,13 +64,15 @@ public:
 private:
     Platform::Logger m_logger{QStringLiteral("ComicPDFSupport"), QStringLiteral("PDFContentView")};
     void paintEvent(QPaintEvent* event) override;
+    /// Calls `visiblePagesChanged` when the document or the page shown is not the one seen last.
+    void noticeVisiblePages();
     /// Takes the pending render wait, if any, and cancels its fallbacks.
     std::optional<Platform::CheckedThrowingContinuation<void>> takeRenderWait();
 
     std::shared_ptr<PDFDocument> m_document;
     double m_alpha = 1;
-    const QPdfDocument* m_reportedDocument = nullptr;
-    int m_reportedPage = -1;
+    const QPdfDocument* m_visibleDocument = nullptr;
+    int m_visiblePage = -1;
     std::optional<Platform::CheckedThrowingContinuation<void>> m_renderComplete;
     std::shared_ptr<Utilities::TaskStorage<void>> m_fallBackCompletionTask;
     std::optional<Platform::Task<void>> m_fallBackTask;

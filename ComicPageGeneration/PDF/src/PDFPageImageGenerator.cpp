@@ -9,6 +9,8 @@
 #include <Platform/Concurrency/Cancellation.h>
 #include <Platform/Concurrency/MainActor.h>
 
+#include <QFile>
+
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-page.h>
@@ -54,6 +56,15 @@ bool pageTreeHasLoop(const poppler::document& document) {
     return pageTreeLoops > 0;
 }
 
+// PDF readers take a file as a PDF only when its header ("%PDF-") lies within its first 1024
+// bytes. Poppler opens anything, rebuilding a cross-reference table from whatever it finds:
+// over a file that is not a PDF (an archive its readers refused, followed by hundreds of
+// megabytes of zeros) that means reading it all, to no end.
+bool hasPDFHeader(const QString& filePath) {
+    QFile file(filePath);
+    return file.open(QIODevice::ReadOnly) && file.read(1024).contains("%PDF-");
+}
+
 } // namespace
 
 qint64 PDFPageImageGenerator::Error::errorCode() const {
@@ -86,6 +97,9 @@ std::optional<QVariantMap> PDFPageImageGenerator::Error::transformableUserInfo()
 std::shared_ptr<PDFPageImageGenerator> PDFPageImageGenerator::with(const CoreFileSystem::Path& path) {
     return path.secureRead(CoreFileSystem::NSFileCoordinatorReadingOptions::withoutChanges, [&path] {
         const QString filePath = path.absolutePath();
+        if (!hasPDFHeader(filePath)) {
+            throw Error(Error::Case::unableToCreatePDFDocument);
+        }
         // One parse serves the page count, the boxes and the drawing.
         routePopplerMessages();
         std::unique_ptr<poppler::document> document(poppler::document::load_from_file(filePath.toStdString()));

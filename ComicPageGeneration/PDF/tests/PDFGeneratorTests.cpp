@@ -199,3 +199,50 @@ TEST(PDFPageImageGenerator, ShrinksPagesOverTheMemoryShare) {
     const QSizeF absurd = PDFPageImageGenerator::renderSize(QSizeF(1e200, 1e200), 80000000);
     EXPECT_TRUE(std::isfinite(absurd.width()) && absurd.width() <= 1000);
 }
+
+TEST(PDFPageImageGenerator, TakesAFileAsAPDFOnlyWithItsHeaderInItsFirstKilobyte) {
+    QTemporaryDir folder;
+    const QByteArray pdf = makePDF({{QRectF(0, 0, 60, 90), std::nullopt, 0}});
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool opens;
+    };
+    // Poppler itself would open all of these, rebuilding the cross-references of the shifted ones.
+    const QList<Case> cases = {
+        {"at the start", pdf, true},
+        {"after 1000 bytes of junk", QByteArray(1000, ' ') + pdf, true},
+        {"after 1024 bytes of junk", QByteArray(1024, ' ') + pdf, false},
+        {"after a megabyte of zeros", QByteArray(1 << 20, '\0') + pdf, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString path = folder.filePath(QStringLiteral("book.pdf"));
+        writeBytes(path, test.bytes);
+        try {
+            const auto generator = PDFPageImageGenerator::with(CoreFileSystem::Path::fromFilePath(path));
+            EXPECT_TRUE(test.opens);
+            EXPECT_EQ(generator->numberOfPages(), 1);
+        } catch (const Error& error) {
+            EXPECT_FALSE(test.opens);
+            EXPECT_EQ(error.errorCase(), Error::Case::unableToCreatePDFDocument);
+        }
+    }
+}
+
+TEST(ComicPageImageGeneratorFactory, RefusesAFileThatIsNeitherAnArchiveNorAPDF) {
+    // A comic whose archive readers give up (its end lies past the zeros), with a PDF further
+    // in: not a PDF either, so no format opens it, and its own format's error is the answer.
+    QTemporaryDir folder;
+    const QString comic = folder.filePath(QStringLiteral("padded.cbz"));
+    writeBytes(comic, QByteArray(2048, '\0') + makePDF({{QRectF(0, 0, 60, 90), std::nullopt, 0}}) +
+                          QByteArray(1 << 17, '\0'));
+    try {
+        Platform::blockingWait(
+            ComicPageImageGeneratorFactory::pageImageGenerator(CoreFileSystem::Path::fromFilePath(comic)));
+        ADD_FAILURE() << "a generator for a file that is no comic";
+    } catch (const Error&) {
+        ADD_FAILURE() << "the PDF attempt's error, not the comic format's";
+    } catch (const std::exception&) {
+    }
+}

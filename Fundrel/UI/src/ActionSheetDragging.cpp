@@ -107,6 +107,11 @@ void ActionSheetTransition::handleDrag(const Drag& drag) {
             dismissFast();
             return;
         }
+        // The sheet goes back to where the drag found it, at the bottom edge, instead of
+        // keeping the offset that pushed most of it off screen.
+        if (m_bottomConstraint && m_dragInitialBottom) {
+            m_bottomConstraint->setConstant(*m_dragInitialBottom);
+        }
         m_presentationSize = resizable ? smallest(resizable->allowedSizes).value_or(PresentationSize::full)
                                        : PresentationSize::compact;
         applyPresentationSize();

@@ -138,6 +138,13 @@ TEST(ActionSheet, DraggingBelowTheMinimumDismissesOrSettlesOnTheSmallestSize) {
         } else {
             EXPECT_EQ(f.transition()->presentationSize(), PresentationSize::compact);
             EXPECT_EQ(f.presenter->presentedViewController(), f.content);
+            // Settled at the bottom edge, the whole compact sheet (0.3 of 780) on screen.
+            EXPECT_EQ(f.sheetFrame(), QRect(0, 800 - 234, 400, 234));
+            const QImage screen = f.presenter->view()->grab().toImage();
+            if (const QByteArray folder = qgetenv("FUNDREL_TEST_PNG_DIR"); !folder.isEmpty())
+                screen.save(QString::fromLocal8Bit(folder) + QStringLiteral("/action-sheet-settled.png"));
+            for (const int y : {800 - 60, 799})
+                EXPECT_EQ(QColor(screen.pixel(200, y)), QColor(40, 120, 220)) << "the content shows at y " << y;
             f.presenter->dismiss(false);
             f.settle();
         }

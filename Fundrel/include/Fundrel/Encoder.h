@@ -45,6 +45,11 @@ public:
 
     /// The encoded value; no value when nothing was encoded.
     std::optional<QJsonValue> value() const;
+    /// The encoded value as JSON text the way the platform's JSON encoder writes it: object
+    /// keys in the order they were encoded (not sorted) and every "/" escaped as "\/";
+    /// pretty-printed (two spaces a level, `"key" : value`) or compact. No value when nothing
+    /// was encoded.
+    std::optional<QByteArray> jsonText(bool prettyPrinted) const;
 
     // The scalar writes behind the built-in types; each replaces the encoder's value.
     void encodeNil();

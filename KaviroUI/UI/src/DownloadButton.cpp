@@ -186,7 +186,7 @@ void DownloadButton::updateBorder()
         break; // no border around the ring
     }
     Platform::CATransaction::setAnimationDuration(stateAnimationDuration);
-    Platform::CATransaction::setAnimationTimingFunction(QEasingCurve::InOutCubic);
+    Platform::CATransaction::setAnimationTimingFunction(Platform::easeInEaseOut());
     m_border->setPath(path);
 }
 

@@ -1,5 +1,7 @@
 #include "FadingLabel.h"
 
+#include <Platform/UI/CATransaction.h>
+
 #include <QPainter>
 #include <QStyle>
 
@@ -10,7 +12,7 @@ FadingLabel::FadingLabel(QWidget* parent) : QLabel(parent)
     m_fade.setStartValue(0.0);
     m_fade.setEndValue(1.0);
     m_fade.setDuration(fadeMilliseconds);
-    m_fade.setEasingCurve(QEasingCurve::InOutCubic);
+    m_fade.setEasingCurve(Platform::easeInEaseOut());
     QObject::connect(&m_fade, &QVariantAnimation::valueChanged, this, [this] { update(); });
     QObject::connect(&m_fade, &QVariantAnimation::finished, this, [this] {
         m_previous = QPixmap();

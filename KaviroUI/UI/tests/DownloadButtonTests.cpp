@@ -74,6 +74,42 @@ protected:
     DownloadButton* m_button = nullptr;
 };
 
+// The standard ease-in-ease-out curve, the cubic Bézier with control points (0.42, 0) and
+// (0.58, 1): the share of the way done at the share `x` of the time.
+double easeInEaseOut(double x)
+{
+    const auto along = [](double t, double p1, double p2) {
+        return 3 * (1 - t) * (1 - t) * t * p1 + 3 * (1 - t) * t * t * p2 + t * t * t;
+    };
+    double low = 0, high = 1;
+    for (int step = 0; step < 60; ++step)
+        (along((low + high) / 2, 0.42, 0.58) < x ? low : high) = (low + high) / 2;
+    return along((low + high) / 2, 0, 1);
+}
+
+TEST_F(DownloadButtonTest, theBorderMorphsOnTheEaseInEaseOutCurve)
+{
+    // A square button with a border: a circle, which grows with the button from a radius of
+    // 49.5 to one of 99.5 (its line lies inside the bounds).
+    makeButton(State::showingImage({180, arrow()}, true), QSize(100, 100));
+    m_window.resize(240, 240);
+    Platform::setFrame(m_button, QRectF(10, 10, 200, 200));
+    std::chrono::milliseconds elapsed(0);
+    for (const std::chrono::milliseconds at : {40ms, 60ms, 140ms}) {
+        m_clock.advance(at - elapsed);
+        elapsed = at;
+        // Centre and radius move together: the right edge of the circle's line is at
+        // 100 + 100 × the share of the way done, on the row through its centre.
+        const double done = easeInEaseOut(at.count() / 200.0);
+        const QImage image = picture(QStringLiteral("download-morph-%1ms").arg(at.count()));
+        double right = -1;
+        for (int step = 0; step < 4 * 220; ++step)
+            if (tinted(image, QPointF(step / 4.0, 50 + 50 * done)))
+                right = step / 4.0;
+        EXPECT_NEAR(right, 100 + 100 * done, 1) << at.count() << " ms";
+    }
+}
+
 TEST_F(DownloadButtonTest, eachStateDrawsItsLook)
 {
     DownloadButton& button = makeButton(State::showingTitle("GET"), QSize(60, 24));

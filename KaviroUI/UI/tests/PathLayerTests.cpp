@@ -31,12 +31,12 @@ TEST(AnimatablePathShapeLayer, aPathChangeTakesTheTransactionsDurationAndTiming)
 
     Platform::CATransaction::begin();
     Platform::CATransaction::setAnimationDuration(0.2);
-    Platform::CATransaction::setAnimationTimingFunction(QEasingCurve::InOutCubic);
+    Platform::CATransaction::setAnimationTimingFunction(Platform::easeInEaseOut());
     const auto action = layer.action("path");
     ASSERT_TRUE(action);
     EXPECT_EQ(action->keyPath, "path");
     EXPECT_EQ(action->duration, 0.2);
-    EXPECT_EQ(action->timingFunction.type(), QEasingCurve::InOutCubic);
+    EXPECT_EQ(action->timingFunction, Platform::easeInEaseOut());
     EXPECT_FALSE(layer.action("lineWidth")) << "other keys animate as on any shape layer";
     layer.setPath(square(30));
     Platform::CATransaction::commit();
@@ -45,7 +45,7 @@ TEST(AnimatablePathShapeLayer, aPathChangeTakesTheTransactionsDurationAndTiming)
     EXPECT_TRUE(layer.isAnimatingPath());
     // Half the time, half the way (the curve is symmetric); slow at the start.
     const struct { std::chrono::milliseconds at; double width; double tolerance; } table[] = {
-        {20ms, 10 + 20 * QEasingCurve(QEasingCurve::InOutCubic).valueForProgress(0.1), 0.3},
+        {20ms, 10 + 20 * 0.0197, 0.1}, // the curve at a tenth of the time
         {80ms, 20, 0.3},
         {110ms, 30, 0},
     };

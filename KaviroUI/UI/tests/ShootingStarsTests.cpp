@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QWidget>
 
+#include <algorithm>
 #include <numbers>
+#include <vector>
 
 namespace KaviroUI {
 namespace {
@@ -92,6 +94,35 @@ TEST(ShootingStarsLayer, aFountainOfStarsAtSetTimes)
     for (const auto& star : layer.particles())
         lit += qGray(picture.pixel(star.position.toPoint())) > 20 ? 1 : 0;
     EXPECT_GT(lit, 0) << "the stars are drawn where they are";
+}
+
+TEST(ShootingStarsLayer, theStarsAreBigEnoughToSee)
+{
+    Platform::Testing::TestClock clock;
+    QWidget view;
+    view.resize(240, 240);
+    view.setStyleSheet("background: black");
+    ShootingStarsLayer layer(Mode::allDirections, 7);
+    layer.emitterPosition = QPointF(120, 120);
+    layer.addToView(&view);
+    clock.advance(1900ms);
+    const QImage picture = view.grab().toImage();
+    if (const QByteArray folder = qgetenv("KAVIRO_TEST_PNG_DIR"); !folder.isEmpty())
+        picture.save(QDir(QString::fromLocal8Bit(folder)).filePath("shooting-stars-all-directions.png"));
+    ASSERT_GE(layer.particles().size(), 3u);
+    // The lit pixels around each star: a star is 0.15 ± 0.075 of its picture, which is drawn
+    // large enough for that to be several points across.
+    std::vector<int> sizes;
+    for (const auto& star : layer.particles()) {
+        const QPoint at = star.position.toPoint();
+        int lit = 0;
+        for (int y = at.y() - 10; y <= at.y() + 10; ++y)
+            for (int x = at.x() - 10; x <= at.x() + 10; ++x)
+                lit += picture.rect().contains(x, y) && qGray(picture.pixel(x, y)) > 20 ? 1 : 0;
+        sizes.push_back(lit);
+    }
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_GE(sizes[sizes.size() / 2], 12) << "the middle star covers a dozen pixels or more";
 }
 
 } // namespace

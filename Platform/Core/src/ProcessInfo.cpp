@@ -5,6 +5,7 @@
 
 #include <mutex>
 #include <optional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -103,14 +104,62 @@ std::optional<quint64> memAvailable(const QString& root) {
     return std::nullopt;
 }
 
+// A field of /proc/self/status in kB ("VmData:   1234 kB"), in bytes.
+std::optional<quint64> statusBytes(const QByteArray& status, const QByteArray& field) {
+    for (const QByteArray& line : status.split('\n')) {
+        if (line.startsWith(field)) {
+            bool ok = false;
+            const quint64 kibibytes = line.mid(field.size()).simplified().split(' ').value(0).toULongLong(&ok);
+            return ok ? std::optional(kibibytes * 1024) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// What the process's own limits leave it: the address space (RLIMIT_AS against VmSize) and
+// the data segment (RLIMIT_DATA against VmData), the smaller headroom of the limits that are
+// set. A host that limits itself (the thumbnailer) is out of memory long before the machine.
+std::optional<quint64> processLimitHeadroom(const QString& root) {
+    struct Limit {
+        int resource;
+        QByteArray usageField;
+    };
+    std::optional<QByteArray> status;
+    std::optional<quint64> headroom;
+    for (const Limit& limit : {Limit{RLIMIT_AS, "VmSize:"}, Limit{RLIMIT_DATA, "VmData:"}}) {
+        rlimit value {};
+        if (::getrlimit(limit.resource, &value) != 0 || value.rlim_cur == RLIM_INFINITY) {
+            continue;
+        }
+        if (!status) {
+            status = readSmallFile(root + QStringLiteral("/proc/self/status"));
+            if (!status) {
+                return std::nullopt;
+            }
+        }
+        const auto usage = statusBytes(*status, limit.usageField);
+        if (!usage) {
+            continue;
+        }
+        const quint64 free = quint64(value.rlim_cur) > *usage ? quint64(value.rlim_cur) - *usage : 0;
+        headroom = headroom ? qMin(*headroom, free) : free;
+    }
+    return headroom;
+}
+
 } // namespace
 
 std::optional<quint64> ProcessInfo::availableMemory() {
     const QString root = rootPath();
-    if (auto headroom = cgroupHeadroom(root)) {
-        return headroom;
+    std::optional<quint64> system = cgroupHeadroom(root);
+    if (!system) {
+        system = memAvailable(root);
     }
-    return memAvailable(root);
+    const std::optional<quint64> own = processLimitHeadroom(root);
+    if (system && own) {
+        return qMin(*system, *own);
+    }
+    return system ? system : own;
 }
 
 quint64 ProcessInfo::physicalMemory() {

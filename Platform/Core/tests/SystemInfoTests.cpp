@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include "WriteFile.h"
@@ -31,6 +33,64 @@ TEST(ProcessInfo, AvailableMemoryIsTheTightestCgroupHeadroom) {
 
     writeFile(r + "/sys/fs/cgroup/user.slice/memory.current", "800\n");
     EXPECT_EQ(ProcessInfo::availableMemory(), 0u) << "usage over the limit: none left, a known figure";
+}
+
+// Sets the soft limit of `resource` for the test's length; the old one comes back after.
+class SoftLimit {
+public:
+    SoftLimit(int resource, rlim_t value) : m_resource(resource) {
+        getrlimit(resource, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = value;
+        EXPECT_EQ(setrlimit(resource, &limit), 0);
+    }
+    ~SoftLimit() { setrlimit(m_resource, &m_previous); }
+
+private:
+    int m_resource;
+    rlimit m_previous {};
+};
+
+// The process's data segment, in kB, as the system counts it against RLIMIT_DATA.
+quint64 dataKibibytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    EXPECT_TRUE(status.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmData:")) {
+            return line.mid(7).simplified().split(' ').value(0).toULongLong();
+        }
+    }
+    ADD_FAILURE() << "no VmData";
+    return 0;
+}
+
+TEST(ProcessInfo, AvailableMemoryIsNoMoreThanTheProcesssOwnLimitsLeave) {
+    // A limit a tebibyte above what the process uses (a sanitizer's shadow memory counts),
+    // against a usage read from a status file.
+    const quint64 limitKibibytes = dataKibibytes() + (quint64(1) << 30);
+    rlimit hard {};
+    getrlimit(RLIMIT_DATA, &hard);
+    if (hard.rlim_max != RLIM_INFINITY && hard.rlim_max < rlim_t(limitKibibytes * 1024)) {
+        GTEST_SKIP() << "the data limit cannot be set that high here";
+    }
+    QTemporaryDir root;
+    const QString r = root.path();
+    const auto status = [&r](quint64 dataKibibytes) {
+        writeFile(r + "/proc/self/status", QStringLiteral("Name: test\nVmSize: 9 kB\nVmData:\t %1 kB\n")
+                                               .arg(dataKibibytes).toUtf8());
+    };
+    writeFile(r + "/proc/meminfo", "MemAvailable: 4294967296 kB\n");
+    status(limitKibibytes - 1);
+    ProcessInfo::FileSystemRootOverride override(r);
+    const SoftLimit limit(RLIMIT_DATA, rlim_t(limitKibibytes * 1024));
+    EXPECT_EQ(ProcessInfo::availableMemory(), 1024u) << "the data limit leaves less than the machine";
+
+    status(limitKibibytes + 1);
+    EXPECT_EQ(ProcessInfo::availableMemory(), 0u) << "usage over the limit: none left";
+
+    writeFile(r + "/proc/meminfo", "MemAvailable: 0 kB\n");
+    status(1);
+    EXPECT_EQ(ProcessInfo::availableMemory(), 0u) << "the machine has less left than the limit";
 }
 
 TEST(ProcessInfo, AvailableMemoryIsUnknownWhenNothingCanBeRead) {

@@ -160,3 +160,39 @@ TEST(DirectDecoders, DamagedPngAndJpegFailOrGiveWhatTheyRead) {
         }
     }
 }
+
+namespace {
+
+TEST(DirectDecoders, PngOfEveryColourTypeIsReadSmallWithItsColoursAndAverageSize) {
+    for (const auto& fixture : fixtures::pngOfEveryColourType(QSize(1500, 2250))) {
+        SCOPED_TRACE(fixture.name.toStdString());
+        const auto source = ImageSource::create(fixture.bytes);
+        ASSERT_TRUE(source);
+        const auto whole = source->frame(0);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(fixtures::quadrantMismatch(whole->image, fixture.quadrants, 1).toStdString(), "");
+        // 1500 × 2250 fitted in 224 × 336: a quarter (375 × 562) still covers it.
+        const auto small = source->reducedFrame(QSize(224, 336));
+        ASSERT_TRUE(small);
+        EXPECT_EQ(small->image.size(), QSize(375, 562));
+        EXPECT_EQ(fixtures::quadrantMismatch(small->image, fixture.quadrants, 2).toStdString(), "");
+    }
+}
+
+TEST(DirectDecoders, PngReadSmallAveragesItsPixelsWeightedByTheirAlpha) {
+    // Columns alternate opaque white and fully transparent red: read at half size, the pixel
+    // is white at half opacity, with nothing of the red that cannot be seen.
+    QImage stripes(8, 8, QImage::Format_ARGB32);
+    for (int x = 0; x < 8; ++x) {
+        for (int y = 0; y < 8; ++y) stripes.setPixel(x, y, x % 2 ? qRgba(255, 0, 0, 0) : qRgba(255, 255, 255, 255));
+    }
+    const auto small = ImageSource::create(fixtures::encodeWithQt(stripes, "png"))->reducedFrame(QSize(4, 4));
+    ASSERT_TRUE(small);
+    ASSERT_EQ(small->image.size(), QSize(4, 4));
+    const QColor pixel = QColor::fromRgba(small->image.convertToFormat(QImage::Format_ARGB32).pixel(1, 1));
+    EXPECT_EQ(pixel.alpha(), 128);
+    EXPECT_GE(pixel.green(), 250);
+    EXPECT_GE(pixel.blue(), 250);
+}
+
+} // namespace

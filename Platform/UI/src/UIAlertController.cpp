@@ -3,6 +3,7 @@
 #include "MainQueue.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -73,7 +74,11 @@ std::unique_ptr<QWidget> UIAlertController::loadView() {
     card->setObjectName("UIAlertCard");
     card->setFrameShape(QFrame::StyledPanel);
     card->setAutoFillBackground(true);
-    card->setPalette(QPalette());
+    // The card and its texts take the application's colours (light or dark) as its own: a
+    // palette that left them unset would inherit the cover's dim and draw the texts on it.
+    QPalette cardColours = QGuiApplication::palette();
+    cardColours.setResolveMask(~QPalette::ResolveMask(0));
+    card->setPalette(cardColours);
     card->setMaximumWidth(400);
     rootLayout->addWidget(card, 0, Qt::AlignCenter);
 

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <stdexcept>
 
@@ -137,7 +138,55 @@ void UINavigationController::setNavigationBarHidden(bool hidden, bool) {
     m_navigationBarHidden = hidden;
     if (m_navigationBar) {
         m_navigationBar->setVisible(!hidden);
+        placeNavigationBar();
     }
+}
+
+namespace {
+
+class ResizeWatcher final : public QObject {
+public:
+    explicit ResizeWatcher(std::function<void()> resized) : m_resized(std::move(resized)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            m_resized();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_resized;
+};
+
+} // namespace
+
+void UINavigationController::setNavigationBarTranslucent(bool translucent) {
+    m_navigationBarTranslucent = translucent;
+    placeNavigationBar();
+}
+
+void UINavigationController::placeNavigationBar() {
+    QWidget* root = viewIfLoaded();
+    auto* layout = root ? qobject_cast<QVBoxLayout*>(root->layout()) : nullptr;
+    if (!layout || !m_navigationBar) {
+        return;
+    }
+    const bool inLayout = layout->indexOf(m_navigationBar) >= 0;
+    if (!m_navigationBarTranslucent) {
+        if (!inLayout) {
+            layout->insertWidget(0, m_navigationBar);
+        }
+        return;
+    }
+    if (inLayout) {
+        layout->removeWidget(m_navigationBar);
+    }
+    if (!m_barPlacer) {
+        m_barPlacer = std::make_unique<ResizeWatcher>([this] { placeNavigationBar(); });
+        root->installEventFilter(m_barPlacer.get());
+    }
+    m_navigationBar->setGeometry(0, 0, root->width(), m_navigationBar->sizeHint().height());
+    m_navigationBar->raise();
 }
 
 QWidget* UINavigationController::navigationBar() {
@@ -180,6 +229,7 @@ std::unique_ptr<QWidget> UINavigationController::loadView() {
 }
 
 void UINavigationController::didLoadView() {
+    placeNavigationBar();
     // Only now: the top screen's `viewDidLoad` may ask for this controller's view or bar.
     showTopView();
 }

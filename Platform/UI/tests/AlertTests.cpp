@@ -3,10 +3,14 @@
 #include <Platform/UI/UIAlertController.h>
 #include <Platform/UI/UIPickerView.h>
 
-#include <QListWidget>
-
+#include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +22,71 @@ QList<QPushButton*> buttons(UIAlertController& alert) {
     return alert.view()->findChildren<QPushButton*>();
 }
 
+double relativeLuminance(QRgb pixel) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) + 0.0722 * linear(qBlue(pixel));
+}
+
+/// The contrast between a label's background (its corner) and the pixel of its text that
+/// differs most from it, as drawn in `picture`.
+double textContrast(const QImage& picture, const QLabel& label, const QWidget& window) {
+    const QRect area(label.mapTo(&window, QPoint(0, 0)), label.size());
+    const double background = relativeLuminance(picture.pixel(area.topLeft()));
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const double text = relativeLuminance(picture.pixel(x, y));
+            best = std::max(best, (std::max(text, background) + 0.05) / (std::min(text, background) + 0.05));
+        }
+    }
+    return best;
+}
+
+QPalette darkPalette() {
+    QPalette dark;
+    for (const auto& [role, colour] : {std::pair{QPalette::Window, QColor(40, 40, 42)},
+                                       {QPalette::WindowText, QColor(235, 235, 235)},
+                                       {QPalette::Base, QColor(30, 30, 32)},
+                                       {QPalette::Text, QColor(235, 235, 235)},
+                                       {QPalette::Button, QColor(60, 60, 64)},
+                                       {QPalette::ButtonText, QColor(235, 235, 235)}}) {
+        dark.setColor(role, colour);
+    }
+    return dark;
+}
+
 } // namespace
+
+// The alert's texts stand out from its card in a light and in a dark application palette; the
+// card does not take the colour of the dimmed cover around it.
+TEST(UIAlertController, ItsTextsAreReadableInBothThemes) {
+    const QPalette before = QApplication::palette();
+    for (const QPalette& theme : {QApplication::style()->standardPalette(), darkPalette()}) {
+        QApplication::setPalette(theme);
+        auto presenter = std::make_shared<UIViewController>();
+        QWidget* window = UITest::showAsWindow(*presenter);
+        window->resize(400, 300);
+        auto alert = std::make_shared<UIAlertController>("Error", "Book corrupted", UIAlertController::Style::alert);
+        alert->addAction(UIAlertAction("OK", UIAlertAction::Style::cancel));
+        presenter->present(alert, false);
+        UITest::runMainQueue();
+        const QImage picture = window->grab().toImage();
+        const auto labels = alert->view()->findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 2);
+        for (const QLabel* label : labels) {
+            ASSERT_EQ(label->window(), window);
+            EXPECT_GE(textContrast(picture, *label, *window), 4.5)
+                << qPrintable(label->text()) << " on a " << (theme.color(QPalette::Window).lightness() < 128 ? "dark" : "light")
+                << " palette";
+        }
+        presenter->dismiss(false);
+        UITest::runMainQueue();
+    }
+    QApplication::setPalette(before);
+}
 
 TEST(UIAlertController, ShowsItsTextsAndOneButtonPerActionInOrder) {
     auto alert = std::make_shared<UIAlertController>("Error", "The book cannot be opened.", UIAlertController::Style::alert);

@@ -381,8 +381,16 @@ QSizeF LayoutPass::measureUncached(const View& view, const EnvPtr& env, Proposed
         const QSizeF s = measure(node.content(), env, {shrink(p.width, l + r), shrink(p.height, t + b)}, child0);
         return {s.width() + l + r, s.height() + t + b};
     }
-    case Kind::aspectRatio:
-        return measure(node.content(), env, aspectProposal(node, env, p, path), child0);
+    case Kind::aspectRatio: {
+        const QSizeF child = measure(node.content(), env, aspectProposal(node, env, p, path), child0);
+        if (!node.flag || !(node.a > 0) || !(child.width() > 0) || !(child.height() > 0)) return child;
+        // A stated ratio frames its content at that ratio: a child of another shape (a wide
+        // picture under a narrower maximum width) lies inside the frame instead of shrinking
+        // it. Shrunk to the child, the frame would be offered its own smaller size again when
+        // placed, and the child would shrink again with it.
+        if (child.width() / child.height() > node.a) return {child.width(), child.width() / node.a};
+        return {child.height() * node.a, child.height()};
+    }
     case Kind::fixedSize:
         return measure(node.content(), env, {node.flag ? std::nullopt : p.width, node.flag2 ? std::nullopt : p.height}, child0);
     case Kind::background:

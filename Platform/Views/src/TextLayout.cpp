@@ -46,7 +46,9 @@ TextMeasure attempt(const QString& text, const Font& font, double factor, const 
     laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(laid, qfont, layoutDevice());
     QTextOption option;
-    option.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    // Lines break between words only: a word longer than the line overflows it, which counts
+    // as truncation (the font shrinks first), and is then cut with an ellipsis, never split.
+    option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::NoWrap);
     option.setUseDesignMetrics(true);
     option.setTextDirection(env.layoutDirection == LayoutDirection::rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     layout.setTextOption(option);
@@ -75,7 +77,12 @@ TextMeasure attempt(const QString& text, const Font& font, double factor, const 
         QString lineText = laid.mid(raw[i].start, raw[i].length);
         double lineWidth = raw[i].natural;
         const bool last = i == kept - 1;
-        if (last && result.truncated) {
+        if (!(last && result.truncated) && wraps && raw[i].natural > width + 0.01) {
+            while (lineText.endsWith(QLatin1Char(' ')) || lineText.endsWith(QChar::LineSeparator)) {
+                lineText.chop(1);
+            }
+            lineText = metrics.elidedText(lineText, Qt::ElideRight, width);
+        } else if (last && result.truncated) {
             // The last line shows what is left of the text, cut with an ellipsis.
             QString rest = laid.mid(raw[i].start).replace(QChar::LineSeparator, QLatin1Char(' '));
             const Qt::TextElideMode mode = env.truncationMode == TruncationMode::head ? Qt::ElideLeft

@@ -93,6 +93,17 @@ INSTANTIATE_TEST_SUITE_P(Views, FrameTable, ::testing::Values(
     FrameCase{"aspect_fill_in_square",
               Color(Qt::red).aspectRatio(0.5, ContentMode::fill).tag("c"), {100, 100},
               {{"c", {0, -50, 100, 200}}}},
+    // A wide picture under a maximum width, framed at a narrower ratio: the frame keeps its
+    // ratio at the size offered and the picture is fitted inside it, not the frame shrunk to it.
+    FrameCase{"a_ratio_frame_around_a_wider_picture_under_a_maximum_width",
+              HStack({.spacing = 16}, {
+                  Image(Platform::Image(QImage(900, 600, QImage::Format_ARGB32))).resizable()
+                      .aspectRatio(std::nullopt, ContentMode::fit).tag("i")
+                      .frame(std::nullopt, std::nullopt, 120, std::nullopt, std::nullopt, std::nullopt)
+                      .aspectRatio(0.75, ContentMode::fit).tag("c"),
+                  Color(Qt::red).frame(std::nullopt, std::nullopt, infinity, std::nullopt, std::nullopt, std::nullopt),
+              }),
+              {274, 132}, {{"c", {0, 0, 99, 132}}, {"i", {0, 33, 99, 66}}}},
     FrameCase{"aspect_fit_of_an_image_keeps_its_proportions",
               Image(Platform::Image(QImage(200, 100, QImage::Format_ARGB32))).resizable().aspectRatio(std::nullopt, ContentMode::fit).tag("i"),
               {100, 100}, {{"i", {0, 25, 100, 50}}}},
@@ -183,6 +194,33 @@ TEST(Layout, text_shrinks_to_its_minimum_scale_factor_before_truncating) {
     ASSERT_FALSE(small.lines.empty());
     EXPECT_DOUBLE_EQ(small.fontScale, 0.5);
     EXPECT_TRUE(small.lines.front().text.endsWith(QChar(0x2026)));
+}
+
+TEST(Layout, text_breaks_between_words_and_cuts_a_word_longer_than_the_line) {
+    const QString word = QStringLiteral("Lighthouse,");
+    const QString sentence = word + QStringLiteral(" Keeper of the Light");
+    const double wordWidth = sizeThatFits(Text(word), {}).width();
+    const View title = Text(sentence).lineLimit(10).minimumScaleFactor(0.8).tag("t");
+    // The longest word fits once the font is a little smaller: it shrinks, and every line
+    // holds whole words.
+    const Layout shrunk = layout(title, {wordWidth * 0.9, 500});
+    const LayoutNode& text = textUnder(*shrunk.find(QStringLiteral("t")));
+    EXPECT_LT(text.fontScale, 1.0);
+    EXPECT_GE(text.fontScale, 0.8);
+    QStringList lines;
+    for (const auto& line : text.lines) lines << line.text;
+    EXPECT_EQ(lines.first(), word);
+    EXPECT_EQ(lines.join(QLatin1Char(' ')), sentence);
+    // Too narrow even at the minimum scale: the word is cut with an ellipsis on its own line,
+    // and the next line begins with the next word, not with the rest of this one.
+    const Layout cut = layout(title, {wordWidth * 0.6, 500});
+    const LayoutNode& small = textUnder(*cut.find(QStringLiteral("t")));
+    EXPECT_DOUBLE_EQ(small.fontScale, 0.8);
+    ASSERT_GE(small.lines.size(), 2u);
+    EXPECT_TRUE(small.lines[0].text.startsWith(QStringLiteral("Light")) && small.lines[0].text.endsWith(QChar(0x2026)))
+        << small.lines[0].text.toStdString();
+    EXPECT_LE(small.lines[0].width, wordWidth * 0.6 + 0.01);
+    EXPECT_TRUE(small.lines[1].text.startsWith(QStringLiteral("Keeper"))) << small.lines[1].text.toStdString();
 }
 
 TEST(Layout, frames_snap_to_the_pixel_grid_last) {

@@ -5,6 +5,7 @@
 #include <Platform/Web/SchemeHandler.h>
 #include <Platform/Web/Schemes.h>
 #include <Platform/Web/ScriptError.h>
+#include <Platform/Web/Viewport.h>
 
 #include <Platform/Concurrency/MainActor.h>
 
@@ -14,12 +15,14 @@
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QUuid>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -80,6 +83,28 @@ WebView::~WebView() {
 void WebView::setNavigationPolicy(Policy policy) { m_policy = std::move(policy); }
 
 void WebView::setOnScreen(bool onScreen) { m_onScreen = onScreen; }
+
+void WebView::setFitsViewport(bool fits) {
+    m_fitsViewport = fits;
+    applyViewportScale();
+}
+
+void WebView::resizeEvent(QResizeEvent* event) {
+    QWebEngineView::resizeEvent(event);
+    applyViewportScale();
+}
+
+void WebView::applyViewportScale() {
+    double scale = 1;
+    if (m_fitsViewport && m_declaredViewport && !size().isEmpty()) {
+        scale = std::clamp(viewportScale(*m_declaredViewport, QSizeF(size())), 0.25, 5.0);
+    } else if (!m_fitsViewport) {
+        return; // whoever uses the view sets its zoom
+    }
+    if (!qFuzzyCompare(m_page->zoomFactor(), scale)) {
+        m_page->setZoomFactor(scale);
+    }
+}
 
 void WebView::showOffScreen(QSize size) {
     setAttribute(Qt::WA_DontShowOnScreen, true);
@@ -182,7 +207,11 @@ bool WebView::eventFilter(QObject* watched, QEvent* event) {
 // Each asynchronous member hands its work a weak pointer made at the call: an `Async` starts
 // only when awaited, by which time the view may have gone.
 
-Async<bool> WebView::load(QUrl url) { return loadIn(QPointer<WebView>(this), std::move(url)); }
+Async<bool> WebView::load(QUrl url) {
+    m_declaredViewport.reset(); // what the page declares is known only for a document given here
+    applyViewportScale();
+    return loadIn(QPointer<WebView>(this), std::move(url));
+}
 
 Async<bool> WebView::loadIn(QPointer<WebView> view, QUrl url) {
     co_await MainActor::shared().enter();
@@ -205,6 +234,8 @@ Async<bool> WebView::loadHtmlIn(QPointer<WebView> view, QString html, QUrl docum
     if (!view || !view->m_profile) {
         throw CancellationError();
     }
+    view->m_declaredViewport = declaredViewport(html);
+    view->applyViewportScale();
     const quint64 previous = view->m_documentToken;
     view->m_documentToken = view->m_profile->schemeHandler().setDocument(documentUrl, html.toUtf8());
     if (previous != 0) {

@@ -266,6 +266,46 @@ TEST_F(WebViewTest, aSnapshotShowsTheDrawnPageAtTheAskedWidth) {
     EXPECT_EQ(QColor(changed.pixel(90, 70)), QColor(0, 0, 0xff));
 }
 
+// A page drawn for a size of its own, wider or taller than the view (400 x 300), shows whole
+// in a view that fits viewports, its right and bottom edges (green, red) included; a view
+// that does not fit them shows the page's top left corner only.
+TEST_F(WebViewTest, aPageThatDeclaresItsSizeIsFittedWhole) {
+    struct Case {
+        int width;
+        int height;
+    };
+    for (const Case c : {Case{1200, 600}, Case{600, 1200}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        const QString head = QStringLiteral("<meta name=\"viewport\" content=\"width=%1, height=%2\"/>").arg(c.width).arg(c.height);
+        const QString body = QStringLiteral(
+            "<div style=\"position:absolute;left:0;top:0;width:%1px;height:%2px;background:#0000ff\"></div>"
+            "<div style=\"position:absolute;left:%3px;top:0;width:60px;height:%2px;background:#00c000\"></div>"
+            "<div style=\"position:absolute;left:0;top:%4px;width:%1px;height:60px;background:#ff0000\"></div>")
+                                 .arg(c.width).arg(c.height).arg(c.width - 60).arg(c.height - 60);
+        const double scale = std::min(400.0 / c.width, 300.0 / c.height);
+        const QPoint right(int((c.width - 30) * scale), int(c.height * scale / 3));
+        const QPoint bottom(int(c.width * scale / 3), int((c.height - 30) * scale));
+
+        m_view->setFitsViewport(false);
+        ASSERT_TRUE(loadPage(body, head));
+        const QImage cropped = blockingWait(m_view->snapshot(QRectF(0, 0, 400, 300), std::nullopt));
+        EXPECT_NE(QColor(cropped.pixel(right)), QColor(0, 0xc0, 0));
+        EXPECT_NE(QColor(cropped.pixel(bottom)), QColor(0xff, 0, 0));
+
+        m_view->setFitsViewport(true);
+        ASSERT_TRUE(loadPage(body, head));
+        const QImage fitted = blockingWait(m_view->snapshot(QRectF(0, 0, 400, 300), std::nullopt));
+        EXPECT_EQ(QColor(fitted.pixel(right)), QColor(0, 0xc0, 0));
+        EXPECT_EQ(QColor(fitted.pixel(bottom)), QColor(0xff, 0, 0));
+        EXPECT_EQ(QColor(fitted.pixel(int(c.width * scale / 2), int(c.height * scale / 2))), QColor(0, 0, 0xff));
+        // Nothing of the page lies past it: the page is whole, and nothing scrolls.
+        EXPECT_EQ(QColor(fitted.pixel(399, 299)), QColor(Qt::white));
+        EXPECT_LE(evaluate(QStringLiteral("document.scrollingElement.scrollHeight - innerHeight")).toDouble(), 1);
+        EXPECT_LE(evaluate(QStringLiteral("document.scrollingElement.scrollWidth - innerWidth")).toDouble(), 1);
+        m_view->setFitsViewport(false);
+    }
+}
+
 TEST_F(WebViewTest, scrollingMovesThePageAndAGoneViewEndsItsWaiters) {
     ASSERT_TRUE(loadPage(QStringLiteral("<div style=\"height:3000px\"></div>")));
     blockingWait(m_view->scrollTo(QPointF(0, 500)));

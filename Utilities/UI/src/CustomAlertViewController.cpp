@@ -56,7 +56,7 @@ void CustomAlertViewController::setupView() {
     m_titleLabel = new QLabel;
     QFont titleFont = m_titleLabel->font();
     titleFont.setPointSizeF(20);
-    titleFont.setWeight(QFont::Black);
+    titleFont.setWeight(QFont::ExtraBold); // heavy
     m_titleLabel->setFont(titleFont);
     m_titleLabel->setAlignment(Qt::AlignHCenter);
     m_messageLabel = new QLabel;

@@ -6,6 +6,7 @@
 #include <Fundrel/PresentationHelpers.h>
 #include <Fundrel/ViewStyling.h>
 
+#include <Platform/UI/NSLayoutConstraint.h>
 #include <Platform/UI/UIGestureRecognizer.h>
 #include <Platform/UI/UIPresentationController.h>
 #include <Platform/UI/UIView.h>
@@ -78,8 +79,16 @@ void NavigationTitleWithDetailView::setupView() {
     Fundrel::setRounded(m_indicatorCircle);
     m_indicator = new QWidget;
     m_indicator->setFixedWidth(24);
+    // The circle is as tall as it is wide, 3 points inside its box: the box is at least as tall
+    // as it is wide, and a taller row keeps the circle in its middle.
+    m_indicator->setMinimumHeight(24);
     m_indicatorCircle->setParent(m_indicator);
-    Fundrel::pinEdgesToSuperview(m_indicatorCircle, {3, 3, 3, 3});
+    Platform::setTranslatesAutoresizingMaskIntoConstraints(m_indicatorCircle, false);
+    const auto circle = Platform::anchors(m_indicatorCircle), box = Platform::anchors(m_indicator);
+    Platform::NSLayoutConstraint::activate({circle.leading().constraint(box.leading(), 3),
+                                            circle.trailing().constraint(box.trailing(), -3),
+                                            circle.centerY().constraint(box.centerY()),
+                                            circle.height().constraint(circle.width())});
 
     m_container = new Platform::UIStackView(Platform::UIStackView::Axis::horizontal, this);
     m_container->setSpacing(2);

@@ -35,7 +35,8 @@ Platform::Image image(Fundrel::SFSymbol symbol, const std::optional<Fundrel::Sym
 Platform::Image image(Fundrel::SFSymbol symbol, const std::optional<QColor>& color,
                       const std::optional<Fundrel::SymbolConfiguration>& configuration) {
     Platform::Image picture = Utilities::image(symbol, configuration);
-    return color ? tinted(picture, *color) : picture;
+    // Always original: a bar or button that shows it does not fill it with its own tint.
+    return color ? tinted(picture, *color).withRenderingMode(Platform::ImageRenderingMode::alwaysOriginal) : picture;
 }
 
 Platform::Image tinted(const Platform::Image& image, const QColor& color) {

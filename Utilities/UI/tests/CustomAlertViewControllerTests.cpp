@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 
 using namespace Utilities;
@@ -109,4 +111,41 @@ TEST(CustomAlertViewController, DrawsItsCard) {
     const QRectF frame = Platform::frame(card->containerView());
     EXPECT_EQ(image.pixelColor(int(frame.center().x()), int(frame.top()) + 20).rgb(), QColor(200, 120, 40).rgb())
         << "the header picture at the top of the card";
+}
+
+TEST(CustomAlertViewController, TheTitleIsHeavyNotBlack) {
+    // In a family with both faces: heavy (800) and black (900) differ on screen.
+    const QFont applicationFont = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("Lato")));
+    auto card = std::make_shared<CustomAlertViewController>(theme());
+    card->setTitle(QStringLiteral("Welcome back"));
+    QLabel* title = card->titleLabel();
+    title->resize(300, 40);
+    const auto drawnIn = [title](const QString& face) {
+        QLabel same(title->text());
+        QFont font(QStringLiteral("Lato"));
+        font.setPointSizeF(20);
+        font.setStyleName(face);
+        same.setFont(font);
+        same.setAlignment(title->alignment());
+        same.setPalette(title->palette());
+        same.resize(title->size());
+        return same.grab().toImage();
+    };
+    const QImage drawn = title->grab().toImage();
+    QApplication::setFont(applicationFont);
+    if (const QByteArray folder = qgetenv("UTILITIES_UI_PNG_DIR"); !folder.isEmpty())
+        drawn.save(QString::fromLocal8Bit(folder) + QStringLiteral("/alert-title.png"));
+    // The ink of the title's text (its darkness against the background of the picture).
+    const auto ink = [](const QImage& image) {
+        const int background = qGray(image.pixel(0, 0));
+        long total = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                total += std::abs(qGray(image.pixel(x, y)) - background);
+        return total;
+    };
+    const long heavy = ink(drawnIn(QStringLiteral("Heavy"))), black = ink(drawnIn(QStringLiteral("Black")));
+    ASSERT_GT(black - heavy, heavy / 20) << "the black face is darker";
+    EXPECT_NEAR(ink(drawn), heavy, heavy / 100);
 }

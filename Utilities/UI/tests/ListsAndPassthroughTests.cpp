@@ -1,3 +1,5 @@
+#include "UtilitiesUITestSupport.h"
+
 #include <Utilities/ButtonIcons.h>
 #include <Utilities/PassthroughView.h>
 #include <Utilities/SideReplaceable.h>
@@ -73,19 +75,29 @@ TEST(PassthroughView, TouchesOnItsOwnAreaReachWhatLiesBehind) {
     EXPECT_EQ(Platform::hitTest(&window, QPointF(20, 20)), button);
 }
 
-TEST(ButtonIcons, TemplatesTakeTheTintAndOriginalsKeepTheirColours) {
-    QImage red(4, 4, QImage::Format_ARGB32);
+TEST(ButtonIcons, TemplatesTakeTheBarsTintAndOriginalsKeepTheirColours) {
+    using UtilitiesUITest::barButtonPicture, UtilitiesUITest::pixelsLike;
+    // Pictures with no rendering mode of their own, which bars draw as templates.
+    QImage red(16, 16, QImage::Format_ARGB32);
     red.fill(Qt::red);
     QImage blue = red;
     blue.fill(Qt::blue);
+    const QColor tint(0, 160, 0);
     const auto unique = ButtonIcons::uniqueTemplate(Platform::Image(red));
-    for (const auto& icon : {unique.selected, unique.unselected}) {
-        EXPECT_EQ(icon.image().renderingMode, Platform::UIImageRenderingMode::alwaysTemplate);
-        EXPECT_EQ(icon.image().image.image().pixelColor(0, 0), QColor(Qt::red));
-    }
     const auto original = ButtonIcons::original(Platform::Image(red), Platform::Image(blue));
-    EXPECT_EQ(original.selected.image().renderingMode, Platform::UIImageRenderingMode::alwaysOriginal);
-    EXPECT_EQ(original.unselected.image().renderingMode, Platform::UIImageRenderingMode::alwaysOriginal);
-    EXPECT_EQ(original.selected.image().image.image().pixelColor(0, 0), QColor(Qt::red));
-    EXPECT_EQ(original.unselected.image().image.image().pixelColor(0, 0), QColor(Qt::blue));
+    const struct { const char* name; ButtonIcons::Icon icon; QColor drawn; } table[] = {
+        {"template, selected", unique.selected, tint},
+        {"template, unselected", unique.unselected, tint},
+        {"original, selected", original.selected, QColor(Qt::red)},
+        {"original, unselected", original.unselected, QColor(Qt::blue)},
+    };
+    for (const auto& row : table) {
+        const QImage picture = barButtonPicture(row.icon.image(), tint);
+        if (const QByteArray folder = qgetenv("UTILITIES_UI_PNG_DIR"); !folder.isEmpty())
+            picture.save(QString::fromLocal8Bit(folder) + "/button-icon-" + QString(row.name).replace(", ", "-") + ".png");
+        EXPECT_EQ(pixelsLike(picture, row.drawn), 16 * 16) << row.name;
+        for (const QColor other : {tint, QColor(Qt::red), QColor(Qt::blue)})
+            if (other != row.drawn)
+                EXPECT_EQ(pixelsLike(picture, other), 0) << row.name;
+    }
 }

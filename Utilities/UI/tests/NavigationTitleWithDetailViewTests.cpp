@@ -38,6 +38,35 @@ TEST(NavigationTitleWithDetailView, StylesColourTitleCircleAndChevron) {
     }
 }
 
+TEST(NavigationTitleWithDetailView, TheChevronSitsInACircle) {
+    // Rows as tall as the box (24) and taller: the circle stays round, 3 points inside its box.
+    for (const int height : {24, 36}) {
+        NavigationTitleWithDetailView view;
+        view.setStyle(Style::dark);
+        view.setTitle(QStringLiteral("Library"));
+        Platform::setBackgroundColor(&view, QColor(Qt::white));
+        Platform::setFrame(&view, QRectF(0, 0, 200, height));
+        view.show();
+        Platform::layoutIfNeeded(&view);
+        const QImage picture = view.grab().toImage();
+        if (const QByteArray folder = qgetenv("UTILITIES_UI_PNG_DIR"); !folder.isEmpty())
+            picture.save(QString::fromLocal8Bit(folder) + QStringLiteral("/navigation-title-circle-%1.png").arg(height));
+        // The circle within the chevron's box: pixels more than half way from the white
+        // background to its light grey (its edge is smoothed).
+        const QRect box(view.indicator()->mapTo(&view, QPoint()), view.indicator()->size());
+        QRect circle;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (qGray(picture.pixel(x, y)) < (255 + qGray(QColor(Qt::lightGray).rgb())) / 2)
+                    circle |= QRect(x, y, 1, 1);
+        // Its smoothed edge may leave a row or column under half covered.
+        EXPECT_NEAR(circle.width(), 18, 1) << height;
+        EXPECT_NEAR(circle.height(), 18, 1) << height << ": a circle, not a pill";
+        EXPECT_NEAR(circle.left() - box.left(), 3, 1) << height;
+        EXPECT_NEAR(circle.center().y(), box.center().y(), 1) << height;
+    }
+}
+
 TEST(NavigationTitleWithDetailView, ATapWithoutDetailOrPresenterDimsAndShowsNothing) {
     NavigationTitleWithDetailView view;
     auto presenter = std::make_shared<Platform::UIViewController>();

@@ -1,3 +1,5 @@
+#include "UtilitiesUITestSupport.h"
+
 #include <Utilities/CrashReportable.h>
 #include <Utilities/SymbolImages.h>
 #include <Utilities/UIError.h>
@@ -116,4 +118,18 @@ TEST(SymbolImages, AColourIsDrawnForGood) {
     EXPECT_EQ(opaquePixels(green.image(), QColor(46, 52, 54)), 0) << "no pixel keeps the theme's colour";
     const Platform::Image greenFallback = Utilities::image(SFSymbol::bubblesAndSparkles, QColor(0, 200, 0), Fundrel::SymbolConfiguration{20});
     EXPECT_NE(green.image(), greenFallback.image()) << "the theme's icon, not the fallback";
+}
+
+TEST(SymbolImages, ABarsTintDoesNotRecolourAColouredSymbol) {
+    using UtilitiesUITest::barButtonPicture, UtilitiesUITest::pixelsLike;
+    const QColor tint(0, 160, 0), red(220, 0, 0);
+    Platform::SystemVersion::Override version({17, 2}); // a system without the second symbol: the fallback
+    for (const SFSymbol symbol : {SFSymbol::chevronRight, SFSymbol::bubblesAndSparkles}) {
+        const QImage coloured = barButtonPicture(Utilities::image(symbol, red, Fundrel::SymbolConfiguration{20}), tint);
+        EXPECT_GT(pixelsLike(coloured, red), 5) << qPrintable(Fundrel::rawValue(symbol));
+        EXPECT_EQ(pixelsLike(coloured, tint), 0) << qPrintable(Fundrel::rawValue(symbol));
+        // Without a colour the symbol is the bar's to tint.
+        const QImage plain = barButtonPicture(Utilities::image(symbol, std::nullopt, Fundrel::SymbolConfiguration{20}), tint);
+        EXPECT_GT(pixelsLike(plain, tint), 5) << qPrintable(Fundrel::rawValue(symbol));
+    }
 }

@@ -28,7 +28,9 @@ Platform::Image coverImage(const WidgetShared::ComicWidgetInfo& comic, Platform:
 
 /// Decodes cover bytes no larger than they are drawn for `side`: the dimensions the header
 /// announces are checked first (none, zero area or more than `maxPixels`: nothing), and a
-/// picture larger than three times the side's square is decoded straight at that area.
+/// picture larger than three times the side's square is read small through the system's one
+/// reduced-size read (`Platform::ImageSource::reducedFrame`, which keeps the colours of every
+/// PNG colour type) and brought to that area.
 std::optional<Platform::Image> decodeCover(const QByteArray& bytes, double side, qint64 maxPixels);
 
 /// How long a network cover read may take before the placeholder is used (10 s by default).

@@ -33,6 +33,9 @@ void ContentViewController::configureNavBar() {
     appearance.tintColor = configuration->tintColor;
     appearance.titleFont = namedFont(QStringLiteral("Avenir-Light"), 17);
     navigation->setStandardAppearance(appearance);
+    // Over the page: showing or hiding the bars never changes the page's size (which would
+    // lay the page out again, scroll it, and hide the bars at once).
+    navigation->setNavigationBarTranslucent(true);
 }
 
 bool ContentViewController::isNavigationBarHidden() const {

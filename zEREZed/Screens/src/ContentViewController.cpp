@@ -195,6 +195,7 @@ void ContentViewController::viewDidLoad() {
     }
     m_layoutWatcher = std::make_unique<LayoutWatcher>(*this);
     root->installEventFilter(m_layoutWatcher.get());
+    watchKeys();
 }
 
 void ContentViewController::viewWillAppear(bool animated) {

@@ -3,6 +3,7 @@
 #include <zEREZed/ReaderFonts.h>
 
 #include <Platform/UI/CALayer.h>
+#include <Platform/UI/CATransaction.h>
 #include <Platform/UI/UIView.h>
 
 #include <QEasingCurve>
@@ -95,7 +96,7 @@ void PageIndicatorView::reloadColors() {
     animation->setStartValue(Platform::layer(this).shadowColor().value_or(QColor(Qt::transparent)));
     animation->setEndValue(strip);
     animation->setDuration(600);
-    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    animation->setEasingCurve(Platform::easeInEaseOut());
     connect(animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { Platform::layer(this).setShadowColor(value.value<QColor>()); });
     connect(animation, &QVariantAnimation::finished, this, [this] {

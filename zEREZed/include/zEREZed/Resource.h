@@ -71,6 +71,9 @@ public:
     ResourcePtr findByDefaultExtension(const QString& extension) const;
     /// Every resource, in manifest order (a replaced href keeps its first place).
     QList<ResourcePtr> all() const;
+    /// For the id of an item that a later item of the same href replaced: the resource now
+    /// stored under that href. Absent for any other id.
+    ResourcePtr findReplacingId(const QString& id) const;
     const QHash<QString, ResourcePtr>& resources() const { return m_byHref; }
 
 private:
@@ -79,6 +82,8 @@ private:
 
     QHash<QString, ResourcePtr> m_byHref;
     QStringList m_order;
+    /// Id of a replaced item → its href.
+    QHash<QString, QString> m_replacedIds;
 };
 
 } // namespace zEREZed::ePUB

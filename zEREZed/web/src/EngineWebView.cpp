@@ -59,6 +59,11 @@ EngineWebView::EngineWebView(const std::shared_ptr<EPUBReader>& reader, QSize si
     m_view->setNavigationPolicy([this](const Platform::Web::NavigationRequest& request) { return decide(request); });
     // The page view shows no scroll indicators.
     m_view->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    // A drag over a picture starts no drag-and-drop: the engine would carry the picture out
+    // of the window (and leave its ghost on screen until Escape).
+    m_view->addUserScript(QStringLiteral("zEREZed-no-drag"),
+                          QStringLiteral("addEventListener('dragstart', function (event) { event.preventDefault(); }, true);"),
+                          Platform::Web::WebView::InjectionPoint::documentCreation, Platform::Web::WebView::World::application);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(m_view.data(), &QWidget::customContextMenuRequested, m_view.data(),
                      [this](const QPoint& position) { showContextMenu(position); });

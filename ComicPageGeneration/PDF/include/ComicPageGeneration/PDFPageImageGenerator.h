@@ -65,7 +65,8 @@ public:
     };
 
     /// Opens the PDF file inside a coordinated read; throws `unableToCreatePDFDocument` when
-    /// it is not a PDF document (or the read's error). Main thread.
+    /// it is not a PDF document (no "%PDF-" within its first 1024 bytes, or nothing poppler
+    /// can open), or the read's error. Main thread.
     static std::shared_ptr<PDFPageImageGenerator> with(const CoreFileSystem::Path& path);
 
     explicit PDFPageImageGenerator(std::shared_ptr<const detail::PDFFile> document);

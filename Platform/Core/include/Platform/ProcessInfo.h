@@ -13,8 +13,10 @@ class ProcessInfo {
 public:
     /// Bytes the process may still use: the smallest headroom (memory.max minus
     /// memory.current, 0 when usage has reached the limit) of the process's cgroup v2 and its
-    /// ancestors that have a limit; without any limit, MemAvailable of /proc/meminfo. Nothing
-    /// when neither can be read: an unknown figure, unlike a known 0 ("none left").
+    /// ancestors that have a limit; without any limit, MemAvailable of /proc/meminfo; and no
+    /// more than the process's own limits leave it (RLIMIT_AS minus VmSize, RLIMIT_DATA minus
+    /// VmData of /proc/self/status, for the limits that are set). Nothing when none of these
+    /// can be read: an unknown figure, unlike a known 0 ("none left").
     /// Reads the files at every call. Any thread.
     static std::optional<quint64> availableMemory();
 

@@ -45,11 +45,14 @@ public:
     /// `maximumPixelCount`. Never throws.
     virtual std::optional<ImageFrame> frame(int index) = 0;
 
-    /// Frame 0 for a picture that is to fit within `fittingSize` pixels: a decoder that can
-    /// decode at a reduced size cheaply (JPEG's DCT scaling) answers a bitmap smaller than
-    /// `size()`, same aspect but for the rounding of the sides, and never smaller on either
-    /// side than `size()` fitted within `fittingSize` (rounded up); any other decoder, or a
-    /// fitting size without area, answers `frame(0)`. Nothing as `frame(0)`. Never throws.
+    /// Frame 0 for a picture that is to fit within `fittingSize` pixels: the one reduced-size
+    /// read of the system. A decoder that can decode at a reduced size cheaply (JPEG's DCT
+    /// scaling; PNG of every colour type and depth, averaged in blocks while its rows are read)
+    /// answers a bitmap smaller than `size()`, same aspect but for the rounding of the sides,
+    /// and never smaller on either side than `size()` fitted within `fittingSize` (rounded up);
+    /// any other decoder, or a fitting size without area, answers `frame(0)`. The colours are
+    /// those of `frame(0)` (Qt's own scaled read of a palette PNG is not used: it loses them).
+    /// Nothing as `frame(0)`. Never throws.
     virtual std::optional<ImageFrame> reducedFrame(QSize fittingSize);
 
 protected:

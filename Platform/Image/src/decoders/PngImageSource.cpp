@@ -3,9 +3,11 @@
 #include <QColorSpace>
 #include <QImage>
 
+#include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <cstring>
+#include <vector>
 
 #include <png.h>
 
@@ -43,9 +45,59 @@ struct Header {
     QColorSpace colorSpace; // from an embedded ICC profile or an sRGB chunk, as Qt's reader
 };
 
+// Sums of the 8-bit BGRA samples of `divisor` × `divisor` blocks of a row band: colours are
+// weighted by their alpha, so that a transparent pixel's colour does not bleed into its
+// block.
+// The sums live in the caller's vector (a libpng error jumps past this frame's destructors).
+struct BlockSums {
+    BlockSums(std::vector<quint32>& sums, int blocks, int divisor, bool alpha) : sums(sums), divisor(divisor), alpha(alpha) {
+        sums.assign(size_t(blocks) * 4, 0);
+    }
+    std::vector<quint32>& sums; // 255 × 255 × 64 × 64 still fits
+    int divisor;
+    bool alpha;
+
+    void add(const uchar* row) {
+        quint32* sum = sums.data();
+        const size_t blocks = sums.size() / 4;
+        for (size_t block = 0; block < blocks; ++block, sum += 4) {
+            for (int i = 0; i < divisor; ++i, row += 4) {
+                const quint32 a = alpha ? row[3] : 1;
+                sum[0] += row[0] * a;
+                sum[1] += row[1] * a;
+                sum[2] += row[2] * a;
+                sum[3] += row[3];
+            }
+        }
+    }
+
+    // One line of the reduced picture (premultiplied when there is alpha); the sums start over.
+    void write(uchar* out) {
+        const quint32 n = quint32(divisor) * quint32(divisor);
+        const quint32 colourDivisor = alpha ? 255 * n : n;
+        for (size_t i = 0; i < sums.size(); i += 4, out += 4) {
+            for (size_t c = 0; c < 3; ++c) {
+                out[c] = uchar((sums[i + c] + colourDivisor / 2) / colourDivisor);
+            }
+            out[3] = alpha ? uchar((sums[i + 3] + n / 2) / n) : 0xff;
+        }
+        std::fill(sums.begin(), sums.end(), 0);
+    }
+};
+
+// What a reduced read allocates, owned outside the function that libpng jumps back into on
+// an error, so that it is freed whatever happens.
+struct ReductionBuffers {
+    std::vector<uchar> row;
+    std::vector<quint32> sums;
+};
+
 // Reads the header (and, for a header-only read, stops there); with `image`, decodes the
-// whole picture into it, allocated once the size is known. False on a fatal error.
-bool readPng(const QByteArray& data, Header& header, QImage* image) {
+// picture into it, allocated once the size is known, with its sides divided by `divisor`
+// (rounded down) by averaging blocks of pixels as the rows arrive, so that only one row of
+// the full picture is ever held. An interlaced picture, whose rows arrive in several passes,
+// is read whole. False on a fatal error.
+bool readPngInto(const QByteArray& data, Header& header, QImage* image, int divisor, ReductionBuffers& buffers) {
     Input input{reinterpret_cast<const uchar*>(data.constData()), size_t(data.size()), 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failDecoding, ignoreWarning);
     if (png == nullptr) {
@@ -97,24 +149,52 @@ bool readPng(const QByteArray& data, Header& header, QImage* image) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    *image = QImage(int(header.width), int(header.height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (image->isNull()) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
+    if (passes != 1 || divisor < 1 || header.width / uint(divisor) == 0 || header.height / uint(divisor) == 0) {
+        divisor = 1;
     }
-    uchar* const bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
-    for (int pass = 0; pass < passes; ++pass) {
-        for (png_uint_32 y = 0; y < header.height; ++y) {
-            png_read_row(png, bits + qsizetype(y) * stride, nullptr);
+    if (divisor == 1) {
+        *image = QImage(int(header.width), int(header.height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        if (image->isNull()) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            return false;
+        }
+        uchar* const bits = image->bits();
+        const qsizetype stride = image->bytesPerLine();
+        for (int pass = 0; pass < passes; ++pass) {
+            for (png_uint_32 y = 0; y < header.height; ++y) {
+                png_read_row(png, bits + qsizetype(y) * stride, nullptr);
+            }
+        }
+        png_read_end(png, nullptr);
+    } else {
+        const int width = int(header.width / uint(divisor));
+        const int height = int(header.height / uint(divisor));
+        *image = QImage(width, height, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        if (image->isNull()) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            return false;
+        }
+        buffers.row.resize(size_t(header.width) * 4);
+        BlockSums sums(buffers.sums, width, divisor, alpha);
+        // The rows past the last whole band are not read: the reduced sides are rounded down.
+        for (int y = 0; y < height * divisor; ++y) {
+            png_read_row(png, buffers.row.data(), nullptr);
+            sums.add(buffers.row.data());
+            if ((y + 1) % divisor == 0) {
+                sums.write(image->scanLine(y / divisor));
+            }
         }
     }
-    png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     if (header.colorSpace.isValid()) {
         image->setColorSpace(header.colorSpace);
     }
     return true;
+}
+
+bool readPng(const QByteArray& data, Header& header, QImage* image, int divisor = 1) {
+    ReductionBuffers buffers;
+    return readPngInto(data, header, image, divisor, buffers);
 }
 
 } // namespace
@@ -142,6 +222,18 @@ std::optional<ImageFrame> PngImageSource::frame(int index) {
     Header header;
     QImage image;
     if (!readPng(m_data, header, &image) || image.isNull()) {
+        return std::nullopt;
+    }
+    return ImageFrame{image, 0};
+}
+
+std::optional<ImageFrame> PngImageSource::reducedFrame(QSize fittingSize) {
+    if (!isDecodableSize(m_size.width(), m_size.height())) {
+        return std::nullopt;
+    }
+    Header header;
+    QImage image;
+    if (!readPng(m_data, header, &image, reductionDivisor(m_size, fittingSize, maximumDivisor)) || image.isNull()) {
         return std::nullopt;
     }
     return ImageFrame{image, 0};

@@ -17,6 +17,12 @@ public:
     int frameCount() const override { return 1; }
     QByteArray format() const override { return QByteArrayLiteral("png"); }
     std::optional<ImageFrame> frame(int index) override;
+    /// Averages blocks of pixels while the rows are read (any colour type and bit depth), so
+    /// that a large picture read small never takes its full size in memory.
+    std::optional<ImageFrame> reducedFrame(QSize fittingSize) override;
+
+    /// The largest block averaged into one pixel is this many pixels on a side.
+    static constexpr int maximumDivisor = 64;
 
 private:
     PngImageSource() = default;

@@ -17,6 +17,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -266,6 +268,151 @@ QByteArray pngClaimingSize(quint32 width, quint32 height) {
     const QByteArray idat = QByteArray::fromHex("789c030000000001");
     return QByteArray::fromHex("89504e470d0a1a0a") + chunk("IHDR", header) + chunk("IDAT", idat) +
            chunk("IEND", {});
+}
+
+namespace {
+
+QByteArray pngChunk(const char* type, const QByteArray& payload) {
+    QByteArray body(type, 4);
+    body += payload;
+    QByteArray length(4, 0);
+    qToBigEndian(quint32(payload.size()), length.data());
+    QByteArray crc(4, 0);
+    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))), crc.data());
+    return length + body + crc;
+}
+
+// A PNG whose quarter q (0 top left … 3 bottom right) has the samples `samples[q]` (palette
+// index, grey, grey and alpha, RGB or RGBA, each 0-255; 16-bit samples are v × 257).
+QByteArray writePng(QSize size, int colourType, int depth, const QList<QList<int>>& samples, const QList<QColor>& palette) {
+    QByteArray header(13, 0);
+    qToBigEndian(quint32(size.width()), header.data());
+    qToBigEndian(quint32(size.height()), header.data() + 4);
+    header[8] = char(depth);
+    header[9] = char(colourType);
+    QByteArray raw;
+    for (int y = 0; y < size.height(); ++y) {
+        raw.append(char(0)); // no filter
+        quint32 bits = 0;
+        int pending = 0;
+        for (int x = 0; x < size.width(); ++x) {
+            const int quarter = (y >= size.height() / 2 ? 2 : 0) + (x >= size.width() / 2 ? 1 : 0);
+            for (int sample : samples[quarter]) {
+                if (depth == 16) {
+                    raw.append(char(sample)).append(char(sample));
+                } else if (depth == 8) {
+                    raw.append(char(sample));
+                } else {
+                    bits = (bits << depth) | quint32(sample);
+                    pending += depth;
+                    if (pending == 8) {
+                        raw.append(char(bits));
+                        bits = 0;
+                        pending = 0;
+                    }
+                }
+            }
+        }
+        if (pending > 0) {
+            raw.append(char(bits << (8 - pending)));
+        }
+    }
+    QByteArray png = QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", header);
+    if (!palette.isEmpty()) {
+        QByteArray entries;
+        for (const QColor& c : palette) {
+            entries.append(char(c.red())).append(char(c.green())).append(char(c.blue()));
+        }
+        png += pngChunk("PLTE", entries);
+    }
+    QByteArray compressed = qCompress(raw, 9).mid(4); // qCompress prefixes the length to a zlib stream
+    return png + pngChunk("IDAT", compressed) + pngChunk("IEND", {});
+}
+
+} // namespace
+
+QList<PngColourTypeFixture> pngOfEveryColourType(QSize size) {
+    const QList<QColor> four{QColor(220, 30, 30), QColor(40, 170, 60), QColor(30, 60, 200), QColor(240, 200, 40)};
+    const QList<QColor> two{four[0], four[2]};
+    QList<PngColourTypeFixture> fixtures;
+    // A full colour map of 2^depth entries, as editors save one: a grey ramp, with the
+    // quarters' colours at the given places in it.
+    const auto palette = [&](int depth, const QList<QColor>& colours, const QList<int>& indexes) {
+        const int entries = 1 << depth;
+        QList<QColor> map;
+        for (int i = 0; i < entries; ++i) map.append(QColor::fromHsv(0, 0, i * 255 / std::max(1, entries - 1)));
+        QList<QList<int>> samples;
+        for (int q = 0; q < 4; ++q) {
+            map[indexes[q]] = colours[q];
+            samples.append(QList<int>{indexes[q]});
+        }
+        fixtures.append({QStringLiteral("palette %1-bit").arg(depth), writePng(size, 3, depth, samples, map), colours});
+    };
+    palette(1, {two[0], two[1], two[1], two[0]}, {0, 1, 1, 0});
+    palette(2, four, {1, 3, 0, 2});
+    palette(4, four, {15, 9, 4, 1});
+    palette(8, four, {200, 17, 133, 255});
+    const auto grey = [&](const QString& name, int type, int depth, const QList<int>& levels, const QList<int>& alphas) {
+        QList<QList<int>> samples;
+        QList<QColor> shown;
+        const int top = (1 << depth) - 1;
+        for (int q = 0; q < 4; ++q) {
+            const int level = levels[q] * top / 255;
+            samples.append(alphas.isEmpty() ? QList<int>{level} : QList<int>{level, alphas[q]});
+            const int shownLevel = level * 255 / top;
+            shown.append(QColor(shownLevel, shownLevel, shownLevel, alphas.isEmpty() ? 255 : alphas[q]));
+        }
+        fixtures.append({name, writePng(size, type, depth, samples, {}), shown});
+    };
+    grey(QStringLiteral("grey 2-bit"), 0, 2, {0, 85, 170, 255}, {});
+    grey(QStringLiteral("grey 8-bit"), 0, 8, {30, 90, 160, 230}, {});
+    grey(QStringLiteral("grey and alpha 8-bit"), 4, 8, {30, 90, 160, 230}, {255, 128, 255, 255});
+    const auto colour = [&](const QString& name, int depth, bool alpha) {
+        QList<QList<int>> samples;
+        QList<QColor> shown;
+        const QList<int> alphas{255, 255, 128, 255};
+        for (int q = 0; q < 4; ++q) {
+            const QColor c = four[q];
+            samples.append(alpha ? QList<int>{c.red(), c.green(), c.blue(), alphas[q]} : QList<int>{c.red(), c.green(), c.blue()});
+            shown.append(QColor(c.red(), c.green(), c.blue(), alpha ? alphas[q] : 255));
+        }
+        fixtures.append({name, writePng(size, alpha ? 6 : 2, depth, samples, {}), shown});
+    };
+    colour(QStringLiteral("RGB 8-bit"), 8, false);
+    colour(QStringLiteral("RGBA 8-bit"), 8, true);
+    colour(QStringLiteral("RGB 16-bit"), 16, false);
+    colour(QStringLiteral("RGBA 16-bit"), 16, true);
+    return fixtures;
+}
+
+QString quadrantMismatch(const QImage& shown, const QList<QColor>& quadrants, int tolerance, QColor under) {
+    const QImage image = shown.convertToFormat(QImage::Format_ARGB32);
+    const int halfWidth = image.width() / 2;
+    const int halfHeight = image.height() / 2;
+    for (int q = 0; q < 4; ++q) {
+        QColor expected = quadrants[q];
+        if (under.alpha() == 255) {
+            const double a = expected.alphaF();
+            const auto over = [a](int top, int bottom) { return int(std::lround(top * a + bottom * (1 - a))); };
+            expected = QColor(over(expected.red(), under.red()), over(expected.green(), under.green()),
+                              over(expected.blue(), under.blue()));
+        }
+        for (int i = 1; i <= 3; ++i) {
+            for (int j = 1; j <= 3; ++j) {
+                const int x = (q % 2) * halfWidth + halfWidth * i / 4;
+                const int y = (q / 2) * halfHeight + halfHeight * j / 4;
+                const QColor actual = QColor::fromRgba(image.pixel(x, y));
+                const int difference = std::max({std::abs(actual.red() - expected.red()), std::abs(actual.green() - expected.green()),
+                                                 std::abs(actual.blue() - expected.blue()), std::abs(actual.alpha() - expected.alpha())});
+                if (difference > tolerance) {
+                    return QStringLiteral("at (%1, %2) of %3 x %4: %5 where %6 was expected")
+                        .arg(x).arg(y).arg(image.width()).arg(image.height())
+                        .arg(actual.name(QColor::HexArgb), expected.name(QColor::HexArgb));
+                }
+            }
+        }
+    }
+    return {};
 }
 
 } // namespace Platform::Testing

@@ -1,32 +1,25 @@
 #pragma once
 
 #include <Platform/Image.h>
-#include <Platform/UI/UIImageView.h>
-
-#include <variant>
 
 namespace Utilities {
 
 /// The images a two-state button shows when selected and when not, each tagged with how it is
 /// drawn: as a template the button tints, or in its own colours. A value; any thread.
 struct ButtonIcons {
-    /// An image with the way it is to be drawn.
-    struct RenderedImage {
-        Platform::Image image;
-        Platform::UIImageRenderingMode renderingMode;
-    };
-
     class Icon {
     public:
         static Icon template_(Platform::Image image) { return Icon(std::move(image), true); }
         static Icon original(Platform::Image image) { return Icon(std::move(image), false); }
 
         bool isTemplate() const { return m_template; }
-        /// The carried image with the always-template (for `template_`) or always-original
-        /// (for `original`) rendering mode.
-        RenderedImage image() const {
-            return {m_image, m_template ? Platform::UIImageRenderingMode::alwaysTemplate
-                                        : Platform::UIImageRenderingMode::alwaysOriginal};
+        /// The carried image re-made with the always-template (for `template_`) or
+        /// always-original (for `original`) rendering mode, which every view that shows it
+        /// follows: a tinted bar button fills a template with its tint and leaves an original
+        /// in its own colours.
+        Platform::Image image() const {
+            return m_image.withRenderingMode(m_template ? Platform::ImageRenderingMode::alwaysTemplate
+                                                        : Platform::ImageRenderingMode::alwaysOriginal);
         }
 
     private:

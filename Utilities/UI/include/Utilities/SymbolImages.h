@@ -23,8 +23,8 @@ std::optional<Platform::Image> systemImageNamed(const QString& name,
 /// with the same configuration. Nothing is cached. Main thread.
 Platform::Image image(Fundrel::SFSymbol symbol, const std::optional<Fundrel::SymbolConfiguration>& configuration);
 
-/// As above; with a colour, the image is drawn in that colour for good (it no longer takes a
-/// view's tint), the fallback too.
+/// As above; with a colour, the image is drawn in that colour for good: it is always original,
+/// so the tint of a view that shows it does not recolour it. The fallback too.
 Platform::Image image(Fundrel::SFSymbol symbol, const std::optional<QColor>& color,
                       const std::optional<Fundrel::SymbolConfiguration>& configuration);
 

@@ -23,6 +23,8 @@ PageCell::PageViewMaker enginePageViewMaker() {
             const QSize size = place && !place->size().isEmpty() ? place->size() : sizeBeforeLayout;
             auto webView = std::make_shared<EngineWebView>(reader, size);
             Platform::Web::WebView& view = webView->view();
+            // A page drawn for a size of its own (a fixed-layout page) is fitted to the cell.
+            view.setFitsViewport(true);
             if (place) {
                 view.setAttribute(Qt::WA_DontShowOnScreen, false);
                 view.setParent(place);

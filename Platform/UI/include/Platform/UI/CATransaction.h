@@ -4,6 +4,11 @@
 
 namespace Platform {
 
+/// The platform's ease-in-ease-out timing: the cubic Bézier curve from (0, 0) to (1, 1) with
+/// the control points (0.42, 0) and (0.58, 1). The one curve for every ease-in-ease-out
+/// animation.
+QEasingCurve easeInEaseOut();
+
 /// The animation settings that layer changes made now take: a duration and a timing curve.
 /// `begin`/`commit` nest explicit transactions, each starting from the settings around it;
 /// settings made outside any explicit one belong to the implicit transaction of this turn

@@ -58,6 +58,10 @@ public:
 
     bool isNavigationBarHidden() const { return m_navigationBarHidden; }
     void setNavigationBarHidden(bool hidden, bool animated);
+    /// A translucent bar lies over the top of the top controller's view, which keeps its whole
+    /// height whether the bar shows or not; an opaque one (the default) takes its own room.
+    bool isNavigationBarTranslucent() const { return m_navigationBarTranslucent; }
+    void setNavigationBarTranslucent(bool translucent);
     /// The bar above the top controller's view (made with the view).
     QWidget* navigationBar();
     /// The bar's look; applied at once to a bar already made.
@@ -83,8 +87,11 @@ private:
     void refreshNavigationBar();
 
     void applyAppearance();
+    void placeNavigationBar();
 
     bool m_navigationBarHidden = false;
+    bool m_navigationBarTranslucent = false;
+    std::unique_ptr<QObject> m_barPlacer; // places a translucent bar as the view resizes
     UINavigationBarAppearance m_appearance;
     QPointer<QWidget> m_navigationBar;
     QPointer<QLabel> m_titleLabel;

@@ -56,6 +56,13 @@ public:
     /// of the page may do.
     void setOnScreen(bool onScreen);
     bool isOnScreen() const { return m_onScreen; }
+    /// Whether the view honours the viewport a page declares, as the platform's web view
+    /// does (false by default): a page loaded with `loadHtml` whose declaration gives a
+    /// width (see `Viewport.h`) is laid out at that width, and its declared height, and
+    /// scaled to fit the view whole, again whenever the view's size changes. The engine
+    /// scales from a quarter to five times; a page that needs less is cropped.
+    void setFitsViewport(bool fits);
+    bool fitsViewport() const { return m_fitsViewport; }
     /// Shows the view at `size` without putting it on a screen, so that it lays out and draws
     /// frames (needed for `frameDrawn` and `snapshot`).
     void showOffScreen(QSize size);
@@ -111,12 +118,16 @@ private:
     NavigationPolicy decide(NavigationRequest request);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void childEvent(QChildEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void applyViewportScale();
 
     QPointer<WebProfile> m_profile;
     detail::WebPage* m_page;
     std::shared_ptr<detail::WebViewWaiters> m_waiters;
     Policy m_policy;
     bool m_onScreen = false;
+    bool m_fitsViewport = false;
+    std::optional<QSizeF> m_declaredViewport; // of the document loaded last
     bool m_userInputPending = false;
     quint64 m_documentToken = 0;
     std::optional<QPoint> m_pressPosition;

@@ -6,6 +6,7 @@
 #include <zEREZed/Screens/PageCell.h>
 #include <zEREZed/Screens/PageIndicatorView.h>
 #include <zEREZed/Screens/ReaderCollectionView.h>
+#include <zEREZed/Screens/ReaderKeys.h>
 
 #include <Platform/Concurrency/Async.h>
 #include <Platform/Concurrency/Timer.h>
@@ -164,6 +165,11 @@ public:
     /// Shares a passage of the current chapter.
     void shareHighlight(const QString& text);
 
+    /// The desktop's keys (`ReaderKeys`), pressed in the reader's window: the moves while
+    /// nothing is presented over the reader, closing what is presented, closing the reader.
+    /// False for a key left to whoever has it (the page, a menu's own control).
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+
     // What the pages' menus and the reader ask this screen to present.
     std::optional<bool> barsHidden() const override;
     void presentQuoteShare(const QString& text) override;
@@ -220,6 +226,13 @@ private:
     Platform::Async<void> changePageItemBy(int step);
 
     class LayoutWatcher;
+    class KeyWatcher;
+    /// Starts answering the keys pressed in the view's window (from the view's load on).
+    void watchKeys();
+    /// The screen presented over the reader, the topmost of a chain; none while it reads.
+    std::shared_ptr<Platform::UIViewController> presentedOverReader() const;
+    void closePresented(const std::shared_ptr<Platform::UIViewController>& presented);
+    Platform::Async<void> performKeyMove(ReaderKeys::Command command);
     std::shared_ptr<ContentViewController> self();
     ScrollDirection direction() const;
     QColor backgroundColor() const;
@@ -285,6 +298,8 @@ private:
     const std::shared_ptr<EPUBReader> m_reader;
     PageCell::PageViewMaker m_pageViewMaker;
     std::unique_ptr<QObject> m_layoutWatcher;
+    std::unique_ptr<QObject> m_keyWatcher;
+    bool m_keyMoving = false; // a move a key asked for is under way
     std::shared_ptr<ReaderDictionaryPresenter> m_dictionaryPresenter;
 };
 

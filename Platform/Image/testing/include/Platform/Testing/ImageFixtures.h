@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QSize>
+#include <QString>
 
 namespace Platform::Testing {
 
@@ -38,5 +40,24 @@ QByteArray encodeAs(const QImage& image, const QString& format);
 /// A PNG whose header claims the given size (valid signature and IHDR with its CRC) and
 /// whose image data are a few bytes: the shape of a decompression bomb.
 QByteArray pngClaimingSize(quint32 width, quint32 height);
+
+/// A PNG of one colour type and bit depth, written byte by byte (no encoder chooses the
+/// layout), with `quadrants` its four flat quarters as shown: top left, top right, bottom
+/// left, bottom right (alpha below 255 only where the colour type has alpha).
+struct PngColourTypeFixture {
+    QString name;
+    QByteArray bytes;
+    QList<QColor> quadrants;
+};
+
+/// One fixture of `size` pixels for every PNG colour type: palette of 1, 2, 4 and 8 bits,
+/// grey of 2 and 8 bits, grey with alpha, RGB, RGBA, and RGB and RGBA of 16 bits.
+QList<PngColourTypeFixture> pngOfEveryColourType(QSize size);
+
+/// Empty when `shown`, a picture of the four quarters at any size, shows each quarter's colour
+/// (within `tolerance` per channel) at nine points inside it away from its edges; otherwise
+/// what differs where. With an opaque `under` the quarters are compared as drawn over it.
+QString quadrantMismatch(const QImage& shown, const QList<QColor>& quadrants, int tolerance,
+                         QColor under = Qt::transparent);
 
 } // namespace Platform::Testing

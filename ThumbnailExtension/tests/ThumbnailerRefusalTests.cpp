@@ -1,0 +1,154 @@
+// The host refuses at once what it cannot draw within its limits: pictures too large for its
+// memory, read from their headers, and files that are neither a readable archive nor a PDF.
+
+#include "CoverFixtures.h"
+#include "TestArchives.h"
+#include "TestEPUB.h"
+#include "TestPDF.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRectF>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+using FilePacking::Testing::TestEntry;
+
+namespace {
+
+struct Ending {
+    int exitCode = -1;
+    QStringList errorLines;
+};
+
+Ending runThumbnailer(const QString& input, const QString& output) {
+    QProcess process;
+    process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vispero-thumbnailer"));
+    process.setArguments({QStringLiteral("-s"), QStringLiteral("64"), input, output});
+    process.start();
+    if (!process.waitForFinished(60000)) {
+        ADD_FAILURE() << "vispero-thumbnailer did not finish";
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)};
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data) {
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
+    const QByteArray body = QByteArray(type, 4) + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))),
+                          crc.data());
+    return chunk + body + crc;
+}
+
+// A grey PNG of one shade, `side` pixels square: a few hundred kilobytes for 16000 pixels,
+// over a gigabyte once decoded.
+QByteArray squarePNG(int side) {
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(side), header.data());
+    qToBigEndian<quint32>(quint32(side), header.data() + 4);
+    header[8] = 8; // bits per sample; colour type 0 (grey), no interlace
+    z_stream stream {};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE), Z_OK);
+    const QByteArray row(side + 1, '\0');
+    QByteArray compressed;
+    char buffer[1 << 16];
+    for (int y = 0; y <= side; ++y) {
+        const bool last = y == side;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.constData()));
+        stream.avail_in = last ? 0 : uInt(row.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", compressed) +
+           pngChunk("IEND", {});
+}
+
+// A small JPEG whose frame header claims `side` × `side` pixels: what a decoder allocates
+// comes from that header.
+QByteArray squareJPEGHeader(int side) {
+    QByteArray jpeg = VisperoTesting::solidPage(Qt::blue, QSize(16, 16));
+    const qsizetype frame = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+    EXPECT_GE(frame, 0);
+    qToBigEndian<quint16>(quint16(side), jpeg.data() + frame + 5);
+    qToBigEndian<quint16>(quint16(side), jpeg.data() + frame + 7);
+    return jpeg;
+}
+
+} // namespace
+
+TEST(VisperoThumbnailer, RefusesAPageTooLargeForItsMemoryFromTheHeader) {
+    QTemporaryDir folder;
+    const QByteArray png = squarePNG(16000);
+    const QByteArray jpeg = squareJPEGHeader(16000);
+    const QString zipPNG = folder.filePath(QStringLiteral("png.cbz"));
+    FilePacking::Testing::writeZip(zipPNG, {{QStringLiteral("000.png"), png}});
+    const QString sevenZipPNG = folder.filePath(QStringLiteral("png.cb7"));
+    FilePacking::Testing::write7z(sevenZipPNG, {{QStringLiteral("000.png"), png}});
+    const QString rarPNG = folder.filePath(QStringLiteral("png.cbr"));
+    FilePacking::Testing::writeRar4(rarPNG, {{QStringLiteral("000.png"), png}});
+    const QString zipJPEG = folder.filePath(QStringLiteral("jpeg.cbz"));
+    FilePacking::Testing::writeZip(zipJPEG, {{QStringLiteral("000.jpg"), jpeg}});
+    const QString output = folder.filePath(QStringLiteral("cover.png"));
+
+    // The host's memory limit (about a gibibyte) leaves too little for such a page: its load
+    // ends in the memory guard's error (an unexpected one for the load), not in a time limit.
+    for (const QString& input : {zipPNG, sevenZipPNG, rarPNG, zipJPEG}) {
+        SCOPED_TRACE(qPrintable(input));
+        const Ending ending = runThumbnailer(input, output);
+        EXPECT_EQ(ending.exitCode, 1);
+        EXPECT_EQ(ending.errorLines,
+                  QStringList(QStringLiteral("vispero-thumbnailer: %1: ComicPageGeneration.ComicPageLoadError error 4")
+                                  .arg(input)));
+        EXPECT_FALSE(QFile::exists(output));
+    }
+}
+
+TEST(VisperoThumbnailer, RefusesAComicOrBookFollowedByJunkWithoutTakingItForAPDF) {
+    // The ZIP readers look for an archive's end in its last 64 KiB and give up; a PDF follows
+    // the zeros, but one that no PDF reader takes for one (its header is not in the first
+    // kilobyte). The file is refused with the error of its own format.
+    QTemporaryDir folder;
+    const QByteArray tail =
+        QByteArray(1 << 17, '\0') + ComicPageGeneration::Testing::makePDF({{QRectF(0, 0, 60, 90), std::nullopt, 0}});
+    const QString comic = folder.filePath(QStringLiteral("comic.cbz"));
+    FilePacking::Testing::writeZip(comic, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
+    ComicEPUBSupport::Testing::TestBook book;
+    book.manifest = {ComicEPUBSupport::Testing::item(QStringLiteral("p1"), QStringLiteral("p1.xhtml"),
+                                                     QStringLiteral("application/xhtml+xml"))};
+    book.spine = {QStringLiteral("p1")};
+    book.files = {{QStringLiteral("OEBPS/p1.xhtml"), ComicEPUBSupport::Testing::textPage(QStringLiteral("Hello"))}};
+    const QString epub = folder.filePath(QStringLiteral("book.epub"));
+    ComicEPUBSupport::Testing::writeEPUB(epub, book);
+    const QString output = folder.filePath(QStringLiteral("cover.png"));
+
+    const QList<std::pair<QString, QString>> cases = {
+        {comic, QStringLiteral("ComicPageExtraction.ZIPFileExtractorError error 3")},
+        {epub, QStringLiteral("ComicEPUBSupport.ePUBFileDecompressor.Error error 1: The file is not a book that can be "
+                              "opened")},
+    };
+    for (const auto& [input, error] : cases) {
+        SCOPED_TRACE(qPrintable(input));
+        QFile file(input);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_EQ(file.write(tail), tail.size());
+        file.close();
+        const Ending ending = runThumbnailer(input, output);
+        EXPECT_EQ(ending.exitCode, 1);
+        EXPECT_EQ(ending.errorLines, QStringList(QStringLiteral("vispero-thumbnailer: %1: %2").arg(input, error)));
+        EXPECT_FALSE(QFile::exists(output));
+    }
+}

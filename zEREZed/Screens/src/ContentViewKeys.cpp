@@ -1,0 +1,206 @@
+// The reading surface and the desktop's keys: the moves through pages and chapters, closing
+// what is presented over the reader, and closing the reader.
+#include <zEREZed/Screens/ContentViewController.h>
+
+#include <zEREZed/ViewControllerHelpers.h>
+#include <zEREZed/Screens/FontsMenu.h>
+#include <zEREZed/Screens/PlayerMenu.h>
+#include <zEREZed/Screens/ReaderContainer.h>
+#include <zEREZed/Screens/ReaderLayout.h>
+
+#include <Platform/Concurrency/Continuation.h>
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Task.h>
+#include <Platform/UI/UINavigationController.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace zEREZed {
+
+namespace {
+
+// Ends once the page has loaded, failed, or been let go (its load then never ends).
+Platform::Async<void> loadEnded(std::shared_ptr<EPUBPageView> page) {
+    auto subscription = std::make_shared<std::optional<Platform::Cancellable>>();
+    co_await Platform::withCheckedContinuation<void>("loadEnded", [page, subscription](Platform::CheckedContinuation<void> done) {
+        auto ended = std::make_shared<bool>(false);
+        *subscription = page->status.sink([done, ended](EPUBPageView::Status status) {
+            if (status != EPUBPageView::Status::loading && !std::exchange(*ended, true)) {
+                done.resume();
+            }
+        });
+    });
+}
+
+} // namespace
+
+// Sees every key pressed in the reader's window before the widget that has the focus (the
+// page's web engine would scroll the chapter by itself, and no widget has the focus before
+// the first click).
+class ContentViewController::KeyWatcher final : public QObject {
+public:
+    explicit KeyWatcher(ContentViewController& controller) : m_controller(controller) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
+            return QObject::eventFilter(watched, event);
+        }
+        QWidget* root = m_controller.viewIfLoaded();
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!root || !root->isVisible() || widget->window() != root->window()) {
+            return QObject::eventFilter(watched, event);
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // A field one types into keeps its keys; closing still works from it.
+        if (widget->testAttribute(Qt::WA_InputMethodEnabled) && key->modifiers() == Qt::NoModifier &&
+            key->key() != Qt::Key_Escape) {
+            return QObject::eventFilter(watched, event);
+        }
+        return m_controller.handleKey(key->key(), key->modifiers()) || QObject::eventFilter(watched, event);
+    }
+
+private:
+    ContentViewController& m_controller;
+};
+
+void ContentViewController::watchKeys() {
+    m_keyWatcher = std::make_unique<KeyWatcher>(*this);
+    qApp->installEventFilter(m_keyWatcher.get());
+}
+
+std::shared_ptr<Platform::UIViewController> ContentViewController::presentedOverReader() const {
+    const auto container = readerContainer();
+    const auto navigation = navigationController();
+    for (const Platform::UIViewController* owner :
+         {static_cast<const Platform::UIViewController*>(this), static_cast<const Platform::UIViewController*>(navigation.get()),
+          static_cast<const Platform::UIViewController*>(container.get())}) {
+        auto presented = owner ? owner->presentedViewController() : nullptr;
+        if (!presented) {
+            continue;
+        }
+        while (auto above = presented->presentedViewController()) {
+            presented = above;
+        }
+        return presented;
+    }
+    return nullptr;
+}
+
+void ContentViewController::closePresented(const std::shared_ptr<Platform::UIViewController>& presented) {
+    zEREZed::dismiss(*presented);
+    // As a click beside the fonts or player menu closes it: bars that stay shown come back.
+    const bool menu = dynamic_cast<FontsMenu*>(presented.get()) || dynamic_cast<PlayerMenu*>(presented.get());
+    if (menu && !m_reader->configuration()->shouldHideNavigationOnTap) {
+        configureNavBar();
+        updateBarsStatus(false, false);
+    }
+}
+
+bool ContentViewController::handleKey(int key, Qt::KeyboardModifiers modifiers) {
+    const auto book = m_reader->book();
+    const bool rightToLeft = book && book->spine.pageProgressionDirection == QStringLiteral("rtl");
+    const std::optional<ReaderKeys::Command> command = ReaderKeys::command(key, modifiers, rightToLeft);
+    if (!command) {
+        return false;
+    }
+    const auto presented = presentedOverReader();
+    switch (*command) {
+    case ReaderKeys::Command::closeReader:
+        if (presented) {
+            // The menu goes first: a dismissal asked of the reader would take only the menu.
+            zEREZed::dismiss(*presented, [weak = std::weak_ptr<ContentViewController>(self())] {
+                if (const auto me = weak.lock()) {
+                    me->closeReader();
+                }
+            });
+        } else {
+            closeReader();
+        }
+        return true;
+    case ReaderKeys::Command::closeMenu:
+        if (!presented) {
+            return false;
+        }
+        closePresented(presented);
+        return true;
+    default:
+        break;
+    }
+    if (presented || !m_reader->isReaderReady() || m_totalPages == 0) {
+        return false;
+    }
+    if (std::exchange(m_keyMoving, true)) {
+        return true; // a held key: the move under way ends first
+    }
+    auto move = [me = self(), command = *command]() -> Platform::Async<void> {
+        try {
+            co_await me->performKeyMove(command);
+        } catch (...) {
+            me->m_keyMoving = false;
+            throw;
+        }
+        me->m_keyMoving = false;
+    };
+    Platform::Task<void>::on(Platform::MainActor::shared(), move);
+    return true;
+}
+
+Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command command) {
+    co_await Platform::MainActor::shared().enter();
+    const auto me = self();
+    const ScrollDirection mode = direction();
+    const std::shared_ptr<PageCell> cell = m_currentPage;
+    const auto webView = cell ? cell->page()->pageWebView() : nullptr;
+    const double offset = webView ? ReaderLayout::alongContentAxis(mode, webView->contentOffset()) : 0;
+    const double length = webView ? ReaderLayout::alongContentAxis(mode, webView->contentSize()) : 0;
+    const double visible = webView ? ReaderLayout::alongContentAxis(mode, webView->boundsSize()) : 0;
+    switch (command) {
+    case ReaderKeys::Command::forward:
+    case ReaderKeys::Command::backward: {
+        const int step = command == ReaderKeys::Command::forward ? 1 : -1;
+        if (ReaderLayout::contentAxisIsHorizontal(mode)) {
+            co_await changePageItemBy(step); // the page's own screenfuls, side by side
+            co_return;
+        }
+        // Down the screen a screenful at a time; what the page indicator covers comes again.
+        const double overlap = m_pageIndicatorView && m_pageIndicatorView->isVisible() ? m_pageIndicatorView->height() : 0;
+        const std::optional<double> target =
+            webView && length > 0 ? ReaderKeys::scrollTarget(offset, length, visible, overlap, step) : std::nullopt;
+        if (target) {
+            cell->page()->scrollPageToOffset(*target, false);
+        } else if (step > 0 && !isLastPage()) {
+            co_await changePageToNext();
+        } else if (step < 0 && m_currentPageNumber > 1) {
+            co_await changePageToPrevious();
+            // Going back, one reads on from the end of the page before, once it is laid out.
+            if (const auto page = m_currentPage) {
+                co_await loadEnded(page->page());
+                co_await Platform::MainActor::shared().enter();
+                page->page()->scrollPageToBottom();
+            }
+        }
+        co_return;
+    }
+    case ReaderKeys::Command::start:
+        if (cell && offset > 1) {
+            cell->page()->scrollPageToOffset(0, false);
+        } else if (m_currentPageNumber > 1) {
+            co_await changePageWith(1, false);
+        }
+        co_return;
+    case ReaderKeys::Command::end:
+        if (cell && webView && offset < length - visible - 1) {
+            cell->page()->scrollPageToBottom();
+        } else if (m_currentPageNumber < m_totalPages) {
+            co_await changePageWith(m_totalPages, false);
+        }
+        co_return;
+    case ReaderKeys::Command::closeMenu:
+    case ReaderKeys::Command::closeReader:
+        co_return;
+    }
+}
+
+} // namespace zEREZed

@@ -1,0 +1,234 @@
+// The reader on the real web engine, driven as a person at a desktop does: keys pressed and
+// clicks made on its window.
+#include "ReadingSurfaceSupport.h"
+
+#include <zEREZed/EngineWebView.h>
+#include <zEREZed/Screens/EnginePageViews.h>
+#include <zEREZed/Screens/FontsMenu.h>
+
+#include <Platform/Concurrency/TestClock.h>
+#include <Platform/UI/UINavigationController.h>
+
+#include <QTest>
+#include <QWidget>
+
+#include <cmath>
+#include <memory>
+
+using namespace zEREZed;
+using ReadingSurface::waitUntil;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A book of three chapters, each several screens long, read in `direction`.
+testbooks::BookFiles longChaptersBook(const QString& direction) {
+    testbooks::BookFiles files;
+    QString nav;
+    for (int n = 1; n <= 3; ++n) {
+        const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
+        files.manifest += QStringLiteral("<item id=\"c%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(n).arg(href);
+        files.spine += QStringLiteral("<itemref idref=\"c%1\"/>").arg(n);
+        nav += QStringLiteral("<li><a href=\"%1\">Chapter %2</a></li>").arg(href).arg(n);
+        QString body;
+        for (int line = 1; line <= 60; ++line) {
+            body += QStringLiteral("<p>Chapter %1, line %2.</p>").arg(n).arg(line);
+        }
+        files.extra.insert(QStringLiteral("OEBPS/") + href,
+                           QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head>"
+                                          "<body>%1</body></html>")
+                               .arg(body)
+                               .toUtf8());
+    }
+    files.spineAttributes = QStringLiteral("page-progression-direction=\"%1\"").arg(direction);
+    files.manifest += QStringLiteral(
+        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
+                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol>") + nav + QStringLiteral("</ol></nav>")));
+    return files;
+}
+
+// The reader of a book in a window of its own, on the engine; no fade, retry or speech.
+class ReaderInput : public ::testing::Test {
+protected:
+    void open(const QString& direction, bool barsOnTap = false) {
+        Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+        auto configuration = std::make_shared<ReaderConfiguration>(QStringLiteral("input"), false);
+        configuration->onLoadFadeInAnimationDuration = 0;
+        configuration->asyncRenderingRetries = 0;
+        configuration->enableTTS = false;
+        configuration->asyncRenderingTimeoutInterval = 60;
+        configuration->loadSavedPositionForCurrentBook = false;
+        configuration->shouldHideNavigationOnTap = barsOnTap;
+        const auto files = longChaptersBook(direction);
+        reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Input.epub"), files.files()),
+                                  configuration, dir.filePath(QStringLiteral("book")));
+        container = ReaderContainer::make(reader, enginePageViewMaker());
+        window = std::make_unique<QWidget>();
+        window->resize(360, 480);
+        container->view()->setParent(window.get());
+        container->view()->setGeometry(0, 0, 360, 480);
+        window->show();
+        ASSERT_TRUE(waitUntil([&] { return reader->isReaderReady(); }));
+        center = container->contentViewController();
+        ASSERT_TRUE(shows(1));
+    }
+
+    void TearDown() override {
+        window.reset();
+        container.reset();
+    }
+
+    EngineWebView* engine() const {
+        const auto cell = center->currentPageCell();
+        return cell ? dynamic_cast<EngineWebView*>(cell->page()->pageWebView().get()) : nullptr;
+    }
+    // Where keys and clicks land once a person has clicked the page: the engine's own widget.
+    QWidget* pageWidget() const {
+        EngineWebView* view = engine();
+        if (!view || !view->webView()) {
+            return window.get();
+        }
+        QWidget* proxy = view->webView()->focusProxy();
+        return proxy ? proxy : view->webView();
+    }
+    double offset() const { return engine() ? engine()->contentOffset().y() : -1; }
+    double lastOffset() const {
+        return engine() ? engine()->contentSize().height() - engine()->boundsSize().height() : -1;
+    }
+    // Page `number` loaded and laid out on screen.
+    bool shows(int number) const {
+        return waitUntil([&] {
+            const auto cell = center->currentPageCell();
+            return cell && center->currentPageNumber() == number && cell->page()->pageNumber() == number &&
+                   cell->page()->status.value() == EPUBPageView::Status::loaded && engine() &&
+                   engine()->contentSize().height() > 3 * engine()->boundsSize().height();
+        });
+    }
+    bool at(int number, double place) const {
+        return waitUntil([&] { return center->currentPageNumber() == number && std::abs(offset() - place) <= 1; });
+    }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(pageWidget(), Qt::Key(key), modifiers);
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<EPUBReader> reader;
+    std::shared_ptr<ReaderContainer> container;
+    std::shared_ptr<ContentViewController> center;
+    std::unique_ptr<QWidget> window;
+};
+
+// Keys move a screenful through a chapter and on to the next, back again, to a chapter's
+// start and end and on to the book's, the arrows following the book's direction.
+TEST_F(ReaderInput, KeysMoveThroughPagesAndChaptersInTheBooksDirection) {
+    for (const QString direction : {QStringLiteral("ltr"), QStringLiteral("rtl")}) {
+        SCOPED_TRACE(direction.toStdString());
+        open(direction);
+        const int onwards = direction == QStringLiteral("rtl") ? Qt::Key_Left : Qt::Key_Right;
+        const int back = direction == QStringLiteral("rtl") ? Qt::Key_Right : Qt::Key_Left;
+        const double screenful = engine()->boundsSize().height() - center->pageIndicator()->height();
+
+        press(Qt::Key_PageDown);
+        ASSERT_TRUE(at(1, screenful));
+        press(Qt::Key_Space);
+        ASSERT_TRUE(at(1, 2 * screenful));
+        press(Qt::Key_Space, Qt::ShiftModifier);
+        ASSERT_TRUE(at(1, screenful));
+        press(onwards);
+        ASSERT_TRUE(at(1, 2 * screenful));
+        press(back);
+        ASSERT_TRUE(at(1, screenful));
+        press(Qt::Key_PageUp);
+        ASSERT_TRUE(at(1, 0));
+        press(Qt::Key_End);
+        ASSERT_TRUE(at(1, lastOffset()));
+        // At the end of a chapter the next one starts.
+        press(onwards);
+        ASSERT_TRUE(shows(2));
+        ASSERT_TRUE(at(2, 0));
+        press(Qt::Key_PageDown);
+        ASSERT_TRUE(at(2, screenful));
+        press(Qt::Key_Home);
+        ASSERT_TRUE(at(2, 0));
+        press(Qt::Key_End);
+        ASSERT_TRUE(at(2, lastOffset()));
+        press(Qt::Key_End); // already there: the book's last chapter
+        ASSERT_TRUE(shows(3));
+        press(Qt::Key_Home); // at its start: the book's first
+        ASSERT_TRUE(shows(1));
+        ASSERT_TRUE(at(1, 0));
+        TearDown();
+    }
+}
+
+// Escape closes a menu presented over the reader, and the keys move the page only once it
+// has gone; Ctrl+W closes the reader, keeping its page.
+TEST_F(ReaderInput, EscapeClosesAMenuAndCtrlWClosesTheReader) {
+    open(QStringLiteral("ltr"));
+    const auto menu = [&]() -> std::shared_ptr<Platform::UIViewController> {
+        for (const Platform::UIViewController* owner : {static_cast<Platform::UIViewController*>(center.get()),
+                                                        static_cast<Platform::UIViewController*>(container.get())}) {
+            if (auto presented = owner->presentedViewController()) {
+                return presented;
+            }
+        }
+        return nullptr;
+    };
+    center->presentFontsMenu();
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<FontsMenu*>(menu().get()); }));
+    QTest::keyClick(window.get(), Qt::Key_PageDown);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !menu(); }));
+    EXPECT_EQ(offset(), 0) << "a key moved the page under the menu";
+
+    QTest::keyClick(window.get(), Qt::Key_PageDown);
+    ASSERT_TRUE(at(1, engine()->boundsSize().height() - center->pageIndicator()->height()));
+    bool closed = false;
+    struct Listener final : EPUBReaderDelegate {
+        explicit Listener(bool& closed) : closed(closed) {}
+        void ePUBReaderDidClose(EPUBReader&) override { closed = true; }
+        bool& closed;
+    };
+    const auto listener = std::make_shared<Listener>(closed);
+    reader->setDelegate(listener);
+    press(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    const std::optional<QVariantMap> saved = reader->savedPositionForCurrentBook();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->value(QStringLiteral("pageNumber")).toInt(), 1);
+}
+
+// With the bars hidden on a tap, as a reading application has them: a click on a page read
+// halfway shows them after 0.4 seconds, a second click hides them, and the page stays where
+// it was, never loaded again.
+TEST_F(ReaderInput, AClickShowsTheBarsAndASecondHidesThemWithoutMovingThePage) {
+    Platform::Testing::TestClock clock;
+    open(QStringLiteral("ltr"), true);
+    ASSERT_TRUE(center->isNavigationBarHidden());
+    press(Qt::Key_PageDown);
+    const double place = engine()->boundsSize().height() - center->pageIndicator()->height();
+    ASSERT_TRUE(at(1, place));
+    Platform::blockingWait(engine()->evaluate(QStringLiteral("window.sameDocument = true")));
+
+    const QPoint middle = pageWidget()->rect().center();
+    QTest::mouseClick(pageWidget(), Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_TRUE(center->isNavigationBarHidden());
+    // The tap waits 0.4 s once the page has said nothing is selected: time goes on until then.
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(100ms);
+        return !center->isNavigationBarHidden();
+    }));
+    clock.advance(1s); // the bar's slide
+
+    QTest::mouseClick(pageWidget(), Qt::LeftButton, Qt::NoModifier, middle);
+    ASSERT_TRUE(waitUntil([&] { return center->isNavigationBarHidden(); }));
+    clock.advance(1s);
+
+    EXPECT_TRUE(at(1, place));
+    EXPECT_EQ(Platform::blockingWait(engine()->evaluate(QStringLiteral("window.sameDocument === true"))).toBool(), true)
+        << "the page was loaded again";
+}
+
+} // namespace
