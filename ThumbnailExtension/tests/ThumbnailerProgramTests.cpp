@@ -1,11 +1,13 @@
 #include "CoverFixtures.h"
 #include "TestArchives.h"
+#include "TestEPUB.h"
 #include "TestPDF.h"
 
 #include <Platform/Testing/ImageFixtures.h>
 #include <Platform/Testing/TestPaths.h>
 
 #include <QColorSpace>
+#include <QDataStream>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <zlib.h>
 
 namespace {
 
@@ -26,10 +34,14 @@ struct ProgramRun {
     QString standardOutput;
 };
 
-// Runs the built host; `temporaryFolder`, when given, is its TMPDIR.
+// Runs the built host; `temporaryFolder`, when given, is its TMPDIR; `childSetup` runs in the
+// child before the host starts (limits, the processors it may run on).
 ProgramRun runThumbnailer(const QStringList& arguments, const QString& temporaryFolder = {},
-                          const QProcessEnvironment& extra = {}) {
+                          const QProcessEnvironment& extra = {}, const std::function<void()>& childSetup = {}) {
     QProcess process;
+    if (childSetup) {
+        process.setChildProcessModifier(childSetup);
+    }
     process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vispero-thumbnailer"));
     process.setArguments(arguments);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -46,7 +58,8 @@ ProgramRun runThumbnailer(const QStringList& arguments, const QString& temporary
         ADD_FAILURE() << "vispero-thumbnailer did not finish: " << qPrintable(process.errorString());
         return {};
     }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+    // A crash is a status of its own: 128 + the signal, as a shell reports it.
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 128 + process.exitCode(),
             QString::fromLocal8Bit(process.readAllStandardError()), QString::fromLocal8Bit(process.readAllStandardOutput())};
 }
 
@@ -268,4 +281,177 @@ TEST(VisperoThumbnailer, LoadsOnlyTheLibrariesTheFileNeeds) {
     for (const char* unused : {"libQt6Pdf", "libQt6Network", "libQt6Widgets"}) {
         EXPECT_FALSE(pdf.contains(QString::fromLatin1(unused))) << unused;
     }
+}
+
+namespace {
+
+// Keeps the host on the first processor, where its threads take turns: the way the races
+// between the end of a request and the end of the process showed most.
+void onOneProcessor() {
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    CPU_SET(0, &processors);
+    ::sched_setaffinity(0, sizeof processors, &processors);
+}
+
+// A PDF of `count` pages that share one content stream.
+QByteArray manyPagePDF(int count) {
+    QByteArray kids;
+    for (int i = 0; i < count; ++i) {
+        kids += QByteArray::number(4 + i) + " 0 R ";
+    }
+    const QByteArray content = "0 0 1 rg 10 10 80 130 re f";
+    QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Count " + QByteArray::number(count) + " /Kids [" + kids + "] >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+    };
+    for (int i = 0; i < count; ++i) {
+        objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 150] /Contents 3 0 R >>");
+    }
+    return ComicPageGeneration::Testing::pdfOfObjects(objects);
+}
+
+QByteArray containerNaming(const QString& packagePath) {
+    return "<?xml version=\"1.0\"?><container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">"
+           "<rootfiles><rootfile full-path=\"" + packagePath.toUtf8() +
+           "\" media-type=\"application/oebps-package+xml\"/></rootfiles></container>";
+}
+
+} // namespace
+
+TEST(VisperoThumbnailer, EndsAsDocumentedEveryTimeWhateverTheWorkLeftWhenTheAnswerCame) {
+    using ComicEPUBSupport::Testing::item;
+    const QString xhtml = QStringLiteral("application/xhtml+xml");
+    QTemporaryDir folder;
+    // The declared cover is missing and the first page has text only: a failure, after which
+    // the request's last results are released on the pool.
+    ComicEPUBSupport::Testing::TestBook textOnly;
+    textOnly.manifest = {item(QStringLiteral("nav"), QStringLiteral("nav.xhtml"), xhtml, QStringLiteral("nav")),
+                         item(QStringLiteral("cover"), QStringLiteral("images/cover.jpg"), QStringLiteral("image/jpeg"),
+                              QStringLiteral("cover-image")),
+                         item(QStringLiteral("p1"), QStringLiteral("p1.xhtml"), xhtml)};
+    textOnly.spine = {QStringLiteral("p1")};
+    textOnly.files = {{QStringLiteral("OEBPS/nav.xhtml"), ComicEPUBSupport::Testing::navigationDocument({QStringLiteral("p1.xhtml")})},
+                      {QStringLiteral("OEBPS/p1.xhtml"), ComicEPUBSupport::Testing::textPage(QStringLiteral("words"))}};
+    const QString missingCover = folder.filePath(QStringLiteral("missing-cover.epub"));
+    ComicEPUBSupport::Testing::writeEPUB(missingCover, textOnly);
+    // A long document, released by the finished render while the cover is written.
+    const QString longPDF = folder.filePath(QStringLiteral("long.pdf"));
+    VisperoTesting::writeFile(longPDF, manyPagePDF(30000));
+    // The parser warns about paths that leave the book: the package's, then the cover's.
+    const QString packageOutside = folder.filePath(QStringLiteral("package-outside.epub"));
+    FilePacking::Testing::writeZip(packageOutside, {{QStringLiteral("mimetype"), "application/epub+zip"},
+                                                    {QStringLiteral("META-INF/container.xml"), containerNaming(QStringLiteral("../book.opf"))}});
+    ComicEPUBSupport::Testing::TestBook coverOutside;
+    coverOutside.manifest = {item(QStringLiteral("nav"), QStringLiteral("nav.xhtml"), xhtml, QStringLiteral("nav")),
+                             item(QStringLiteral("cover"), QStringLiteral("../../cover.jpg"), QStringLiteral("image/jpeg"),
+                                  QStringLiteral("cover-image")),
+                             item(QStringLiteral("p1"), QStringLiteral("p1.xhtml"), xhtml),
+                             item(QStringLiteral("page"), QStringLiteral("page.png"), QStringLiteral("image/png"))};
+    coverOutside.spine = {QStringLiteral("p1")};
+    coverOutside.files = {{QStringLiteral("OEBPS/nav.xhtml"), ComicEPUBSupport::Testing::navigationDocument({QStringLiteral("p1.xhtml")})},
+                          {QStringLiteral("OEBPS/p1.xhtml"), ComicEPUBSupport::Testing::imagePage(QStringLiteral("page.png"))},
+                          {QStringLiteral("OEBPS/page.png"), VisperoTesting::solidPage(Qt::red, QSize(40, 60), "png")}};
+    const QString coverOutsidePath = folder.filePath(QStringLiteral("cover-outside.epub"));
+    ComicEPUBSupport::Testing::writeEPUB(coverOutsidePath, coverOutside);
+
+    struct Case {
+        QString input;
+        int exitCode;
+        QString errorLine; // what the one error line holds; empty: no line at all
+    };
+    const QList<Case> cases = {
+        {missingCover, 1, QStringLiteral("ComicPageGeneration.ComicPageLoadError error 9")},
+        {longPDF, 0, {}},
+        {packageOutside, 1, QStringLiteral(" error ")},
+        {coverOutsidePath, 0, {}},
+    };
+    const QString output = folder.filePath(QStringLiteral("cover.png"));
+    constexpr int runs = 20;
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(qPrintable(testCase.input));
+        for (int run = 0; run < runs; ++run) {
+            QFile::remove(output);
+            const ProgramRun result = runThumbnailer({QStringLiteral("-s"), QStringLiteral("64"), testCase.input, output},
+                                                    {}, {}, onOneProcessor);
+            ASSERT_EQ(result.exitCode, testCase.exitCode) << "run " << run << ": " << qPrintable(result.standardError);
+            if (testCase.errorLine.isEmpty()) {
+                ASSERT_EQ(result.standardError, QString()) << "run " << run;
+                ASSERT_FALSE(QImage(output, "PNG").isNull()) << "run " << run;
+            } else {
+                ASSERT_EQ(result.standardError.count(QLatin1Char('\n')), 1) << "run " << run << ": " << qPrintable(result.standardError);
+                ASSERT_TRUE(result.standardError.startsWith(QStringLiteral("vispero-thumbnailer: ") + testCase.input))
+                    << qPrintable(result.standardError);
+                ASSERT_TRUE(result.standardError.contains(testCase.errorLine)) << qPrintable(result.standardError);
+            }
+            ASSERT_TRUE(result.standardOutput.isEmpty()) << qPrintable(result.standardOutput);
+        }
+    }
+}
+
+namespace {
+
+// A PNG of one colour, `side` pixels square, written row by row: a few hundred bytes that
+// take seconds of processor time to decode.
+QByteArray largeSolidPNG(quint32 side) {
+    const auto chunk = [](const QByteArray& type, const QByteArray& data) {
+        const QByteArray body = type + data;
+        QByteArray bytes;
+        QDataStream stream(&bytes, QIODevice::WriteOnly);
+        stream << quint32(data.size());
+        stream.writeRawData(body.constData(), int(body.size()));
+        stream << quint32(::crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+        return bytes;
+    };
+    QByteArray header;
+    QDataStream(&header, QIODevice::WriteOnly) << side << side << quint8(8) << quint8(2) << quint8(0) << quint8(0)
+                                               << quint8(0);
+    z_stream deflater {};
+    deflateInit(&deflater, Z_BEST_COMPRESSION);
+    QByteArray row(1 + qsizetype(side) * 3, char(0xc0));
+    row[0] = 0; // no filter
+    QByteArray compressed;
+    char buffer[1 << 16];
+    for (quint32 y = 0; y <= side; ++y) {
+        const bool last = y == side;
+        deflater.next_in = reinterpret_cast<Bytef*>(last ? nullptr : row.data());
+        deflater.avail_in = last ? 0 : uInt(row.size());
+        do {
+            deflater.next_out = reinterpret_cast<Bytef*>(buffer);
+            deflater.avail_out = sizeof buffer;
+            deflate(&deflater, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(buffer, qsizetype(sizeof buffer - deflater.avail_out));
+        } while (deflater.avail_out == 0);
+    }
+    deflateEnd(&deflater);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", compressed) + chunk("IEND", {});
+}
+
+} // namespace
+
+TEST(VisperoThumbnailer, EndedByItsLimitItLeavesNothingInTheTemporaryFolder) {
+    QTemporaryDir folder;
+    // The page is extracted to the temporary folder, then decoded for seconds: far beyond the
+    // limit, with its memory well within the host's.
+    const QString input = folder.filePath(QStringLiteral("slow.cb7"));
+    FilePacking::Testing::write7z(input, {{QStringLiteral("000.png"), largeSolidPNG(8000)}});
+    QTemporaryDir temporary;
+    const QString output = folder.filePath(QStringLiteral("cover.png"));
+    // The host keeps a lower limit than its own: one second of processor time.
+    const auto lowLimit = [] {
+        rlimit limit {};
+        ::getrlimit(RLIMIT_CPU, &limit);
+        limit.rlim_cur = 1;
+        ::setrlimit(RLIMIT_CPU, &limit);
+    };
+
+    const ProgramRun run = runThumbnailer({QStringLiteral("-s"), QStringLiteral("64"), input, output}, temporary.path(), {},
+                                          lowLimit);
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.standardError, QStringLiteral("vispero-thumbnailer: ") + input + QStringLiteral(": the file takes too long to draw\n"));
+    EXPECT_FALSE(QFile::exists(output));
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+              QStringList());
 }

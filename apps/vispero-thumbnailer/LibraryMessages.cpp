@@ -102,4 +102,8 @@ int LibraryMessages::standardError() {
     return realStandardError;
 }
 
+bool LibraryMessages::areShown() {
+    return libraryMessages().isDebugEnabled();
+}
+
 } // namespace VisperoThumbnailer

@@ -24,6 +24,10 @@ public:
     /// The descriptor of the real standard error.
     static int standardError();
 
+    /// Whether the debug log shows the library messages (QT_LOGGING_RULES turns
+    /// "VisperoThumbnailer.LibraryMessages" debug lines on). Any thread.
+    static bool areShown();
+
 private:
     int m_capture = -1;
 };

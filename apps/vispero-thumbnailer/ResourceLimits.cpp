@@ -1,10 +1,12 @@
 #include "ResourceLimits.h"
 
 #include "LibraryMessages.h"
+#include "PrivateTemporaryFolder.h"
 
 #include <QByteArray>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <thread>
 
@@ -22,11 +24,28 @@ constexpr unsigned wallSeconds = 10;
 // Written by a signal handler: made before the limits are set, never touched after.
 QByteArray timeMessage;
 
+std::atomic<bool> ending{false};
+
+// Runs on whichever thread the signal reaches, while the others go on: only async-signal-safe
+// calls. What the request wrote to the temporary folder goes first, then the line.
 extern "C" void endOnTimeLimit(int) {
+    if (ending.exchange(true)) {
+        return; // the other limit's handler is already ending the process
+    }
+    PrivateTemporaryFolder::removeNow();
     const ssize_t ignored =
         ::write(LibraryMessages::standardError(), timeMessage.constData(), size_t(timeMessage.size()));
     (void)ignored;
     ::_exit(1);
+}
+
+void handle(int signalNumber) {
+    struct sigaction action {};
+    action.sa_handler = endOnTimeLimit;
+    sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGXCPU);
+    sigaddset(&action.sa_mask, SIGALRM);
+    ::sigaction(signalNumber, &action, nullptr);
 }
 
 // Lowers the soft limit (never raises it: a stricter limit of the caller holds).
@@ -59,8 +78,8 @@ bool hasAddressSanitizer() {
 
 void limitResources(const QString& inputText) {
     timeMessage = "vispero-thumbnailer: " + inputText.toLocal8Bit() + ": the file takes too long to draw\n";
-    std::signal(SIGXCPU, endOnTimeLimit);
-    std::signal(SIGALRM, endOnTimeLimit);
+    handle(SIGXCPU);
+    handle(SIGALRM);
     // Past the file size limit a write fails with EFBIG instead of killing the process.
     std::signal(SIGXFSZ, SIG_IGN);
 

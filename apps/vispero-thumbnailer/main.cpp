@@ -8,6 +8,7 @@
 
 #include "LibraryMessages.h"
 #include "PNGFile.h"
+#include "PrivateTemporaryFolder.h"
 #include "ResourceLimits.h"
 #include "ThumbnailerArguments.h"
 
@@ -37,15 +38,17 @@ QString describe(const Platform::NSError& error) {
     return text;
 }
 
-// A failure is reported in one line of ours: Qt's own chatter (a missing XDG_RUNTIME_DIR, …)
-// and the pipeline's info lines stay off standard error; the pipeline's own warnings still
-// pass, and so do debug lines, which only come when QT_LOGGING_RULES turns them on.
+// A failure is reported in one line of ours and a success in none: what the pipeline and Qt
+// log (a parser's warnings on a damaged book, a cache that could not be written, Qt's chatter
+// on a missing XDG_RUNTIME_DIR) belongs to the debug log, as the libraries' own prints do.
+// Debug lines only come when QT_LOGGING_RULES turns them on for their category; the other
+// levels show with the library messages ("VisperoThumbnailer.LibraryMessages").
 void filterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    const QLatin1String category(context.category ? context.category : "default");
-    if (type == QtInfoMsg || category == QLatin1String("default") || category.startsWith(QLatin1String("qt."))) {
+    if (type != QtDebugMsg && type != QtFatalMsg && !VisperoThumbnailer::LibraryMessages::areShown()) {
         return;
     }
-    ::dprintf(VisperoThumbnailer::LibraryMessages::standardError(), "%s: %s\n", context.category, qPrintable(message));
+    ::dprintf(VisperoThumbnailer::LibraryMessages::standardError(), "%s: %s\n",
+              context.category ? context.category : "default", qPrintable(message));
 }
 
 } // namespace
@@ -84,6 +87,9 @@ int main(int argc, char* argv[]) {
         printError(QStringLiteral("%1: the output is the input itself; %2").arg(arguments.inputText, VisperoThumbnailer::usage()));
         return 2;
     }
+    // Made before any thread starts; removed, with what the request left in it, at every
+    // return below and by the limits' handler.
+    const VisperoThumbnailer::PrivateTemporaryFolder temporaryFolder;
     VisperoThumbnailer::LibraryMessages libraryMessages;
     VisperoThumbnailer::limitResources(arguments.inputText);
 
@@ -92,6 +98,8 @@ int main(int argc, char* argv[]) {
     Platform::QLFileThumbnailRequest request;
     request.fileURL = arguments.input;
     request.maximumSize = QSizeF(arguments.size, arguments.size);
+    // The host answers once every task of the request has ended and its frame is gone:
+    // nothing of the request runs, logs or frees while main returns and static objects go.
     // libpng's own warnings of the write below are captured too, until the end of main.
     const Platform::ThumbnailHost::Outcome outcome = host.run(request);
 

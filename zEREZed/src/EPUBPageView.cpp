@@ -30,6 +30,11 @@ std::shared_ptr<EPUBPageView> EPUBPageView::make(WebViewFactory factory) {
     return page;
 }
 
+std::optional<QSizeF> EPUBPageView::originalResolution() const {
+    const auto book = m_reader ? m_reader->book() : nullptr;
+    return book ? book->originalResolution() : std::nullopt;
+}
+
 void EPUBPageView::replaceWebView(std::shared_ptr<PageWebView> webView) {
     if (const auto old = m_webView.lock()) {
         old->stopLoading();

@@ -9,6 +9,11 @@ TEST(HighlightListText, PassageWithoutMarkupCutAndOnOneLine) {
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("<b>Bold</b> and plain"), QStringLiteral("Bold and plain")},
         {QStringLiteral("one\ntwo\n"), QStringLiteral("onetwo")},
+        // The passage as the page showed it: references read once, markup typed in the book kept.
+        {QStringLiteral("A &lt; B and C &gt; D"), QStringLiteral("A < B and C > D")},
+        {QStringLiteral("&lt;b&gt;typed&lt;/b&gt; &amp;amp; caf&#233; &#x1F600;&nbsp;&copy;"),
+         QStringLiteral("<b>typed</b> &amp; caf\u00E9 ") + face + QStringLiteral("\u00A0&copy;")},
+        {QStringLiteral("&#0; &#xD800; &#99999999;"), QStringLiteral("&#0; &#xD800; &#99999999;")},
         {QString(300, QLatin1Char('a')), QString(250, QLatin1Char('a'))},
         // The 250th unit starts a pair: the pair is left out rather than cut.
         {QString(249, QLatin1Char('a')) + face + QStringLiteral("bc"), QString(249, QLatin1Char('a'))},

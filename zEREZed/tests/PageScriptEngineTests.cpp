@@ -1,5 +1,6 @@
 // The page script and style sheet of the module's bundle, run in the real web engine through
 // the calls and reply parsing the reader uses.
+#include <zEREZed/Highlight.h>
 #include <zEREZed/NavigationDecision.h>
 #include <zEREZed/PageHTML.h>
 #include <zEREZed/PageScripts.h>
@@ -120,6 +121,53 @@ TEST_F(PageScriptEngineTest, highlightsAnswerWhatTheReaderParses) {
     EXPECT_EQ(js(QStringLiteral("document.getElementById('p').innerHTML")), QStringLiteral("Some words to keep."));
     // Nothing selected: no reply, which the reader ignores.
     EXPECT_FALSE(parseHighlightReply(js(PageScripts::highlight(QStringLiteral("highlight-blue")))));
+}
+
+// The mark the script writes is what the reader reads back out of the page's HTML, and a
+// click on it is a message that opens the menu at the mark.
+TEST_F(PageScriptEngineTest, aMarkWithANoteIsReadBackFromThePageAndAClickOnItOpensTheMenu) {
+    load(QStringLiteral("<p id=\"p\">Keep these <em>marked</em> words.</p>"));
+    js(QStringLiteral("var range = document.createRange(); var p = document.getElementById('p');"
+                      "range.setStart(p.firstChild, 5); range.setEnd(p.lastChild, 6);"
+                      "window.getSelection().removeAllRanges(); window.getSelection().addRange(range);"));
+    const auto reply = parseHighlightReply(js(PageScripts::highlightWithNote(QStringLiteral("highlight-pink"))));
+    ASSERT_TRUE(reply && reply->id);
+    const auto html = js(PageScripts::html());
+    ASSERT_TRUE(html);
+    Highlight::MatchingHighlight matching;
+    matching.text = *html;
+    matching.id = *reply->id;
+    matching.startOffset = reply->startOffset;
+    matching.endOffset = reply->endOffset;
+    matching.bookId = QStringLiteral("book");
+    matching.currentPage = 3;
+    const auto highlight = Highlight::matchHighlight(matching);
+    ASSERT_NE(highlight, nullptr) << html->toStdString();
+    EXPECT_EQ(highlight->content, QStringLiteral("these <em>marked</em> words"));
+    EXPECT_EQ(highlight->type, 3);
+    EXPECT_EQ(highlight->contentPre, QStringLiteral("Keep "));
+    EXPECT_EQ(highlight->startOffset, 5);
+    EXPECT_EQ(highlight->endOffset, 23);
+
+    // Selected again later, the mark becomes the current one and the menu opens at it.
+    js(QStringLiteral("getSelection().removeAllRanges(); thisHighlight = null;"));
+    m_requests.clear();
+    js(QStringLiteral("document.querySelector('highlight').click()"));
+    auto messageSeen = [this](WebView* view) -> Platform::Async<void> {
+        while (m_requests.empty()) {
+            co_await view->frameDrawn();
+        }
+    };
+    blockingWait(messageSeen(m_view.get()));
+    NavigationInput input;
+    input.url = m_requests.back().url;
+    input.hasReader = true;
+    input.bookScheme = Platform::Web::bookScheme();
+    const NavigationDecision decision = decideNavigation(input);
+    EXPECT_EQ(input.url.scheme(), QStringLiteral("highlight-with-note"));
+    EXPECT_EQ(decision.action, NavigationDecision::Action::showMenu);
+    EXPECT_EQ(decision.rect, reply->rect);
+    EXPECT_EQ(js(PageScripts::highlightId()), *reply->id);
 }
 
 TEST_F(PageScriptEngineTest, aListenedClickComesBackAsAMessageTheDecisionHears) {

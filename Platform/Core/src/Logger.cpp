@@ -36,10 +36,12 @@ struct CategoryEntry {
 };
 
 const QLoggingCategory* categoryNamed(const QString& name) {
-    static std::mutex mutex;
-    static std::map<QString, std::unique_ptr<CategoryEntry>> categories;
-    std::lock_guard lock(mutex);
-    auto& entry = categories[name];
+    // Never destroyed, not even by exit(): a logger of a static object, or of a thread still
+    // running while static objects go, logs through its category until the very end.
+    static auto* mutex = new std::mutex;
+    static auto* categories = new std::map<QString, std::unique_ptr<CategoryEntry>>;
+    std::lock_guard lock(*mutex);
+    auto& entry = (*categories)[name];
     if (!entry) {
         entry = std::make_unique<CategoryEntry>(name.toUtf8());
     }

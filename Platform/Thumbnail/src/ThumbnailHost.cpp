@@ -1,5 +1,6 @@
 #include <Platform/ThumbnailHost.h>
 
+#include <Platform/Concurrency/TaskTracker.h>
 #include <Platform/GraphicsContext.h>
 
 #include <QEventLoop>
@@ -40,22 +41,29 @@ ThumbnailHost::Outcome ThumbnailHost::run(const QLFileThumbnailRequest& request,
     QEventLoop loop;
     QPointer<QEventLoop> loopPointer(&loop);
 
-    m_provider.provideThumbnailForFileRequest(
-        asked, [completion, loopPointer](std::shared_ptr<QLThumbnailReply> reply,
-                                           std::optional<NSError> error) {
-            {
-                std::lock_guard lock(completion->mutex);
-                if (completion->done) {
-                    return; // a second call is the provider's fault; the first answer stands
-                }
-                completion->done = true;
-                completion->reply = std::move(reply);
-                completion->error = std::move(error);
+    auto completionHandler = [completion, loopPointer](std::shared_ptr<QLThumbnailReply> reply,
+                                                       std::optional<NSError> error) {
+        {
+            std::lock_guard lock(completion->mutex);
+            if (completion->done) {
+                return; // a second call is the provider's fault; the first answer stands
             }
-            if (loopPointer) {
-                QMetaObject::invokeMethod(loopPointer, "quit", Qt::QueuedConnection);
-            }
-        });
+            completion->done = true;
+            completion->reply = std::move(reply);
+            completion->error = std::move(error);
+        }
+        if (loopPointer) {
+            QMetaObject::invokeMethod(loopPointer, "quit", Qt::QueuedConnection);
+        }
+    };
+    // Every task the provider starts for the request is followed to its end: the completion
+    // comes from inside that work, whose locals (and the documents and results they hold) go
+    // after it, on the pool. A host that returned at once could end the process under them.
+    Platform::TaskTracker work;
+    {
+        const auto tracking = work.track();
+        m_provider.provideThumbnailForFileRequest(asked, completionHandler);
+    }
 
     for (;;) {
         {
@@ -66,6 +74,8 @@ ThumbnailHost::Outcome ThumbnailHost::run(const QLFileThumbnailRequest& request,
         }
         loop.exec();
     }
+    // The rest of the work passes through the main actor too, which the wait keeps running.
+    work.wait();
 
     std::lock_guard lock(completion->mutex);
     if (completion->error) {

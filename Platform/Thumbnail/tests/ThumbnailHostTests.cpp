@@ -1,3 +1,6 @@
+#include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Task.h>
+#include <Platform/Concurrency/ThreadPool.h>
 #include <Platform/GraphicsContext.h>
 #include <Platform/ThumbnailHost.h>
 
@@ -78,4 +81,34 @@ TEST(ThumbnailHost, RefusesRepliesItCannotDraw) {
         EXPECT_EQ(std::get<NSError>(outcome).domain(), "ThumbnailHost");
         EXPECT_EQ(std::get<NSError>(outcome).code(), static_cast<qint64>(c.expected));
     }
+}
+
+namespace {
+
+// Answers from a task on the pool, then goes on: through the main actor and back, holding
+// `token` until the very end of its frame.
+class ProviderThatGoesOnAfterItsAnswer final : public QLThumbnailProvider {
+public:
+    std::shared_ptr<int> token = std::make_shared<int>(0);
+    std::shared_ptr<std::atomic<bool>> passedTheMainActor = std::make_shared<std::atomic<bool>>(false);
+
+    void provideThumbnailForFileRequest(const QLFileThumbnailRequest&, CompletionHandler completionHandler) override {
+        auto body = [completionHandler, token = token, passed = passedTheMainActor]() -> Async<void> {
+            completionHandler(redReply(QSizeF(8, 8)), std::nullopt);
+            co_await MainActor::shared().enter();
+            co_await ThreadPool::shared().enter();
+            passed->store(true);
+        };
+        (void)Task<void>::detached(body);
+    }
+};
+
+} // namespace
+
+TEST(ThumbnailHost, AnswersOnceTheWorkTheProviderStartedHasEnded) {
+    ProviderThatGoesOnAfterItsAnswer provider;
+    const auto outcome = ThumbnailHost(provider).run(request({8, 8}));
+    EXPECT_TRUE(std::holds_alternative<QImage>(outcome));
+    EXPECT_TRUE(provider.passedTheMainActor->load());
+    EXPECT_EQ(provider.token.use_count(), 1); // the task's frame, which held it, is gone
 }

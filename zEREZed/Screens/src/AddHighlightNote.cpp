@@ -1,12 +1,14 @@
 #include <zEREZed/Screens/AddHighlightNote.h>
 
 #include <zEREZed/HighlightListText.h>
+#include <zEREZed/ReaderFonts.h>
 #include <zEREZed/ViewControllerHelpers.h>
 
 #include <Platform/Concurrency/MainActor.h>
 #include <Platform/Concurrency/Task.h>
 #include <Platform/UI/UIBarButtonItem.h>
 #include <Platform/UI/UIKeyboard.h>
+#include <Platform/UI/UINavigationController.h>
 #include <Platform/UI/UIView.h>
 
 #include <QEvent>
@@ -86,12 +88,7 @@ void AddHighlightNote::viewDidLoad() {
     m_highlightLabel->setMaximumHeight(3 * QFontMetrics(plain).lineSpacing());
     m_highlightLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    navigationItem().setRightBarButtonItems({std::make_shared<Platform::UIBarButtonItem>(
-        m_config->localizedSave, Platform::UIBarButtonItem::Style::plain, [weak] {
-            if (const auto self = weak.lock()) {
-                self->saveNote();
-            }
-        })});
+    configureNavBar();
 
     m_willShow = Platform::NotificationCenter::defaultCenter().addObserver(
         Platform::UIKeyboard::willShowNotification, [weak](const QString&, const QVariant& info) {
@@ -105,6 +102,24 @@ void AddHighlightNote::viewDidLoad() {
                 self->keyboardWillHide();
             }
         });
+}
+
+void AddHighlightNote::configureNavBar() {
+    const bool night = m_reader->nightMode();
+    if (const auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false, false);
+        // The bar's tint also colours the Save title.
+        navigation->setStandardAppearance({night ? m_config->nightModeNavBackground : m_config->daysModeNavBackground,
+                                           QColor(night ? Qt::white : Qt::black), m_config->tintColor,
+                                           namedFont(QStringLiteral("Avenir-Light"), 17)});
+    }
+    const std::weak_ptr<AddHighlightNote> weak = std::static_pointer_cast<AddHighlightNote>(shared_from_this());
+    navigationItem().setRightBarButtonItems({std::make_shared<Platform::UIBarButtonItem>(
+        m_config->localizedSave, Platform::UIBarButtonItem::Style::plain, [weak] {
+            if (const auto self = weak.lock()) {
+                self->saveNote();
+            }
+        })});
 }
 
 void AddHighlightNote::layoutToBounds() {

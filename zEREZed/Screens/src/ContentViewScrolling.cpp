@@ -256,7 +256,10 @@ std::optional<QString> ContentViewController::htmlContentForPage(PageCell& cell,
 }
 
 void ContentViewController::pageTap(PageCell& cell) {
-    (void)cell; // the page view shows and hides the bars itself; no one else listens for taps
+    // The bars answer taps through the page view itself; the page delegate hears of them here.
+    if (const auto listener = pageDelegate()) {
+        listener->pageTap(*cell.page());
+    }
 }
 
 void ContentViewController::chapterListDidSelect(const ePUB::TOCReferencePtr& reference) {

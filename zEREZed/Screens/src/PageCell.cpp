@@ -157,9 +157,7 @@ void PageCell::refreshPageMode() {
     if (!pageView->webView() || !reader) {
         return;
     }
-    // The page takes the stored night mode again (its colours follow the page's class).
-    auto refresh = [pageView, reader]() -> Platform::Async<void> { co_await pageView->setNightMode(reader->nightMode()); };
-    Platform::Task<void>::on(Platform::MainActor::shared(), refresh);
+    pageView->refreshPageMode(); // a task of its own, not waited for
 }
 
 Platform::Async<std::optional<QString>> PageCell::runScript(QString script) {

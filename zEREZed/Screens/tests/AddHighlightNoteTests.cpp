@@ -1,10 +1,13 @@
 #include "ScreensTestSupport.h"
 
+#include <zEREZed/ReaderFonts.h>
 #include <zEREZed/Screens/AddHighlightNote.h>
 
 #include <Platform/Concurrency/TestClock.h>
 #include <Platform/UI/UIBarButtonItem.h>
+#include <Platform/UI/UIImageView.h>
 #include <Platform/UI/UIKeyboard.h>
+#include <Platform/UI/UINavigationController.h>
 #include <Platform/UI/UIView.h>
 
 #include <QCoreApplication>
@@ -121,4 +124,32 @@ TEST_F(NoteEditor, EditingShowsTheNoteAndTheKeyboardMovesTheContent) {
     EXPECT_EQ(editor->scrollView()->contentInset().bottom, 260);
     Platform::UIKeyboard::post(Platform::UIKeyboard::willHideNotification, {});
     EXPECT_EQ(editor->scrollView()->contentInset(), Platform::UIEdgeInsets{});
+}
+
+// The bar in the reader's colours by day and at night, tinted, with the bars' title font.
+TEST_F(NoteEditor, TheBarTakesTheReadersDayOrNightColours) {
+    configuration->daysModeNavBackground = QColor(240, 230, 200);
+    configuration->nightModeNavBackground = QColor(20, 30, 60);
+    configuration->tintColor = QColor(200, 40, 120);
+    for (const bool night : {false, true}) {
+        reader->setNightMode(night);
+        auto editor = std::make_shared<AddHighlightNote>(highlight, reader, configuration);
+        const auto navigation = Platform::UINavigationController::withRoot(editor);
+        navigation->setNavigationBarHidden(true, false); // the editor shows it
+        presenter->present(navigation, false);
+        settle();
+        QWidget* bar = navigation->navigationBar();
+        ASSERT_TRUE(bar->isVisible()) << night;
+        const QImage picture = bar->grab().toImage();
+        EXPECT_EQ(picture.pixelColor(2, 2), night ? configuration->nightModeNavBackground : configuration->daysModeNavBackground)
+            << night;
+        EXPECT_EQ(navigation->standardAppearance().titleColor, QColor(night ? Qt::white : Qt::black)) << night;
+        EXPECT_EQ(navigation->standardAppearance().tintColor, configuration->tintColor);
+        EXPECT_EQ(navigation->standardAppearance().titleFont, namedFont(QStringLiteral("Avenir-Light"), 17));
+        const auto save = editor->navigationItem().rightBarButtonItems().at(0);
+        ASSERT_NE(save->view(), nullptr);
+        EXPECT_EQ(Platform::tintColor(save->view()), configuration->tintColor);
+        presenter->dismiss(false);
+        closed();
+    }
 }

@@ -120,6 +120,9 @@ public:
     Platform::Published<Status> status{Status::idle};
     std::optional<int> pageNumber() const { return m_pageNumber; }
     std::shared_ptr<EPUBReader> reader() const { return m_reader; }
+    /// The resolution the book was made for (its book's `originalResolution`); none without a
+    /// reader or a book.
+    std::optional<QSizeF> originalResolution() const;
     std::shared_ptr<PageWebView> pageWebView() const { return m_webView.lock(); }
     void setDelegate(const std::shared_ptr<EPUBReaderPageViewDelegate>& delegate) { m_delegate = delegate; }
 

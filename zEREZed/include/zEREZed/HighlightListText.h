@@ -5,8 +5,9 @@
 
 namespace zEREZed {
 
-/// A highlight's passage as the highlight list shows it: markup removed, at most 250
-/// characters (a surrogate pair is never cut in half), line breaks removed.
+/// A highlight's passage as the highlight list shows it: markup removed, the character
+/// references of the page's HTML read back ("&lt;" is "<"), at most 250 characters (a
+/// surrogate pair is never cut in half), line breaks removed.
 QString highlightListPassage(const QString& content);
 
 /// `date` in the date pattern of the configuration ("MMM dd, YYYY | HH:mm"), in capitals.

@@ -192,13 +192,11 @@ function highlightSelection(style, scheme) {
     var end = textOffset(range.endContainer, range.endOffset);
     var element = document.createElement("highlight");
     highlightCount += 1;
+    // The reader reads the mark back out of the page's HTML as <highlight id onclick class>,
+    // attributes in this order, so they are set in this order.
     element.id = "kaviro-highlight-" + Date.now() + "-" + highlightCount;
+    element.setAttribute("onclick", "return highlightClicked(this, '" + scheme + "');");
     element.className = style;
-    element.addEventListener("click", function (event) {
-        event.preventDefault();
-        thisHighlight = element;
-        sendMessage(scheme, rectText(element));
-    });
     element.appendChild(range.extractContents());
     range.insertNode(element);
     selection.removeAllRanges();
@@ -209,6 +207,14 @@ function highlightSelection(style, scheme) {
         endOffset: String(end),
         id: element.id
     }]);
+}
+
+// A click on a mark (its onclick attribute): the mark becomes the current one and the
+// reader opens its menu at the mark.
+function highlightClicked(element, scheme) {
+    thisHighlight = element;
+    sendMessage(scheme, rectText(element));
+    return false;
 }
 
 function highlightString(style) {

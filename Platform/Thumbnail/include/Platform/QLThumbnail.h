@@ -51,7 +51,9 @@ public:
     virtual ~QLThumbnailProvider() = default;
 
     /// Answers one request through `completionHandler`, exactly once, from any thread.
-    /// Called on the main thread; must return without waiting for the work.
+    /// Called on the main thread; must return without waiting for the work. The host
+    /// follows the tasks started here (and the tasks they start) to their end before it
+    /// goes on: work left running after the answer is waited for, never cut short.
     virtual void provideThumbnailForFileRequest(const QLFileThumbnailRequest& request,
                                                 CompletionHandler completionHandler) = 0;
 };

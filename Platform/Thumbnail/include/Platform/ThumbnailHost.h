@@ -26,7 +26,9 @@ public:
     explicit ThumbnailHost(QLThumbnailProvider& provider) : m_provider(provider) {}
 
     /// Makes the request, its `scale` set to `pixelScale` (1 when not positive and finite), and waits for the completion, turning the Qt event loop meanwhile
-    /// (call on the GUI thread). Then makes a transparent ARGB context of the reply's size times
+    /// (call on the GUI thread), and then until every task the provider started for the
+    /// request (and every task those started) has ended, its frame destroyed, so that
+    /// nothing of the request runs or is released once this returns. Then makes a transparent ARGB context of the reply's size times
     /// `pixelScale` (to the nearest whole pixel, at least one; the drawing is stretched by under
     /// half a pixel to fill it), runs the drawing block into it and answers the picture.
     Outcome run(const QLFileThumbnailRequest& request, double pixelScale = 1.0);

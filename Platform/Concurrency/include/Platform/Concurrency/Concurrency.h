@@ -18,5 +18,6 @@
 #include <Platform/Concurrency/Sleep.h>
 #include <Platform/Concurrency/Task.h>
 #include <Platform/Concurrency/TaskPriority.h>
+#include <Platform/Concurrency/TaskTracker.h>
 #include <Platform/Concurrency/ThreadPool.h>
 #include <Platform/Concurrency/Timer.h>

@@ -88,11 +88,26 @@ private:
 /// The coroutine that runs a task's body; it owns the body and destroys itself at its end.
 struct TaskDriver {
     struct promise_type {
+        /// The task's tracker, told of the end once the frame (the body, its captures and
+        /// the task's state) has been destroyed.
+        std::shared_ptr<TrackerState> tracker;
+
         TaskDriver get_return_object() noexcept {
             return {std::coroutine_handle<promise_type>::from_promise(*this)};
         }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_never final_suspend() noexcept { return {}; }
+        struct FinalOperation {
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<promise_type> handle) const noexcept {
+                std::shared_ptr<TrackerState> tracker = std::move(handle.promise().tracker);
+                handle.destroy();
+                if (tracker) {
+                    trackerTaskEnded(*tracker);
+                }
+            }
+            void await_resume() const noexcept {}
+        };
+        FinalOperation final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { std::terminate(); }
     };
@@ -254,6 +269,10 @@ private:
         Task task;
         task.m_core = std::make_shared<detail::TaskCore<T>>(priority);
         auto driver = detail::driveTask<T>(task.m_core, std::decay_t<F>(std::forward<F>(body)));
+        if (const auto& tracker = task.m_core->tracker()) {
+            detail::trackerTaskStarted(*tracker);
+            driver.handle.promise().tracker = tracker;
+        }
         executor->enqueue(detail::Job{driver.handle, {}, task.m_core.get(), priority});
         return task;
     }

@@ -9,7 +9,8 @@ class QLineEdit;
 
 namespace Platform {
 
-/// A label is Qt's; a text view is Qt's plain-text editor.
+/// A label is Qt's, showing plain text unless told `Qt::RichText` (see the README, "Text");
+/// a text view is Qt's plain-text editor.
 using UILabel = QLabel;
 using UITextView = QPlainTextEdit;
 

@@ -46,6 +46,8 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
+    /// The bar in the reader's day or night colours, its title font and tint, and Save on its right.
+    void configureNavBar();
     /// The scroll view and its content follow the view's bounds.
     void layoutToBounds();
     struct ResizeFilter;

@@ -81,7 +81,8 @@ public:
 
     /// Loads a spine item into the page view; the page view's error is passed on unchanged.
     Platform::Async<void> loadPage(ePUB::ResourcePtr resource, int pageNumber, std::shared_ptr<EPUBReader> reader);
-    /// Re-applies the page's night-mode colours (in a task), when there is a web view and a reader.
+    /// Runs the page view's night-mode refresh (in a task, not waited for), when there is a
+    /// web view and a reader.
     void refreshPageMode();
     /// The page's text; none without a web view or when the script fails.
     Platform::Async<std::optional<QString>> getBodyText();

@@ -15,6 +15,17 @@ class Executor;
 
 namespace Platform::detail {
 
+class TrackerState;
+
+/// The tracker that a task started by the calling code joins: the current task's, else (outside
+/// tasks) the innermost tracking scope of this thread; null when the task is not tracked.
+std::shared_ptr<TrackerState> currentTracker() noexcept;
+/// Counts a task of `tracker` that is starting.
+void trackerTaskStarted(TrackerState& tracker) noexcept;
+/// Counts a task of `tracker` as ended, once its frame has been destroyed: the last one
+/// releases every waiter, on the calling thread.
+void trackerTaskEnded(TrackerState& tracker) noexcept;
+
 /// A cancellation handler registered with a task. Lives where the registering code
 /// lives (usually a coroutine frame); the task only links it while it is registered.
 struct CancellationNode {
@@ -29,13 +40,15 @@ struct CancellationNode {
 /// on cancellation and the priority. Always owned by a `std::shared_ptr`.
 class TaskState : public std::enable_shared_from_this<TaskState> {
 public:
-    explicit TaskState(TaskPriority priority) : m_priority(priority) {}
+    explicit TaskState(TaskPriority priority) : m_priority(priority), m_tracker(currentTracker()) {}
     virtual ~TaskState() = default;
     TaskState(const TaskState&) = delete;
     TaskState& operator=(const TaskState&) = delete;
 
     TaskPriority priority() const noexcept { return m_priority; }
     bool isCancelled() const noexcept { return m_cancelled.load(std::memory_order_acquire); }
+    /// The tracker the task belongs to (null when none), fixed when it was made.
+    const std::shared_ptr<TrackerState>& tracker() const noexcept { return m_tracker; }
 
     /// Marks the task cancelled and runs every registered handler once, on the calling
     /// thread. Later calls do nothing.
@@ -55,6 +68,7 @@ private:
     std::condition_variable m_handlerFinished;
     CancellationNode* m_first = nullptr;
     const TaskPriority m_priority;
+    const std::shared_ptr<TrackerState> m_tracker;
 };
 
 /// The task whose code runs on this thread now (null outside tasks).

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace VisperoThumbnailer {
+
+/// A folder of the process's own inside the temporary folder, made the temporary folder of
+/// everything the request does (TMPDIR names it while it lives), so that whatever a request
+/// writes there (a comic's extracted pages) can be removed even when the process is ended
+/// abruptly by one of its limits. The destructor removes it with all it holds, and so does
+/// `removeNow()`, from a signal handler. Made once, on the main thread, before any other
+/// thread starts (it sets the environment); where it cannot be made, TMPDIR stays as it was.
+class PrivateTemporaryFolder {
+public:
+    PrivateTemporaryFolder();
+    ~PrivateTemporaryFolder();
+    PrivateTemporaryFolder(const PrivateTemporaryFolder&) = delete;
+    PrivateTemporaryFolder& operator=(const PrivateTemporaryFolder&) = delete;
+
+    /// Removes the folder and everything in it, with async-signal-safe calls only (a
+    /// limit's signal handler calls it while other threads may still be writing there);
+    /// never follows a link out of it. Does nothing when there is no such folder.
+    static void removeNow() noexcept;
+};
+
+} // namespace VisperoThumbnailer
