@@ -201,10 +201,19 @@ Font Font::weight(Weight weight) const {
 QFont Font::qfont(double factor) const {
     QFont font;
     switch (m_design) {
-    case Design::serif: font.setStyleHint(QFont::Serif); font.setFamily(QStringLiteral("Serif")); break;
+    // The DejaVu families are named first: the generic names follow whatever fonts the machine
+    // has (with the Noto fonts the reader installs, "Sans Serif" is Noto Sans, whose taller lines
+    // change how many of them a widget's text gets), and a picture must not depend on that.
+    case Design::serif:
+        font.setStyleHint(QFont::Serif);
+        font.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("Serif")});
+        break;
     case Design::monospaced: font = QFontDatabase::systemFont(QFontDatabase::FixedFont); break;
     case Design::standard:
-    case Design::rounded: font.setStyleHint(QFont::SansSerif); font.setFamily(QStringLiteral("Sans Serif")); break;
+    case Design::rounded:
+        font.setStyleHint(QFont::SansSerif);
+        font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+        break;
     }
     static constexpr QFont::Weight weights[] = {QFont::ExtraLight, QFont::Thin, QFont::Light, QFont::Normal,
                                                 QFont::Medium, QFont::DemiBold, QFont::Bold, QFont::ExtraBold,
