@@ -109,7 +109,9 @@ protected:
     bool at(int number, double place) const {
         return waitUntil([&] { return center->currentPageNumber() == number && std::abs(offset() - place) <= 1; });
     }
+    // A key pressed once the move of the one before has ended (a held key's repeats are dropped).
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey(); }));
         QTest::keyClick(pageWidget(), Qt::Key(key), modifiers);
     }
 
@@ -145,6 +147,13 @@ TEST_F(ReaderInput, KeysMoveThroughPagesAndChaptersInTheBooksDirection) {
         press(Qt::Key_End);
         ASSERT_TRUE(at(1, lastOffset()));
         // At the end of a chapter the next one starts.
+        press(onwards);
+        ASSERT_TRUE(shows(2));
+        ASSERT_TRUE(at(2, 0));
+        // At the start of a chapter the one before shows its end.
+        press(back);
+        ASSERT_TRUE(shows(1));
+        ASSERT_TRUE(at(1, lastOffset()));
         press(onwards);
         ASSERT_TRUE(shows(2));
         ASSERT_TRUE(at(2, 0));
