@@ -153,6 +153,34 @@ bool ContentViewController::handleKey(int key, Qt::KeyboardModifiers modifiers) 
     return true;
 }
 
+Platform::Async<void> ContentViewController::showCurrentPageEnd() {
+    co_await Platform::MainActor::shared().enter();
+    const auto me = self();
+    const auto cell = m_currentPage;
+    if (!cell) {
+        co_return;
+    }
+    // The cell given back its page loads it again: its end is there once that load is over.
+    const std::shared_ptr<EPUBPageView> page = cell->page();
+    co_await loadEnded(page, m_currentPageNumber);
+    co_await Platform::MainActor::shared().enter();
+    if (page->status.value() != EPUBPageView::Status::loaded || page->pageNumber() != m_currentPageNumber) {
+        co_return;
+    }
+    const auto webView = page->pageWebView();
+    if (webView && webView->contentSize().height() > webView->boundsSize().height()) {
+        page->scrollPageToBottom();
+        co_return;
+    }
+    // Laid out once loaded, though the engine may tell the page's length only later: the page
+    // scrolls itself to its end.
+    try {
+        co_await page->runJavascript(QStringLiteral("window.scrollTo(0, document.scrollingElement.scrollHeight)"));
+    } catch (...) {
+        // a page that cannot scroll stays at its start
+    }
+}
+
 Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command command) {
     co_await Platform::MainActor::shared().enter();
     const auto me = self();
@@ -180,21 +208,7 @@ Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command 
             co_await changePageToNext();
         } else if (step < 0 && m_currentPageNumber > 1) {
             co_await changePageToPrevious();
-            // Going back, one reads on from the end of the page before, once it is laid out.
-            if (const auto page = m_currentPage) {
-                const std::shared_ptr<EPUBPageView> view = page->page();
-                co_await loadEnded(view, m_currentPageNumber);
-                co_await Platform::MainActor::shared().enter();
-                // Laid out once loaded, though the engine may tell the page's length only
-                // later: the page scrolls itself to its end.
-                if (view->status.value() == EPUBPageView::Status::loaded) {
-                    try {
-                        co_await view->runJavascript(QStringLiteral("window.scrollTo(0, document.scrollingElement.scrollHeight)"));
-                    } catch (...) {
-                        // a page that cannot scroll stays at its start
-                    }
-                }
-            }
+            co_await showCurrentPageEnd(); // going back, one reads on from the end of the page before
         }
         co_return;
     }

@@ -10,6 +10,7 @@
 #include <Platform/UI/UINavigationController.h>
 
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <cmath>
@@ -170,6 +171,33 @@ TEST_F(ReaderInput, KeysMoveThroughPagesAndChaptersInTheBooksDirection) {
         ASSERT_TRUE(at(1, 0));
         TearDown();
     }
+}
+
+// The wheel turned on past a chapter's end starts the next one, and turned back at its start
+// shows the previous one's end.
+TEST_F(ReaderInput, TheWheelGoesOnAcrossAChaptersEndsAndBack) {
+    open(QStringLiteral("ltr"));
+    const auto wheel = [&](int delta) {
+        QWidget* target = pageWidget();
+        QWheelEvent turn(QPointF(10, 10), target->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &turn);
+    };
+    press(Qt::Key_End);
+    ASSERT_TRUE(at(1, lastOffset()));
+    // Notch after notch, as a person turns it: those that come while the reader moves are dropped.
+    ASSERT_TRUE(waitUntil([&] {
+        wheel(-120);
+        return center->currentPageNumber() == 2;
+    }));
+    ASSERT_TRUE(shows(2));
+    ASSERT_TRUE(at(2, 0));
+    ASSERT_TRUE(waitUntil([&] {
+        wheel(120);
+        return center->currentPageNumber() == 1;
+    }));
+    ASSERT_TRUE(shows(1));
+    EXPECT_TRUE(at(1, lastOffset())) << offset();
 }
 
 // Escape closes a menu presented over the reader, and the keys move the page only once it

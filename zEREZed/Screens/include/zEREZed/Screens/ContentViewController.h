@@ -235,6 +235,8 @@ private:
     std::shared_ptr<Platform::UIViewController> presentedOverReader() const;
     void closePresented(const std::shared_ptr<Platform::UIViewController>& presented);
     Platform::Async<void> performKeyMove(ReaderKeys::Command command);
+    /// Scrolls the current page to its end once it has loaded (vertical pages).
+    Platform::Async<void> showCurrentPageEnd();
     std::shared_ptr<ContentViewController> self();
     ScrollDirection direction() const;
     QColor backgroundColor() const;
