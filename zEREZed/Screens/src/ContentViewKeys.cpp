@@ -21,17 +21,23 @@ namespace zEREZed {
 
 namespace {
 
-// Ends once the page has loaded, failed, or been let go (its load then never ends).
-Platform::Async<void> loadEnded(std::shared_ptr<EPUBPageView> page) {
+// Ends once the page has loaded `number`, failed, or been let go (its load then never ends);
+// a cell given back its page loads it again, so a load of another page does not count.
+Platform::Async<void> loadEnded(std::shared_ptr<EPUBPageView> page, int number) {
     auto subscription = std::make_shared<std::optional<Platform::Cancellable>>();
-    co_await Platform::withCheckedContinuation<void>("loadEnded", [page, subscription](Platform::CheckedContinuation<void> done) {
+    // Named, not made inside the `co_await`: g++ 12 destroys such a capturing temporary twice,
+    // and the page's second release would free it under its cell.
+    auto body = [page, number, subscription](Platform::CheckedContinuation<void> done) {
         auto ended = std::make_shared<bool>(false);
-        *subscription = page->status.sink([done, ended](EPUBPageView::Status status) {
-            if (status != EPUBPageView::Status::loading && !std::exchange(*ended, true)) {
+        const EPUBPageView* view = page.get(); // only the page itself calls its subscribers
+        *subscription = page->status.sink([done, ended, view, number](EPUBPageView::Status status) {
+            const bool other = status == EPUBPageView::Status::loaded && view->pageNumber() != number;
+            if (status != EPUBPageView::Status::loading && !other && !std::exchange(*ended, true)) {
                 done.resume();
             }
         });
-    });
+    };
+    co_await Platform::withCheckedContinuation<void>("loadEnded", body);
 }
 
 } // namespace
@@ -147,6 +153,34 @@ bool ContentViewController::handleKey(int key, Qt::KeyboardModifiers modifiers) 
     return true;
 }
 
+Platform::Async<void> ContentViewController::showCurrentPageEnd() {
+    co_await Platform::MainActor::shared().enter();
+    const auto me = self();
+    const auto cell = m_currentPage;
+    if (!cell) {
+        co_return;
+    }
+    // The cell given back its page loads it again: its end is there once that load is over.
+    const std::shared_ptr<EPUBPageView> page = cell->page();
+    co_await loadEnded(page, m_currentPageNumber);
+    co_await Platform::MainActor::shared().enter();
+    if (page->status.value() != EPUBPageView::Status::loaded || page->pageNumber() != m_currentPageNumber) {
+        co_return;
+    }
+    const auto webView = page->pageWebView();
+    if (webView && webView->contentSize().height() > webView->boundsSize().height()) {
+        page->scrollPageToBottom();
+        co_return;
+    }
+    // Laid out once loaded, though the engine may tell the page's length only later: the page
+    // scrolls itself to its end.
+    try {
+        co_await page->runJavascript(QStringLiteral("window.scrollTo(0, document.scrollingElement.scrollHeight)"));
+    } catch (...) {
+        // a page that cannot scroll stays at its start
+    }
+}
+
 Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command command) {
     co_await Platform::MainActor::shared().enter();
     const auto me = self();
@@ -174,12 +208,7 @@ Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command 
             co_await changePageToNext();
         } else if (step < 0 && m_currentPageNumber > 1) {
             co_await changePageToPrevious();
-            // Going back, one reads on from the end of the page before, once it is laid out.
-            if (const auto page = m_currentPage) {
-                co_await loadEnded(page->page());
-                co_await Platform::MainActor::shared().enter();
-                page->page()->scrollPageToBottom();
-            }
+            co_await showCurrentPageEnd(); // going back, one reads on from the end of the page before
         }
         co_return;
     }

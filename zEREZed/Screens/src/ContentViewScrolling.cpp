@@ -238,10 +238,7 @@ void ContentViewController::pageWheeledPastEnd(PageCell& cell, int step) {
             co_await me->changePageToNext();
         } else if (me->m_currentPageNumber > 1) {
             co_await me->changePageToPrevious();
-            // Going back, one reads on from the end of the page before.
-            if (const auto page = me->m_currentPage) {
-                page->page()->scrollPageToBottom();
-            }
+            co_await me->showCurrentPageEnd(); // going back, one reads on from the end of the page before
         }
         me->m_wheelMoving = false;
     };

@@ -80,6 +80,13 @@ bool looksLikeAudio(const QByteArray& data) {
 }
 
 ClipAudioPlayerFactory mediaClipPlayerFactory() {
+    // The players are made on the FFmpeg back end, which ships with Qt Multimedia: Qt's default
+    // here, GStreamer, crashes making a player where GStreamer's base plugins are missing, and
+    // without decoder plugins plays no MP3 or AAC. Read when the first player is made; whoever
+    // set the variable still chooses.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) {
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    }
     return [](const QByteArray& data) -> std::shared_ptr<ClipAudioPlayer> {
         if (!looksLikeAudio(data)) {
             return nullptr;

@@ -10,6 +10,7 @@
 #include <Platform/UI/UINavigationController.h>
 
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <cmath>
@@ -109,7 +110,9 @@ protected:
     bool at(int number, double place) const {
         return waitUntil([&] { return center->currentPageNumber() == number && std::abs(offset() - place) <= 1; });
     }
+    // A key pressed once the move of the one before has ended (a held key's repeats are dropped).
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey(); }));
         QTest::keyClick(pageWidget(), Qt::Key(key), modifiers);
     }
 
@@ -148,6 +151,13 @@ TEST_F(ReaderInput, KeysMoveThroughPagesAndChaptersInTheBooksDirection) {
         press(onwards);
         ASSERT_TRUE(shows(2));
         ASSERT_TRUE(at(2, 0));
+        // At the start of a chapter the one before shows its end.
+        press(back);
+        ASSERT_TRUE(shows(1));
+        ASSERT_TRUE(at(1, lastOffset()));
+        press(onwards);
+        ASSERT_TRUE(shows(2));
+        ASSERT_TRUE(at(2, 0));
         press(Qt::Key_PageDown);
         ASSERT_TRUE(at(2, screenful));
         press(Qt::Key_Home);
@@ -161,6 +171,33 @@ TEST_F(ReaderInput, KeysMoveThroughPagesAndChaptersInTheBooksDirection) {
         ASSERT_TRUE(at(1, 0));
         TearDown();
     }
+}
+
+// The wheel turned on past a chapter's end starts the next one, and turned back at its start
+// shows the previous one's end.
+TEST_F(ReaderInput, TheWheelGoesOnAcrossAChaptersEndsAndBack) {
+    open(QStringLiteral("ltr"));
+    const auto wheel = [&](int delta) {
+        QWidget* target = pageWidget();
+        QWheelEvent turn(QPointF(10, 10), target->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &turn);
+    };
+    press(Qt::Key_End);
+    ASSERT_TRUE(at(1, lastOffset()));
+    // Notch after notch, as a person turns it: those that come while the reader moves are dropped.
+    ASSERT_TRUE(waitUntil([&] {
+        wheel(-120);
+        return center->currentPageNumber() == 2;
+    }));
+    ASSERT_TRUE(shows(2));
+    ASSERT_TRUE(at(2, 0));
+    ASSERT_TRUE(waitUntil([&] {
+        wheel(120);
+        return center->currentPageNumber() == 1;
+    }));
+    ASSERT_TRUE(shows(1));
+    EXPECT_TRUE(at(1, lastOffset())) << offset();
 }
 
 // Escape closes a menu presented over the reader, and the keys move the page only once it

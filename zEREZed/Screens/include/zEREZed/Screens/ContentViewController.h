@@ -169,6 +169,8 @@ public:
     /// nothing is presented over the reader, closing what is presented, closing the reader.
     /// False for a key left to whoever has it (the page, a menu's own control).
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    /// Whether a move a key started is still under way (the keys pressed meanwhile are dropped).
+    bool isMovingByKey() const { return m_keyMoving; }
 
     // What the pages' menus and the reader ask this screen to present.
     std::optional<bool> barsHidden() const override;
@@ -233,6 +235,8 @@ private:
     std::shared_ptr<Platform::UIViewController> presentedOverReader() const;
     void closePresented(const std::shared_ptr<Platform::UIViewController>& presented);
     Platform::Async<void> performKeyMove(ReaderKeys::Command command);
+    /// Scrolls the current page to its end once it has loaded (vertical pages).
+    Platform::Async<void> showCurrentPageEnd();
     std::shared_ptr<ContentViewController> self();
     ScrollDirection direction() const;
     QColor backgroundColor() const;
