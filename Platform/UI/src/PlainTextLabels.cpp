@@ -42,8 +42,9 @@ void installPlainTextLabels() {
 
 Q_COREAPP_STARTUP_FUNCTION(installPlainTextLabels)
 
-// Named by the link options of the UI layer, so that every program that carries the layer
-// carries this file as well, though nothing calls into it.
+// Named by the view controllers' file, so that every program with screens carries this file
+// as well, though nothing calls into it; a program that only links the layer for something
+// else (the thumbnailer, through the utilities) stays without Qt Widgets.
 extern "C" {
 extern const char kaviroPlainTextLabels;
 const char kaviroPlainTextLabels = 1;

@@ -11,6 +11,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+// Labels of a program with screens show plain text unless asked otherwise: PlainTextLabels.cpp
+// installs that rule at start-up, and this reference links it in wherever screens are.
+extern "C" const char kaviroPlainTextLabels;
+namespace {
+[[gnu::used]] const char* const plainTextLabels = &kaviroPlainTextLabels;
+} // namespace
+
 namespace Platform {
 
 UIViewController::UIViewController() : d(std::make_unique<Private>()) {}
