@@ -8,6 +8,7 @@
 #include <Platform/Web/Viewport.h>
 
 #include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Task.h>
 
 #include <QApplication>
 #include <QChildEvent>
@@ -17,12 +18,14 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QUuid>
+#include <QWheelEvent>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -71,6 +74,18 @@ WebView::WebView(WebProfile& profile, QWidget* parent)
         }
         m_waiters->loadEnded(key, succeeded);
     });
+    // Before any other listener, so that a drag begins before its first movement is told.
+    connect(m_page, &QWebEnginePage::scrollPositionChanged, this, [this](const QPointF& position) {
+        if (m_pageTarget && std::abs(position.x() - *m_pageTarget) < 0.5) {
+            m_pageTarget.reset();
+        }
+        const QPointF previous = std::exchange(m_lastScrollPosition, position);
+        if (!m_scrollGestures.isDragging()) {
+            m_dragStartPosition = previous; // this movement may begin a drag
+        }
+        m_scrollGestures.scrolled();
+    });
+    m_scrollGestures.settle = [this] { return settleOnPage(); };
 }
 
 WebView::~WebView() {
@@ -175,10 +190,14 @@ bool WebView::eventFilter(QObject* watched, QEvent* event) {
         m_pressPosition.reset();
         if (mouse->button() == Qt::LeftButton) {
             m_pressPosition = mouse->position().toPoint();
+            m_scrollGestures.pressed();
         }
         break;
     }
     case QEvent::MouseButtonRelease: {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_scrollGestures.released();
+        }
         m_userInputPending = true;
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const auto pressed = std::exchange(m_pressPosition, std::nullopt);
@@ -188,8 +207,22 @@ bool WebView::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
+    case QEvent::TouchBegin:
+        m_scrollGestures.pressed();
+        break;
     case QEvent::TouchEnd:
         m_userInputPending = true;
+        m_scrollGestures.released();
+        break;
+    case QEvent::TouchCancel:
+        m_scrollGestures.released();
+        break;
+    case QEvent::Wheel:
+        m_scrollGestures.wheelTurned();
+        if (m_paging && pageByWheel(*static_cast<QWheelEvent*>(event))) {
+            event->accept();
+            return true;
+        }
         break;
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -324,7 +357,58 @@ QPointF WebView::scrollPosition() const { return m_page->scrollPosition(); }
 
 QSizeF WebView::contentSize() const { return m_page->contentsSize(); }
 
-Async<void> WebView::scrollTo(QPointF position) {
+bool WebView::pageByWheel(const QWheelEvent& event) {
+    const QPoint angle = event.angleDelta();
+    if (event.modifiers() != Qt::NoModifier) {
+        return false; // the engine's (zooming with Ctrl)
+    }
+    const int delta = std::abs(angle.x()) > std::abs(angle.y()) ? angle.x() : angle.y();
+    if (delta == 0) {
+        return false;
+    }
+    const double width = this->width();
+    const double x = scrollPosition().x();
+    const double last = std::max(0.0, contentSize().width() - width);
+    const int step = delta < 0 ? 1 : -1; // turned down (or right): onwards
+    // Turned again before the engine showed the last step: on from that step.
+    const double target = m_pageTarget.value_or(std::round(x / std::max(1.0, width)) * width) + step * width;
+    if (width <= 0 || target < -0.5 || target > last + 0.5) {
+        m_wheelAngle = 0;
+        return false; // past the first or last page: the owner's
+    }
+    // A touchpad turns in small steps: a page per notch's worth of them.
+    if ((m_wheelAngle < 0) != (delta < 0)) {
+        m_wheelAngle = 0;
+    }
+    m_wheelAngle += delta;
+    if (std::abs(m_wheelAngle) >= QWheelEvent::DefaultDeltasPerStep) {
+        m_wheelAngle = 0;
+        m_pageTarget = target;
+        Task<void>::on(MainActor::shared(), [step = scrollTo(QPointF(target, 0))]() mutable { return std::move(step); });
+    }
+    return true;
+}
+
+bool WebView::settleOnPage() {
+    const double width = this->width();
+    if (!m_paging || width <= 0) {
+        return false;
+    }
+    const double x = scrollPosition().x();
+    const double last = std::max(0.0, contentSize().width() - width);
+    const double target = std::clamp(std::round(x / width) * width, 0.0, last);
+    m_pageTarget.reset();
+    if (std::abs(target - x) < 0.5) {
+        return false;
+    }
+    Task<void>::on(MainActor::shared(), [step = scrollTo(QPointF(target, 0))]() mutable { return std::move(step); });
+    return true;
+}
+
+Async<void> WebView::scrollTo(QPointF position, bool animated) {
+    if (animated) {
+        m_scrollGestures.animatedScrollStarted();
+    }
     return withoutValue(evaluate(QStringLiteral("window.scrollTo(%1, %2)").arg(position.x()).arg(position.y()),
                                  World::application));
 }

@@ -57,6 +57,20 @@ void ContentViewController::setScrollDirection(ScrollDirection newDirection) {
     m_collectionView->setContentOffset(
         ReaderLayout::collectionOffsetForPage(newDirection, m_currentPageNumber, QSizeF(m_pageWidth, m_pageHeight)), false);
     setCollectionViewProgressiveDirection();
+    // The pages shown lay themselves out along the new direction, without a reload (which
+    // would lose the place): once the page tells its new length, the place is given back
+    // again at that length.
+    const double lengthBefore = ReaderLayout::alongContentAxis(newDirection, webView->contentSize());
+    for (const Platform::IndexPath& path : m_collectionView->indexPathsForVisibleItems()) {
+        if (const auto shown = cellAt(path)) {
+            if (const auto shownWebView = shown->page()->pageWebView()) {
+                shownWebView->setupScrollDirection();
+            }
+        }
+    }
+    if (const std::optional<int> number = cell->page()->pageNumber()) {
+        followPlace(*number, rate, lengthBefore);
+    }
     const std::weak_ptr<ContentViewController> weak = self();
     const std::weak_ptr<PageCell> weakCell = cell;
     Platform::Timer::singleShot(200ms, [weak, weakCell] {
@@ -156,21 +170,25 @@ void ContentViewController::didRotate(Platform::UIInterfaceOrientation) {
         restorePageOffset(webView, m_pageOffsetRate);
     }
     if (const std::optional<int> number = m_currentPage->page()->pageNumber()) {
-        // 3 s at most: a page that keeps its length needs nothing more.
-        m_turnedPlace = TurnedPlace{*number, m_pageOffsetRate, m_pageOffsetLength, 30};
-        if (!m_turnedPlaceTimer) {
-            m_turnedPlaceTimer = std::make_unique<Platform::Timer>();
-        }
-        const std::weak_ptr<ContentViewController> weak = self();
-        m_turnedPlaceTimer->start(
-            100ms,
-            [weak] {
-                if (const auto controller = weak.lock()) {
-                    controller->followTurnedPage();
-                }
-            },
-            Platform::Timer::Mode::repeating);
+        followPlace(*number, m_pageOffsetRate, m_pageOffsetLength);
     }
+}
+
+void ContentViewController::followPlace(int page, double rate, double length) {
+    // 3 s at most: a page that keeps its length needs nothing more.
+    m_turnedPlace = TurnedPlace{page, rate, length, 30};
+    if (!m_turnedPlaceTimer) {
+        m_turnedPlaceTimer = std::make_unique<Platform::Timer>();
+    }
+    const std::weak_ptr<ContentViewController> weak = self();
+    m_turnedPlaceTimer->start(
+        100ms,
+        [weak] {
+            if (const auto controller = weak.lock()) {
+                controller->followTurnedPage();
+            }
+        },
+        Platform::Timer::Mode::repeating);
 }
 
 void ContentViewController::followTurnedPage() {

@@ -54,12 +54,20 @@ void ContentViewController::scrollViewWillBeginDragging(ScrollType type, QPointF
     // The collection view keeps taking input during the drag: on the desktop the drag itself
     // arrives as input, which turning it off would end.
     (void)type;
+    if (const auto webView = m_currentPage ? m_currentPage->page()->pageWebView() : nullptr) {
+        webView->setMenuVisible(false, true, QRectF());
+    }
     if (m_scrollScrubber) {
         m_scrollScrubber->scrollViewWillBeginDragging(contentOffset);
     }
 }
 
-void ContentViewController::scrollViewDidEndDragging(ScrollType, bool) {
+void ContentViewController::scrollViewDidEndDragging(ScrollType, bool willDecelerate) {
+    // A drag that stops dead has no deceleration to end it: the scrolling ends with it (else a
+    // page loaded later would take the reader as still dragging).
+    if (!willDecelerate) {
+        m_isScrolling = false;
+    }
     m_recentlyScrolledTimer = std::make_unique<Platform::Timer>();
     const std::weak_ptr<ContentViewController> weak = self();
     m_recentlyScrolledTimer->start(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -163,6 +171,24 @@ void ContentViewController::pageDidScroll(PageCell& cell) {
     if (webView) {
         scrollViewDidScroll(ScrollType::page, webView->contentOffset());
     }
+}
+
+void ContentViewController::pageWillBeginDragging(PageCell&, QPointF contentOffset) {
+    scrollViewWillBeginDragging(ScrollType::page, contentOffset);
+}
+
+void ContentViewController::pageDidEndDragging(PageCell&, bool willDecelerate) {
+    scrollViewDidEndDragging(ScrollType::page, willDecelerate);
+}
+
+void ContentViewController::pageDidEndDecelerating(PageCell& cell) {
+    if (const auto webView = cell.page()->pageWebView()) {
+        scrollViewDidEndDecelerating(ScrollType::page, webView->contentOffset(), cell.page()->pageNumber());
+    }
+}
+
+void ContentViewController::pageDidEndScrollingAnimation(PageCell&) {
+    scrollViewDidEndScrollingAnimation(ScrollType::page);
 }
 
 void ContentViewController::pageWillLoad(PageCell& cell) {

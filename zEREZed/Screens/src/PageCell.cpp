@@ -116,18 +116,28 @@ bool PageCell::wheelPastEnd(const QWheelEvent& event) {
     if (!listener || !webView || !reader) {
         return false;
     }
-    // Only where the pages follow each other along the page's own axis, down the screen.
+    // Only where the pages follow each other along the page's own axis: down the screen, or
+    // sideways page by page (where a turn of either axis goes along the page).
     const ScrollDirection direction = reader->configuration()->scrollDirection;
-    if (direction != ScrollDirection::vertical && direction != ScrollDirection::defaultVertical) {
+    const bool sideways = direction == ScrollDirection::horizontal;
+    if (direction != ScrollDirection::vertical && direction != ScrollDirection::defaultVertical && !sideways) {
         return false;
     }
     const QPoint delta = event.pixelDelta().isNull() ? event.angleDelta() : event.pixelDelta();
     // A turn with a key held is the engine's (zooming with Ctrl).
-    if (event.modifiers() != Qt::NoModifier || delta.y() == 0 || std::abs(delta.x()) > std::abs(delta.y())) {
+    const bool acrossAxis = std::abs(delta.x()) > std::abs(delta.y());
+    if (event.modifiers() != Qt::NoModifier || (!sideways && (delta.y() == 0 || acrossAxis))) {
         return false;
     }
-    const int step = ReaderLayout::wheelLeavesPage(webView->contentOffset().y(), webView->contentSize().height(),
-                                                   webView->boundsSize().height(), delta.y());
+    const int turn = acrossAxis ? delta.x() : delta.y();
+    if (turn == 0) {
+        return false;
+    }
+    const int step = sideways ? ReaderLayout::wheelLeavesPage(webView->contentOffset().x(), webView->contentSize().width(),
+                                                              webView->boundsSize().width(), turn)
+                              : ReaderLayout::wheelLeavesPage(webView->contentOffset().y(),
+                                                              webView->contentSize().height(),
+                                                              webView->boundsSize().height(), turn);
     if (step == 0) {
         return false;
     }
@@ -187,6 +197,30 @@ Platform::Async<std::optional<QString>> PageCell::getBodyText() {
 void PageCell::webViewDidScroll() {
     if (const auto listener = delegate()) {
         listener->pageDidScroll(*this);
+    }
+}
+
+void PageCell::webViewWillBeginDragging(QPointF contentOffset) {
+    if (const auto listener = delegate()) {
+        listener->pageWillBeginDragging(*this, contentOffset);
+    }
+}
+
+void PageCell::webViewDidEndDragging(bool willDecelerate) {
+    if (const auto listener = delegate()) {
+        listener->pageDidEndDragging(*this, willDecelerate);
+    }
+}
+
+void PageCell::webViewDidEndDecelerating() {
+    if (const auto listener = delegate()) {
+        listener->pageDidEndDecelerating(*this);
+    }
+}
+
+void PageCell::webViewDidEndScrollingAnimation() {
+    if (const auto listener = delegate()) {
+        listener->pageDidEndScrollingAnimation(*this);
     }
 }
 

@@ -93,6 +93,22 @@ TEST_F(ContentViewScrollingTest, APageScrollMovesTheIndicatorAndTheDirection) {
     EXPECT_EQ(events->items.back(), 1);
 }
 
+// A drag hides the page's edit menu as it begins; one that stops dead (nothing decelerates)
+// ends the scrolling with it, one that moves on ends it once the page rests.
+TEST_F(ContentViewScrollingTest, ADragHidesTheMenuAndEndsTheScrollingWhenThePageStops) {
+    const auto center = open(2);
+    auto* page = fakeOf(center->currentPageCell());
+    for (const bool willDecelerate : {false, true}) {
+        page->setIsShare(true); // the menu shows a highlight's actions
+        center->scrollViewWillBeginDragging(ScrollType::page, QPointF());
+        EXPECT_FALSE(page->isShare());
+        center->scrollViewDidEndDragging(ScrollType::page, willDecelerate);
+        EXPECT_EQ(center->isScrolling(), willDecelerate);
+    }
+    center->scrollViewDidEndDecelerating(ScrollType::page, QPointF(), 1);
+    EXPECT_FALSE(center->isScrolling());
+}
+
 TEST_F(ContentViewScrollingTest, SidewaysPagesKeepTheirOffsetsOnlyOnceScrollingSettles) {
     configuration->scrollDirection = ScrollDirection::horizontalWithVerticalContent;
     const auto center = open(2);

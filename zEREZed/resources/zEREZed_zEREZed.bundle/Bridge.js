@@ -22,16 +22,18 @@ function nightMode(enable) {
 var fontNames = ["andada", "lato", "lora", "raleway"];
 
 function setFontName(name) {
-    var html = document.documentElement;
-    html.className = html.className
-        .split(" ")
-        .filter(function (c) { return c && fontNames.indexOf(c) < 0; })
-        .concat([name])
-        .join(" ");
+    keepingReadingPlace(function () {
+        var html = document.documentElement;
+        html.className = html.className
+            .split(" ")
+            .filter(function (c) { return c && fontNames.indexOf(c) < 0; })
+            .concat([name])
+            .join(" ");
+    });
 }
 
 function setFontSize(name) {
-    setHtmlClass("textSize", name);
+    keepingReadingPlace(function () { setHtmlClass("textSize", name); });
 }
 
 function setMediaOverlayStyle(name) {
@@ -43,6 +45,88 @@ function setMediaOverlayStyleColors(color, highlightColor) {
     style.setProperty("--media-overlay-color", color);
     style.setProperty("--media-overlay-highlight-color", highlightColor);
 }
+
+// --- Page layout along the reading direction ----------------------------------------------
+// In horizontal reading the chapter is laid out in columns one view wide, side by side (the
+// style sheet's rules for html[data-page-direction]), and read one view at a time. The place
+// read is the text at the start of the view; a reflow (another view size, font or text size)
+// shows the view that holds that text again (or, without text there, the view at the same
+// share of the chapter).
+
+var pageLayout = { horizontal: false, anchor: null, share: 0, width: 0 };
+
+function pageShare() {
+    var width = document.documentElement.scrollWidth;
+    return width > 0 ? Math.abs(window.scrollX) / width : 0;
+}
+
+function readingPlace() {
+    var inset = 4;
+    var range = document.caretRangeFromPoint ? document.caretRangeFromPoint(inset + 16, inset + 16) : null;
+    return { anchor: range, share: pageShare() };
+}
+
+function showView(index) {
+    var view = window.innerWidth;
+    var last = Math.max(0, Math.round(document.documentElement.scrollWidth / view) - 1);
+    window.scrollTo(Math.min(last, Math.max(0, index)) * view, 0);
+}
+
+function showReadingPlace(place) {
+    var view = window.innerWidth;
+    if (view <= 0) {
+        return;
+    }
+    var rect = place.anchor ? place.anchor.getBoundingClientRect() : null;
+    if (rect && (rect.left || rect.top || rect.width || rect.height)) {
+        showView(Math.floor((rect.left + window.scrollX) / view));
+    } else {
+        showView(Math.round(place.share * document.documentElement.scrollWidth / view));
+    }
+    var now = readingPlace();
+    pageLayout.anchor = place.anchor || now.anchor;
+    pageLayout.share = now.share;
+}
+
+function keepingReadingPlace(change) {
+    if (!pageLayout.horizontal) {
+        change();
+        return;
+    }
+    var place = readingPlace();
+    change();
+    showReadingPlace(place);
+}
+
+function setPageScrollDirection(horizontal, rightToLeft) {
+    var html = document.documentElement;
+    pageLayout.horizontal = horizontal;
+    if (horizontal) {
+        html.setAttribute("data-page-direction", rightToLeft ? "horizontal-rtl" : "horizontal");
+    } else {
+        html.removeAttribute("data-page-direction");
+    }
+    pageLayout.width = window.innerWidth;
+    var place = readingPlace();
+    pageLayout.anchor = place.anchor;
+    pageLayout.share = place.share;
+}
+
+window.addEventListener("scroll", function () {
+    // A scroll the engine makes while the view changes size is no reading.
+    if (pageLayout.horizontal && window.innerWidth === pageLayout.width) {
+        var place = readingPlace();
+        pageLayout.anchor = place.anchor;
+        pageLayout.share = place.share;
+    }
+});
+
+window.addEventListener("resize", function () {
+    if (pageLayout.horizontal && window.innerWidth !== pageLayout.width) {
+        pageLayout.width = window.innerWidth;
+        showReadingPlace({ anchor: pageLayout.anchor, share: pageLayout.share });
+    }
+});
 
 // --- Messages to the reader ------------------------------------------------------------
 
@@ -67,6 +151,10 @@ function getAnchorOffset(id, horizontal) {
         return "0";
     }
     var r = element.getBoundingClientRect();
+    if (horizontal && pageLayout.horizontal) {
+        // The view that shows the anchor's column.
+        return String(Math.floor((r.left + window.scrollX) / window.innerWidth) * window.innerWidth);
+    }
     return String(horizontal ? r.left + window.scrollX : r.top + window.scrollY);
 }
 
@@ -82,7 +170,7 @@ function getSelectedText() {
     return String(window.getSelection());
 }
 
-// Minutes left to read from the top of the view, at 200 words a minute.
+// Minutes left to read from the start of the view, at 200 words a minute.
 function getReadingTime() {
     var words = 0;
     var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
@@ -90,8 +178,9 @@ function getReadingTime() {
     while (walker.nextNode()) {
         var node = walker.currentNode;
         var parent = node.parentElement;
-        if (parent && parent.getBoundingClientRect().bottom + window.scrollY < viewTop) {
-            continue;
+        if (parent && (pageLayout.horizontal ? parent.getBoundingClientRect().right < 0
+                                             : parent.getBoundingClientRect().bottom + window.scrollY < viewTop)) {
+            continue; // before the view: read already (left of it when read sideways)
         }
         words += node.textContent.split(/\s+/).filter(function (w) { return w.length > 0; }).length;
     }

@@ -17,6 +17,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QVariantAnimation>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 #include <cmath>
@@ -130,11 +132,52 @@ void EngineWebView::stopLoading() {
     }
 }
 
-void EngineWebView::setContentOffset(QPointF offset, bool) {
-    // The page scrolls at once; an animated scroll is shown the same way.
+void EngineWebView::setContentOffset(QPointF offset, bool animated) {
+    // The page scrolls at once; an animated scroll is shown the same way, and tells its end.
     if (m_view) {
         Platform::Task<void>::on(Platform::MainActor::shared(),
-                                 [scroll = m_view->scrollTo(offset)]() mutable { return std::move(scroll); });
+                                 [scroll = m_view->scrollTo(offset, animated)]() mutable { return std::move(scroll); });
+    }
+}
+
+void EngineWebView::setScrollBehaviour(bool paging, bool) {
+    // The engine's pages never bounce.
+    if (m_view) {
+        m_view->setPaging(paging);
+    }
+}
+
+void EngineWebView::setupScrollDirection() {
+    PageWebView::setupScrollDirection();
+    const auto reader = this->reader();
+    if (!m_view || !reader) {
+        return;
+    }
+    const bool horizontal = reader->configuration()->scrollDirection == ScrollDirection::horizontal;
+    // Our page script may be absent (another configuration's scripts): then nothing changes.
+    const QString call = QStringLiteral("if (typeof setPageScrollDirection === \"function\") "
+                                        "{ setPageScrollDirection(%1, %2); }")
+                             .arg(horizontal ? QStringLiteral("true") : QStringLiteral("false"),
+                                  horizontal && reader->needsRTLChange() ? QStringLiteral("true") : QStringLiteral("false"));
+    const QString name = QStringLiteral("kaviro-page-scroll-direction");
+    QWebEngineScriptCollection& scripts = m_view->page()->scripts();
+    for (const QWebEngineScript& old : scripts.find(name)) {
+        scripts.remove(old);
+    }
+    m_view->addUserScript(name, call, Platform::Web::WebView::InjectionPoint::documentReady,
+                          Platform::Web::WebView::World::main);
+    if (!m_documentUrl.isEmpty()) {
+        Platform::Task<void>::on(Platform::MainActor::shared(), [view = QPointer<Platform::Web::WebView>(m_view.data()),
+                                                                 call]() -> Platform::Async<void> {
+            if (!view) {
+                co_return;
+            }
+            try {
+                co_await view->evaluate(call);
+            } catch (...) {
+                // A page still loading takes the direction from the injected script.
+            }
+        });
     }
 }
 

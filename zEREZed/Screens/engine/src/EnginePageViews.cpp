@@ -40,6 +40,25 @@ PageCell::PageViewMaker enginePageViewMaker() {
             };
             QObject::connect(view.page(), &QWebEnginePage::scrollPositionChanged, &view, scrolled);
             QObject::connect(view.page(), &QWebEnginePage::contentsSizeChanged, &view, scrolled);
+            // The person's drags, wheel turns and touches, and the rests after them.
+            Platform::Web::ScrollGestures& gestures = view.scrollGestures();
+            const auto withCell = [weakCell](auto call) {
+                return [weakCell, call](auto... arguments) {
+                    if (const auto owner = weakCell.lock()) {
+                        call(*owner, arguments...);
+                    }
+                };
+            };
+            gestures.willBeginDragging = withCell([shown = QPointer<Platform::Web::WebView>(&view)](PageCell& owner) {
+                if (shown) {
+                    owner.webViewWillBeginDragging(shown->dragStartPosition());
+                }
+            });
+            gestures.didEndDragging =
+                withCell([](PageCell& owner, bool willDecelerate) { owner.webViewDidEndDragging(willDecelerate); });
+            gestures.didEndDecelerating = withCell([](PageCell& owner) { owner.webViewDidEndDecelerating(); });
+            gestures.didEndScrollingAnimation =
+                withCell([](PageCell& owner) { owner.webViewDidEndScrollingAnimation(); });
             return webView;
         });
     };

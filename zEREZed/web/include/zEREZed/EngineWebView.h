@@ -49,6 +49,13 @@ public:
     QSizeF contentSize() const override { return m_view ? m_view->contentSize() : QSizeF(); }
     QSizeF boundsSize() const override { return m_view ? QSizeF(m_view->size()) : QSizeF(); }
     void setContentOffset(QPointF offset, bool animated) override;
+    /// Pages sideways (wheel notches, drags coming to rest on whole pages) in horizontal
+    /// reading; else the engine scrolls freely.
+    void setScrollBehaviour(bool paging, bool bounces) override;
+    /// Also tells the page its direction (columns one view wide in horizontal reading, read
+    /// from the right in a right-to-left book), now and in every document it loads: the
+    /// page script's `setPageScrollDirection`.
+    void setupScrollDirection() override;
 
     // The edit menu's stand-in: the desktop has no shared edit menu, so a pop-up menu at the
     // rectangle offers the actions the menu check allows (and a right click on a selection

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Platform/Web/NavigationRequest.h>
+#include <Platform/Web/ScrollGestures.h>
 #include <Platform/Web/WebProfile.h>
 
 #include <Platform/Concurrency/Async.h>
@@ -88,8 +89,22 @@ public:
     /// The page's scroll position and content size, as the engine last reported them.
     QPointF scrollPosition() const;
     QSizeF contentSize() const;
-    /// Scrolls the page to `position` (CSS pixels).
-    Async<void> scrollTo(QPointF position);
+    /// Scrolls the page to `position` (CSS pixels). An animated scroll tells its end through
+    /// `scrollGestures().didEndScrollingAnimation` once the page rests (the engine itself
+    /// moves at once).
+    Async<void> scrollTo(QPointF position, bool animated = false);
+
+    /// The person's drags, wheel turns and touches over the page, and the page's rests, told
+    /// as a touch scroll view tells them. Set its handlers to hear them.
+    ScrollGestures& scrollGestures() { return m_scrollGestures; }
+    /// Where the page was when the drag under way (or the last one) began: before its first
+    /// movement, which is what makes a drag of a page.
+    QPointF dragStartPosition() const { return m_dragStartPosition; }
+    /// Whether the page pages sideways: each wheel notch (either axis) moves it one view
+    /// width along x, and a drag comes to rest on a whole view width. A turn past the first
+    /// or last page is not taken, so that the view's owner may act on it.
+    void setPaging(bool paging) { m_paging = paging; }
+    bool isPaging() const { return m_paging; }
 
     /// Ends once the page has drawn a frame after this call (the view must be shown).
     Async<void> frameDrawn();
@@ -120,6 +135,10 @@ private:
     void childEvent(QChildEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void applyViewportScale();
+    /// A wheel turn while paging: true when it was taken (a page step, or part of a notch).
+    bool pageByWheel(const QWheelEvent& event);
+    /// After a drag while paging: goes to the nearest whole page; true when it moved.
+    bool settleOnPage();
 
     QPointer<WebProfile> m_profile;
     detail::WebPage* m_page;
@@ -131,6 +150,12 @@ private:
     bool m_userInputPending = false;
     quint64 m_documentToken = 0;
     std::optional<QPoint> m_pressPosition;
+    ScrollGestures m_scrollGestures;
+    QPointF m_lastScrollPosition;
+    QPointF m_dragStartPosition;
+    bool m_paging = false;
+    int m_wheelAngle = 0; // of a notch not yet complete
+    std::optional<double> m_pageTarget; // of a page step the engine has not shown yet
 };
 
 } // namespace Platform::Web

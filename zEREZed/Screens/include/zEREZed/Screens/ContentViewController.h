@@ -195,6 +195,10 @@ public:
     std::optional<QString> htmlContentForPage(PageCell& cell, const QString& htmlContent) override;
     void pageDidScroll(PageCell& cell) override;
     void pageWheeledPastEnd(PageCell& cell, int step) override;
+    void pageWillBeginDragging(PageCell& cell, QPointF contentOffset) override;
+    void pageDidEndDragging(PageCell& cell, bool willDecelerate) override;
+    void pageDidEndDecelerating(PageCell& cell) override;
+    void pageDidEndScrollingAnimation(PageCell& cell) override;
 
     // ReaderContentViewController
     std::shared_ptr<ReaderPageCell> currentPage() const override { return m_currentPage; }
@@ -295,6 +299,9 @@ private:
     double m_pageOffsetLength = 0;
     bool m_wheelMoving = false; // a move the wheel asked for is under way
     void followTurnedPage();
+    /// Gives the place back (the share `rate` of page `page`) once the page's length differs
+    /// from `length`, checking every 0.1 s for 3 s.
+    void followPlace(int page, double rate, double length);
     ePUB::TOCReferencePtr m_tempReference;
     bool m_isFirstLoad = true;
     QMap<int, QPointF> m_currentWebViewScrollPositions;

@@ -36,6 +36,20 @@ public:
     virtual std::optional<QString> htmlContentForPage(PageCell& cell, const QString& htmlContent) = 0;
     /// The scroll view of the cell's web view moved (the cell passes its web view's scrolling on).
     virtual void pageDidScroll(PageCell& cell) { (void)cell; }
+    /// The person's scrolling of the cell's web view, as a touch scroll view tells it: a drag
+    /// (a pointer held down, a wheel turn or a touch) begins, it ends (and whether the page
+    /// moves on), the page comes to rest after it; and an animated scroll of the program ends.
+    /// `contentOffset`: where the page was when the drag began.
+    virtual void pageWillBeginDragging(PageCell& cell, QPointF contentOffset) {
+        (void)cell;
+        (void)contentOffset;
+    }
+    virtual void pageDidEndDragging(PageCell& cell, bool willDecelerate) {
+        (void)cell;
+        (void)willDecelerate;
+    }
+    virtual void pageDidEndDecelerating(PageCell& cell) { (void)cell; }
+    virtual void pageDidEndScrollingAnimation(PageCell& cell) { (void)cell; }
     /// The mouse wheel went on past the page's end (+1) or back before its start (-1).
     virtual void pageWheeledPastEnd(PageCell& cell, int step) {
         (void)cell;
@@ -86,8 +100,13 @@ public:
     void refreshPageMode();
     /// The page's text; none without a web view or when the script fails.
     Platform::Async<std::optional<QString>> getBodyText();
-    /// Tells the delegate that the web view scrolled (the web view's owner calls it).
+    /// Tells the delegate that the web view scrolled (the web view's owner calls it), and of
+    /// the person's drags over it and the rests that follow.
     void webViewDidScroll();
+    void webViewWillBeginDragging(QPointF contentOffset);
+    void webViewDidEndDragging(bool willDecelerate);
+    void webViewDidEndDecelerating();
+    void webViewDidEndScrollingAnimation();
 
     // ReaderPageCell
     std::shared_ptr<ReaderPageView> pageView() override { return page(); }

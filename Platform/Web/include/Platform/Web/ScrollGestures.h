@@ -1,0 +1,67 @@
+#pragma once
+
+#include <Platform/Concurrency/Timer.h>
+
+#include <chrono>
+#include <functional>
+
+namespace Platform::Web {
+
+/// How a person moves a page, told the way a touch scroll view tells it: a drag begins, the
+/// drag ends (and whether the page goes on moving after it), the page comes to rest after
+/// that; and a scroll the program asked for comes to rest.
+///
+/// Fed by the web view with the input it receives and the page's scroll position changes.
+/// A drag begins when the page moves while a button or finger is down, or while the wheel
+/// turns (the desktop's drags: a pointer held down, a wheel or touchpad turn, a touch with
+/// its fling). It ends when the button or finger is lifted, or once the wheel has rested for
+/// `wheelRest`; the page "will decelerate" when it still moved within `scrollRest` before
+/// that (a wheel turn always ends moving: the engine animates each turn out), and it has
+/// come to rest once it has not moved for `scrollRest`. Rests are judged on
+/// `Platform::Clock`, so a test clock drives them. Main thread.
+class ScrollGestures {
+public:
+    static constexpr std::chrono::milliseconds wheelRest{150};
+    static constexpr std::chrono::milliseconds scrollRest{120};
+
+    std::function<void()> willBeginDragging;
+    std::function<void(bool willDecelerate)> didEndDragging;
+    std::function<void()> didEndDecelerating;
+    std::function<void()> didEndScrollingAnimation;
+    /// Asked once as a drag's movement ends: true when it moved the page on (a paging view
+    /// going to a whole page), whose rest then ends the deceleration.
+    std::function<bool()> settle;
+
+    /// A mouse button or a finger went down on the page, or came up (or the touch was cancelled).
+    void pressed();
+    void released();
+    /// The wheel (or a touchpad) turned over the page.
+    void wheelTurned();
+    /// The page's scroll position changed.
+    void scrolled();
+    /// The program asked for an animated scroll: its end is told once the page rests.
+    void animatedScrollStarted();
+
+    bool isDragging() const { return m_phase == Phase::dragging; }
+    bool isDecelerating() const { return m_phase == Phase::decelerating; }
+
+private:
+    enum class Phase { idle, dragging, decelerating };
+    void beginDrag();
+    void endDrag();
+    void rest();
+    bool settled();
+    void call(const std::function<void()>& handler);
+
+    Phase m_phase = Phase::idle;
+    bool m_pressed = false;
+    bool m_wheeling = false;
+    bool m_animating = false;
+    bool m_moving = false; // moved within the last `scrollRest`
+    bool m_settleAsked = false;
+    Platform::Timer m_wheelTimer;
+    Platform::Timer m_movingTimer;
+    Platform::Timer m_restTimer;
+};
+
+} // namespace Platform::Web

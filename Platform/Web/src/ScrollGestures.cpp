@@ -1,0 +1,100 @@
+#include <Platform/Web/ScrollGestures.h>
+
+#include <utility>
+
+namespace Platform::Web {
+
+void ScrollGestures::call(const std::function<void()>& handler) {
+    if (handler) {
+        auto copy = handler; // the handler may replace itself
+        copy();
+    }
+}
+
+void ScrollGestures::pressed() { m_pressed = true; }
+
+void ScrollGestures::released() {
+    m_pressed = false;
+    if (m_phase == Phase::dragging && !m_wheeling) {
+        endDrag();
+    }
+}
+
+void ScrollGestures::wheelTurned() {
+    m_wheeling = true;
+    m_wheelTimer.start(wheelRest, [this] {
+        m_wheeling = false;
+        if (m_phase == Phase::dragging && !m_pressed) {
+            // The engine animates each turn out: the page moves on a little after the wheel
+            // rests, as a flicked page does after the finger is lifted.
+            m_moving = true;
+            endDrag();
+        }
+    });
+}
+
+void ScrollGestures::scrolled() {
+    m_moving = true;
+    m_movingTimer.start(scrollRest, [this] { m_moving = false; });
+    if ((m_pressed || m_wheeling) && m_phase != Phase::dragging) {
+        beginDrag();
+        return;
+    }
+    if (m_phase == Phase::decelerating || (m_phase == Phase::idle && m_animating)) {
+        m_restTimer.start(scrollRest, [this] { rest(); });
+    }
+}
+
+void ScrollGestures::animatedScrollStarted() {
+    m_animating = true;
+    if (m_phase != Phase::dragging) {
+        m_restTimer.start(scrollRest, [this] { rest(); });
+    }
+}
+
+bool ScrollGestures::settled() {
+    if (m_settleAsked || !settle) {
+        return false;
+    }
+    m_settleAsked = true;
+    auto copy = settle;
+    return copy();
+}
+
+void ScrollGestures::beginDrag() {
+    m_phase = Phase::dragging;
+    m_settleAsked = false;
+    m_restTimer.stop();
+    call(willBeginDragging);
+}
+
+void ScrollGestures::endDrag() {
+    // A drag that stops dead on a paging view still goes on to its whole page.
+    const bool willDecelerate = m_moving || settled();
+    m_phase = willDecelerate ? Phase::decelerating : Phase::idle;
+    if (willDecelerate) {
+        m_restTimer.start(scrollRest, [this] { rest(); });
+    }
+    if (didEndDragging) {
+        auto copy = didEndDragging;
+        copy(willDecelerate);
+    }
+}
+
+void ScrollGestures::rest() {
+    const bool decelerated = m_phase == Phase::decelerating;
+    if (decelerated && settled()) {
+        m_restTimer.start(scrollRest, [this] { rest(); });
+        return;
+    }
+    const bool animated = std::exchange(m_animating, false);
+    m_phase = Phase::idle;
+    if (decelerated) {
+        call(didEndDecelerating);
+    }
+    if (animated) {
+        call(didEndScrollingAnimation);
+    }
+}
+
+} // namespace Platform::Web

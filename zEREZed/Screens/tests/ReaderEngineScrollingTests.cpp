@@ -1,0 +1,233 @@
+// Scrolling a page on the real web engine as a person does, with the wheel over the page's
+// widget: what the reading surface makes of it, down the page and sideways page by page.
+#include "ReadingSurfaceSupport.h"
+#include "ScreensTestSupport.h"
+
+#include <zEREZed/EngineWebView.h>
+#include <zEREZed/Screens/EnginePageViews.h>
+#include <zEREZed/Screens/ScrollScrubber.h>
+
+#include <QWheelEvent>
+
+#include <cmath>
+#include <memory>
+
+using namespace zEREZed;
+using namespace std::chrono_literals;
+namespace {
+
+// Turns the event loop and the main actor until `condition` holds: the engine is given a
+// generous time (a loaded machine lays pages out slowly); the limit only ends a failing test.
+template <class Condition>
+bool waitUntil(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        Platform::MainExecutor::shared().drain();
+    }
+    return true;
+}
+
+QColor screenColor(int screen) { return QColor(20 * screen, 240 - 20 * screen, 120); }
+
+// A book of two chapters: the first `screens` blocks, each of its own colour, most of a screen
+// tall and starting a column of its own when read sideways; the second a line of text.
+testbooks::BookFiles screensBook(int screens) {
+    testbooks::BookFiles files;
+    QString blocks;
+    for (int screen = 1; screen <= screens; ++screen) {
+        blocks += QStringLiteral("<div style=\"break-before: column; height: 80vh; background-color: %1\">"
+                                 "<p>Screen %2 of the first chapter.</p></div>")
+                      .arg(screenColor(screen).name())
+                      .arg(screen);
+    }
+    const QString chapters[] = {blocks, QStringLiteral("<p>Chapter 2 text.</p>")};
+    for (int n = 1; n <= 2; ++n) {
+        const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
+        files.manifest += QStringLiteral("<item id=\"c%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(n).arg(href);
+        files.spine += QStringLiteral("<itemref idref=\"c%1\"/>").arg(n);
+        files.extra.insert(QStringLiteral("OEBPS/") + href,
+                           (QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head><body>") +
+                            chapters[n - 1] + QStringLiteral("</body></html>"))
+                               .toUtf8());
+    }
+    files.manifest += QStringLiteral(
+        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
+                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol><li><a href=\"Text/c1.xhtml\">"
+                                                             "One</a></li></ol></nav>")));
+    return files;
+}
+
+class EngineScrollingTest : public ::testing::Test {
+protected:
+    void SetUp() override { Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat"))); }
+
+    /// Opens the book read in `direction` in a 360 × 480 window, on its first page once loaded.
+    std::shared_ptr<ContentViewController> open(ScrollDirection direction) {
+        auto configuration = std::make_shared<ReaderConfiguration>(QStringLiteral("engine-scrolling"), false);
+        configuration->onLoadFadeInAnimationDuration = 0;
+        configuration->asyncRenderingRetries = 0;
+        configuration->enableTTS = false;
+        configuration->asyncRenderingTimeoutInterval = 60; // only a failure ends it
+        configuration->scrollDirection = direction;
+        configuration->canChangeScrollDirection = false; // the stored preference does not replace it
+        reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Screens.epub"),
+                                                                                  screensBook(10).files()),
+                                  configuration, dir.filePath(QStringLiteral("book")));
+        container = ReaderContainer::make(reader, enginePageViewMaker());
+        window = std::make_unique<QWidget>();
+        window->resize(360, 480);
+        container->view()->setParent(window.get());
+        container->view()->setGeometry(0, 0, 360, 480);
+        window->show();
+        EXPECT_TRUE(waitUntil([&] { return reader->isReaderReady(); }));
+        const auto center = container->contentViewController();
+        EXPECT_TRUE(onPage(center, 1)) << describe(center);
+        return center;
+    }
+
+    bool onPage(const std::shared_ptr<ContentViewController>& center, int number) {
+        return waitUntil([&] {
+            const auto cell = center->currentPageCell();
+            return cell && center->currentPageNumber() == number && cell->page()->pageNumber() == number &&
+                   cell->page()->status.value() == EPUBPageView::Status::loaded && engineOf(cell) &&
+                   engineOf(cell)->contentSize().width() > 0;
+        });
+    }
+
+    static std::string describe(const std::shared_ptr<ContentViewController>& center) {
+        const auto cell = center->currentPageCell();
+        QString text = QStringLiteral("current %1").arg(center->currentPageNumber());
+        if (cell) {
+            text += QStringLiteral(", cell page %1, status %2").arg(cell->page()->pageNumber().value_or(-1)).arg(int(cell->page()->status.value()));
+            if (const auto* engine = engineOf(cell)) {
+                text += QStringLiteral(", content %1x%2").arg(engine->contentSize().width()).arg(engine->contentSize().height());
+            }
+        }
+        return text.toStdString();
+    }
+
+    static EngineWebView* engineOf(const std::shared_ptr<PageCell>& cell) {
+        return cell ? dynamic_cast<EngineWebView*>(cell->page()->pageWebView().get()) : nullptr;
+    }
+
+    /// One notch of the wheel down (onwards) or up over the middle of the page's widget.
+    static void turnWheel(EngineWebView& engine, int notches) {
+        QWidget* target = engine.view().focusProxy() ? engine.view().focusProxy() : &engine.view();
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &wheel);
+    }
+
+    /// Waits until the engine has shown the same scroll position over three drawn frames (its
+    /// own animation of a wheel turn has ended).
+    static QPointF stillOffset(EngineWebView& engine) {
+        QPointF last(-1, -1);
+        int same = 0;
+        waitUntil([&] {
+            Platform::blockingWait(engine.view().frameDrawn());
+            const QPointF now = engine.contentOffset();
+            same = now == last ? same + 1 : 0;
+            last = now;
+            return same >= 3;
+        });
+        return last;
+    }
+
+    /// The colour in the middle of the page as the engine draws it.
+    static QColor middleColor(EngineWebView& engine) {
+        const QImage image = Platform::blockingWait(engine.takeSnapshot(QRectF(QPointF(), engine.boundsSize()), std::nullopt)).image();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    }
+
+    static bool near(const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 && std::abs(a.blue() - b.blue()) < 8;
+    }
+
+    /// Waits for the rests after a drag, until the reading surface no longer scrolls.
+    bool settles(const std::shared_ptr<ContentViewController>& center) {
+        return waitUntil([&] { return !center->isScrolling(); });
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<EPUBReader> reader;
+    std::shared_ptr<ReaderContainer> container;
+    std::unique_ptr<QWidget> window;
+};
+
+// Down the page (sideways between chapters): wheel turns are a drag that sets the scrolling state and moves the scrubber, and once the page rests its offset is kept.
+TEST_F(EngineScrollingTest, WheelTurnsOverAPageAreADragThatSettles) {
+    const auto center = open(ScrollDirection::horizontalWithVerticalContent);
+    EngineWebView* engine = engineOf(center->currentPageCell());
+    ASSERT_NE(engine, nullptr);
+
+    for (int notch = 0; notch < 3; ++notch) {
+        turnWheel(*engine, 1);
+    }
+    ASSERT_TRUE(waitUntil([&] { return center->isScrolling(); }));
+    EXPECT_TRUE(center->recentlyScrolled());
+    const QPointF rested = stillOffset(*engine);
+    ASSERT_GT(rested.y(), 0);
+    EXPECT_EQ(center->pageScrollDirection(), ScrollScrubberDirection::left); // onwards
+    const auto scrubber = std::dynamic_pointer_cast<ScrollScrubber>(center->scrollScrubber());
+    ASSERT_NE(scrubber, nullptr);
+    EXPECT_TRUE(scrubber->visible()); // measured from where the drag began: more than a fifth of a screen
+
+    ASSERT_TRUE(settles(center));
+    ASSERT_TRUE(waitUntil([&] { return center->storedScrollPosition(0) == rested; })); // 0.2 s after the rest
+    EXPECT_TRUE(waitUntil([&] { return !center->recentlyScrolled(); })); // two seconds after the drag
+
+    // An animated move of the program (back to the first page item) tells its end once the
+    // page rests: the scrubber then waits before it measures scrolling again.
+    auto move = Platform::Task<void>::on(Platform::MainActor::shared(), [center] { return center->changePageItem(1, true); });
+    EXPECT_TRUE(waitUntil([&] { return scrubber->scrollDeltaTimerPending(); }));
+    EXPECT_EQ(engine->contentOffset(), QPointF(0, 0));
+}
+
+// Sideways: the chapter is laid out in columns one view wide; each notch shows the next view
+// of it (its text one screen further), the notch after the last goes to the next chapter, and
+// reopening the book comes back to the chapter and the column it was closed on.
+TEST_F(EngineScrollingTest, AChapterTenScreensWidePagesTenTimesSidewaysAndReopensOnItsColumn) {
+    auto center = open(ScrollDirection::horizontal);
+    EngineWebView* engine = engineOf(center->currentPageCell());
+    ASSERT_NE(engine, nullptr);
+    const double width = engine->boundsSize().width();
+    ASSERT_TRUE(waitUntil([&] { return engine->contentSize().width() == 10 * width; }))
+        << engine->contentSize().width() << " for views " << width << " wide";
+    EXPECT_TRUE(near(middleColor(*engine), screenColor(1)));
+
+    const auto pageTo = [&](int from, int to) {
+        for (int screen = from; screen <= to; ++screen) {
+            turnWheel(*engine, 1);
+            ASSERT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF((screen - 1) * width, 0); })) << screen;
+            EXPECT_TRUE(near(middleColor(*engine), screenColor(screen))) << screen;
+            EXPECT_EQ(center->getCurrentPageItemNumber(), screen);
+            ASSERT_TRUE(settles(center)) << screen;
+        }
+    };
+    pageTo(2, 4);
+    // Closed on the fourth view, and opened again there.
+    reader->close();
+    ASSERT_TRUE(waitUntil([&] { return reader->savedPositionForCurrentBook().has_value(); }));
+    EXPECT_EQ(reader->savedPositionForCurrentBook()->value(QStringLiteral("pageOffsetX")).toDouble(), 3 * width);
+    container.reset();
+    window.reset();
+    center = open(ScrollDirection::horizontal);
+    engine = engineOf(center->currentPageCell());
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF(3 * width, 0); }));
+    EXPECT_TRUE(near(middleColor(*engine), screenColor(4)));
+    ScreensTest::keep(window->grab().toImage(), QStringLiteral("reader-engine-sideways-reopened"));
+
+    // On to the last view; the notch after it goes to the next chapter.
+    pageTo(5, 10);
+    turnWheel(*engine, 1);
+    ASSERT_TRUE(onPage(center, 2)) << describe(center);
+}
+
+} // namespace
