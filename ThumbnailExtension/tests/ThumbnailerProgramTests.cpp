@@ -392,8 +392,9 @@ TEST(VisperoThumbnailer, EndsAsDocumentedEveryTimeWhateverTheWorkLeftWhenTheAnsw
 
 namespace {
 
-// A PNG of one colour, `side` pixels square, written row by row: a few hundred bytes that
-// take seconds of processor time to decode.
+// An interlaced PNG of one colour, `side` pixels square, written pass by pass and row by row:
+// a few hundred bytes that take seconds of processor time to decode (an interlaced picture is
+// decoded whole; a plain one is shrunk as its rows are read, which is quick).
 QByteArray largeSolidPNG(quint32 side) {
     const auto chunk = [](const QByteArray& type, const QByteArray& data) {
         const QByteArray body = type + data;
@@ -406,24 +407,34 @@ QByteArray largeSolidPNG(quint32 side) {
     };
     QByteArray header;
     QDataStream(&header, QIODevice::WriteOnly) << side << side << quint8(8) << quint8(2) << quint8(0) << quint8(0)
-                                               << quint8(0);
+                                               << quint8(1);
     z_stream deflater {};
     deflateInit(&deflater, Z_BEST_COMPRESSION);
-    QByteArray row(1 + qsizetype(side) * 3, char(0xc0));
-    row[0] = 0; // no filter
     QByteArray compressed;
     char buffer[1 << 16];
-    for (quint32 y = 0; y <= side; ++y) {
-        const bool last = y == side;
-        deflater.next_in = reinterpret_cast<Bytef*>(last ? nullptr : row.data());
-        deflater.avail_in = last ? 0 : uInt(row.size());
+    const auto feed = [&](QByteArray* row) {
+        deflater.next_in = reinterpret_cast<Bytef*>(row ? row->data() : nullptr);
+        deflater.avail_in = row ? uInt(row->size()) : 0;
         do {
             deflater.next_out = reinterpret_cast<Bytef*>(buffer);
             deflater.avail_out = sizeof buffer;
-            deflate(&deflater, last ? Z_FINISH : Z_NO_FLUSH);
+            deflate(&deflater, row ? Z_NO_FLUSH : Z_FINISH);
             compressed.append(buffer, qsizetype(sizeof buffer - deflater.avail_out));
         } while (deflater.avail_out == 0);
+    };
+    // The seven passes of Adam7: where each starts and how far apart its pixels lie.
+    const quint32 passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    for (const auto& [x0, y0, dx, dy] : passes) {
+        const quint32 width = side > x0 ? (side - x0 + dx - 1) / dx : 0;
+        const quint32 height = side > y0 ? (side - y0 + dy - 1) / dy : 0;
+        QByteArray row(1 + qsizetype(width) * 3, char(0xc0));
+        row[0] = 0; // no filter
+        for (quint32 y = 0; width > 0 && y < height; ++y) {
+            feed(&row);
+        }
     }
+    feed(nullptr);
     deflateEnd(&deflater);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", compressed) + chunk("IEND", {});
 }
