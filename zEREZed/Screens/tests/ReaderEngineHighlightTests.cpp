@@ -47,11 +47,7 @@ class ReaderWithTheMouse : public ::testing::Test {
 protected:
     void SetUp() override {
         Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
-        configuration = std::make_shared<ReaderConfiguration>(QStringLiteral("mouse"), false);
-        configuration->onLoadFadeInAnimationDuration = 0;
-        configuration->asyncRenderingRetries = 0;
-        configuration->enableTTS = false;
-        configuration->asyncRenderingTimeoutInterval = 60; // ends at the finished load
+        configuration = ReadingSurface::engineConfiguration(QStringLiteral("mouse"));
         // A tap that hid the bars would resize the page and load it again under the mouse.
         configuration->shouldHideNavigationOnTap = false;
         configuration->daysModeNavBackground = QColor(30, 140, 90);

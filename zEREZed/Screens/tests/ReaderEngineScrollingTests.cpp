@@ -14,22 +14,8 @@
 
 using namespace zEREZed;
 using namespace std::chrono_literals;
+using ReadingSurface::waitUntil;
 namespace {
-
-// Turns the event loop and the main actor until `condition` holds: the engine is given a
-// generous time (a loaded machine lays pages out slowly); the limit only ends a failing test.
-template <class Condition>
-bool waitUntil(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        Platform::MainExecutor::shared().drain();
-    }
-    return true;
-}
 
 QColor screenColor(int screen) { return QColor(20 * screen, 240 - 20 * screen, 120); }
 
@@ -68,11 +54,7 @@ protected:
 
     /// Opens the book read in `direction` in a 360 × 480 window, on its first page once loaded.
     std::shared_ptr<ContentViewController> open(ScrollDirection direction) {
-        auto configuration = std::make_shared<ReaderConfiguration>(QStringLiteral("engine-scrolling"), false);
-        configuration->onLoadFadeInAnimationDuration = 0;
-        configuration->asyncRenderingRetries = 0;
-        configuration->enableTTS = false;
-        configuration->asyncRenderingTimeoutInterval = 60; // only a failure ends it
+        auto configuration = ReadingSurface::engineConfiguration(QStringLiteral("engine-scrolling"));
         configuration->scrollDirection = direction;
         configuration->canChangeScrollDirection = false; // the stored preference does not replace it
         reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Screens.epub"),

@@ -33,11 +33,7 @@ QString pageText(const std::shared_ptr<PageCell>& cell) {
 // failure).
 std::shared_ptr<EPUBReader> twoChapterReader(const QTemporaryDir& dir, const QString& name) {
     Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
-    auto configuration = std::make_shared<ReaderConfiguration>(QStringLiteral("engine"), false);
-    configuration->onLoadFadeInAnimationDuration = 0;
-    configuration->asyncRenderingRetries = 0;
-    configuration->enableTTS = false;
-    configuration->asyncRenderingTimeoutInterval = 60;
+    auto configuration = ReadingSurface::engineConfiguration(QStringLiteral("engine"));
     const auto files = ReadingSurface::chaptersBook(2);
     return EPUBReader::make(
         std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/") + name, files.files()),

@@ -55,11 +55,7 @@ class ReaderInput : public ::testing::Test {
 protected:
     void open(const QString& direction, bool barsOnTap = false) {
         Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
-        auto configuration = std::make_shared<ReaderConfiguration>(QStringLiteral("input"), false);
-        configuration->onLoadFadeInAnimationDuration = 0;
-        configuration->asyncRenderingRetries = 0;
-        configuration->enableTTS = false;
-        configuration->asyncRenderingTimeoutInterval = 60;
+        auto configuration = ReadingSurface::engineConfiguration(QStringLiteral("input"));
         configuration->loadSavedPositionForCurrentBook = false;
         configuration->shouldHideNavigationOnTap = barsOnTap;
         const auto files = longChaptersBook(direction);

@@ -44,6 +44,18 @@ bool waitUntil(Condition condition) {
     return true;
 }
 
+/// A configuration for a reader on the real engine: no fade, retry or speech, and a render wait
+/// that ends at the finished load (its time-out only bounds a failure: the engine lays pages
+/// out when it can on a loaded machine).
+inline std::shared_ptr<ReaderConfiguration> engineConfiguration(const QString& identifier) {
+    auto configuration = std::make_shared<ReaderConfiguration>(identifier, false);
+    configuration->onLoadFadeInAnimationDuration = 0;
+    configuration->asyncRenderingRetries = 0;
+    configuration->enableTTS = false;
+    configuration->asyncRenderingTimeoutInterval = 60;
+    return configuration;
+}
+
 /// Runs `body` (a main-actor operation) to its end.
 template <class Body>
 void run(Body body) {
