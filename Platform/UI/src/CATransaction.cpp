@@ -2,6 +2,8 @@
 
 #include "MainQueue.h"
 
+#include <QPointF>
+
 #include <vector>
 
 namespace Platform {
