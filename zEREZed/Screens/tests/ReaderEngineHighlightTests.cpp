@@ -68,11 +68,7 @@ protected:
             std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Mouse.epub"), files.files()),
             configuration, dir.filePath(QStringLiteral("book")));
         container = ReaderContainer::make(reader, enginePageViewMaker());
-        window = std::make_unique<QWidget>();
-        window->resize(400, 560);
-        container->view()->setParent(window.get());
-        container->view()->setGeometry(0, 0, 400, 560);
-        window->show();
+        window = ReadingSurface::windowShowing(container, QSize(400, 560));
         ASSERT_TRUE(eventually([&] { return reader->isReaderReady(); }));
         center = container->contentViewController();
         ASSERT_TRUE(eventually([&] {

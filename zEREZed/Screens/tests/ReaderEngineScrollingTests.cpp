@@ -61,11 +61,7 @@ protected:
                                                                                   screensBook(10).files()),
                                   configuration, dir.filePath(QStringLiteral("book")));
         container = ReaderContainer::make(reader, enginePageViewMaker());
-        window = std::make_unique<QWidget>();
-        window->resize(360, 480);
-        container->view()->setParent(window.get());
-        container->view()->setGeometry(0, 0, 360, 480);
-        window->show();
+        window = ReadingSurface::windowShowing(container, QSize(360, 480));
         EXPECT_TRUE(waitUntil([&] { return reader->isReaderReady(); }));
         const auto center = container->contentViewController();
         EXPECT_TRUE(onPage(center, 1)) << describe(center);

@@ -62,11 +62,7 @@ protected:
         reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Input.epub"), files.files()),
                                   configuration, dir.filePath(QStringLiteral("book")));
         container = ReaderContainer::make(reader, enginePageViewMaker());
-        window = std::make_unique<QWidget>();
-        window->resize(360, 480);
-        container->view()->setParent(window.get());
-        container->view()->setGeometry(0, 0, 360, 480);
-        window->show();
+        window = ReadingSurface::windowShowing(container, QSize(360, 480));
         ASSERT_TRUE(waitUntil([&] { return reader->isReaderReady(); }));
         center = container->contentViewController();
         ASSERT_TRUE(shows(1));

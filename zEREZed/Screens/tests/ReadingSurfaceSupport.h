@@ -56,6 +56,16 @@ inline std::shared_ptr<ReaderConfiguration> engineConfiguration(const QString& i
     return configuration;
 }
 
+/// A shown window of `size` that holds `container`'s view, as a person's window would.
+inline std::unique_ptr<QWidget> windowShowing(const std::shared_ptr<ReaderContainer>& container, QSize size) {
+    auto window = std::make_unique<QWidget>();
+    window->resize(size);
+    container->view()->setParent(window.get());
+    container->view()->setGeometry(QRect(QPoint(), size));
+    window->show();
+    return window;
+}
+
 /// Runs `body` (a main-actor operation) to its end.
 template <class Body>
 void run(Body body) {
