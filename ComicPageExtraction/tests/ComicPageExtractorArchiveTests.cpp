@@ -78,7 +78,7 @@ TEST(ComicPageExtractorArchives, AZipWithTheNamesOfRealComicsListsOnlyItsPagesIn
     QProcess zip;
     zip.setWorkingDirectory(source.path());
     zip.start("zip", {"-q", "-r", folder.filePath("comic.cbz"), "."});
-    if (!zip.waitForFinished(30000) || zip.exitCode() != 0) {
+    if (!zip.waitForFinished(-1) || zip.exitCode() != 0) {
         GTEST_SKIP() << "the zip tool is not available to write the archive";
     }
     QSize coverSize;

@@ -18,8 +18,11 @@ namespace VisperoThumbnailer {
 namespace {
 
 constexpr rlim_t gibibyte = rlim_t(1) << 30;
+// The processor time bounds the work; the wall time only catches a request that waits for
+// something that never comes. A busy machine stretches a second's work to many seconds of
+// wall time, and a file manager remembers a failed thumbnail: the wall limit is generous.
 constexpr rlim_t cpuSeconds = 9;
-constexpr unsigned wallSeconds = 10;
+constexpr unsigned wallSeconds = 30;
 
 // Written by a signal handler: made before the limits are set, never touched after.
 QByteArray timeMessage;

@@ -363,10 +363,10 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         auto configuration = std::make_shared<zEREZed::ReaderConfiguration>(QStringLiteral("zerezed-reader"), false);
-        // The web engine lays a long chapter out in about a second, more on a busy machine;
-        // the reader's default wait of half a second gave such a page up and left it blank.
-        // The wait only has to catch a load that never ends.
-        configuration->asyncRenderingTimeoutInterval = 10;
+        // The web engine lays a long chapter out in about a second, and in tens of seconds on a
+        // busy machine; the reader's default wait of half a second gave such a page up and left
+        // it blank. The wait only has to catch a load that never ends.
+        configuration->asyncRenderingTimeoutInterval = 30;
         // As a reading application: the page fills the window, and a click brings the bars.
         configuration->shouldHideNavigationOnTap = true;
         auto reader = zEREZed::EPUBReader::make(decompressor, configuration);
@@ -462,7 +462,7 @@ int main(int argc, char* argv[]) {
             const auto cell = center->currentPageCell();
             return cell && cell->page()->status.value() == zEREZed::EPUBPageView::Status::failed;
         };
-        if (!waitFor([&] { return pageLoaded(*center, shown) || pageFailed(); }, 60) || !pageLoaded(*center, shown)) {
+        if (!waitFor([&] { return pageLoaded(*center, shown) || pageFailed(); }, 90) || !pageLoaded(*center, shown)) {
             printError(QStringLiteral("page %1 of %2 did not load").arg(shown).arg(book.fileName()));
             return 1;
         }

@@ -83,7 +83,7 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
         process.setProcessEnvironment(environment);
         process.start();
-        if (!process.waitForFinished(120000)) {
+        if (!process.waitForFinished(180000)) {
             ADD_FAILURE() << "zerezed-reader did not finish: " << qPrintable(process.errorString());
             process.kill();
             process.waitForFinished();

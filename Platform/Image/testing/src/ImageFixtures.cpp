@@ -5,6 +5,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -219,8 +220,13 @@ QByteArray encodeAnimatedGIF(const QList<QImage>& frames, const QList<int>& dela
     const QString output = folder.filePath(QStringLiteral("animation.gif"));
     arguments << output;
     QProcess convert;
+    // One thread: ImageMagick's worker threads spin while they wait, and on a busy machine a
+    // three-frame picture then takes minutes. Waited for however long it takes.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MAGICK_THREAD_LIMIT"), QStringLiteral("1"));
+    convert.setProcessEnvironment(environment);
     convert.start(QStringLiteral("convert"), arguments);
-    if (!convert.waitForFinished(30000) || convert.exitCode() != 0) {
+    if (!convert.waitForFinished(-1) || convert.exitStatus() != QProcess::NormalExit || convert.exitCode() != 0) {
         return {};
     }
     QFile file(output);
