@@ -84,6 +84,9 @@ WebView::WebView(WebProfile& profile, QWidget* parent)
             m_dragStartPosition = previous; // this movement may begin a drag
         }
         m_scrollGestures.scrolled();
+        if (std::exchange(m_animatedScrollLanding, false)) {
+            m_scrollGestures.animatedScrollStarted(); // its rest counts from here
+        }
     });
     m_scrollGestures.settle = [this] { return settleOnPage(); };
 }
@@ -406,11 +409,36 @@ bool WebView::settleOnPage() {
 }
 
 Async<void> WebView::scrollTo(QPointF position, bool animated) {
+    const QString script = QStringLiteral("window.scrollTo(%1, %2)").arg(position.x()).arg(position.y());
     if (animated) {
-        m_scrollGestures.animatedScrollStarted();
+        return animatedScrollIn(QPointer<WebView>(this), script);
     }
-    return withoutValue(evaluate(QStringLiteral("window.scrollTo(%1, %2)").arg(position.x()).arg(position.y()),
-                                 World::application));
+    return withoutValue(evaluate(script, World::application));
+}
+
+Async<void> WebView::animatedScrollIn(QPointer<WebView> view, QString script) {
+    // The page has moved once the script returns; the engine tells the view of the move some
+    // frames later (many on a busy machine). The rest that ends the animation counts from the
+    // view's news of the move, or from now when the page did not move or the news is in.
+    co_await MainActor::shared().enter();
+    if (!view) {
+        co_return;
+    }
+    const QPointF toldBefore = view->scrollPosition();
+    const QVariant moved = co_await evaluateIn(
+        view, QStringLiteral("(function () { var x = window.scrollX, y = window.scrollY; %1; "
+                             "return window.scrollX !== x || window.scrollY !== y; })()")
+                  .arg(script),
+        World::application);
+    co_await MainActor::shared().enter();
+    if (!view) {
+        co_return;
+    }
+    if (moved.toBool() && view->scrollPosition() == toldBefore) {
+        view->m_animatedScrollLanding = true;
+    } else {
+        view->m_scrollGestures.animatedScrollStarted();
+    }
 }
 
 Async<void> WebView::frameDrawn() { return frameDrawnIn(QPointer<WebView>(this)); }

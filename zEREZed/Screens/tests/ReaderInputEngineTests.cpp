@@ -213,7 +213,8 @@ TEST_F(ReaderInput, EscapeClosesAMenuAndCtrlWClosesTheReader) {
     EXPECT_EQ(offset(), 0) << "a key moved the page under the menu";
 
     QTest::keyClick(window.get(), Qt::Key_PageDown);
-    ASSERT_TRUE(at(1, engine()->boundsSize().height() - center->pageIndicator()->height()));
+    const double place = engine()->boundsSize().height() - center->pageIndicator()->height();
+    ASSERT_TRUE(at(1, place));
     bool closed = false;
     struct Listener final : EPUBReaderDelegate {
         explicit Listener(bool& closed) : closed(closed) {}
@@ -224,9 +225,11 @@ TEST_F(ReaderInput, EscapeClosesAMenuAndCtrlWClosesTheReader) {
     reader->setDelegate(listener);
     press(Qt::Key_W, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return closed; }));
-    const std::optional<QVariantMap> saved = reader->savedPositionForCurrentBook();
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->value(QStringLiteral("pageNumber")).toInt(), 1);
+    // Saved in a task of the main actor that the close starts.
+    const auto saved = [&] { return reader->savedPositionForCurrentBook().value_or(QVariantMap()); };
+    EXPECT_TRUE(waitUntil([&] { return std::abs(saved().value(QStringLiteral("pageOffsetY")).toDouble() - place) <= 1; }))
+        << saved().value(QStringLiteral("pageOffsetY")).toDouble();
+    EXPECT_EQ(saved().value(QStringLiteral("pageNumber")).toInt(), 1);
 }
 
 // With the bars hidden on a tap, as a reading application has them: a click on a page read

@@ -90,8 +90,8 @@ public:
     QPointF scrollPosition() const;
     QSizeF contentSize() const;
     /// Scrolls the page to `position` (CSS pixels). An animated scroll tells its end through
-    /// `scrollGestures().didEndScrollingAnimation` once the page rests (the engine itself
-    /// moves at once).
+    /// `scrollGestures().didEndScrollingAnimation` once the page rests where it went (the
+    /// engine itself moves at once, and tells the view of the move a little later).
     Async<void> scrollTo(QPointF position, bool animated = false);
 
     /// The person's drags, wheel turns and touches over the page, and the page's rests, told
@@ -126,6 +126,7 @@ private:
     static Async<bool> nextLoadFinishedIn(QPointer<WebView> view);
     static Async<QVariant> evaluateIn(QPointer<WebView> view, QString script, World world);
     static Async<void> frameDrawnIn(QPointer<WebView> view);
+    static Async<void> animatedScrollIn(QPointer<WebView> view, QString script);
     static Async<QImage> snapshotIn(QPointer<WebView> view, QRectF rect, std::optional<double> width);
 
     friend class detail::WebPage;
@@ -156,6 +157,7 @@ private:
     bool m_paging = false;
     int m_wheelAngle = 0; // of a notch not yet complete
     std::optional<double> m_pageTarget; // of a page step the engine has not shown yet
+    bool m_animatedScrollLanding = false; // the page moved, the engine has not told the view yet
 };
 
 } // namespace Platform::Web
