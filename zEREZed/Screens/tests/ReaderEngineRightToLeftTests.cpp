@@ -28,7 +28,7 @@ testbooks::BookFiles rightToLeftScreensBook(int screens) {
     testbooks::BookFiles files;
     QString blocks;
     for (int screen = 1; screen <= screens; ++screen) {
-        blocks += QStringLiteral("<div style=\"break-before: column; height: 80vh; background-color: %1\">"
+        blocks += QStringLiteral("<div id=\"s%2\" style=\"break-before: column; height: 80vh; background-color: %1\">"
                                  "<p>Screen %2.</p></div>")
                       .arg(rightToLeftScreenColor(screen).name())
                       .arg(screen);
@@ -204,6 +204,28 @@ TEST_F(RightToLeftEngineTest, AChapterTenScreensWideReadsFromTheRightAndReopensO
     turnWheel(*engine, 1);
     ASSERT_TRUE(onPage(center, 2));
     EXPECT_EQ(engineOf(center->currentPageCell())->contentOffset(), QPointF(0, 0));
+}
+
+// A fragment of the chapter shows the screen that holds it, counted from the right, and a
+// window made narrower shows the screen read at the new width.
+TEST_F(RightToLeftEngineTest, AFragmentAndANarrowerWindowShowTheirScreenCountedFromTheRight) {
+    const auto center = open();
+    EngineWebView* engine = engineOf(center->currentPageCell());
+    ASSERT_NE(engine, nullptr);
+    const double width = engine->boundsSize().width();
+    ASSERT_TRUE(waitUntil([&] { return engine->contentSize().width() == 10 * width; }));
+
+    ReadingSurface::run([center] { return center->changePageWith(1, QStringLiteral("s7"), false); });
+    ASSERT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF(6 * width, 0); })) << engine->contentOffset().x();
+    EXPECT_EQ(fromLeftEnd(*engine), 3 * width);
+
+    window->resize(300, 480);
+    container->view()->setGeometry(QRect(QPoint(), window->size()));
+    ASSERT_TRUE(waitUntil([&] { return engine->boundsSize().width() == 300 && engine->contentSize().width() == 3000; }))
+        << engine->boundsSize().width() << " " << engine->contentSize().width();
+    ASSERT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF(6 * 300, 0); })) << engine->contentOffset().x();
+    const QImage image = drawn(*engine);
+    EXPECT_TRUE(near(image.pixelColor(image.width() / 2, image.height() / 2), rightToLeftScreenColor(7)));
 }
 
 } // namespace
