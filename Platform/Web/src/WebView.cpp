@@ -357,13 +357,22 @@ void WebView::addUserScript(const QString& name, const QString& source, Injectio
 QPointF WebView::scrollPosition() const { return fromEngine(m_page->scrollPosition()); }
 
 QPointF WebView::fromEngine(QPointF position) const {
-    if (!m_fromRight) {
-        return position;
+    double x = position.x();
+    if (m_fromRight) {
+        // The engine tells the position from the page's left end whatever its scroll origin
+        // (the content size comes with it, before the position is told).
+        const double last = std::max(0.0, contentSize().width() - width());
+        x = std::clamp(last - x, 0.0, last);
     }
-    // The engine tells the position from the page's left end whatever its scroll origin (the
-    // content size comes with it, before the position is told).
-    const double last = std::max(0.0, contentSize().width() - width());
-    return QPointF(std::clamp(last - position.x(), 0.0, last), position.y());
+    // A paging view rests on whole pages; the engine may keep a fraction of a point of a touch
+    // scroll that the page's script never sees, and no scroll of the script takes it away.
+    if (m_paging && width() > 0) {
+        const double page = std::round(x / width()) * width();
+        if (std::abs(x - page) < 0.5) {
+            x = page;
+        }
+    }
+    return QPointF(x, position.y());
 }
 
 QSizeF WebView::contentSize() const { return m_page->contentsSize(); }

@@ -273,10 +273,10 @@ TEST_F(RightToLeftEngineTest, ATouchDragSettlesOnTheNearestScreenCountedFromTheR
         EXPECT_TRUE(waitUntil([&] { return still.elapsed() > 4 * Platform::Web::ScrollGestures::scrollRest.count(); }));
         touch(*engine, QEvent::TouchEnd, at);
     };
-    // The engine ends a touch scroll a fraction of a point off (its compositor keeps the
-    // fraction the script does not see): a whole page is within half a point.
+    // The engine may end a touch scroll a fraction of a point off a whole page (its compositor
+    // keeps what the script does not see): the page is told as on it all the same.
     const auto onScreen = [&](int screen) {
-        return waitUntil([&] { return std::abs(engine->contentOffset().x() - (screen - 1) * width) < 0.5; });
+        return waitUntil([&] { return engine->contentOffset() == QPointF((screen - 1) * width, 0); });
     };
     drag(5); // 200 of 360 points
     ASSERT_TRUE(waitUntil([&] { return !center->isScrolling(); }));

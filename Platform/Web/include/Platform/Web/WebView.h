@@ -110,8 +110,9 @@ public:
     QPointF dragStartPosition() const { return m_dragStartPosition; }
     /// Whether the page pages sideways: each wheel notch (either axis) moves it one view
     /// width along x, turned down (or to the right) onwards, and a drag comes to rest on a
-    /// whole view width from the scroll origin. A turn past the first or last page is not
-    /// taken, so that the view's owner may act on it.
+    /// whole view width from the scroll origin (a position within half a point of a whole
+    /// page is told as on it). A turn past the first or last page is not taken, so that the
+    /// view's owner may act on it.
     void setPaging(bool paging) { m_paging = paging; }
     bool isPaging() const { return m_paging; }
 
@@ -144,7 +145,8 @@ private:
     void childEvent(QChildEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void applyViewportScale();
-    /// The engine's position (always from the left end) as this view tells positions.
+    /// The engine's position (always from the left end) as this view tells positions (from
+    /// the scroll origin; while paging, within half a point of a whole page on it).
     QPointF fromEngine(QPointF position) const;
     /// A wheel turn while paging: true when it was taken (a page step, or part of a notch).
     bool pageByWheel(const QWheelEvent& event);
