@@ -194,14 +194,14 @@ Platform::Async<void> EPUBPageView::handleFinishedLoad(std::shared_ptr<PageWebVi
             Platform::Task<void>::on(Platform::MainActor::shared(), [player] { return player->readCurrentSentence(); });
         }
     }
-    // A page entered backwards shows its end.
+    // A page entered backwards shows its end. A right-to-left book's pages and chapters are
+    // measured from their start as a left-to-right book's are (the web view counts from a
+    // chapter's right end, the chapters' mirrored view from the first one), so going back is
+    // the same direction in both.
     if (const auto center = reader->readerCenter()) {
         const ScrollDirection direction = configuration->scrollDirection;
         const bool vertical = direction == ScrollDirection::vertical || direction == ScrollDirection::defaultVertical;
-        const bool rtl = reader->needsRTLChange();
-        const ScrollScrubberDirection backward =
-            vertical ? (rtl ? ScrollScrubberDirection::up : ScrollScrubberDirection::down)
-                     : (rtl ? ScrollScrubberDirection::left : ScrollScrubberDirection::right);
+        const ScrollScrubberDirection backward = vertical ? ScrollScrubberDirection::down : ScrollScrubberDirection::right;
         if (center->pageScrollDirection() == backward && center->isScrolling() &&
             direction != ScrollDirection::horizontalWithVerticalContent) {
             scrollPageToBottom();

@@ -285,6 +285,13 @@ void CALayer::applyTransform(const QTransform& transform) {
     m_transform = transform;
     if (auto* scrollView = dynamic_cast<UIScrollView*>(m_view)) {
         scrollView->relayoutContent(); // a mirror changes where the content goes
+        // and whether its mirrored subviews are drawn mirrored
+        for (QObject* child : scrollView->contentView()->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (const auto* extras = widget ? detail::ViewExtras::of(widget, false) : nullptr; extras && extras->layer) {
+                extras->layer->refresh();
+            }
+        }
     }
     refresh();
 }
@@ -304,8 +311,17 @@ bool CALayer::drawsTransform() const {
     if (m_transform.isIdentity()) {
         return false;
     }
-    if (dynamic_cast<const UIScrollView*>(m_view) && m_transform == QTransform::fromScale(-1, 1)) {
+    const QTransform mirror = QTransform::fromScale(-1, 1);
+    if (dynamic_cast<const UIScrollView*>(m_view) && m_transform == mirror) {
         return false;
+    }
+    // A mirrored view in the content of a mirrored scroll view: the scroll view already places
+    // its content to read unmirrored, which is what the two mirrors together give.
+    if (m_transform == mirror && m_view->parentWidget()) {
+        const auto* scrollView = dynamic_cast<const UIScrollView*>(m_view->parentWidget()->parentWidget());
+        if (scrollView && scrollView->contentView() == m_view->parentWidget() && scrollView->isHorizontallyMirrored()) {
+            return false;
+        }
     }
     if (const auto* slider = dynamic_cast<const UISlider*>(m_view); slider && slider->quarterTurns() != 0) {
         return false;

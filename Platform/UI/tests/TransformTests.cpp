@@ -75,6 +75,17 @@ TEST(Transforms, ViewsThatDrawTheirOwnTransformAreNotDrawnThroughIt) {
     EXPECT_FALSE(layer(slider).drawsTransform()) << "a quarter-turned slider draws its track turned";
     layer(slider).setTransform(QTransform().rotate(30));
     EXPECT_TRUE(layer(slider).drawsTransform());
+
+    // A mirrored cell of a mirrored scroll view reads unmirrored, whichever is mirrored first.
+    auto* cell = new QWidget(scroll->contentView());
+    layer(cell).setTransform(QTransform::fromScale(-1, 1));
+    EXPECT_FALSE(layer(cell).drawsTransform());
+    EXPECT_EQ(cell->graphicsEffect(), nullptr);
+    layer(scroll).setTransform(QTransform());
+    EXPECT_TRUE(layer(cell).drawsTransform());
+    EXPECT_NE(cell->graphicsEffect(), nullptr);
+    layer(scroll).setTransform(QTransform::fromScale(-1, 1));
+    EXPECT_FALSE(layer(cell).drawsTransform());
 }
 
 TEST(Transforms, ATransformChangeAnimatesItsTurnAndScaleOnTheTestClock) {

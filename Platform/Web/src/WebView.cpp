@@ -75,7 +75,8 @@ WebView::WebView(WebProfile& profile, QWidget* parent)
         m_waiters->loadEnded(key, succeeded);
     });
     // Before any other listener, so that a drag begins before its first movement is told.
-    connect(m_page, &QWebEnginePage::scrollPositionChanged, this, [this](const QPointF& position) {
+    connect(m_page, &QWebEnginePage::scrollPositionChanged, this, [this](const QPointF& enginePosition) {
+        const QPointF position = fromEngine(enginePosition);
         if (m_pageTarget && std::abs(position.x() - *m_pageTarget) < 0.5) {
             m_pageTarget.reset();
         }
@@ -356,7 +357,26 @@ void WebView::addUserScript(const QString& name, const QString& source, Injectio
     m_page->scripts().insert(script);
 }
 
-QPointF WebView::scrollPosition() const { return m_page->scrollPosition(); }
+QPointF WebView::scrollPosition() const { return fromEngine(m_page->scrollPosition()); }
+
+QPointF WebView::fromEngine(QPointF position) const {
+    double x = position.x();
+    if (m_fromRight) {
+        // The engine tells the position from the page's left end whatever its scroll origin
+        // (the content size comes with it, before the position is told).
+        const double last = std::max(0.0, contentSize().width() - width());
+        x = std::clamp(last - x, 0.0, last);
+    }
+    // A paging view rests on whole pages; the engine may keep a fraction of a point of a touch
+    // scroll that the page's script never sees, and no scroll of the script takes it away.
+    if (m_paging && width() > 0) {
+        const double page = std::round(x / width()) * width();
+        if (std::abs(x - page) < 0.5) {
+            x = page;
+        }
+    }
+    return QPointF(x, position.y());
+}
 
 QSizeF WebView::contentSize() const { return m_page->contentsSize(); }
 
@@ -372,7 +392,10 @@ bool WebView::pageByWheel(const QWheelEvent& event) {
     const double width = this->width();
     const double x = scrollPosition().x();
     const double last = std::max(0.0, contentSize().width() - width);
-    const int step = delta < 0 ? 1 : -1; // turned down (or right): onwards
+    // Turned down (or right): onwards; the horizontal axis goes the way it turns, which on a
+    // page read from the right is backwards.
+    const bool acrossAxis = std::abs(angle.x()) > std::abs(angle.y());
+    const int step = (delta < 0 ? 1 : -1) * (acrossAxis && m_fromRight ? -1 : 1);
     // Turned again before the engine showed the last step: on from that step.
     const double target = m_pageTarget.value_or(std::round(x / std::max(1.0, width)) * width) + step * width;
     if (width <= 0 || target < -0.5 || target > last + 0.5) {
@@ -409,7 +432,9 @@ bool WebView::settleOnPage() {
 }
 
 Async<void> WebView::scrollTo(QPointF position, bool animated) {
-    const QString script = QStringLiteral("window.scrollTo(%1, %2)").arg(position.x()).arg(position.y());
+    // The page's script counts from its scroll origin, leftwards (negative) from a right one.
+    const double x = m_fromRight ? -position.x() : position.x();
+    const QString script = QStringLiteral("window.scrollTo(%1, %2)").arg(x).arg(position.y());
     if (animated) {
         return animatedScrollIn(QPointer<WebView>(this), script);
     }

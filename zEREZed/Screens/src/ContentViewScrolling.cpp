@@ -216,12 +216,14 @@ Platform::Async<void> ContentViewController::handlePageDidLoad(std::shared_ptr<P
         if (m_isFirstLoad) {
             co_await updateCurrentPage(cell);
             m_isFirstLoad = false;
+            // The offset is how far into the page the view was, along the reading direction:
+            // for a right-to-left book read sideways, from the page's right end.
             if (savedPage && *savedPage == m_currentPageNumber && savedOffset && *savedOffset > 0) {
                 cell->page()->scrollPageToOffset(*savedOffset, false);
             }
-        } else if (!m_isScrolling && m_reader->needsRTLChange()) {
-            cell->page()->scrollPageToBottom();
         }
+        // A right-to-left page is not sent to its far end here: its web view counts from its
+        // start, at the right, where it opens.
     } else if (m_isFirstLoad) {
         co_await updateCurrentPage(cell);
         m_isFirstLoad = false;

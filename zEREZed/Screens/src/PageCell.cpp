@@ -129,7 +129,9 @@ bool PageCell::wheelPastEnd(const QWheelEvent& event) {
     if (event.modifiers() != Qt::NoModifier || (!sideways && (delta.y() == 0 || acrossAxis))) {
         return false;
     }
-    const int turn = acrossAxis ? delta.x() : delta.y();
+    // Sideways, the horizontal axis moves the page the way it turns: backwards in a book read
+    // from the right.
+    const int turn = acrossAxis ? (sideways && reader->needsRTLChange() ? -delta.x() : delta.x()) : delta.y();
     if (turn == 0) {
         return false;
     }

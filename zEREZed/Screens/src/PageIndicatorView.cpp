@@ -119,8 +119,9 @@ void PageIndicatorView::reloadColors() {
 }
 
 void PageIndicatorView::updatePages(int page) {
-    const PageIndicatorTexts texts =
-        pageIndicatorTexts(*m_config, totalPages, totalMinutes, page, m_reader && m_reader->needsRTLChange());
+    // The page item counts from the chapter's start also in a right-to-left book: its web
+    // view measures offsets from the chapter's first column, at the right.
+    const PageIndicatorTexts texts = pageIndicatorTexts(*m_config, totalPages, totalMinutes, page, false);
     m_pagesLabel->setText(texts.pages);
     m_minutesLabel->setText(texts.minutes);
     reloadView(false);

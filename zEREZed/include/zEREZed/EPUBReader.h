@@ -107,7 +107,10 @@ public:
     /// Saves the reading position, stops the audio, resets the menu index and tells the
     /// delegate. Main thread.
     void close();
-    /// When open: saves the page number and the page's scroll offset in a main-actor task.
+    /// When open: saves the page number and the page's scroll offset in a main-actor task. The
+    /// offset is how far into the page the view is along the reading direction: for a
+    /// right-to-left book read sideways "pageOffsetX" counts from the page's right end, where
+    /// its first column is (whole view widths, as left to right).
     void saveReaderState();
     /// The saved position of this book (under the book's name); absent without container or
     /// book name.

@@ -55,6 +55,19 @@ function setMediaOverlayStyleColors(color, highlightColor) {
 
 var pageLayout = { horizontal: false, anchor: null, share: 0, width: 0 };
 
+// A right-to-left book read sideways: its first column is at the right and the page scrolls
+// from its right end (window.scrollX is 0 there and negative leftwards).
+function pageFromRight() {
+    return pageLayout.horizontal &&
+        document.documentElement.getAttribute("data-page-direction") === "horizontal-rtl";
+}
+
+// The view (counted from the chapter's first) that shows the page's x coordinate `x`.
+function viewAt(x) {
+    var index = Math.floor(x / window.innerWidth);
+    return pageFromRight() ? -index : index;
+}
+
 function pageShare() {
     var width = document.documentElement.scrollWidth;
     return width > 0 ? Math.abs(window.scrollX) / width : 0;
@@ -62,14 +75,15 @@ function pageShare() {
 
 function readingPlace() {
     var inset = 4;
-    var range = document.caretRangeFromPoint ? document.caretRangeFromPoint(inset + 16, inset + 16) : null;
+    var x = pageFromRight() ? window.innerWidth - inset - 16 : inset + 16; // where a line starts
+    var range = document.caretRangeFromPoint ? document.caretRangeFromPoint(x, inset + 16) : null;
     return { anchor: range, share: pageShare() };
 }
 
 function showView(index) {
     var view = window.innerWidth;
     var last = Math.max(0, Math.round(document.documentElement.scrollWidth / view) - 1);
-    window.scrollTo(Math.min(last, Math.max(0, index)) * view, 0);
+    window.scrollTo(Math.min(last, Math.max(0, index)) * view * (pageFromRight() ? -1 : 1), 0);
 }
 
 function showReadingPlace(place) {
@@ -79,7 +93,7 @@ function showReadingPlace(place) {
     }
     var rect = place.anchor ? place.anchor.getBoundingClientRect() : null;
     if (rect && (rect.left || rect.top || rect.width || rect.height)) {
-        showView(Math.floor((rect.left + window.scrollX) / view));
+        showView(viewAt(rect.left + window.scrollX));
     } else {
         showView(Math.round(place.share * document.documentElement.scrollWidth / view));
     }
@@ -153,7 +167,7 @@ function getAnchorOffset(id, horizontal) {
     var r = element.getBoundingClientRect();
     if (horizontal && pageLayout.horizontal) {
         // The view that shows the anchor's column.
-        return String(Math.floor((r.left + window.scrollX) / window.innerWidth) * window.innerWidth);
+        return String(viewAt(r.left + window.scrollX) * window.innerWidth);
     }
     return String(horizontal ? r.left + window.scrollX : r.top + window.scrollY);
 }
@@ -175,12 +189,14 @@ function getReadingTime() {
     var words = 0;
     var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     var viewTop = window.scrollY;
+    var fromRight = pageFromRight();
     while (walker.nextNode()) {
         var node = walker.currentNode;
         var parent = node.parentElement;
-        if (parent && (pageLayout.horizontal ? parent.getBoundingClientRect().right < 0
-                                             : parent.getBoundingClientRect().bottom + window.scrollY < viewTop)) {
-            continue; // before the view: read already (left of it when read sideways)
+        var r = parent ? parent.getBoundingClientRect() : null;
+        if (r && (pageLayout.horizontal ? (fromRight ? r.left > window.innerWidth : r.right < 0)
+                                        : r.bottom + window.scrollY < viewTop)) {
+            continue; // before the view: read already (beside it, on the side read first, when read sideways)
         }
         words += node.textContent.split(/\s+/).filter(function (w) { return w.length > 0; }).length;
     }

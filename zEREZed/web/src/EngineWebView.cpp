@@ -154,11 +154,16 @@ void EngineWebView::setupScrollDirection() {
         return;
     }
     const bool horizontal = reader->configuration()->scrollDirection == ScrollDirection::horizontal;
+    const bool fromRight = horizontal && reader->needsRTLChange();
+    // Read from the right, the page's columns run leftwards from its right end, where it
+    // scrolls from: offsets count from there, so that they measure how far into the chapter
+    // the view is, as they do left to right.
+    m_view->setScrollsFromRight(fromRight);
     // Our page script may be absent (another configuration's scripts): then nothing changes.
     const QString call = QStringLiteral("if (typeof setPageScrollDirection === \"function\") "
                                         "{ setPageScrollDirection(%1, %2); }")
                              .arg(horizontal ? QStringLiteral("true") : QStringLiteral("false"),
-                                  horizontal && reader->needsRTLChange() ? QStringLiteral("true") : QStringLiteral("false"));
+                                  fromRight ? QStringLiteral("true") : QStringLiteral("false"));
     const QString name = QStringLiteral("kaviro-page-scroll-direction");
     QWebEngineScriptCollection& scripts = m_view->page()->scripts();
     for (const QWebEngineScript& old : scripts.find(name)) {

@@ -36,6 +36,9 @@ public:
     Platform::Web::WebView& view() const { return *m_view; }
 
     void attach(const std::shared_ptr<EPUBPageView>& pageView) override;
+    /// How far into the page the view is: in a right-to-left book read sideways x counts
+    /// from the page's right end leftwards, where its first column is (and so does
+    /// `setContentOffset`), so that page items, moves and saved offsets read the same both ways.
     QPointF contentOffset() const override;
     void loadHTMLString(const QString& html, const QString& resourcePath) override;
     void stopLoading() override;

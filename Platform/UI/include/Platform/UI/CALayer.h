@@ -152,7 +152,9 @@ public:
     QTransform localTransform() const;
     /// Whether the parent draws the view through its transform. Views that draw their own
     /// do not: a horizontally mirrored scroll view (its content runs from the right) and a
-    /// quarter-turned slider (its frame is the turned one, its track runs along it).
+    /// quarter-turned slider (its frame is the turned one, its track runs along it); nor is a
+    /// mirrored view in the content of a mirrored scroll view drawn mirrored (the two mirrors
+    /// cancel: the scroll view places its content to read unmirrored).
     bool drawsTransform() const;
 
     /// Paints the background, shape sublayers and border around the view's own painting.

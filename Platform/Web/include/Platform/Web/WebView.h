@@ -86,9 +86,17 @@ public:
     /// Adds a script run in every document the page loads from now on.
     void addUserScript(const QString& name, const QString& source, InjectionPoint point, World world);
 
-    /// The page's scroll position and content size, as the engine last reported them.
+    /// The page's scroll position and content size, as the engine last reported them. For a
+    /// page that scrolls from the right (below), x counts from the page's right end leftwards.
     QPointF scrollPosition() const;
     QSizeF contentSize() const;
+    /// Whether the page's horizontal scroll origin is at its right end, as it is for a page
+    /// whose root element's direction is right to left (the owner knows its page; false by
+    /// default). Positions along x then count leftwards from the right end (0 shows the
+    /// rightmost view: the page's script sees the same numbers negated), paging goes onwards
+    /// to the left, and a turn of the wheel's horizontal axis moves the page the way it turns.
+    void setScrollsFromRight(bool fromRight) { m_fromRight = fromRight; }
+    bool scrollsFromRight() const { return m_fromRight; }
     /// Scrolls the page to `position` (CSS pixels). An animated scroll tells its end through
     /// `scrollGestures().didEndScrollingAnimation` once the page rests where it went (the
     /// engine itself moves at once, and tells the view of the move a little later).
@@ -101,8 +109,10 @@ public:
     /// movement, which is what makes a drag of a page.
     QPointF dragStartPosition() const { return m_dragStartPosition; }
     /// Whether the page pages sideways: each wheel notch (either axis) moves it one view
-    /// width along x, and a drag comes to rest on a whole view width. A turn past the first
-    /// or last page is not taken, so that the view's owner may act on it.
+    /// width along x, turned down (or to the right) onwards, and a drag comes to rest on a
+    /// whole view width from the scroll origin (a position within half a point of a whole
+    /// page is told as on it). A turn past the first or last page is not taken, so that the
+    /// view's owner may act on it.
     void setPaging(bool paging) { m_paging = paging; }
     bool isPaging() const { return m_paging; }
 
@@ -136,6 +146,9 @@ private:
     void childEvent(QChildEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void applyViewportScale();
+    /// The engine's position (always from the left end) as this view tells positions (from
+    /// the scroll origin; while paging, within half a point of a whole page on it).
+    QPointF fromEngine(QPointF position) const;
     /// A wheel turn while paging: true when it was taken (a page step, or part of a notch).
     bool pageByWheel(const QWheelEvent& event);
     /// After a drag while paging: goes to the nearest whole page; true when it moved.
@@ -155,6 +168,7 @@ private:
     QPointF m_lastScrollPosition;
     QPointF m_dragStartPosition;
     bool m_paging = false;
+    bool m_fromRight = false;
     int m_wheelAngle = 0; // of a notch not yet complete
     std::optional<double> m_pageTarget; // of a page step the engine has not shown yet
     bool m_animatedScrollLanding = false; // the page moved, the engine has not told the view yet

@@ -23,7 +23,9 @@ struct PageIndicatorTexts {
 
 /// What the strip says at `page` of a chapter of `totalPages` page items read in
 /// `totalMinutes`. A missing reading time counts as none; before the page count is known
-/// both texts are empty.
+/// both texts are empty. `rightToLeft`: the page items count from the chapter's end (as they
+/// do where a right-to-left chapter's offsets run from its left end; the reader's web views
+/// measure from the chapter's start in both directions).
 PageIndicatorTexts pageIndicatorTexts(const ReaderConfiguration& configuration, std::optional<int> totalPages,
                                       std::optional<int> totalMinutes, int page, bool rightToLeft);
 

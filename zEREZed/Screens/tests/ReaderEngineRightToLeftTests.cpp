@@ -1,0 +1,294 @@
+// A right-to-left book read sideways on the real web engine, with the wheel and the keys as a
+// person uses them: the chapter's first screen is at the right, each step onwards shows the
+// screen to its left, and the place kept is the screen read.
+#include "ReadingSurfaceSupport.h"
+#include "ScreensTestSupport.h"
+
+#include <zEREZed/EngineWebView.h>
+#include <zEREZed/Screens/EnginePageViews.h>
+
+#include <QElapsedTimer>
+#include <QPointingDevice>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <memory>
+
+using namespace zEREZed;
+using ReadingSurface::waitUntil;
+
+namespace {
+
+QColor rightToLeftScreenColor(int screen) { return QColor(20 * screen, 240 - 20 * screen, 120); }
+
+// A right-to-left book of two chapters: the first `screens` blocks, each of its own colour,
+// most of a screen tall and starting a column of its own, with a short line of text at its
+// top; the second a line of text.
+testbooks::BookFiles rightToLeftScreensBook(int screens) {
+    testbooks::BookFiles files;
+    QString blocks;
+    for (int screen = 1; screen <= screens; ++screen) {
+        blocks += QStringLiteral("<div id=\"s%2\" style=\"break-before: column; height: 80vh; background-color: %1\">"
+                                 "<p>Screen %2.</p></div>")
+                      .arg(rightToLeftScreenColor(screen).name())
+                      .arg(screen);
+    }
+    const QString chapters[] = {blocks, QStringLiteral("<p>Chapter 2 text.</p>")};
+    for (int n = 1; n <= 2; ++n) {
+        const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
+        files.manifest += QStringLiteral("<item id=\"c%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(n).arg(href);
+        files.spine += QStringLiteral("<itemref idref=\"c%1\"/>").arg(n);
+        files.extra.insert(QStringLiteral("OEBPS/") + href,
+                           (QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head><body>") +
+                            chapters[n - 1] + QStringLiteral("</body></html>"))
+                               .toUtf8());
+    }
+    files.spineAttributes = QStringLiteral("page-progression-direction=\"rtl\"");
+    files.manifest += QStringLiteral(
+        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
+                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol><li><a href=\"Text/c1.xhtml\">"
+                                                             "One</a></li></ol></nav>")));
+    return files;
+}
+
+class RightToLeftEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat"))); }
+
+    /// Opens the book read sideways in a 360 × 480 window, on its first page once loaded.
+    std::shared_ptr<ContentViewController> open() {
+        auto configuration = ReadingSurface::engineConfiguration(QStringLiteral("engine-right-to-left"));
+        configuration->scrollDirection = ScrollDirection::horizontal;
+        configuration->canChangeScrollDirection = false; // the stored preference does not replace it
+        reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Sideways.epub"),
+                                                                                  rightToLeftScreensBook(10).files()),
+                                  configuration, dir.filePath(QStringLiteral("book")));
+        container = ReaderContainer::make(reader, enginePageViewMaker());
+        window = ReadingSurface::windowShowing(container, QSize(360, 480));
+        EXPECT_TRUE(waitUntil([&] { return reader->isReaderReady(); }));
+        const auto center = container->contentViewController();
+        EXPECT_TRUE(reader->needsRTLChange());
+        EXPECT_TRUE(onPage(center, 1));
+        return center;
+    }
+
+    bool onPage(const std::shared_ptr<ContentViewController>& center, int number) {
+        return waitUntil([&] {
+            const auto cell = center->currentPageCell();
+            return cell && center->currentPageNumber() == number && cell->page()->pageNumber() == number &&
+                   cell->page()->status.value() == EPUBPageView::Status::loaded && engineOf(cell) &&
+                   engineOf(cell)->contentSize().width() > 0;
+        });
+    }
+
+    static EngineWebView* engineOf(const std::shared_ptr<PageCell>& cell) {
+        return cell ? dynamic_cast<EngineWebView*>(cell->page()->pageWebView().get()) : nullptr;
+    }
+
+    static QWidget* pageWidget(EngineWebView& engine) {
+        return engine.view().focusProxy() ? engine.view().focusProxy() : &engine.view();
+    }
+
+    /// A notch of the wheel over the middle of the page: down (onwards) for a positive
+    /// count; along the horizontal axis, to the right for a positive count.
+    static void turnWheel(EngineWebView& engine, int notches, bool horizontal = false) {
+        QWidget* target = pageWidget(engine);
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        const QPoint angle = horizontal ? QPoint(-120 * notches, 0) : QPoint(0, -120 * notches);
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(target, &wheel);
+    }
+
+    /// The page as the engine draws it.
+    static QImage drawn(EngineWebView& engine) {
+        return Platform::blockingWait(engine.takeSnapshot(QRectF(QPointF(), engine.boundsSize()), std::nullopt)).image();
+    }
+
+    static bool near(const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 && std::abs(a.blue() - b.blue()) < 8;
+    }
+
+    /// Where the engine itself has the view: from the page's left end, whatever the reader counts.
+    static double fromLeftEnd(EngineWebView& engine) { return engine.view().page()->scrollPosition().x(); }
+
+    static QPointingDevice* rightToLeftTouchScreen() {
+        static QPointingDevice* const screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+        return screen;
+    }
+    /// A finger on the page's widget, put down, moved or lifted at `at`.
+    static void touch(EngineWebView& engine, QEvent::Type type, QPointF at) {
+        QWidget* target = pageWidget(engine);
+        auto sequence = QTest::touchEvent(target, rightToLeftTouchScreen());
+        if (type == QEvent::TouchBegin) {
+            sequence.press(0, at.toPoint(), target);
+        } else if (type == QEvent::TouchEnd) {
+            sequence.release(0, at.toPoint(), target);
+        } else {
+            sequence.move(0, at.toPoint(), target);
+        }
+    }
+
+    bool settles(const std::shared_ptr<ContentViewController>& center) {
+        return waitUntil([&] { return !center->isScrolling() && !center->isMovingByKey(); });
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<EPUBReader> reader;
+    std::shared_ptr<ReaderContainer> container;
+    std::unique_ptr<QWidget> window;
+};
+
+// The chapter's first screen is its rightmost; the wheel and the key that go onwards (the
+// left arrow) show the screens to its left one after another, the wheel's horizontal axis
+// moves the page the way it turns, the page item counts from the first screen, the place kept
+// is the screen read, and past the last screen comes the next chapter.
+TEST_F(RightToLeftEngineTest, AChapterTenScreensWideReadsFromTheRightAndReopensOnItsColumn) {
+    auto center = open();
+    EngineWebView* engine = engineOf(center->currentPageCell());
+    ASSERT_NE(engine, nullptr);
+    const double width = engine->boundsSize().width();
+    ASSERT_TRUE(waitUntil([&] { return engine->contentSize().width() == 10 * width; }))
+        << engine->contentSize().width() << " for views " << width << " wide";
+    ASSERT_TRUE(waitUntil([&] { return fromLeftEnd(*engine) == 9 * width; })) << fromLeftEnd(*engine);
+    EXPECT_EQ(engine->contentOffset(), QPointF(0, 0));
+    const QImage first = drawn(*engine);
+    EXPECT_TRUE(near(first.pixelColor(first.width() / 2, first.height() / 2), rightToLeftScreenColor(1)));
+    EXPECT_EQ(center->getCurrentPageItemNumber(), 1);
+
+    // Its text reads from the right, as the page draws it and as the window shows it (the
+    // mirrored chapters' view with its mirrored cells draws them unmirrored): the line's dark
+    // pixels lie by the right edge of the screen, none by the left.
+    const auto startsAtTheRight = [](const QImage& image) {
+        const auto darkIn = [&](int from, int to) {
+            int dark = 0;
+            for (int y = 0; y < image.height() / 4; ++y) {
+                for (int x = from; x < to; ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    dark += c.red() < 90 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+                }
+            }
+            return dark;
+        };
+        return darkIn(image.width() * 3 / 4, image.width()) > 0 && darkIn(0, image.width() / 4) == 0;
+    };
+    EXPECT_TRUE(startsAtTheRight(first));
+    EXPECT_TRUE(startsAtTheRight(window->grab().toImage()));
+    ScreensTest::keep(window->grab().toImage(), QStringLiteral("reader-engine-right-to-left-first"));
+
+    const auto shows = [&](int screen) {
+        EXPECT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF((screen - 1) * width, 0); }))
+            << screen << ": at " << engine->contentOffset().x();
+        EXPECT_EQ(fromLeftEnd(*engine), (10 - screen) * width) << screen; // the screen left of the one before
+        const QImage image = drawn(*engine);
+        EXPECT_TRUE(near(image.pixelColor(image.width() / 2, image.height() / 2), rightToLeftScreenColor(screen))) << screen;
+        EXPECT_EQ(center->getCurrentPageItemNumber(), screen);
+        EXPECT_TRUE(settles(center)) << screen;
+    };
+    for (int screen = 2; screen <= 4; ++screen) {
+        turnWheel(*engine, 1);
+        shows(screen);
+    }
+    turnWheel(*engine, 1, true); // to the right: back a screen
+    shows(3);
+    turnWheel(*engine, -1, true);
+    shows(4);
+
+    // Closed on the fourth screen, kept as three screens into the chapter, and opened again there.
+    reader->close();
+    ASSERT_TRUE(waitUntil([&] { return reader->savedPositionForCurrentBook().has_value(); }));
+    EXPECT_EQ(reader->savedPositionForCurrentBook()->value(QStringLiteral("pageOffsetX")).toDouble(), 3 * width);
+    container.reset();
+    window.reset();
+    center = open();
+    engine = engineOf(center->currentPageCell());
+    ASSERT_NE(engine, nullptr);
+    shows(4);
+    ScreensTest::keep(window->grab().toImage(), QStringLiteral("reader-engine-right-to-left-reopened"));
+
+    // On with the key that goes onwards in a right-to-left book, then with the wheel.
+    for (int screen = 5; screen <= 7; ++screen) {
+        QTest::keyClick(pageWidget(*engine), Qt::Key_Left);
+        shows(screen);
+    }
+    QTest::keyClick(pageWidget(*engine), Qt::Key_Right);
+    shows(6);
+    for (int screen = 7; screen <= 10; ++screen) {
+        turnWheel(*engine, 1);
+        shows(screen);
+    }
+    turnWheel(*engine, 1);
+    ASSERT_TRUE(onPage(center, 2));
+    EXPECT_EQ(engineOf(center->currentPageCell())->contentOffset(), QPointF(0, 0));
+}
+
+// A fragment of the chapter shows the screen that holds it, counted from the right, and a
+// window made narrower shows the screen read at the new width.
+TEST_F(RightToLeftEngineTest, AFragmentAndANarrowerWindowShowTheirScreenCountedFromTheRight) {
+    const auto center = open();
+    EngineWebView* engine = engineOf(center->currentPageCell());
+    ASSERT_NE(engine, nullptr);
+    const double width = engine->boundsSize().width();
+    ASSERT_TRUE(waitUntil([&] { return engine->contentSize().width() == 10 * width; }));
+
+    ReadingSurface::run([center] { return center->changePageWith(1, QStringLiteral("s7"), false); });
+    ASSERT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF(6 * width, 0); })) << engine->contentOffset().x();
+    EXPECT_EQ(fromLeftEnd(*engine), 3 * width);
+
+    window->resize(300, 480);
+    container->view()->setGeometry(QRect(QPoint(), window->size()));
+    ASSERT_TRUE(waitUntil([&] { return engine->boundsSize().width() == 300 && engine->contentSize().width() == 3000; }))
+        << engine->boundsSize().width() << " " << engine->contentSize().width();
+    ASSERT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF(6 * 300, 0); })) << engine->contentOffset().x();
+    const QImage image = drawn(*engine);
+    EXPECT_TRUE(near(image.pixelColor(image.width() / 2, image.height() / 2), rightToLeftScreenColor(7)));
+}
+
+// A finger drags the page towards the right (onwards, the way a right-to-left book turns) and
+// holds it still before lifting: past half a screen the page goes on to the next screen, short
+// of it back to its own.
+TEST_F(RightToLeftEngineTest, ATouchDragSettlesOnTheNearestScreenCountedFromTheRight) {
+    const auto center = open();
+    EngineWebView* engine = engineOf(center->currentPageCell());
+    ASSERT_NE(engine, nullptr);
+    const double width = engine->boundsSize().width();
+    ASSERT_TRUE(waitUntil([&] { return engine->contentSize().width() == 10 * width; }));
+
+    const auto drag = [&](int steps) {
+        QPointF at(60, 240);
+        touch(*engine, QEvent::TouchBegin, at);
+        for (int step = 0; step < steps; ++step) {
+            const double before = engine->contentOffset().x();
+            at.rx() += 40;
+            touch(*engine, QEvent::TouchUpdate, at);
+            EXPECT_TRUE(waitUntil([&] { return engine->contentOffset().x() > before; }))
+                << "the page did not follow the finger at step " << step;
+        }
+        EXPECT_TRUE(center->isScrolling());
+        QElapsedTimer still;
+        still.start();
+        EXPECT_TRUE(waitUntil([&] { return still.elapsed() > 4 * Platform::Web::ScrollGestures::scrollRest.count(); }));
+        touch(*engine, QEvent::TouchEnd, at);
+    };
+    // The engine may end a touch scroll a fraction of a point off a whole page (its compositor
+    // keeps what the script does not see): the page is told as on it all the same.
+    const auto onScreen = [&](int screen) {
+        return waitUntil([&] { return engine->contentOffset() == QPointF((screen - 1) * width, 0); });
+    };
+    drag(5); // 200 of 360 points
+    ASSERT_TRUE(waitUntil([&] { return !center->isScrolling(); }));
+    ASSERT_TRUE(onScreen(2)) << engine->contentOffset().x();
+    EXPECT_NEAR(fromLeftEnd(*engine), 8 * width, 0.5);
+    EXPECT_EQ(center->getCurrentPageItemNumber(), 2);
+    const QImage image = drawn(*engine);
+    EXPECT_TRUE(near(image.pixelColor(image.width() / 2, image.height() / 2), rightToLeftScreenColor(2)));
+
+    drag(3); // 120 points: back to the second screen
+    ASSERT_TRUE(waitUntil([&] { return !center->isScrolling(); }));
+    ASSERT_TRUE(onScreen(2)) << engine->contentOffset().x();
+}
+
+} // namespace
