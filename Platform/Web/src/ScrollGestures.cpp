@@ -11,12 +11,20 @@ void ScrollGestures::call(const std::function<void()>& handler) {
     }
 }
 
-void ScrollGestures::pressed() { m_pressed = true; }
+void ScrollGestures::pressed() {
+    m_pressed = true;
+    m_lifted = false;
+    m_liftTimer.stop();
+}
 
-void ScrollGestures::released() {
+void ScrollGestures::released(bool travelled) {
     m_pressed = false;
     if (m_phase == Phase::dragging && !m_wheeling) {
         endDrag();
+    } else if (travelled && m_phase != Phase::dragging) {
+        // The engine may show a quick flick only after the finger is up.
+        m_lifted = true;
+        m_liftTimer.start(flickRest, [this] { m_lifted = false; });
     }
 }
 
@@ -40,6 +48,14 @@ void ScrollGestures::scrolled() {
         beginDrag();
         return;
     }
+    if (m_lifted && m_phase != Phase::dragging) {
+        // A flick the finger already finished: its drag begins and ends here, moving on.
+        m_lifted = false;
+        m_liftTimer.stop();
+        beginDrag();
+        endDrag();
+        return;
+    }
     if (m_phase == Phase::decelerating || (m_phase == Phase::idle && m_animating)) {
         m_restTimer.start(scrollRest, [this] { rest(); });
     }
@@ -47,6 +63,8 @@ void ScrollGestures::scrolled() {
 
 void ScrollGestures::animatedScrollStarted() {
     m_animating = true;
+    m_lifted = false; // what moves the page now is the program, not a flick
+    m_liftTimer.stop();
     if (m_phase != Phase::dragging) {
         m_restTimer.start(scrollRest, [this] { rest(); });
     }

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QTouchEvent>
 #include <QUuid>
 #include <QWheelEvent>
 #include <QWebEngineLoadingInfo>
@@ -211,14 +212,33 @@ bool WebView::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     }
-    case QEvent::TouchBegin:
+    case QEvent::TouchBegin: {
+        const auto& points = static_cast<QTouchEvent*>(event)->points();
+        m_touchStart = points.isEmpty() ? std::nullopt : std::optional<QPointF>(points.first().globalPosition());
+        m_touchTravelled = false;
         m_scrollGestures.pressed();
         break;
-    case QEvent::TouchEnd:
-        m_userInputPending = true;
-        m_scrollGestures.released();
+    }
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd: {
+        // A finger that went further than the drag distance swiped (the engine may still fling
+        // the page once it is up); a tap did not.
+        for (const QEventPoint& point : static_cast<QTouchEvent*>(event)->points()) {
+            if (m_touchStart &&
+                (point.globalPosition() - *m_touchStart).manhattanLength() >= QApplication::startDragDistance()) {
+                m_touchTravelled = true;
+            }
+        }
+        if (event->type() == QEvent::TouchEnd) {
+            m_userInputPending = true;
+            m_touchStart.reset();
+            m_scrollGestures.released(std::exchange(m_touchTravelled, false));
+        }
         break;
+    }
     case QEvent::TouchCancel:
+        m_touchStart.reset();
+        m_touchTravelled = false;
         m_scrollGestures.released();
         break;
     case QEvent::Wheel:

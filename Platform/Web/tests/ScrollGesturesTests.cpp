@@ -12,8 +12,8 @@ using namespace std::chrono_literals;
 namespace {
 
 // What a person does over a page and what the page does, one step each: "press", "release",
-// "wheel", "scroll" (the page moved), "animate" (the program asked for an animated scroll),
-// "rest" (a while with nothing). What the gestures tell, in order: "begin", "end" or
+// "lift" (a finger that swiped over the page goes up), "wheel", "scroll" (the page moved),
+// "animate" (the program asked for an animated scroll), "rest" (a while with nothing). What the gestures tell, in order: "begin", "end" or
 // "end moving" (a drag's end, without or with deceleration), "decelerated", "animated".
 struct Case {
     const char* name;
@@ -45,6 +45,8 @@ TEST_P(ScrollGesturesTest, TellsWhatATouchScrollViewTells) {
             gestures.pressed();
         } else if (step == QLatin1String("release")) {
             gestures.released();
+        } else if (step == QLatin1String("lift")) {
+            gestures.released(true);
         } else if (step == QLatin1String("wheel")) {
             gestures.wheelTurned();
         } else if (step == QLatin1String("scroll")) {
@@ -75,6 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
              {"press", "scroll", "rest", "release", "rest"},
              {"begin", "end"}},
         Case{"APressThatMovesNothingIsNoDrag", {"press", "release", "rest"}, {}},
+        Case{"AFlickThePageShowsOnlyOnceTheFingerIsUpIsADragThatDecelerates",
+             {"press", "lift", "scroll", "scroll", "rest"},
+             {"begin", "end moving", "decelerated"}},
+        Case{"AFlickAfterADragThatStoppedIsADragOfItsOwn",
+             {"press", "scroll", "rest", "release", "press", "lift", "scroll", "rest"},
+             {"begin", "end", "begin", "end moving", "decelerated"}},
+        Case{"APageThatMovesAfterATapIsNoDrag", {"press", "release", "scroll", "rest"}, {}},
+        Case{"APageThatMovesLongAfterASwipeIsNoDrag", {"press", "lift", "rest", "scroll", "rest"}, {}},
+        Case{"AProgramsScrollAfterASwipeIsNoDrag", {"press", "lift", "animate", "scroll", "rest"}, {"animated"}},
         Case{"AStillDragOnAPagingViewGoesOnToItsPage",
              {"press", "scroll", "rest", "release", "rest"},
              {"begin", "end moving", "decelerated"},

@@ -17,12 +17,16 @@ namespace Platform::Web {
 /// its fling). It ends when the button or finger is lifted, or once the wheel has rested for
 /// `wheelRest`; the page "will decelerate" when it still moved within `scrollRest` before
 /// that (a wheel turn always ends moving: the engine animates each turn out), and it has
-/// come to rest once it has not moved for `scrollRest`. Rests are judged on
-/// `Platform::Clock`, so a test clock drives them. Main thread.
+/// come to rest once it has not moved for `scrollRest`. A quick flick can reach the engine
+/// whole before the page shows any of it: when the page starts moving within `flickRest` of
+/// a finger that travelled over it being lifted, that movement is the flick's drag, ended at
+/// once and decelerating. Rests are judged on `Platform::Clock`, so a test clock drives
+/// them. Main thread.
 class ScrollGestures {
 public:
     static constexpr std::chrono::milliseconds wheelRest{150};
     static constexpr std::chrono::milliseconds scrollRest{120};
+    static constexpr std::chrono::milliseconds flickRest{1000};
 
     std::function<void()> willBeginDragging;
     std::function<void(bool willDecelerate)> didEndDragging;
@@ -32,9 +36,11 @@ public:
     /// going to a whole page), whose rest then ends the deceleration.
     std::function<bool()> settle;
 
-    /// A mouse button or a finger went down on the page, or came up (or the touch was cancelled).
+    /// A mouse button or a finger went down on the page, or came up (or the touch was
+    /// cancelled); `travelled` when the finger moved over the page on the way (a swipe, not a
+    /// tap), so that the engine may still show its flick.
     void pressed();
-    void released();
+    void released(bool travelled = false);
     /// The wheel (or a touchpad) turned over the page.
     void wheelTurned();
     /// The page's scroll position changed.
@@ -56,10 +62,12 @@ private:
     Phase m_phase = Phase::idle;
     bool m_pressed = false;
     bool m_wheeling = false;
+    bool m_lifted = false; // a swiping finger went up less than `flickRest` ago; the page has not moved since
     bool m_animating = false;
     bool m_moving = false; // moved within the last `scrollRest`
     bool m_settleAsked = false;
     Platform::Timer m_wheelTimer;
+    Platform::Timer m_liftTimer;
     Platform::Timer m_movingTimer;
     Platform::Timer m_restTimer;
 };

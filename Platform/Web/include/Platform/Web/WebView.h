@@ -164,6 +164,8 @@ private:
     bool m_userInputPending = false;
     quint64 m_documentToken = 0;
     std::optional<QPoint> m_pressPosition;
+    std::optional<QPointF> m_touchStart; // of the finger down now (global)
+    bool m_touchTravelled = false; // that finger went past the drag distance
     ScrollGestures m_scrollGestures;
     QPointF m_lastScrollPosition;
     QPointF m_dragStartPosition;

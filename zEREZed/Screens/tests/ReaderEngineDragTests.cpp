@@ -1,0 +1,302 @@
+// Dragging a page on the real web engine as a person does: a finger on a touch screen moves
+// the page (and flings it on), and the reading surface hears a drag begin, end and settle;
+// the mouse, dragged over text, selects it and scrolls nothing.
+#include "ReadingSurfaceSupport.h"
+
+#include <zEREZed/EngineWebView.h>
+#include <zEREZed/Screens/EnginePageViews.h>
+#include <zEREZed/Screens/ScrollScrubber.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTest>
+#include <QTouchEvent>
+#include <QtGui/private/qeventpoint_p.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace zEREZed;
+using ReadingSurface::waitUntil;
+
+namespace {
+
+// One chapter of many screens down, whose first paragraph holds a word to pick.
+testbooks::BookFiles dragTestBook() {
+    testbooks::BookFiles files;
+    QString body = QStringLiteral("<p>The <span id=\"word\">lighthouse</span> keeper slept.</p>");
+    for (int line = 1; line <= 80; ++line) {
+        body += QStringLiteral("<p>Line %1 of the first chapter, long enough to wrap.</p>").arg(line);
+    }
+    files.manifest = QStringLiteral(
+        "<item id=\"c1\" href=\"Text/c1.xhtml\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
+    files.spine = QStringLiteral("<itemref idref=\"c1\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/Text/c1.xhtml"),
+                       (QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head><body>") +
+                        body + QStringLiteral("</body></html>"))
+                           .toUtf8());
+    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
+                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol><li>"
+                                                             "<a href=\"Text/c1.xhtml\">One</a></li></ol></nav>")));
+    return files;
+}
+
+// The book read sideways between chapters and down each (the mode that keeps each page's
+// offset) in a 360 × 480 window, its page drawn and taking input.
+class DragOnTheEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+        auto configuration = ReadingSurface::engineConfiguration(QStringLiteral("drag"));
+        configuration->scrollDirection = ScrollDirection::horizontalWithVerticalContent;
+        configuration->canChangeScrollDirection = false;
+        configuration->shouldHideNavigationOnTap = false; // a drag then leaves the bars alone
+        configuration->loadSavedPositionForCurrentBook = false;
+        reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Drag.epub"),
+                                                                                  dragTestBook().files()),
+                                  configuration, dir.filePath(QStringLiteral("book")));
+        container = ReaderContainer::make(reader, enginePageViewMaker());
+        window = ReadingSurface::windowShowing(container, QSize(360, 480));
+        ASSERT_TRUE(waitUntil([&] { return reader->isReaderReady(); }));
+        center = container->contentViewController();
+        ASSERT_TRUE(waitUntil([&] {
+            const auto cell = center->currentPageCell();
+            return cell && cell->page()->status.value() == EPUBPageView::Status::loaded && engine() &&
+                   engine()->contentSize().height() > 3 * engine()->boundsSize().height();
+        }));
+        drawn();
+    }
+
+    void TearDown() override {
+        window.reset();
+        container.reset();
+    }
+
+    EngineWebView* engine() const {
+        const auto cell = center->currentPageCell();
+        return cell ? dynamic_cast<EngineWebView*>(cell->page()->pageWebView().get()) : nullptr;
+    }
+    // The engine's own widget, which takes the page's input.
+    QWidget* surface() const {
+        QWidget* proxy = engine()->view().focusProxy();
+        return proxy ? proxy : engine()->webView();
+    }
+    double offset() const { return engine()->contentOffset().y(); }
+    void drawn() const { Platform::blockingWait(engine()->view().frameDrawn()); }
+    QString selectedText() const {
+        return Platform::blockingWait(engine()->evaluate(QStringLiteral("String(getSelectedText())"))).toString();
+    }
+    QPointF wordCentre() const {
+        const QVariantList centre = Platform::blockingWait(engine()->evaluate(QStringLiteral(
+                                                               "(function () { var r = document.getElementById('word')"
+                                                               ".getBoundingClientRect();"
+                                                               " return [r.left + r.width / 2, r.top + r.height / 2]; })()")))
+                                        .toList();
+        return centre.size() == 2 ? QPointF(centre[0].toDouble(), centre[1].toDouble()) : QPointF();
+    }
+
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) const {
+        QMouseEvent event(type, at, surface()->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(surface(), &event);
+    }
+    // The word picked with a double click (as widgets get one) and the menu opened on it with a
+    // right click: the edit menu is up over a real selection.
+    void showMenuOnAWord() const {
+        const QPointF word = wordCentre();
+        ASSERT_FALSE(word.isNull());
+        mouse(QEvent::MouseButtonPress, word, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, word, Qt::LeftButton, Qt::NoButton);
+        mouse(QEvent::MouseButtonDblClick, word, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, word, Qt::LeftButton, Qt::NoButton);
+        ASSERT_TRUE(waitUntil([&] { return selectedText() == QLatin1String("lighthouse"); }));
+        mouse(QEvent::MouseButtonPress, word, Qt::RightButton, Qt::RightButton);
+        mouse(QEvent::MouseButtonRelease, word, Qt::RightButton, Qt::NoButton);
+        ASSERT_TRUE(waitUntil([&] { return engine()->isMenuVisible(); }));
+    }
+
+    static QPointingDevice* touchScreen() {
+        static QPointingDevice* const screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+        return screen;
+    }
+    // A finger on the touch screen, its events handed to the page's widget as the window system
+    // hands them, but carrying the finger's own times, `after` milliseconds apart: the engine
+    // then reckons the same speed (and fling) however slowly a loaded machine delivers them.
+    void touch(QEvent::Type type, QPointF at, int after = 16) {
+        const QEventPoint::State state = type == QEvent::TouchBegin ? QEventPoint::State::Pressed
+                                         : type == QEvent::TouchEnd ? QEventPoint::State::Released
+                                                                    : QEventPoint::State::Updated;
+        // Placed on the widget as the window system places a touch on the widget under it.
+        QEventPoint point(0, state, at, surface()->mapToGlobal(at));
+        QMutableEventPoint::setPosition(point, at);
+        QTouchEvent event(type, touchScreen(), Qt::NoModifier, {point});
+        touchTime = type == QEvent::TouchBegin ? std::max(quint64(QDateTime::currentMSecsSinceEpoch()), touchTime + after)
+                                               : touchTime + after;
+        event.setTimestamp(touchTime);
+        QApplication::sendEvent(surface(), &event);
+    }
+    // The finger put down and moved up the page `steps` times 40 pixels, each step once the page
+    // has followed the one before (a finger moves on as it sees the page move); where it is.
+    QPointF dragUp(int steps) {
+        QPointF at(180, 420);
+        touch(QEvent::TouchBegin, at);
+        for (int step = 0; step < steps; ++step) {
+            const double before = offset();
+            at.ry() -= 40;
+            touch(QEvent::TouchUpdate, at);
+            if (!waitUntil([&] { return offset() > before; })) {
+                ADD_FAILURE() << "the page did not follow the finger at step " << step;
+                break;
+            }
+        }
+        return at;
+    }
+    // The offset once the engine has shown it over three drawn frames.
+    double stillOffset() const {
+        double last = -1;
+        int same = 0;
+        waitUntil([&] {
+            drawn();
+            const double now = offset();
+            same = now == last ? same + 1 : 0;
+            last = now;
+            return same >= 3;
+        });
+        return last;
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<EPUBReader> reader;
+    std::shared_ptr<ReaderContainer> container;
+    std::unique_ptr<QWidget> window;
+    std::shared_ptr<ContentViewController> center;
+    quint64 touchTime = 0;
+};
+
+// A word picked and its menu up: a finger put on the page to drag it closes the menu, as a
+// desktop pop-up does, and the pop-up takes that touch for itself: the page stays, no drag
+// begins, the word stays picked.
+TEST_F(DragOnTheEngine, AFingerOnThePageClosesTheMenuOfAPickedWord) {
+    showMenuOnAWord();
+    QTest::touchEvent(surface(), touchScreen()).press(0, QPoint(180, 420), surface());
+    QTest::touchEvent(surface(), touchScreen()).move(0, QPoint(180, 300), surface());
+    QTest::touchEvent(surface(), touchScreen()).release(0, QPoint(180, 300), surface());
+    ASSERT_TRUE(waitUntil([&] { return !engine()->isMenuVisible(); }));
+    EXPECT_EQ(stillOffset(), 0);
+    EXPECT_FALSE(center->isScrolling());
+    EXPECT_FALSE(center->recentlyScrolled());
+    EXPECT_EQ(selectedText(), QStringLiteral("lighthouse"));
+}
+
+// A finger drags the page up and lifts while it moves: the drag's start clears the menu's
+// state and starts the scrolling; the page flings on and, once it rests, the scrolling ends,
+// the page keeps the offset it stopped at and the scrubber measures from there.
+TEST_F(DragOnTheEngine, AFlungTouchDragSettlesWhereThePageStops) {
+    const auto scrubber = std::dynamic_pointer_cast<ScrollScrubber>(center->scrollScrubber());
+    ASSERT_NE(scrubber, nullptr);
+    engine()->setIsShare(true); // as when the menu showed a highlight's actions
+    const QPointF at = dragUp(6);
+    EXPECT_TRUE(center->isScrolling());
+    EXPECT_TRUE(center->recentlyScrolled());
+    EXPECT_FALSE(engine()->isShare());
+    const double lifted = offset();
+    touch(QEvent::TouchEnd, at);
+    EXPECT_TRUE(center->isScrolling()) << "the page still moves after the finger";
+
+    ASSERT_TRUE(waitUntil([&] { return !center->isScrolling(); }));
+    const double rested = stillOffset();
+    EXPECT_GT(rested, lifted) << "the engine flung the page on";
+    EXPECT_EQ(center->pageScrollDirection(), ScrollScrubberDirection::left); // onwards
+    EXPECT_TRUE(scrubber->visible()); // measured from where the drag began: more than a fifth of a screen
+    // 0.2 s after the rest: the page's offset kept, the scrubber measuring from it.
+    ASSERT_TRUE(waitUntil([&] { return center->storedScrollPosition(0) == QPointF(0, rested); }))
+        << center->storedScrollPosition(0).value_or(QPointF(-1, -1)).y() << " kept, rested at " << rested;
+    ASSERT_TRUE(waitUntil([&] { return scrubber->scrollStart() == rested && scrubber->scrollDelta() == 0.0; }));
+    EXPECT_TRUE(waitUntil([&] { return !center->recentlyScrolled(); })); // two seconds after the drag
+}
+
+// A finger that drags the page and holds it still before lifting: the page stays where the
+// finger left it, and the scrolling ends with the drag.
+TEST_F(DragOnTheEngine, ATouchDragHeldStillEndsTheScrollingAsTheFingerLifts) {
+    const QPointF at = dragUp(4);
+    ASSERT_TRUE(center->isScrolling());
+    const double held = stillOffset();
+    // Held for a good while, by the engine's reckoning (the finger's times) and by the
+    // reading surface's (a page still for longer than its rest).
+    QElapsedTimer still;
+    still.start();
+    ASSERT_TRUE(waitUntil([&] { return still.elapsed() > 4 * Platform::Web::ScrollGestures::scrollRest.count(); }));
+    touch(QEvent::TouchEnd, at, 1000);
+    EXPECT_FALSE(center->isScrolling());
+    EXPECT_TRUE(center->recentlyScrolled());
+
+    EXPECT_EQ(stillOffset(), held);
+    EXPECT_FALSE(center->isScrolling());
+    EXPECT_EQ(center->storedScrollPosition(0), QPointF(0, held));
+    EXPECT_TRUE(waitUntil([&] { return !center->recentlyScrolled(); }));
+}
+
+// A quick flick reaches the engine whole (finger down, away and up) before the page shows any
+// of it: the movement that follows is still the flick's drag, which settles as any other.
+TEST_F(DragOnTheEngine, AFlickThePageShowsOnlyOnceTheFingerIsUpIsStillADrag) {
+    QPointF at(180, 420);
+    touch(QEvent::TouchBegin, at);
+    for (int step = 0; step < 5; ++step) {
+        at.ry() -= 40;
+        touch(QEvent::TouchUpdate, at, 8);
+    }
+    touch(QEvent::TouchEnd, at, 8);
+    ASSERT_EQ(offset(), 0) << "the page moved before the finger was up";
+
+    ASSERT_TRUE(waitUntil([&] { return offset() > 0; }));
+    EXPECT_TRUE(center->isScrolling());
+    EXPECT_TRUE(center->recentlyScrolled());
+    ASSERT_TRUE(waitUntil([&] { return !center->isScrolling(); }));
+    const double rested = stillOffset();
+    EXPECT_TRUE(waitUntil([&] { return center->storedScrollPosition(0) == QPointF(0, rested); }))
+        << center->storedScrollPosition(0).value_or(QPointF(-1, -1)).y() << " kept, rested at " << rested;
+}
+
+// The mouse dragged over text selects it, as on any desktop: the page does not move, no drag
+// begins, and the menu opened on the selection stays up. (The reader shows the page without a
+// scroll bar, so there is none for the mouse to drag.)
+TEST_F(DragOnTheEngine, AMouseDragOverTextSelectsItAndScrollsNothing) {
+    EXPECT_EQ(Platform::blockingWait(engine()->evaluate(
+                                         QStringLiteral("window.innerWidth - document.documentElement.clientWidth")))
+                  .toInt(),
+              0)
+        << "the page shows a scroll bar";
+
+    const QPointF word = wordCentre();
+    ASSERT_FALSE(word.isNull());
+    const QPointF from(4, word.y()); // before "The"
+    const QPointF to(120, word.y() + 60); // into the lines below
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 8; ++step) {
+        mouse(QEvent::MouseMove, from + (to - from) * step / 8.0, Qt::NoButton, Qt::LeftButton);
+        drawn();
+    }
+    mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(waitUntil([&] { return selectedText().startsWith(QLatin1String("The lighthouse keeper slept.")); }))
+        << selectedText().toStdString();
+    EXPECT_TRUE(selectedText().contains(QLatin1String("Line 1 of"))) << selectedText().toStdString();
+    EXPECT_EQ(stillOffset(), 0);
+    EXPECT_FALSE(center->isScrolling());
+    EXPECT_FALSE(center->recentlyScrolled());
+
+    mouse(QEvent::MouseButtonPress, word, Qt::RightButton, Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, word, Qt::RightButton, Qt::NoButton);
+    ASSERT_TRUE(waitUntil([&] { return engine()->isMenuVisible(); }));
+    // Past every rest a drag could have left behind.
+    QElapsedTimer after;
+    after.start();
+    ASSERT_TRUE(waitUntil([&] { return after.elapsed() > 2 * Platform::Web::ScrollGestures::flickRest.count(); }));
+    EXPECT_TRUE(engine()->isMenuVisible());
+    EXPECT_FALSE(center->recentlyScrolled());
+    EXPECT_TRUE(selectedText().startsWith(QLatin1String("The lighthouse keeper slept.")));
+}
+
+} // namespace
