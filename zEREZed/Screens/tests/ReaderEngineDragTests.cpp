@@ -2,6 +2,7 @@
 // the page (and flings it on), and the reading surface hears a drag begin, end and settle;
 // the mouse, dragged over text, selects it and scrolls nothing.
 #include "ReadingSurfaceSupport.h"
+#include "TouchSupport.h"
 
 #include <zEREZed/EngineWebView.h>
 #include <zEREZed/Screens/EnginePageViews.h>
@@ -14,10 +15,11 @@
 #include <QPointingDevice>
 #include <QTest>
 #include <QTouchEvent>
-#include <QtGui/private/qeventpoint_p.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 
 using namespace zEREZed;
 using ReadingSurface::waitUntil;
@@ -118,25 +120,12 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return engine()->isMenuVisible(); }));
     }
 
-    static QPointingDevice* touchScreen() {
-        static QPointingDevice* const screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
-        return screen;
-    }
-    // A finger on the touch screen, its events handed to the page's widget as the window system
-    // hands them, but carrying the finger's own times, `after` milliseconds apart: the engine
-    // then reckons the same speed (and fling) however slowly a loaded machine delivers them.
+    static QPointingDevice* touchScreen() { return ReadingSurface::Finger::touchScreen(); }
     void touch(QEvent::Type type, QPointF at, int after = 16) {
-        const QEventPoint::State state = type == QEvent::TouchBegin ? QEventPoint::State::Pressed
-                                         : type == QEvent::TouchEnd ? QEventPoint::State::Released
-                                                                    : QEventPoint::State::Updated;
-        // Placed on the widget as the window system places a touch on the widget under it.
-        QEventPoint point(0, state, at, surface()->mapToGlobal(at));
-        QMutableEventPoint::setPosition(point, at);
-        QTouchEvent event(type, touchScreen(), Qt::NoModifier, {point});
-        touchTime = type == QEvent::TouchBegin ? std::max(quint64(QDateTime::currentMSecsSinceEpoch()), touchTime + after)
-                                               : touchTime + after;
-        event.setTimestamp(touchTime);
-        QApplication::sendEvent(surface(), &event);
+        if (!finger || finger->first != surface()) {
+            finger.emplace(surface(), ReadingSurface::Finger(surface()));
+        }
+        finger->second.touch(type, at, after);
     }
     // The finger put down and moved up the page `steps` times 40 pixels, each step once the page
     // has followed the one before (a finger moves on as it sees the page move); where it is.
@@ -173,7 +162,7 @@ protected:
     std::shared_ptr<ReaderContainer> container;
     std::unique_ptr<QWidget> window;
     std::shared_ptr<ContentViewController> center;
-    quint64 touchTime = 0;
+    std::optional<std::pair<QWidget*, ReadingSurface::Finger>> finger;
 };
 
 // A word picked and its menu up: a finger put on the page to drag it closes the menu, as a

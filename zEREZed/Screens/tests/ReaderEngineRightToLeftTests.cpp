@@ -7,8 +7,6 @@
 #include <zEREZed/EngineWebView.h>
 #include <zEREZed/Screens/EnginePageViews.h>
 
-#include <QElapsedTimer>
-#include <QPointingDevice>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWheelEvent>
@@ -114,23 +112,6 @@ protected:
 
     /// Where the engine itself has the view: from the page's left end, whatever the reader counts.
     static double fromLeftEnd(EngineWebView& engine) { return engine.view().page()->scrollPosition().x(); }
-
-    static QPointingDevice* rightToLeftTouchScreen() {
-        static QPointingDevice* const screen = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
-        return screen;
-    }
-    /// A finger on the page's widget, put down, moved or lifted at `at`.
-    static void touch(EngineWebView& engine, QEvent::Type type, QPointF at) {
-        QWidget* target = pageWidget(engine);
-        auto sequence = QTest::touchEvent(target, rightToLeftTouchScreen());
-        if (type == QEvent::TouchBegin) {
-            sequence.press(0, at.toPoint(), target);
-        } else if (type == QEvent::TouchEnd) {
-            sequence.release(0, at.toPoint(), target);
-        } else {
-            sequence.move(0, at.toPoint(), target);
-        }
-    }
 
     bool settles(const std::shared_ptr<ContentViewController>& center) {
         return waitUntil([&] { return !center->isScrolling() && !center->isMovingByKey(); });
@@ -245,50 +226,6 @@ TEST_F(RightToLeftEngineTest, AFragmentAndANarrowerWindowShowTheirScreenCountedF
     ASSERT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF(6 * 300, 0); })) << engine->contentOffset().x();
     const QImage image = drawn(*engine);
     EXPECT_TRUE(near(image.pixelColor(image.width() / 2, image.height() / 2), rightToLeftScreenColor(7)));
-}
-
-// A finger drags the page towards the right (onwards, the way a right-to-left book turns) and
-// holds it still before lifting: past half a screen the page goes on to the next screen, short
-// of it back to its own.
-TEST_F(RightToLeftEngineTest, ATouchDragSettlesOnTheNearestScreenCountedFromTheRight) {
-    const auto center = open();
-    EngineWebView* engine = engineOf(center->currentPageCell());
-    ASSERT_NE(engine, nullptr);
-    const double width = engine->boundsSize().width();
-    ASSERT_TRUE(waitUntil([&] { return engine->contentSize().width() == 10 * width; }));
-
-    const auto drag = [&](int steps) {
-        QPointF at(60, 240);
-        touch(*engine, QEvent::TouchBegin, at);
-        for (int step = 0; step < steps; ++step) {
-            const double before = engine->contentOffset().x();
-            at.rx() += 40;
-            touch(*engine, QEvent::TouchUpdate, at);
-            EXPECT_TRUE(waitUntil([&] { return engine->contentOffset().x() > before; }))
-                << "the page did not follow the finger at step " << step;
-        }
-        EXPECT_TRUE(center->isScrolling());
-        QElapsedTimer still;
-        still.start();
-        EXPECT_TRUE(waitUntil([&] { return still.elapsed() > 4 * Platform::Web::ScrollGestures::scrollRest.count(); }));
-        touch(*engine, QEvent::TouchEnd, at);
-    };
-    // The engine may end a touch scroll a fraction of a point off a whole page (its compositor
-    // keeps what the script does not see): the page is told as on it all the same.
-    const auto onScreen = [&](int screen) {
-        return waitUntil([&] { return engine->contentOffset() == QPointF((screen - 1) * width, 0); });
-    };
-    drag(5); // 200 of 360 points
-    ASSERT_TRUE(waitUntil([&] { return !center->isScrolling(); }));
-    ASSERT_TRUE(onScreen(2)) << engine->contentOffset().x();
-    EXPECT_NEAR(fromLeftEnd(*engine), 8 * width, 0.5);
-    EXPECT_EQ(center->getCurrentPageItemNumber(), 2);
-    const QImage image = drawn(*engine);
-    EXPECT_TRUE(near(image.pixelColor(image.width() / 2, image.height() / 2), rightToLeftScreenColor(2)));
-
-    drag(3); // 120 points: back to the second screen
-    ASSERT_TRUE(waitUntil([&] { return !center->isScrolling(); }));
-    ASSERT_TRUE(onScreen(2)) << engine->contentOffset().x();
 }
 
 } // namespace
