@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -45,16 +46,77 @@ bool waitUntil(Condition condition) {
 }
 
 /// A configuration for a reader on the real engine: no fade, retry or speech, and a render wait
-/// that ends at the finished load (its time-out only bounds a failure: the engine lays pages
-/// out when it can on a loaded machine).
+/// that ends only at the finished load. The engine lays pages out when it can on a loaded
+/// machine: the test's own `waitUntil` bounds a failure. The render wait's time-out is a sleep
+/// on the runtime's clock, so it is set beyond that clock's range (a sleep until cancelled):
+/// with an `EngineClock` the product's waits run on virtual time, and no advance of it may
+/// end a page's load as failed while the engine is still working on it.
 inline std::shared_ptr<ReaderConfiguration> engineConfiguration(const QString& identifier) {
     auto configuration = std::make_shared<ReaderConfiguration>(identifier, false);
     configuration->onLoadFadeInAnimationDuration = 0;
     configuration->asyncRenderingRetries = 0;
     configuration->enableTTS = false;
-    configuration->asyncRenderingTimeoutInterval = 60;
+    configuration->asyncRenderingTimeoutInterval = std::numeric_limits<double>::max();
     return configuration;
 }
+
+/// Virtual time for a reader on the real engine.
+///
+/// While it lives, the runtime's clock stands still: the product's own waits (a page's rest
+/// after scrolling, the end of a wheel drag, the stored offset's delay, `recentlyScrolled`,
+/// the scrubber's timers, a tap's delay, its view animations) end only when the test moves
+/// it. The engine's own work (loading, layout, drawing, its animation of a scroll) goes on in
+/// real time and is waited for with `waitUntil`. So a test gives the input, waits for the
+/// engine's answer, then moves the clock by exactly the product's wait and checks the state
+/// just before its end and at it:
+///
+///     ReadingSurface::EngineClock clock;                  // before the reader is opened
+///     ...
+///     clock.mark();                                       // the wheel turns now
+///     turnWheel(page);
+///     ASSERT_TRUE(waitUntil([&] { return center->isScrolling(); }));  // the engine moved the page
+///     stillOffset(page);                                  // and has ended its animation
+///     clock.advanceTo(wheelRest - 1ms);                   // the drag goes on
+///     clock.advanceTo(wheelRest);                         // the drag ends
+///
+/// Until the first advance after `mark()` the clock stands where the mark is: every wait the
+/// input and the engine's answers to it start meanwhile starts at the mark, however long the
+/// engine takes. Never advance it in a loop while waiting for the engine: how far it went
+/// would depend on how long the engine took. Made and used on the test's thread, outside
+/// `waitUntil`'s condition. One at a time in a process, like the test clock it holds.
+class EngineClock {
+public:
+    /// From now on `advanceTo` counts from here: mark where the product's waits start.
+    void mark() { m_mark = m_clock.now(); }
+
+    /// Moves the clock to `sinceMark` after the mark: every wait due by then ends, in order and
+    /// each at its own time, with the main actor's work and the view animations it starts.
+    void advanceTo(std::chrono::nanoseconds sinceMark) {
+        const Platform::Clock::time_point target = m_mark + sinceMark;
+        const Platform::Clock::time_point now = m_clock.now();
+        if (target < now) {
+            ADD_FAILURE() << "the clock is already past that time";
+            return;
+        }
+        m_clock.advance(target - now);
+    }
+
+    /// Moves the clock on by `duration`.
+    void advance(std::chrono::nanoseconds duration) { m_clock.advance(duration); }
+
+    /// Waits (in real time, as `waitUntil`) until the earliest wait pending ends `in` from now:
+    /// for a wait that starts only once the engine has answered (a tap's delay starts after the
+    /// page said whether text is selected), with no earlier wait pending.
+    bool waitUntilDue(std::chrono::nanoseconds in) {
+        return waitUntil([&] { return m_clock.timeToNextDeadline() == in; });
+    }
+
+    Platform::Testing::TestClock& testClock() { return m_clock; }
+
+private:
+    Platform::Testing::TestClock m_clock;
+    Platform::Clock::time_point m_mark = m_clock.now();
+};
 
 /// A shown window of `size` that holds `container`'s view, as a person's window would.
 inline std::unique_ptr<QWidget> windowShowing(const std::shared_ptr<ReaderContainer>& container, QSize size) {
