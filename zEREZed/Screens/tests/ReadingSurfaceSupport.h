@@ -16,7 +16,9 @@
 #include <Platform/UserDefaults.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -31,7 +33,9 @@ namespace ReadingSurface {
 using namespace zEREZed;
 
 /// Turns the event loop and the main actor until `condition` holds; the limit only ends a
-/// failing test.
+/// failing test. Between looks it sleeps until an event comes (the engine's answers and the
+/// main actor's jobs come as events), for a few milliseconds at most, so that the test leaves
+/// the machine's cores to the engine.
 template <class Condition>
 bool waitUntil(Condition condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -39,7 +43,9 @@ bool waitUntil(Condition condition) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QEventLoop turn;
+        QTimer::singleShot(std::chrono::milliseconds(5), &turn, [] {}); // a wake-up, not a wait of the product
+        turn.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         Platform::MainExecutor::shared().drain();
     }
     return true;
