@@ -76,6 +76,10 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return reader->isReaderReady(); }));
         const auto center = container->contentViewController();
         EXPECT_TRUE(onPage(center, 1)) << describe(center);
+        // The engine has drawn the page, so that it takes input (a wheel turned before that is lost).
+        if (EngineWebView* engine = engineOf(center->currentPageCell())) {
+            Platform::blockingWait(engine->view().frameDrawn());
+        }
         return center;
     }
 
@@ -161,6 +165,7 @@ TEST_F(EngineScrollingTest, WheelTurnsOverAPageAreADragThatSettles) {
     }
     ASSERT_TRUE(waitUntil([&] { return center->isScrolling(); }));
     EXPECT_TRUE(center->recentlyScrolled());
+    ASSERT_TRUE(waitUntil([&] { return engine->contentOffset().y() > 0; }));
     const QPointF rested = stillOffset(*engine);
     ASSERT_GT(rested.y(), 0);
     EXPECT_EQ(center->pageScrollDirection(), ScrollScrubberDirection::left); // onwards
