@@ -23,11 +23,6 @@ using Platform::Web::ScrollGestures;
 
 namespace {
 
-// The product's waits after scrolling, on the runtime's clock.
-constexpr std::chrono::milliseconds storedOffsetDelay{200}; // the stored offset, after the rest
-constexpr std::chrono::milliseconds scrollDeltaDelay{500};  // the scrubber measures again
-constexpr std::chrono::milliseconds pageTurn{300};          // the reader's animated turn to another chapter
-
 QColor screenColor(int screen) { return QColor(20 * screen, 240 - 20 * screen, 120); }
 
 // A book of two chapters: the first `screens` blocks, each of its own colour, most of a screen
@@ -181,7 +176,7 @@ TEST_F(EngineScrollingTest, WheelTurnsOverAPageAreADragThatSettles) {
     EXPECT_TRUE(center->isScrolling());
     clock.advanceTo(rest);
     EXPECT_FALSE(center->isScrolling());
-    clock.advanceTo(rest + storedOffsetDelay);
+    clock.advanceTo(rest + ReadingSurface::waits::storedOffset);
     EXPECT_EQ(center->storedScrollPosition(0), rested);
     const auto recently = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::duration<double>(center->recentlyScrolledDelay()));
@@ -202,9 +197,9 @@ TEST_F(EngineScrollingTest, WheelTurnsOverAPageAreADragThatSettles) {
     EXPECT_FALSE(scrubber->scrollDeltaTimerPending());
     clock.advanceTo(ScrollGestures::scrollRest);
     EXPECT_TRUE(scrubber->scrollDeltaTimerPending());
-    clock.advanceTo(ScrollGestures::scrollRest + scrollDeltaDelay - 1ms);
+    clock.advanceTo(ScrollGestures::scrollRest + ReadingSurface::waits::scrollDelta - 1ms);
     EXPECT_TRUE(scrubber->scrollDeltaTimerPending());
-    clock.advanceTo(ScrollGestures::scrollRest + scrollDeltaDelay);
+    clock.advanceTo(ScrollGestures::scrollRest + ReadingSurface::waits::scrollDelta);
     EXPECT_FALSE(scrubber->scrollDeltaTimerPending());
     EXPECT_EQ(engine->contentOffset(), QPointF(0, 0));
 }
@@ -256,9 +251,9 @@ TEST_F(EngineScrollingTest, AChapterTenScreensWidePagesTenTimesSidewaysAndReopen
     clock.mark();
     turnWheel(*engine, 1);
     ASSERT_TRUE(waitUntil([] { return Platform::runningAnimationCount() > 0; })); // the turn has begun
-    clock.advanceTo(pageTurn - 1ms);
+    clock.advanceTo(ReadingSurface::waits::pageTurn - 1ms);
     EXPECT_EQ(center->currentPageNumber(), 1);
-    clock.advanceTo(pageTurn);
+    clock.advanceTo(ReadingSurface::waits::pageTurn);
     ASSERT_TRUE(onPage(center, 2)) << describe(center);
 }
 

@@ -23,8 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::chrono::milliseconds pageTurn{300}; // the reader's animated turn to another chapter
-
 // A book of three chapters, each several screens long, read in `direction`.
 testbooks::BookFiles longChaptersBook(const QString& direction) {
     testbooks::BookFiles files;
@@ -110,7 +108,7 @@ protected:
         QTest::keyClick(pageWidget(), Qt::Key(key), modifiers);
         ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey() || Platform::runningAnimationCount() > 0; }));
         if (center->isMovingByKey()) {
-            clock.advance(pageTurn);
+            clock.advance(ReadingSurface::waits::pageTurn);
         }
         ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey(); }));
     }
@@ -189,7 +187,7 @@ TEST_F(ReaderInput, TheWheelGoesOnAcrossAChaptersEndsAndBack) {
         wheel(delta);
         ASSERT_TRUE(waitUntil([] { return Platform::runningAnimationCount() > 0; })); // the page turn has begun
         wheel(delta); // dropped: the reader is turning the page
-        clock.advance(pageTurn);
+        clock.advance(ReadingSurface::waits::pageTurn);
     };
     press(Qt::Key_End);
     ASSERT_TRUE(at(1, lastOffset()));
@@ -255,10 +253,10 @@ TEST_F(ReaderInput, AClickShowsTheBarsAndASecondHidesThemWithoutMovingThePage) {
     clock.mark();
     QTest::mouseClick(pageWidget(), Qt::LeftButton, Qt::NoModifier, middle);
     EXPECT_TRUE(center->isNavigationBarHidden());
-    ASSERT_TRUE(clock.waitUntilDue(400ms)); // the page has said nothing is selected
-    clock.advanceTo(400ms - 1ms);
+    ASSERT_TRUE(clock.waitUntilDue(ReadingSurface::waits::tap)); // the page has said nothing is selected
+    clock.advanceTo(ReadingSurface::waits::tap - 1ms);
     EXPECT_TRUE(center->isNavigationBarHidden());
-    clock.advanceTo(400ms);
+    clock.advanceTo(ReadingSurface::waits::tap);
     EXPECT_FALSE(center->isNavigationBarHidden());
     clock.advance(1s); // the bar's slide
 

@@ -66,6 +66,17 @@ inline std::shared_ptr<ReaderConfiguration> engineConfiguration(const QString& i
     return configuration;
 }
 
+/// The reader's own waits that engine tests move an `EngineClock` through (the page's rests
+/// are `Platform::Web::ScrollGestures::wheelRest` and `scrollRest`; `recentlyScrolled` lasts
+/// `ContentViewController::recentlyScrolledDelay()`).
+namespace waits {
+using namespace std::chrono_literals;
+inline constexpr std::chrono::milliseconds pageTurn = 300ms;    // an animated turn to another chapter
+inline constexpr std::chrono::milliseconds storedOffset = 200ms; // the page's offset is kept, after its rest
+inline constexpr std::chrono::milliseconds scrollDelta = 500ms;  // the scrubber measures scrolling again
+inline constexpr std::chrono::milliseconds tap = 400ms;          // a tap shows the bars hidden by a tap
+} // namespace waits
+
 /// Virtual time for a reader on the real engine.
 ///
 /// While it lives, the runtime's clock stands still: the product's own waits (a page's rest
@@ -77,19 +88,25 @@ inline std::shared_ptr<ReaderConfiguration> engineConfiguration(const QString& i
 /// just before its end and at it:
 ///
 ///     ReadingSurface::EngineClock clock;                  // before the reader is opened
-///     ...
+///     ...                                                 // opened, its page loaded and drawn
 ///     clock.mark();                                       // the wheel turns now
 ///     turnWheel(page);
-///     ASSERT_TRUE(waitUntil([&] { return center->isScrolling(); }));  // the engine moved the page
+///     ASSERT_TRUE(waitUntil([&] { return page.contentOffset().y() > 0; }));  // the engine moved it
 ///     stillOffset(page);                                  // and has ended its animation
 ///     clock.advanceTo(wheelRest - 1ms);                   // the drag goes on
-///     clock.advanceTo(wheelRest);                         // the drag ends
+///     EXPECT_TRUE(center->isScrolling());
+///     clock.advanceTo(wheelRest + scrollRest);            // the drag has ended, the page rests
+///     EXPECT_FALSE(center->isScrolling());
 ///
 /// Until the first advance after `mark()` the clock stands where the mark is: every wait the
 /// input and the engine's answers to it start meanwhile starts at the mark, however long the
 /// engine takes. Never advance it in a loop while waiting for the engine: how far it went
-/// would depend on how long the engine took. Made and used on the test's thread, outside
-/// `waitUntil`'s condition. One at a time in a process, like the test clock it holds.
+/// would depend on how long the engine took. A state that needs a product's wait never comes
+/// in `waitUntil` alone: the test moves the clock first. The engine takes input only once it
+/// has drawn the page (`frameDrawn()`): input given before is lost. A page turn, a bar's slide
+/// or another view animation begins at once (before time moves, `advance` runs the main
+/// actor's queued work) and moves only with the clock. Made and used on the test's thread,
+/// outside `waitUntil`'s condition; one at a time in a process, like the test clock it holds.
 class EngineClock {
 public:
     /// From now on `advanceTo` counts from here: mark where the product's waits start.
