@@ -115,6 +115,9 @@ protected:
         return Platform::blockingWait(engine->evaluate(script)).toString();
     }
 
+    // The product's waits run on it and end only when a test moves it (these need none); the
+    // engine's work goes on in real time.
+    ReadingSurface::EngineClock clock;
     QTemporaryDir dir;
     std::shared_ptr<ReaderConfiguration> configuration;
     std::shared_ptr<EPUBReader> reader;

@@ -7,6 +7,10 @@
 #include <zEREZed/Screens/EnginePageViews.h>
 #include <zEREZed/Screens/ScrollScrubber.h>
 
+#include <Platform/UI/UIViewAnimation.h>
+
+#include <Platform/Web/ScrollGestures.h>
+
 #include <QWheelEvent>
 
 #include <cmath>
@@ -15,6 +19,8 @@
 using namespace zEREZed;
 using namespace std::chrono_literals;
 using ReadingSurface::waitUntil;
+using Platform::Web::ScrollGestures;
+
 namespace {
 
 QColor screenColor(int screen) { return QColor(20 * screen, 240 - 20 * screen, 120); }
@@ -65,6 +71,10 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return reader->isReaderReady(); }));
         const auto center = container->contentViewController();
         EXPECT_TRUE(onPage(center, 1)) << describe(center);
+        // The engine has drawn the page, so that it takes input (a wheel turned before that is lost).
+        if (EngineWebView* engine = engineOf(center->currentPageCell())) {
+            Platform::blockingWait(engine->view().frameDrawn());
+        }
         return center;
     }
 
@@ -127,28 +137,30 @@ protected:
         return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 && std::abs(a.blue() - b.blue()) < 8;
     }
 
-    /// Waits for the rests after a drag, until the reading surface no longer scrolls.
-    bool settles(const std::shared_ptr<ContentViewController>& center) {
-        return waitUntil([&] { return !center->isScrolling(); });
-    }
-
+    // The product's waits run on it; the engine's work in real time.
+    ReadingSurface::EngineClock clock;
     QTemporaryDir dir;
     std::shared_ptr<EPUBReader> reader;
     std::shared_ptr<ReaderContainer> container;
     std::unique_ptr<QWidget> window;
 };
 
-// Down the page (sideways between chapters): wheel turns are a drag that sets the scrolling state and moves the scrubber, and once the page rests its offset is kept.
+// Down the page (sideways between chapters): wheel turns are a drag that sets the scrolling
+// state and moves the scrubber; the drag ends 150 ms after the last notch, the page rests
+// 120 ms after that, its offset is kept 0.2 s after the rest, and the reader counts as
+// recently scrolled until two seconds after the drag.
 TEST_F(EngineScrollingTest, WheelTurnsOverAPageAreADragThatSettles) {
     const auto center = open(ScrollDirection::horizontalWithVerticalContent);
     EngineWebView* engine = engineOf(center->currentPageCell());
     ASSERT_NE(engine, nullptr);
 
+    clock.mark();
     for (int notch = 0; notch < 3; ++notch) {
         turnWheel(*engine, 1);
     }
     ASSERT_TRUE(waitUntil([&] { return center->isScrolling(); }));
     EXPECT_TRUE(center->recentlyScrolled());
+    ASSERT_TRUE(waitUntil([&] { return engine->contentOffset().y() > 0; }));
     const QPointF rested = stillOffset(*engine);
     ASSERT_GT(rested.y(), 0);
     EXPECT_EQ(center->pageScrollDirection(), ScrollScrubberDirection::left); // onwards
@@ -156,20 +168,46 @@ TEST_F(EngineScrollingTest, WheelTurnsOverAPageAreADragThatSettles) {
     ASSERT_NE(scrubber, nullptr);
     EXPECT_TRUE(scrubber->visible()); // measured from where the drag began: more than a fifth of a screen
 
-    ASSERT_TRUE(settles(center));
-    ASSERT_TRUE(waitUntil([&] { return center->storedScrollPosition(0) == rested; })); // 0.2 s after the rest
-    EXPECT_TRUE(waitUntil([&] { return !center->recentlyScrolled(); })); // two seconds after the drag
+    // The drag ends once the wheel has rested; the page, which the engine moved on after each
+    // notch, decelerates and rests 120 ms later.
+    const auto dragEnd = ScrollGestures::wheelRest;
+    const auto rest = dragEnd + ScrollGestures::scrollRest;
+    clock.advanceTo(rest - 1ms);
+    EXPECT_TRUE(center->isScrolling());
+    clock.advanceTo(rest);
+    EXPECT_FALSE(center->isScrolling());
+    clock.advanceTo(rest + ReadingSurface::waits::storedOffset);
+    EXPECT_EQ(center->storedScrollPosition(0), rested);
+    const auto recently = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double>(center->recentlyScrolledDelay()));
+    clock.advanceTo(dragEnd + recently - 1ms);
+    EXPECT_TRUE(center->recentlyScrolled());
+    clock.advanceTo(dragEnd + recently);
+    EXPECT_FALSE(center->recentlyScrolled());
+    EXPECT_EQ(engine->contentOffset(), rested);
 
     // An animated move of the program (back to the first page item) tells its end once the
-    // page rests: the scrubber then waits before it measures scrolling again.
+    // page has rested 120 ms: the scrubber then waits half a second before it measures
+    // scrolling again.
+    clock.mark();
     auto move = Platform::Task<void>::on(Platform::MainActor::shared(), [center] { return center->changePageItem(1, true); });
-    EXPECT_TRUE(waitUntil([&] { return scrubber->scrollDeltaTimerPending(); }));
+    ASSERT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF(0, 0); }));
+    EXPECT_EQ(stillOffset(*engine), QPointF(0, 0));
+    clock.advanceTo(ScrollGestures::scrollRest - 1ms);
+    EXPECT_FALSE(scrubber->scrollDeltaTimerPending());
+    clock.advanceTo(ScrollGestures::scrollRest);
+    EXPECT_TRUE(scrubber->scrollDeltaTimerPending());
+    clock.advanceTo(ScrollGestures::scrollRest + ReadingSurface::waits::scrollDelta - 1ms);
+    EXPECT_TRUE(scrubber->scrollDeltaTimerPending());
+    clock.advanceTo(ScrollGestures::scrollRest + ReadingSurface::waits::scrollDelta);
+    EXPECT_FALSE(scrubber->scrollDeltaTimerPending());
     EXPECT_EQ(engine->contentOffset(), QPointF(0, 0));
 }
 
 // Sideways: the chapter is laid out in columns one view wide; each notch shows the next view
-// of it (its text one screen further), the notch after the last goes to the next chapter, and
-// reopening the book comes back to the chapter and the column it was closed on.
+// of it (its text one screen further) and is a drag that rests 150 + 120 ms after it, the
+// notch after the last view turns to the next chapter, and reopening the book comes back to
+// the chapter and the column it was closed on.
 TEST_F(EngineScrollingTest, AChapterTenScreensWidePagesTenTimesSidewaysAndReopensOnItsColumn) {
     auto center = open(ScrollDirection::horizontal);
     EngineWebView* engine = engineOf(center->currentPageCell());
@@ -179,13 +217,18 @@ TEST_F(EngineScrollingTest, AChapterTenScreensWidePagesTenTimesSidewaysAndReopen
         << engine->contentSize().width() << " for views " << width << " wide";
     EXPECT_TRUE(near(middleColor(*engine), screenColor(1)));
 
+    const auto rest = ScrollGestures::wheelRest + ScrollGestures::scrollRest;
     const auto pageTo = [&](int from, int to) {
         for (int screen = from; screen <= to; ++screen) {
+            clock.mark();
             turnWheel(*engine, 1);
             ASSERT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF((screen - 1) * width, 0); })) << screen;
             EXPECT_TRUE(near(middleColor(*engine), screenColor(screen))) << screen;
             EXPECT_EQ(center->getCurrentPageItemNumber(), screen);
-            ASSERT_TRUE(settles(center)) << screen;
+            clock.advanceTo(rest - 1ms);
+            EXPECT_TRUE(center->isScrolling()) << screen;
+            clock.advanceTo(rest);
+            ASSERT_FALSE(center->isScrolling()) << screen;
         }
     };
     pageTo(2, 4);
@@ -202,9 +245,15 @@ TEST_F(EngineScrollingTest, AChapterTenScreensWidePagesTenTimesSidewaysAndReopen
     EXPECT_TRUE(near(middleColor(*engine), screenColor(4)));
     ScreensTest::keep(window->grab().toImage(), QStringLiteral("reader-engine-sideways-reopened"));
 
-    // On to the last view; the notch after it goes to the next chapter.
+    // On to the last view; the notch after it turns to the next chapter, in the page turn's
+    // 0.3 s.
     pageTo(5, 10);
+    clock.mark();
     turnWheel(*engine, 1);
+    ASSERT_TRUE(waitUntil([] { return Platform::runningAnimationCount() > 0; })); // the turn has begun
+    clock.advanceTo(ReadingSurface::waits::pageTurn - 1ms);
+    EXPECT_EQ(center->currentPageNumber(), 1);
+    clock.advanceTo(ReadingSurface::waits::pageTurn);
     ASSERT_TRUE(onPage(center, 2)) << describe(center);
 }
 

@@ -6,8 +6,8 @@
 #include <zEREZed/Screens/EnginePageViews.h>
 #include <zEREZed/Screens/FontsMenu.h>
 
-#include <Platform/Concurrency/TestClock.h>
 #include <Platform/UI/UINavigationController.h>
+#include <Platform/UI/UIViewAnimation.h>
 
 #include <QTest>
 #include <QWheelEvent>
@@ -102,12 +102,19 @@ protected:
     bool at(int number, double place) const {
         return waitUntil([&] { return center->currentPageNumber() == number && std::abs(offset() - place) <= 1; });
     }
-    // A key pressed once the move of the one before has ended (a held key's repeats are dropped).
+    // A key pressed and its move ended. A move to another chapter is the reader's page turn,
+    // 0.3 s on the test clock, which begins at once; the rest of a move is the engine's work.
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey(); }));
         QTest::keyClick(pageWidget(), Qt::Key(key), modifiers);
+        ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey() || Platform::runningAnimationCount() > 0; }));
+        if (center->isMovingByKey()) {
+            clock.advance(ReadingSurface::waits::pageTurn);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey(); }));
     }
 
+    // The product's waits run on it; the engine's work in real time.
+    ReadingSurface::EngineClock clock;
     QTemporaryDir dir;
     std::shared_ptr<EPUBReader> reader;
     std::shared_ptr<ReaderContainer> container;
@@ -166,7 +173,7 @@ TEST_F(ReaderInput, KeysMoveThroughPagesAndChaptersInTheBooksDirection) {
 }
 
 // The wheel turned on past a chapter's end starts the next one, and turned back at its start
-// shows the previous one's end.
+// shows the previous one's end; notches that come while the reader turns the page are dropped.
 TEST_F(ReaderInput, TheWheelGoesOnAcrossAChaptersEndsAndBack) {
     open(QStringLiteral("ltr"));
     const auto wheel = [&](int delta) {
@@ -175,19 +182,19 @@ TEST_F(ReaderInput, TheWheelGoesOnAcrossAChaptersEndsAndBack) {
                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(target, &turn);
     };
+    // A notch, and another as a person turns on; the page turn takes 0.3 s on the test clock.
+    const auto turnWheelPastTheEnd = [&](int delta) {
+        wheel(delta);
+        ASSERT_TRUE(waitUntil([] { return Platform::runningAnimationCount() > 0; })); // the page turn has begun
+        wheel(delta); // dropped: the reader is turning the page
+        clock.advance(ReadingSurface::waits::pageTurn);
+    };
     press(Qt::Key_End);
     ASSERT_TRUE(at(1, lastOffset()));
-    // Notch after notch, as a person turns it: those that come while the reader moves are dropped.
-    ASSERT_TRUE(waitUntil([&] {
-        wheel(-120);
-        return center->currentPageNumber() == 2;
-    }));
+    turnWheelPastTheEnd(-120);
     ASSERT_TRUE(shows(2));
     ASSERT_TRUE(at(2, 0));
-    ASSERT_TRUE(waitUntil([&] {
-        wheel(120);
-        return center->currentPageNumber() == 1;
-    }));
+    turnWheelPastTheEnd(120);
     ASSERT_TRUE(shows(1));
     EXPECT_TRUE(at(1, lastOffset())) << offset();
 }
@@ -233,25 +240,27 @@ TEST_F(ReaderInput, EscapeClosesAMenuAndCtrlWClosesTheReader) {
 }
 
 // With the bars hidden on a tap, as a reading application has them: a click on a page read
-// halfway shows them after 0.4 seconds, a second click hides them, and the page stays where
-// it was, never loaded again.
+// halfway shows them 0.4 seconds after the page has said nothing is selected, a second click
+// hides them, and the page stays where it was, never loaded again.
 TEST_F(ReaderInput, AClickShowsTheBarsAndASecondHidesThemWithoutMovingThePage) {
-    Platform::Testing::TestClock clock;
     open(QStringLiteral("ltr"), true);
     ASSERT_TRUE(center->isNavigationBarHidden());
     press(Qt::Key_PageDown);
     const double place = engine()->boundsSize().height() - center->pageIndicator()->height();
     ASSERT_TRUE(at(1, place));
     Platform::blockingWait(engine()->evaluate(QStringLiteral("window.sameDocument = true")));
+    // The waits after the key's move (the page's rest, the scrubber shown and hidden) are over.
+    clock.advance(5s);
 
     const QPoint middle = pageWidget()->rect().center();
+    clock.mark();
     QTest::mouseClick(pageWidget(), Qt::LeftButton, Qt::NoModifier, middle);
     EXPECT_TRUE(center->isNavigationBarHidden());
-    // The tap waits 0.4 s once the page has said nothing is selected: time goes on until then.
-    ASSERT_TRUE(waitUntil([&] {
-        clock.advance(100ms);
-        return !center->isNavigationBarHidden();
-    }));
+    ASSERT_TRUE(clock.waitUntilDue(ReadingSurface::waits::tap)); // the page has said nothing is selected
+    clock.advanceTo(ReadingSurface::waits::tap - 1ms);
+    EXPECT_TRUE(center->isNavigationBarHidden());
+    clock.advanceTo(ReadingSurface::waits::tap);
+    EXPECT_FALSE(center->isNavigationBarHidden());
     clock.advance(1s); // the bar's slide
 
     QTest::mouseClick(pageWidget(), Qt::LeftButton, Qt::NoModifier, middle);

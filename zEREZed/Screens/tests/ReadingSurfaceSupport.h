@@ -16,10 +16,13 @@
 #include <Platform/UserDefaults.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -30,7 +33,9 @@ namespace ReadingSurface {
 using namespace zEREZed;
 
 /// Turns the event loop and the main actor until `condition` holds; the limit only ends a
-/// failing test.
+/// failing test. Between looks it sleeps until an event comes (the engine's answers and the
+/// main actor's jobs come as events), for a few milliseconds at most, so that the test leaves
+/// the machine's cores to the engine.
 template <class Condition>
 bool waitUntil(Condition condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -38,23 +43,103 @@ bool waitUntil(Condition condition) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QEventLoop turn;
+        QTimer::singleShot(std::chrono::milliseconds(5), &turn, [] {}); // a wake-up, not a wait of the product
+        turn.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         Platform::MainExecutor::shared().drain();
     }
     return true;
 }
 
 /// A configuration for a reader on the real engine: no fade, retry or speech, and a render wait
-/// that ends at the finished load (its time-out only bounds a failure: the engine lays pages
-/// out when it can on a loaded machine).
+/// that ends only at the finished load. The engine lays pages out when it can on a loaded
+/// machine: the test's own `waitUntil` bounds a failure. The render wait's time-out is a sleep
+/// on the runtime's clock, so it is set beyond that clock's range (a sleep until cancelled):
+/// with an `EngineClock` the product's waits run on virtual time, and no advance of it may
+/// end a page's load as failed while the engine is still working on it.
 inline std::shared_ptr<ReaderConfiguration> engineConfiguration(const QString& identifier) {
     auto configuration = std::make_shared<ReaderConfiguration>(identifier, false);
     configuration->onLoadFadeInAnimationDuration = 0;
     configuration->asyncRenderingRetries = 0;
     configuration->enableTTS = false;
-    configuration->asyncRenderingTimeoutInterval = 60;
+    configuration->asyncRenderingTimeoutInterval = std::numeric_limits<double>::max();
     return configuration;
 }
+
+/// The reader's own waits that engine tests move an `EngineClock` through (the page's rests
+/// are `Platform::Web::ScrollGestures::wheelRest` and `scrollRest`; `recentlyScrolled` lasts
+/// `ContentViewController::recentlyScrolledDelay()`).
+namespace waits {
+using namespace std::chrono_literals;
+inline constexpr std::chrono::milliseconds pageTurn = 300ms;    // an animated turn to another chapter
+inline constexpr std::chrono::milliseconds storedOffset = 200ms; // the page's offset is kept, after its rest
+inline constexpr std::chrono::milliseconds scrollDelta = 500ms;  // the scrubber measures scrolling again
+inline constexpr std::chrono::milliseconds tap = 400ms;          // a tap shows the bars hidden by a tap
+} // namespace waits
+
+/// Virtual time for a reader on the real engine.
+///
+/// While it lives, the runtime's clock stands still: the product's own waits (a page's rest
+/// after scrolling, the end of a wheel drag, the stored offset's delay, `recentlyScrolled`,
+/// the scrubber's timers, a tap's delay, its view animations) end only when the test moves
+/// it. The engine's own work (loading, layout, drawing, its animation of a scroll) goes on in
+/// real time and is waited for with `waitUntil`. So a test gives the input, waits for the
+/// engine's answer, then moves the clock by exactly the product's wait and checks the state
+/// just before its end and at it:
+///
+///     ReadingSurface::EngineClock clock;                  // before the reader is opened
+///     ...                                                 // opened, its page loaded and drawn
+///     clock.mark();                                       // the wheel turns now
+///     turnWheel(page);
+///     ASSERT_TRUE(waitUntil([&] { return page.contentOffset().y() > 0; }));  // the engine moved it
+///     stillOffset(page);                                  // and has ended its animation
+///     clock.advanceTo(wheelRest - 1ms);                   // the drag goes on
+///     EXPECT_TRUE(center->isScrolling());
+///     clock.advanceTo(wheelRest + scrollRest);            // the drag has ended, the page rests
+///     EXPECT_FALSE(center->isScrolling());
+///
+/// Until the first advance after `mark()` the clock stands where the mark is: every wait the
+/// input and the engine's answers to it start meanwhile starts at the mark, however long the
+/// engine takes. Never advance it in a loop while waiting for the engine: how far it went
+/// would depend on how long the engine took. A state that needs a product's wait never comes
+/// in `waitUntil` alone: the test moves the clock first. The engine takes input only once it
+/// has drawn the page (`frameDrawn()`): input given before is lost. A page turn, a bar's slide
+/// or another view animation begins at once (before time moves, `advance` runs the main
+/// actor's queued work) and moves only with the clock. Made and used on the test's thread,
+/// outside `waitUntil`'s condition; one at a time in a process, like the test clock it holds.
+class EngineClock {
+public:
+    /// From now on `advanceTo` counts from here: mark where the product's waits start.
+    void mark() { m_mark = m_clock.now(); }
+
+    /// Moves the clock to `sinceMark` after the mark: every wait due by then ends, in order and
+    /// each at its own time, with the main actor's work and the view animations it starts.
+    void advanceTo(std::chrono::nanoseconds sinceMark) {
+        const Platform::Clock::time_point target = m_mark + sinceMark;
+        const Platform::Clock::time_point now = m_clock.now();
+        if (target < now) {
+            ADD_FAILURE() << "the clock is already past that time";
+            return;
+        }
+        m_clock.advance(target - now);
+    }
+
+    /// Moves the clock on by `duration`.
+    void advance(std::chrono::nanoseconds duration) { m_clock.advance(duration); }
+
+    /// Waits (in real time, as `waitUntil`) until the earliest wait pending ends `in` from now:
+    /// for a wait that starts only once the engine has answered (a tap's delay starts after the
+    /// page said whether text is selected), with no earlier wait pending.
+    bool waitUntilDue(std::chrono::nanoseconds in) {
+        return waitUntil([&] { return m_clock.timeToNextDeadline() == in; });
+    }
+
+    Platform::Testing::TestClock& testClock() { return m_clock; }
+
+private:
+    Platform::Testing::TestClock m_clock;
+    Platform::Clock::time_point m_mark = m_clock.now();
+};
 
 /// A shown window of `size` that holds `container`'s view, as a person's window would.
 inline std::unique_ptr<QWidget> windowShowing(const std::shared_ptr<ReaderContainer>& container, QSize size) {
