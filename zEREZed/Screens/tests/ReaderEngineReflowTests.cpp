@@ -81,6 +81,8 @@ struct ReflowCase {
     QSize window; // the window's new size
 };
 
+void PrintTo(const ReflowCase& change, std::ostream* out) { *out << change.name; }
+
 std::string reflowCaseName(const ::testing::TestParamInfo<ReflowCase>& info) { return info.param.name; }
 
 class ReflowEngineTest : public ::testing::Test {
