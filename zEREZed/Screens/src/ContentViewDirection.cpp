@@ -44,6 +44,12 @@ void ContentViewController::setScrollDirection(ScrollDirection newDirection) {
     }
     updatePageOffsetRate();
     const double rate = m_pageOffsetRate;
+    // A change that keeps the content axis leaves the page laid out as it is: there is no new
+    // length to follow, and a page that keeps its own place is left there (a share of its
+    // length is coarser).
+    const bool relaid =
+        ReaderLayout::contentAxisIsHorizontal(direction()) != ReaderLayout::contentAxisIsHorizontal(newDirection);
+    const bool keepsPlace = !relaid && webView->keepsReadingPlace();
     m_reader->configuration()->scrollDirection = newDirection;
     m_collectionViewLayout->scrollDirection = ReaderLayout::pagesScrollHorizontally(newDirection)
                                                   ? Platform::UICollectionViewFlowLayout::ScrollDirection::horizontal
@@ -68,7 +74,7 @@ void ContentViewController::setScrollDirection(ScrollDirection newDirection) {
             }
         }
     }
-    if (const std::optional<int> number = cell->page()->pageNumber()) {
+    if (const std::optional<int> number = cell->page()->pageNumber(); number && relaid) {
         followPlace(*number, rate, lengthBefore);
     }
     const std::weak_ptr<ContentViewController> weak = self();
@@ -80,6 +86,9 @@ void ContentViewController::setScrollDirection(ScrollDirection newDirection) {
             Platform::layer(page->view()).setTransform(controller->cellTransform());
         }
     });
+    if (keepsPlace) {
+        return;
+    }
     const std::weak_ptr<PageWebView> weakWebView = webView;
     Platform::Timer::singleShot(100ms, [weak, weakWebView, rate] {
         const auto controller = weak.lock();
@@ -166,7 +175,11 @@ void ContentViewController::didRotate(Platform::UIInterfaceOrientation) {
     pagesForCurrentPage(m_currentPage);
     m_currentPage->refreshPageMode();
     updateScrubberSlider();
-    if (const auto webView = m_currentPage->page()->pageWebView()) {
+    const auto webView = m_currentPage->page()->pageWebView();
+    if (webView && webView->keepsReadingPlace()) {
+        return; // laid out at its new size, it shows the text it showed before
+    }
+    if (webView) {
         restorePageOffset(webView, m_pageOffsetRate);
     }
     if (const std::optional<int> number = m_currentPage->page()->pageNumber()) {

@@ -91,6 +91,9 @@ public:
     virtual void setContentOffset(QPointF offset, bool animated) = 0;
     /// What the page's head links to for a style sheet or script file (by default the path).
     virtual QString urlForFile(const QString& path) const { return path; }
+    /// Whether the page itself shows again the text its view started with when it is laid out
+    /// anew (another view size, font or text size), so that nobody else need move it.
+    virtual bool keepsReadingPlace() const { return false; }
     /// Whether this is the reader's own web view (the finished-load handling needs one).
     virtual bool isReaderWebView() const { return true; }
     /// Sets the colour mode of the edit menu.

@@ -186,6 +186,11 @@ void EngineWebView::setupScrollDirection() {
     }
 }
 
+bool EngineWebView::keepsReadingPlace() const {
+    const auto reader = this->reader();
+    return m_view && reader && reader->configuration()->scrollDirection == ScrollDirection::horizontal;
+}
+
 void EngineWebView::removeFromSuperview() {
     if (m_view) {
         m_view->hide();

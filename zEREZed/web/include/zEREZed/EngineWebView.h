@@ -59,6 +59,9 @@ public:
     /// from the right in a right-to-left book), now and in every document it loads: the
     /// page script's `setPageScrollDirection`.
     void setupScrollDirection() override;
+    /// In horizontal reading: the page script keeps the text at the start of the view on
+    /// screen across a reflow.
+    bool keepsReadingPlace() const override;
 
     // The edit menu's stand-in: the desktop has no shared edit menu, so a pop-up menu at the
     // rectangle offers the actions the menu check allows (and a right click on a selection
