@@ -26,7 +26,6 @@ namespace {
 
 // A chapter of `paragraphs` numbered paragraphs of a few lines each, then a short chapter.
 testbooks::BookFiles reflowBook(int paragraphs) {
-    testbooks::BookFiles files;
     QString text;
     for (int n = 1; n <= paragraphs; ++n) {
         text += QStringLiteral("<p id=\"p%1\">Paragraph %1. The river ran on under the bridge while the town slept, "
@@ -34,22 +33,7 @@ testbooks::BookFiles reflowBook(int paragraphs) {
                                "baker's window was lit.</p>")
                     .arg(n);
     }
-    const QString chapters[] = {text, QStringLiteral("<p>Chapter 2 text.</p>")};
-    for (int n = 1; n <= 2; ++n) {
-        const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
-        files.manifest += QStringLiteral("<item id=\"c%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(n).arg(href);
-        files.spine += QStringLiteral("<itemref idref=\"c%1\"/>").arg(n);
-        files.extra.insert(QStringLiteral("OEBPS/") + href,
-                           (QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head><body>") +
-                            chapters[n - 1] + QStringLiteral("</body></html>"))
-                               .toUtf8());
-    }
-    files.manifest += QStringLiteral(
-        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
-    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
-                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol><li><a href=\"Text/c1.xhtml\">"
-                                                             "One</a></li></ol></nav>")));
-    return files;
+    return ReadingSurface::twoChapterBook(text, QStringLiteral("<p>Chapter 2 text.</p>"));
 }
 
 // The numbered paragraphs that show a part of themselves in the view, in reading order, as the

@@ -25,7 +25,6 @@ QColor rightToLeftScreenColor(int screen) { return QColor(20 * screen, 240 - 20 
 // most of a screen tall and starting a column of its own, with a short line of text at its
 // top; the second a line of text.
 testbooks::BookFiles rightToLeftScreensBook(int screens) {
-    testbooks::BookFiles files;
     QString blocks;
     for (int screen = 1; screen <= screens; ++screen) {
         blocks += QStringLiteral("<div id=\"s%2\" style=\"break-before: column; height: 80vh; background-color: %1\">"
@@ -33,23 +32,8 @@ testbooks::BookFiles rightToLeftScreensBook(int screens) {
                       .arg(rightToLeftScreenColor(screen).name())
                       .arg(screen);
     }
-    const QString chapters[] = {blocks, QStringLiteral("<p>Chapter 2 text.</p>")};
-    for (int n = 1; n <= 2; ++n) {
-        const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
-        files.manifest += QStringLiteral("<item id=\"c%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(n).arg(href);
-        files.spine += QStringLiteral("<itemref idref=\"c%1\"/>").arg(n);
-        files.extra.insert(QStringLiteral("OEBPS/") + href,
-                           (QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head><body>") +
-                            chapters[n - 1] + QStringLiteral("</body></html>"))
-                               .toUtf8());
-    }
-    files.spineAttributes = QStringLiteral("page-progression-direction=\"rtl\"");
-    files.manifest += QStringLiteral(
-        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
-    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
-                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol><li><a href=\"Text/c1.xhtml\">"
-                                                             "One</a></li></ol></nav>")));
-    return files;
+    return ReadingSurface::twoChapterBook(blocks, QStringLiteral("<p>Chapter 2 text.</p>"),
+                                          QStringLiteral("page-progression-direction=\"rtl\""));
 }
 
 class RightToLeftEngineTest : public ::testing::Test {

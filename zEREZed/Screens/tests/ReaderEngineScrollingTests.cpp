@@ -28,7 +28,6 @@ QColor screenColor(int screen) { return QColor(20 * screen, 240 - 20 * screen, 1
 // A book of two chapters: the first `screens` blocks, each of its own colour, most of a screen
 // tall and starting a column of its own when read sideways; the second a line of text.
 testbooks::BookFiles screensBook(int screens) {
-    testbooks::BookFiles files;
     QString blocks;
     for (int screen = 1; screen <= screens; ++screen) {
         blocks += QStringLiteral("<div style=\"break-before: column; height: 80vh; background-color: %1\">"
@@ -36,22 +35,7 @@ testbooks::BookFiles screensBook(int screens) {
                       .arg(screenColor(screen).name())
                       .arg(screen);
     }
-    const QString chapters[] = {blocks, QStringLiteral("<p>Chapter 2 text.</p>")};
-    for (int n = 1; n <= 2; ++n) {
-        const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
-        files.manifest += QStringLiteral("<item id=\"c%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(n).arg(href);
-        files.spine += QStringLiteral("<itemref idref=\"c%1\"/>").arg(n);
-        files.extra.insert(QStringLiteral("OEBPS/") + href,
-                           (QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head><body>") +
-                            chapters[n - 1] + QStringLiteral("</body></html>"))
-                               .toUtf8());
-    }
-    files.manifest += QStringLiteral(
-        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
-    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
-                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol><li><a href=\"Text/c1.xhtml\">"
-                                                             "One</a></li></ol></nav>")));
-    return files;
+    return ReadingSurface::twoChapterBook(blocks, QStringLiteral("<p>Chapter 2 text.</p>"));
 }
 
 class EngineScrollingTest : public ::testing::Test {

@@ -125,7 +125,7 @@ protected:
 // Keys move a screenful through a chapter and on to the next, back again, to a chapter's
 // start and end and on to the book's, the arrows following the book's direction.
 TEST_F(ReaderInput, KeysMoveThroughPagesAndChaptersInTheBooksDirection) {
-    for (const QString direction : {QStringLiteral("ltr"), QStringLiteral("rtl")}) {
+    for (const QString& direction : {QStringLiteral("ltr"), QStringLiteral("rtl")}) {
         SCOPED_TRACE(direction.toStdString());
         open(direction);
         const int onwards = direction == QStringLiteral("rtl") ? Qt::Key_Left : Qt::Key_Right;

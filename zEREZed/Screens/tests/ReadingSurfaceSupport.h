@@ -141,6 +141,30 @@ private:
     Platform::Clock::time_point m_mark = m_clock.now();
 };
 
+/// A book of two chapters whose bodies are `first` and `second` (markup), with a navigation
+/// document naming the first, and `spineAttributes` on its reading order.
+inline testbooks::BookFiles twoChapterBook(const QString& first, const QString& second,
+                                           const QString& spineAttributes = {}) {
+    testbooks::BookFiles files;
+    const QString chapters[] = {first, second};
+    for (int n = 1; n <= 2; ++n) {
+        const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
+        files.manifest += QStringLiteral("<item id=\"c%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(n).arg(href);
+        files.spine += QStringLiteral("<itemref idref=\"c%1\"/>").arg(n);
+        files.extra.insert(QStringLiteral("OEBPS/") + href,
+                           (QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head><body>") +
+                            chapters[n - 1] + QStringLiteral("</body></html>"))
+                               .toUtf8());
+    }
+    files.spineAttributes = spineAttributes;
+    files.manifest += QStringLiteral(
+        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
+                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol><li><a href=\"Text/c1.xhtml\">"
+                                                             "One</a></li></ol></nav>")));
+    return files;
+}
+
 /// A shown window of `size` that holds `container`'s view, as a person's window would.
 inline std::unique_ptr<QWidget> windowShowing(const std::shared_ptr<ReaderContainer>& container, QSize size) {
     auto window = std::make_unique<QWidget>();
