@@ -13,6 +13,7 @@ void ScrollGestures::call(const std::function<void()>& handler) {
 
 void ScrollGestures::pressed() {
     m_pressed = true;
+    stopCoasting();
     m_lifted = false;
     m_liftTimer.stop();
 }
@@ -30,6 +31,7 @@ void ScrollGestures::released(bool travelled) {
 
 void ScrollGestures::wheelTurned() {
     m_wheeling = true;
+    stopCoasting();
     m_wheelTimer.start(wheelRest, [this] {
         m_wheeling = false;
         if (m_phase == Phase::dragging && !m_pressed) {
@@ -56,6 +58,11 @@ void ScrollGestures::scrolled() {
         endDrag();
         return;
     }
+    if (m_coasting && m_phase == Phase::idle && !m_animating) {
+        // The fling had only paused: it decelerates again.
+        stopCoasting();
+        m_phase = Phase::decelerating;
+    }
     if (m_phase == Phase::decelerating || (m_phase == Phase::idle && m_animating)) {
         m_restTimer.start(scrollRest, [this] { rest(); });
     }
@@ -63,11 +70,23 @@ void ScrollGestures::scrolled() {
 
 void ScrollGestures::animatedScrollStarted() {
     m_animating = true;
+    stopCoasting();
     m_lifted = false; // what moves the page now is the program, not a flick
     m_liftTimer.stop();
     if (m_phase != Phase::dragging) {
         m_restTimer.start(scrollRest, [this] { rest(); });
     }
+}
+
+void ScrollGestures::programScrolled() {
+    m_lifted = false;
+    m_liftTimer.stop();
+    stopCoasting();
+}
+
+void ScrollGestures::stopCoasting() {
+    m_coasting = false;
+    m_coastTimer.stop();
 }
 
 bool ScrollGestures::settled() {
@@ -108,6 +127,8 @@ void ScrollGestures::rest() {
     const bool animated = std::exchange(m_animating, false);
     m_phase = Phase::idle;
     if (decelerated) {
+        m_coasting = true;
+        m_coastTimer.start(coastRest, [this] { m_coasting = false; });
         call(didEndDecelerating);
     }
     if (animated) {

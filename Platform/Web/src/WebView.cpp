@@ -458,6 +458,7 @@ Async<void> WebView::scrollTo(QPointF position, bool animated) {
     if (animated) {
         return animatedScrollIn(QPointer<WebView>(this), script);
     }
+    m_scrollGestures.programScrolled();
     return withoutValue(evaluate(script, World::application));
 }
 

@@ -13,7 +13,9 @@ namespace {
 
 // What a person does over a page and what the page does, one step each: "press", "release",
 // "lift" (a finger that swiped over the page goes up), "wheel", "scroll" (the page moved),
-// "animate" (the program asked for an animated scroll), "rest" (a while with nothing). What the gestures tell, in order: "begin", "end" or
+// "animate" (the program asked for an animated scroll), "jump" (the program put the page
+// somewhere at once), "pause" (a short while: longer than the page's rest, shorter than a
+// fling's pause), "rest" (a while with nothing). What the gestures tell, in order: "begin", "end" or
 // "end moving" (a drag's end, without or with deceleration), "decelerated", "animated".
 struct Case {
     const char* name;
@@ -54,6 +56,10 @@ TEST_P(ScrollGesturesTest, TellsWhatATouchScrollViewTells) {
             clock.advance(20ms);
         } else if (step == QLatin1String("animate")) {
             gestures.animatedScrollStarted();
+        } else if (step == QLatin1String("jump")) {
+            gestures.programScrolled();
+        } else if (step == QLatin1String("pause")) {
+            clock.advance(300ms);
         } else if (step == QLatin1String("rest")) {
             clock.advance(1s);
         }
@@ -91,7 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
              {"begin", "end moving", "decelerated"},
              true},
         Case{"AnAnimatedScrollTellsItsEndOnceThePageRests", {"animate", "scroll", "rest"}, {"animated"}},
-        Case{"APageMovedByItselfTellsNothing", {"scroll", "rest"}, {}}),
+        Case{"APageMovedByItselfTellsNothing", {"scroll", "rest"}, {}},
+        Case{"AFlingThatPausesAndGoesOnTellsItsEndAgain",
+             {"press", "scroll", "release", "scroll", "pause", "scroll", "scroll", "rest"},
+             {"begin", "end moving", "decelerated", "decelerated"}},
+        Case{"APageTheProgramMovedAfterAFlingIsNoFling",
+             {"press", "scroll", "release", "scroll", "pause", "jump", "scroll", "rest"},
+             {"begin", "end moving", "decelerated"}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace

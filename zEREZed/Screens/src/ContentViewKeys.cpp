@@ -167,15 +167,22 @@ Platform::Async<void> ContentViewController::showCurrentPageEnd() {
     if (page->status.value() != EPUBPageView::Status::loaded || page->pageNumber() != m_currentPageNumber) {
         co_return;
     }
+    // The end along the page's own axis: its last screen down, or its last view sideways.
+    const ScrollDirection mode = direction();
     const auto webView = page->pageWebView();
-    if (webView && webView->contentSize().height() > webView->boundsSize().height()) {
+    if (webView && ReaderLayout::alongContentAxis(mode, webView->contentSize()) >
+                       ReaderLayout::alongContentAxis(mode, webView->boundsSize())) {
         page->scrollPageToBottom();
         co_return;
     }
     // Laid out once loaded, though the engine may tell the page's length only later: the page
-    // scrolls itself to its end.
+    // scrolls itself to its end (leftwards on a page read from the right).
+    const QString toEnd = ReaderLayout::contentAxisIsHorizontal(mode)
+                              ? QStringLiteral("window.scrollTo((getComputedStyle(document.documentElement).direction === 'rtl' ? -1 : 1) "
+                                               "* document.scrollingElement.scrollWidth, 0)")
+                              : QStringLiteral("window.scrollTo(0, document.scrollingElement.scrollHeight)");
     try {
-        co_await page->runJavascript(QStringLiteral("window.scrollTo(0, document.scrollingElement.scrollHeight)"));
+        co_await page->runJavascript(toEnd);
     } catch (...) {
         // a page that cannot scroll stays at its start
     }
@@ -195,6 +202,11 @@ Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command 
     case ReaderKeys::Command::backward: {
         const int step = command == ReaderKeys::Command::forward ? 1 : -1;
         if (ReaderLayout::contentAxisIsHorizontal(mode)) {
+            if (step < 0 && offset - visible < 0 && m_currentPageNumber > 1) {
+                co_await changePageToPrevious();
+                co_await showCurrentPageEnd(); // going back, one reads on from the last view of the page before
+                co_return;
+            }
             co_await changePageItemBy(step); // the page's own screenfuls, side by side
             co_return;
         }

@@ -42,13 +42,13 @@ class EngineScrollingTest : public ::testing::Test {
 protected:
     void SetUp() override { Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat"))); }
 
-    /// Opens the book read in `direction` in a 360 × 480 window, on its first page once loaded.
-    std::shared_ptr<ContentViewController> open(ScrollDirection direction) {
+    /// Opens `book` read in `direction` in a 360 × 480 window, on its first page once loaded.
+    std::shared_ptr<ContentViewController> open(ScrollDirection direction, const testbooks::BookFiles& book = screensBook(10)) {
         auto configuration = ReadingSurface::engineConfiguration(QStringLiteral("engine-scrolling"));
         configuration->scrollDirection = direction;
         configuration->canChangeScrollDirection = false; // the stored preference does not replace it
         reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Screens.epub"),
-                                                                                  screensBook(10).files()),
+                                                                                  book.files()),
                                   configuration, dir.filePath(QStringLiteral("book")));
         container = ReaderContainer::make(reader, enginePageViewMaker());
         window = ReadingSurface::windowShowing(container, QSize(360, 480));
@@ -85,6 +85,11 @@ protected:
 
     static EngineWebView* engineOf(const std::shared_ptr<PageCell>& cell) {
         return cell ? dynamic_cast<EngineWebView*>(cell->page()->pageWebView().get()) : nullptr;
+    }
+
+    /// Where keys land once a person has clicked the page: the engine's own widget.
+    static QWidget* pageWidget(EngineWebView& engine) {
+        return engine.view().focusProxy() ? engine.view().focusProxy() : &engine.view();
     }
 
     /// One notch of the wheel down (onwards) or up over the middle of the page's widget.
@@ -239,6 +244,59 @@ TEST_F(EngineScrollingTest, AChapterTenScreensWidePagesTenTimesSidewaysAndReopen
     EXPECT_EQ(center->currentPageNumber(), 1);
     clock.advanceTo(ReadingSurface::waits::pageTurn);
     ASSERT_TRUE(onPage(center, 2)) << describe(center);
+}
+
+// A chapter that is one picture filling the page (as a comic's are) is one view wide, not
+// one view and the page's margins: reading sideways shows no blank view after it.
+TEST_F(EngineScrollingTest, APicturePageReadSidewaysIsOneScreen) {
+    const QString picture = QStringLiteral(
+        "<style>html, body { height: 100%; }</style>"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100%\" height=\"100%\" viewBox=\"0 0 3 4\">"
+        "<rect width=\"3\" height=\"4\" fill=\"#c03020\"/></svg>");
+    auto center = open(ScrollDirection::horizontal, ReadingSurface::twoChapterBook(picture, QStringLiteral("<p>Chapter 2 text.</p>")));
+    EngineWebView* engine = engineOf(center->currentPageCell());
+    ASSERT_NE(engine, nullptr);
+    const double width = engine->boundsSize().width();
+    Platform::blockingWait(engine->view().frameDrawn());
+    EXPECT_EQ(engine->contentSize().width(), width);
+    EXPECT_TRUE(near(middleColor(*engine), QColor(0xc0, 0x30, 0x20)));
+}
+
+// Going back from a chapter's first view sideways, by key or wheel, shows the chapter before
+// from its last view, as reading down shows its last screen.
+TEST_F(EngineScrollingTest, GoingBackAChapterSidewaysShowsItsLastView) {
+    auto center = open(ScrollDirection::horizontal);
+    EngineWebView* engine = engineOf(center->currentPageCell());
+    ASSERT_NE(engine, nullptr);
+    const double width = engine->boundsSize().width();
+    ASSERT_TRUE(waitUntil([&] { return engine->contentSize().width() == 10 * width; }));
+    const auto backToLastView = [&] {
+        ASSERT_TRUE(onPage(center, 1)) << describe(center);
+        engine = engineOf(center->currentPageCell());
+        ASSERT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF(9 * width, 0); })) << engine->contentOffset().x();
+        Platform::blockingWait(engine->view().frameDrawn());
+        EXPECT_TRUE(near(middleColor(*engine), screenColor(10)));
+    };
+    // From the first chapter's last view, on to the second chapter.
+    const auto toChapterTwo = [&] {
+        ReadingSurface::pressKey(pageWidget(*engine), *center, clock, Qt::Key_Right);
+        ASSERT_TRUE(onPage(center, 2)) << describe(center);
+        engine = engineOf(center->currentPageCell());
+        Platform::blockingWait(engine->view().frameDrawn());
+    };
+
+    ReadingSurface::pressKey(pageWidget(*engine), *center, clock, Qt::Key_End);
+    ASSERT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF(9 * width, 0); }));
+    toChapterTwo();
+    ReadingSurface::pressKey(pageWidget(*engine), *center, clock, Qt::Key_Left);
+    backToLastView();
+
+    toChapterTwo();
+    clock.mark();
+    turnWheel(*engine, -1);
+    ASSERT_TRUE(waitUntil([] { return Platform::runningAnimationCount() > 0; })); // the turn has begun
+    clock.advanceTo(ReadingSurface::waits::pageTurn);
+    backToLastView();
 }
 
 } // namespace

@@ -102,15 +102,8 @@ protected:
     bool at(int number, double place) const {
         return waitUntil([&] { return center->currentPageNumber() == number && std::abs(offset() - place) <= 1; });
     }
-    // A key pressed and its move ended. A move to another chapter is the reader's page turn,
-    // 0.3 s on the test clock, which begins at once; the rest of a move is the engine's work.
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(pageWidget(), Qt::Key(key), modifiers);
-        ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey() || Platform::runningAnimationCount() > 0; }));
-        if (center->isMovingByKey()) {
-            clock.advance(ReadingSurface::waits::pageTurn);
-        }
-        ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey(); }));
+        ReadingSurface::pressKey(pageWidget(), *center, clock, key, modifiers);
     }
 
     // The product's waits run on it; the engine's work in real time.

@@ -13,11 +13,13 @@
 #include <Platform/Concurrency/TestClock.h>
 #include <Platform/Concurrency/MainActor.h>
 #include <Platform/Concurrency/Task.h>
+#include <Platform/UI/UIViewAnimation.h>
 #include <Platform/UserDefaults.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -173,6 +175,19 @@ inline std::unique_ptr<QWidget> windowShowing(const std::shared_ptr<ReaderContai
     container->view()->setGeometry(QRect(QPoint(), size));
     window->show();
     return window;
+}
+
+/// `key` pressed on `target` (the page's widget) and the reader's move for it ended. A move
+/// to another chapter is the reader's page turn, which begins at once and takes
+/// `waits::pageTurn` on `clock`; the rest of a move is the engine's work.
+inline void pressKey(QWidget* target, const ContentViewController& center, EngineClock& clock, int key,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    ASSERT_TRUE(waitUntil([&] { return !center.isMovingByKey() || Platform::runningAnimationCount() > 0; }));
+    if (center.isMovingByKey()) {
+        clock.advance(waits::pageTurn);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !center.isMovingByKey(); }));
 }
 
 /// Runs `body` (a main-actor operation) to its end.

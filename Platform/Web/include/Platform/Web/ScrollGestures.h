@@ -20,13 +20,17 @@ namespace Platform::Web {
 /// come to rest once it has not moved for `scrollRest`. A quick flick can reach the engine
 /// whole before the page shows any of it: when the page starts moving within `flickRest` of
 /// a finger that travelled over it being lifted, that movement is the flick's drag, ended at
-/// once and decelerating. Rests are judged on `Platform::Clock`, so a test clock drives
-/// them. Main thread.
+/// once and decelerating. A fling can also pause for longer than `scrollRest` on a busy
+/// machine and then go on: when the page moves by itself within `coastRest` of a
+/// deceleration's end, the deceleration resumes and its end is told again once the page
+/// rests, so that whoever read the position at the first end reads it again. Rests are judged
+/// on `Platform::Clock`, so a test clock drives them. Main thread.
 class ScrollGestures {
 public:
     static constexpr std::chrono::milliseconds wheelRest{150};
     static constexpr std::chrono::milliseconds scrollRest{120};
     static constexpr std::chrono::milliseconds flickRest{1000};
+    static constexpr std::chrono::milliseconds coastRest{800};
 
     std::function<void()> willBeginDragging;
     std::function<void(bool willDecelerate)> didEndDragging;
@@ -47,6 +51,8 @@ public:
     void scrolled();
     /// The program asked for an animated scroll: its end is told once the page rests.
     void animatedScrollStarted();
+    /// The program put the page somewhere at once: the page's next move is no fling's.
+    void programScrolled();
 
     bool isDragging() const { return m_phase == Phase::dragging; }
     bool isDecelerating() const { return m_phase == Phase::decelerating; }
@@ -57,6 +63,7 @@ private:
     void endDrag();
     void rest();
     bool settled();
+    void stopCoasting();
     void call(const std::function<void()>& handler);
 
     Phase m_phase = Phase::idle;
@@ -66,10 +73,12 @@ private:
     bool m_animating = false;
     bool m_moving = false; // moved within the last `scrollRest`
     bool m_settleAsked = false;
+    bool m_coasting = false; // a deceleration ended less than `coastRest` ago; nothing else moved the page since
     Platform::Timer m_wheelTimer;
     Platform::Timer m_liftTimer;
     Platform::Timer m_movingTimer;
     Platform::Timer m_restTimer;
+    Platform::Timer m_coastTimer;
 };
 
 } // namespace Platform::Web
