@@ -302,6 +302,9 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zerezed-reader"));
+    // Before the book is opened on other threads: the engine writes the environment as it
+    // starts, which a thread decoding the cover may be reading.
+    Platform::Web::startEngine();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Reads an EPUB book in a window."));

@@ -12,12 +12,25 @@ std::vector<void (*)()>& registered() {
     return functions;
 }
 
+std::vector<void (*)()>& registeredAfter() {
+    static std::vector<void (*)()> functions;
+    return functions;
+}
+
 } // namespace
 
 BeforeApplication::BeforeApplication(void (*function)()) { registered().push_back(function); }
 
 void runBeforeApplication() {
     for (auto* function : registered()) {
+        function();
+    }
+}
+
+AfterApplication::AfterApplication(void (*function)()) { registeredAfter().push_back(function); }
+
+void runAfterApplication() {
+    for (auto* function : registeredAfter()) {
         function();
     }
 }

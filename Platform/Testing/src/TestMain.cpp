@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     Platform::Testing::runBeforeApplication();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    Platform::Testing::runAfterApplication();
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     // Run what the tests left queued for the main thread while the application still lives:

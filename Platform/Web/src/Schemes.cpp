@@ -1,5 +1,6 @@
 #include <Platform/Web/Schemes.h>
 
+#include <QWebEngineProfile>
 #include <QWebEngineUrlScheme>
 
 namespace Platform::Web {
@@ -22,6 +23,12 @@ void registerSchemes() {
         return true;
     }();
     (void)registered;
+}
+
+void startEngine() {
+    // The default profile is made in the engine's context, which starts the engine.
+    static QWebEngineProfile* const profile = QWebEngineProfile::defaultProfile();
+    (void)profile;
 }
 
 } // namespace Platform::Web

@@ -4,5 +4,6 @@
 namespace {
 
 [[maybe_unused]] const Platform::Testing::BeforeApplication registerSchemes{&Platform::Web::registerSchemes};
+[[maybe_unused]] const Platform::Testing::AfterApplication startEngine{&Platform::Web::startEngine};
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <Platform/Web/Schemes.h>
 #include <Platform/Web/ScriptError.h>
 #include <Platform/Web/WebProfile.h>
 #include <Platform/Web/WebView.h>
@@ -19,6 +20,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 using Platform::blockingWait;
 using Platform::Web::NavigationPolicy;
@@ -112,6 +115,31 @@ protected:
     std::unique_ptr<WebView> m_view;
     std::vector<NavigationRequest> m_requests;
 };
+
+// The test main starts the engine before the first test, as a host does before its work on
+// other threads: a profile, a view and a page made afterwards write nothing to the process's
+// environment, which those threads may be reading (the C library's environment has no lock).
+TEST(WebEngineStart, AStartedEngineLeavesTheEnvironmentAloneAfterwards) {
+    const auto environment = [] {
+        QStringList entries;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            entries << QString::fromLocal8Bit(*entry);
+        }
+        return entries;
+    };
+    Platform::Web::startEngine(); // started already: nothing
+    const QStringList before = environment();
+    {
+        QTemporaryDir folder;
+        WebProfile profile;
+        profile.addRoot(QStringLiteral("book"), folder.path());
+        WebView view(profile);
+        view.showOffScreen(QSize(200, 100));
+        ASSERT_TRUE(blockingWait(view.loadHtml(QStringLiteral("<p>A page.</p>"),
+                                               WebProfile::url(QStringLiteral("book"), QStringLiteral("page.xhtml")))));
+    }
+    EXPECT_EQ(environment(), before);
+}
 
 TEST_F(WebViewTest, aGeneratedPageLoadsWithItsFilesThroughTheBookScheme) {
     ASSERT_TRUE(loadPage(QStringLiteral("<img id=\"picture\" src=\"images/red.png\">"

@@ -20,4 +20,13 @@ QString messageHost();
 /// programs that link `Platform::TestWebSchemes`.
 void registerSchemes();
 
+/// Starts the web engine's process-wide context now, on the GUI thread, once the application
+/// object is made; later calls do nothing. The engine writes to the process's environment as
+/// it starts, and the C library's environment has no lock: another thread reading it at that
+/// moment (an image decoder checking its CPU features on its first picture does) can crash.
+/// So a host that renders web pages starts the engine before it starts work on other
+/// threads, rather than with its first page; the test main starts it for the test programs
+/// that link `Platform::TestWebSchemes`.
+void startEngine();
+
 } // namespace Platform::Web
