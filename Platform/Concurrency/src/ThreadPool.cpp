@@ -40,6 +40,11 @@ unsigned ThreadPool::startedThreadCount() const {
     return unsigned(m_threads.size());
 }
 
+bool ThreadPool::isIdle() const {
+    std::lock_guard lock(m_mutex);
+    return m_queued == 0 && m_idle == m_threads.size();
+}
+
 ThreadPool::~ThreadPool() {
     {
         std::lock_guard lock(m_mutex);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <future>
 #include <latch>
+#include <thread>
 
 using Platform::ThreadPool;
 
@@ -49,6 +50,30 @@ TEST(ThreadPool, GrowsToItsSizeWhenJobsNeedToRunAtOnceAndNoFurther) {
     }
     allDone.get_future().wait();
     EXPECT_EQ(pool->startedThreadCount(), size);
+}
+
+TEST(ThreadPool, IsIdleOnlyWhileNoJobIsQueuedOrRunning) {
+    const auto pool = std::make_shared<ThreadPool>(1);
+    EXPECT_TRUE(pool->isIdle());
+    std::promise<void> started;
+    std::promise<void> release;
+    std::promise<void> queuedRan;
+    post(*pool, [&] {
+        started.set_value();
+        release.get_future().wait();
+        // Queued before this job ends: no idle moment between the two.
+        post(*pool, [&] { queuedRan.set_value(); });
+    });
+    started.get_future().wait();
+    EXPECT_FALSE(pool->isIdle()); // running
+    post(*pool, [] {});
+    release.set_value();
+    queuedRan.get_future().wait();
+    // The last job has run; its thread goes back to waiting.
+    while (!pool->isIdle()) {
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(pool->isIdle());
 }
 
 TEST(ThreadPool, FinishesQueuedJobsWhenDestroyed) {

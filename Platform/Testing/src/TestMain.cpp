@@ -1,11 +1,16 @@
 #include <Platform/Testing/BeforeApplication.h>
 
+#include <Platform/Concurrency/ThreadPool.h>
+
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 int main(int argc, char** argv) {
     // Tests run without a display, and web views run as root inside the test sandbox.
@@ -18,8 +23,10 @@ int main(int argc, char** argv) {
     Platform::Testing::runBeforeApplication();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    Platform::Testing::runAfterApplication();
     ::testing::InitGoogleTest(&argc, argv);
+    if (!GTEST_FLAG_GET(list_tests)) { // listing the tests starts nothing
+        Platform::Testing::runAfterApplication();
+    }
     const int result = RUN_ALL_TESTS();
     // Run what the tests left queued for the main thread while the application still lives:
     // jobs destroyed along with the application would destroy widgets under Qt's own lock.
@@ -27,6 +34,14 @@ int main(int argc, char** argv) {
         QCoreApplication::sendPostedEvents(nullptr, 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    // A task whose result a test has already read may still be ending on the pool, destroying
+    // what its frame held (a document of a library whose own globals go as the process
+    // exits): the process ends once the pool has nothing left to run, or after a minute.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!Platform::ThreadPool::shared().isIdle() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return result;
 }

@@ -33,6 +33,9 @@ public:
     unsigned threadCount() const noexcept { return m_maximumThreads; }
     /// The threads started so far (never more than `threadCount()`). Any thread.
     unsigned startedThreadCount() const;
+    /// No job is queued or running at this moment (a job that queues another before it ends
+    /// leaves no idle moment between them). Any thread.
+    bool isIdle() const;
 
 private:
     void work();
