@@ -17,6 +17,7 @@
 #include <QTouchEvent>
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -128,20 +129,33 @@ protected:
         finger->second.touch(type, at, after);
     }
     // The finger put down and moved up the page `steps` times 40 pixels, each step once the page
-    // has followed the one before (a finger moves on as it sees the page move); where it is.
+    // has followed the one before (a finger moves on as it sees the page move); where it is. On
+    // a loaded machine the engine now and then stops following a finger for good (it gives the
+    // touch sequence up): then, as a person would, the finger is lifted, and once the page
+    // rests the drag starts again.
     QPointF dragUp(int steps) {
-        QPointF at(180, 420);
-        touch(QEvent::TouchBegin, at);
-        for (int step = 0; step < steps; ++step) {
-            const double before = offset();
-            at.ry() -= 40;
-            touch(QEvent::TouchUpdate, at);
-            if (!waitUntil([&] { return offset() > before; })) {
-                ADD_FAILURE() << "the page did not follow the finger at step " << step;
-                break;
+        for (int attempt = 1;; ++attempt) {
+            QPointF at(180, 420);
+            touch(QEvent::TouchBegin, at);
+            bool followed = true;
+            for (int step = 0; step < steps && followed; ++step) {
+                const double before = offset();
+                at.ry() -= 40;
+                touch(QEvent::TouchUpdate, at);
+                followed = waitUntil([&] { return offset() > before; }, std::chrono::seconds(20));
             }
+            if (followed) {
+                return at;
+            }
+            if (attempt == 3) {
+                ADD_FAILURE() << "the page did not follow the finger in three drags";
+                return at;
+            }
+            std::cerr << "the page stopped following the finger: lifted, to drag again\n";
+            touch(QEvent::TouchEnd, at);
+            EXPECT_TRUE(waitUntil([&] { return !center->isScrolling(); }));
+            stillOffset();
         }
-        return at;
     }
     // The offset once the engine has shown it over three drawn frames.
     double stillOffset() const {

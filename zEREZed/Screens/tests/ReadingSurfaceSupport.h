@@ -39,8 +39,8 @@ using namespace zEREZed;
 /// main actor's jobs come as events), for a few milliseconds at most, so that the test leaves
 /// the machine's cores to the engine.
 template <class Condition>
-bool waitUntil(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+bool waitUntil(Condition condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
