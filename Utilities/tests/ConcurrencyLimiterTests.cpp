@@ -140,9 +140,11 @@ TEST(ConcurrencyLimiter, AWidthOfNLetsNOperationsStartWithoutWaiting) {
     for (int i = 0; i < 4; ++i) {
         callers.push_back(startCaller(limiter, journal, QString::number(i), gate));
     }
-    ASSERT_TRUE(eventually([&] { return journal->entries().size() == 3; }));
+    // Three started; the fourth caller (a task of its own, which may reach the limiter only
+    // after them) waits.
+    ASSERT_TRUE(eventually([&] { return journal->entries().size() == 3 && pending(limiter) == 1; }));
     EXPECT_EQ(inflight(limiter), 3);
-    EXPECT_EQ(pending(limiter), 1);
+    EXPECT_EQ(journal->entries().size(), 3);
     gate.open();
     for (auto& caller : callers) {
         Platform::blockingWait(caller);
