@@ -3,7 +3,7 @@
 // font, another text size, another window size, the window turned), and the paragraph that
 // started the view is still on screen. A change of reading direction lays the page out again
 // without reloading it, and gives the place back.
-#include "ReadingSurfaceSupport.h"
+#include "EngineSupport.h"
 #include "ScreensTestSupport.h"
 
 #include <zEREZed/EngineWebView.h>
@@ -154,35 +154,11 @@ protected:
             QStringLiteral("reader-engine-reflow-") + name);
     }
 
-    /// One notch of the wheel down (onwards) over the middle of the page's widget.
-    static void turnWheel(EngineWebView& engine) {
-        QWidget* target = engine.view().focusProxy() ? engine.view().focusProxy() : &engine.view();
-        const QPointF at(target->width() / 2.0, target->height() / 2.0);
-        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(target, &wheel);
-    }
-
-    /// Waits until the engine has shown the same scroll position over three drawn frames (its
-    /// own animation of a wheel turn has ended).
-    QPointF stillOffset(EngineWebView& engine) {
-        QPointF last(-1, -1);
-        int same = 0;
-        waitUntil([&] {
-            Platform::blockingWait(engine.view().frameDrawn());
-            const QPointF now = engine.contentOffset();
-            same = now == last ? same + 1 : 0;
-            last = now;
-            return same >= 3;
-        });
-        return last;
-    }
-
     /// Reads sideways on from the first view to view `last`, a wheel notch a view.
     void pageSidewaysTo(const std::shared_ptr<ContentViewController>& center, EngineWebView& engine, int last) {
         const double width = engine.boundsSize().width();
         for (int view = 2; view <= last; ++view) {
-            turnWheel(engine);
+            ReadingSurface::turnWheel(engine, 1);
             ASSERT_TRUE(waitUntil([&] { return engine.contentOffset() == QPointF((view - 1) * width, 0); }))
                 << "view " << view << " at " << engine.contentOffset().x();
             ASSERT_TRUE(waitFor([&] { return !center->isScrolling(); }));
@@ -192,9 +168,9 @@ protected:
     /// Reads down the page, a few screens on.
     QPointF readDown(const std::shared_ptr<ContentViewController>& center, EngineWebView& engine) {
         for (int notch = 0; notch < 30; ++notch) {
-            turnWheel(engine);
+            ReadingSurface::turnWheel(engine, 1);
         }
-        const QPointF read = stillOffset(engine);
+        const QPointF read = ReadingSurface::stillOffset(engine);
         EXPECT_TRUE(waitFor([&] { return !center->isScrolling(); }));
         return read;
     }
@@ -239,7 +215,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return placeOf(engine, id) != before; })) << id.toStdString() << " stays";
         ASSERT_TRUE(toldLength(engine));
         clock->advance(4s); // every step the reader takes after a change of size or direction
-        stillOffset(engine);
+        ReadingSurface::stillOffset(engine);
     }
 
     QTemporaryDir dir;

@@ -1,7 +1,7 @@
 // A right-to-left book read sideways on the real web engine, with the wheel and the keys as a
 // person uses them: the chapter's first screen is at the right, each step onwards shows the
 // screen to its left, and the place kept is the screen read.
-#include "ReadingSurfaceSupport.h"
+#include "EngineSupport.h"
 #include "ScreensTestSupport.h"
 
 #include <zEREZed/EngineWebView.h>
@@ -15,26 +15,14 @@
 #include <memory>
 
 using namespace zEREZed;
+using ReadingSurface::drawnPage;
+using ReadingSurface::pageWidget;
+using ReadingSurface::screenColor;
+using ReadingSurface::turnWheel;
+using ReadingSurface::nearColor;
 using ReadingSurface::waitUntil;
 
 namespace {
-
-QColor rightToLeftScreenColor(int screen) { return QColor(20 * screen, 240 - 20 * screen, 120); }
-
-// A right-to-left book of two chapters: the first `screens` blocks, each of its own colour,
-// most of a screen tall and starting a column of its own, with a short line of text at its
-// top; the second a line of text.
-testbooks::BookFiles rightToLeftScreensBook(int screens) {
-    QString blocks;
-    for (int screen = 1; screen <= screens; ++screen) {
-        blocks += QStringLiteral("<div id=\"s%2\" style=\"break-before: column; height: 80vh; background-color: %1\">"
-                                 "<p>Screen %2.</p></div>")
-                      .arg(rightToLeftScreenColor(screen).name())
-                      .arg(screen);
-    }
-    return ReadingSurface::twoChapterBook(blocks, QStringLiteral("<p>Chapter 2 text.</p>"),
-                                          QStringLiteral("page-progression-direction=\"rtl\""));
-}
 
 class RightToLeftEngineTest : public ::testing::Test {
 protected:
@@ -46,7 +34,7 @@ protected:
         configuration->scrollDirection = ScrollDirection::horizontal;
         configuration->canChangeScrollDirection = false; // the stored preference does not replace it
         reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Sideways.epub"),
-                                                                                  rightToLeftScreensBook(10).files()),
+                                                                                  ReadingSurface::screensBook(10, QStringLiteral("page-progression-direction=\"rtl\"")).files()),
                                   configuration, dir.filePath(QStringLiteral("book")));
         container = ReaderContainer::make(reader, enginePageViewMaker());
         window = ReadingSurface::windowShowing(container, QSize(360, 480));
@@ -68,30 +56,6 @@ protected:
 
     static EngineWebView* engineOf(const std::shared_ptr<PageCell>& cell) {
         return cell ? dynamic_cast<EngineWebView*>(cell->page()->pageWebView().get()) : nullptr;
-    }
-
-    static QWidget* pageWidget(EngineWebView& engine) {
-        return engine.view().focusProxy() ? engine.view().focusProxy() : &engine.view();
-    }
-
-    /// A notch of the wheel over the middle of the page: down (onwards) for a positive
-    /// count; along the horizontal axis, to the right for a positive count.
-    static void turnWheel(EngineWebView& engine, int notches, bool horizontal = false) {
-        QWidget* target = pageWidget(engine);
-        const QPointF at(target->width() / 2.0, target->height() / 2.0);
-        const QPoint angle = horizontal ? QPoint(-120 * notches, 0) : QPoint(0, -120 * notches);
-        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(target, &wheel);
-    }
-
-    /// The page as the engine draws it.
-    static QImage drawn(EngineWebView& engine) {
-        return Platform::blockingWait(engine.takeSnapshot(QRectF(QPointF(), engine.boundsSize()), std::nullopt)).image();
-    }
-
-    static bool near(const QColor& a, const QColor& b) {
-        return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 && std::abs(a.blue() - b.blue()) < 8;
     }
 
     /// Where the engine itself has the view: from the page's left end, whatever the reader counts.
@@ -120,8 +84,8 @@ TEST_F(RightToLeftEngineTest, AChapterTenScreensWideReadsFromTheRightAndReopensO
         << engine->contentSize().width() << " for views " << width << " wide";
     ASSERT_TRUE(waitUntil([&] { return fromLeftEnd(*engine) == 9 * width; })) << fromLeftEnd(*engine);
     EXPECT_EQ(engine->contentOffset(), QPointF(0, 0));
-    const QImage first = drawn(*engine);
-    EXPECT_TRUE(near(first.pixelColor(first.width() / 2, first.height() / 2), rightToLeftScreenColor(1)));
+    const QImage first = drawnPage(*engine);
+    EXPECT_TRUE(nearColor(first.pixelColor(first.width() / 2, first.height() / 2), screenColor(1)));
     EXPECT_EQ(center->getCurrentPageItemNumber(), 1);
 
     // Its text reads from the right, as the page draws it and as the window shows it (the
@@ -148,8 +112,8 @@ TEST_F(RightToLeftEngineTest, AChapterTenScreensWideReadsFromTheRightAndReopensO
         EXPECT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF((screen - 1) * width, 0); }))
             << screen << ": at " << engine->contentOffset().x();
         EXPECT_EQ(fromLeftEnd(*engine), (10 - screen) * width) << screen; // the screen left of the one before
-        const QImage image = drawn(*engine);
-        EXPECT_TRUE(near(image.pixelColor(image.width() / 2, image.height() / 2), rightToLeftScreenColor(screen))) << screen;
+        const QImage image = drawnPage(*engine);
+        EXPECT_TRUE(nearColor(image.pixelColor(image.width() / 2, image.height() / 2), screenColor(screen))) << screen;
         EXPECT_EQ(center->getCurrentPageItemNumber(), screen);
         EXPECT_TRUE(settles(center)) << screen;
     };
@@ -208,8 +172,8 @@ TEST_F(RightToLeftEngineTest, AFragmentAndANarrowerWindowShowTheirScreenCountedF
     ASSERT_TRUE(waitUntil([&] { return engine->boundsSize().width() == 300 && engine->contentSize().width() == 3000; }))
         << engine->boundsSize().width() << " " << engine->contentSize().width();
     ASSERT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF(6 * 300, 0); })) << engine->contentOffset().x();
-    const QImage image = drawn(*engine);
-    EXPECT_TRUE(near(image.pixelColor(image.width() / 2, image.height() / 2), rightToLeftScreenColor(7)));
+    const QImage image = drawnPage(*engine);
+    EXPECT_TRUE(nearColor(image.pixelColor(image.width() / 2, image.height() / 2), screenColor(7)));
 }
 
 } // namespace

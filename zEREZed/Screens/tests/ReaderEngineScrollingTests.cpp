@@ -1,6 +1,6 @@
 // Scrolling a page on the real web engine as a person does, with the wheel over the page's
 // widget: what the reading surface makes of it, down the page and sideways page by page.
-#include "ReadingSurfaceSupport.h"
+#include "EngineSupport.h"
 #include "ScreensTestSupport.h"
 
 #include <zEREZed/EngineWebView.h>
@@ -18,25 +18,17 @@
 
 using namespace zEREZed;
 using namespace std::chrono_literals;
+using ReadingSurface::middleColor;
+using ReadingSurface::pageWidget;
+using ReadingSurface::screenColor;
+using ReadingSurface::screensBook;
+using ReadingSurface::stillOffset;
+using ReadingSurface::turnWheel;
+using ReadingSurface::nearColor;
 using ReadingSurface::waitUntil;
 using Platform::Web::ScrollGestures;
 
 namespace {
-
-QColor screenColor(int screen) { return QColor(20 * screen, 240 - 20 * screen, 120); }
-
-// A book of two chapters: the first `screens` blocks, each of its own colour, most of a screen
-// tall and starting a column of its own when read sideways; the second a line of text.
-testbooks::BookFiles screensBook(int screens) {
-    QString blocks;
-    for (int screen = 1; screen <= screens; ++screen) {
-        blocks += QStringLiteral("<div style=\"break-before: column; height: 80vh; background-color: %1\">"
-                                 "<p>Screen %2 of the first chapter.</p></div>")
-                      .arg(screenColor(screen).name())
-                      .arg(screen);
-    }
-    return ReadingSurface::twoChapterBook(blocks, QStringLiteral("<p>Chapter 2 text.</p>"));
-}
 
 class EngineScrollingTest : public ::testing::Test {
 protected:
@@ -85,45 +77,6 @@ protected:
 
     static EngineWebView* engineOf(const std::shared_ptr<PageCell>& cell) {
         return cell ? dynamic_cast<EngineWebView*>(cell->page()->pageWebView().get()) : nullptr;
-    }
-
-    /// Where keys land once a person has clicked the page: the engine's own widget.
-    static QWidget* pageWidget(EngineWebView& engine) {
-        return engine.view().focusProxy() ? engine.view().focusProxy() : &engine.view();
-    }
-
-    /// One notch of the wheel down (onwards) or up over the middle of the page's widget.
-    static void turnWheel(EngineWebView& engine, int notches) {
-        QWidget* target = engine.view().focusProxy() ? engine.view().focusProxy() : &engine.view();
-        const QPointF at(target->width() / 2.0, target->height() / 2.0);
-        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(target, &wheel);
-    }
-
-    /// Waits until the engine has shown the same scroll position over three drawn frames (its
-    /// own animation of a wheel turn has ended).
-    static QPointF stillOffset(EngineWebView& engine) {
-        QPointF last(-1, -1);
-        int same = 0;
-        waitUntil([&] {
-            Platform::blockingWait(engine.view().frameDrawn());
-            const QPointF now = engine.contentOffset();
-            same = now == last ? same + 1 : 0;
-            last = now;
-            return same >= 3;
-        });
-        return last;
-    }
-
-    /// The colour in the middle of the page as the engine draws it.
-    static QColor middleColor(EngineWebView& engine) {
-        const QImage image = Platform::blockingWait(engine.takeSnapshot(QRectF(QPointF(), engine.boundsSize()), std::nullopt)).image();
-        return image.pixelColor(image.width() / 2, image.height() / 2);
-    }
-
-    static bool near(const QColor& a, const QColor& b) {
-        return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 && std::abs(a.blue() - b.blue()) < 8;
     }
 
     // The product's waits run on it; the engine's work in real time.
@@ -204,7 +157,7 @@ TEST_F(EngineScrollingTest, AChapterTenScreensWidePagesTenTimesSidewaysAndReopen
     const double width = engine->boundsSize().width();
     ASSERT_TRUE(waitUntil([&] { return engine->contentSize().width() == 10 * width; }))
         << engine->contentSize().width() << " for views " << width << " wide";
-    EXPECT_TRUE(near(middleColor(*engine), screenColor(1)));
+    EXPECT_TRUE(nearColor(middleColor(*engine), screenColor(1)));
 
     const auto rest = ScrollGestures::wheelRest + ScrollGestures::scrollRest;
     const auto pageTo = [&](int from, int to) {
@@ -212,7 +165,7 @@ TEST_F(EngineScrollingTest, AChapterTenScreensWidePagesTenTimesSidewaysAndReopen
             clock.mark();
             turnWheel(*engine, 1);
             ASSERT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF((screen - 1) * width, 0); })) << screen;
-            EXPECT_TRUE(near(middleColor(*engine), screenColor(screen))) << screen;
+            EXPECT_TRUE(nearColor(middleColor(*engine), screenColor(screen))) << screen;
             EXPECT_EQ(center->getCurrentPageItemNumber(), screen);
             clock.advanceTo(rest - 1ms);
             EXPECT_TRUE(center->isScrolling()) << screen;
@@ -231,7 +184,7 @@ TEST_F(EngineScrollingTest, AChapterTenScreensWidePagesTenTimesSidewaysAndReopen
     engine = engineOf(center->currentPageCell());
     ASSERT_NE(engine, nullptr);
     ASSERT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF(3 * width, 0); }));
-    EXPECT_TRUE(near(middleColor(*engine), screenColor(4)));
+    EXPECT_TRUE(nearColor(middleColor(*engine), screenColor(4)));
     ScreensTest::keep(window->grab().toImage(), QStringLiteral("reader-engine-sideways-reopened"));
 
     // On to the last view; the notch after it turns to the next chapter, in the page turn's
@@ -259,7 +212,7 @@ TEST_F(EngineScrollingTest, APicturePageReadSidewaysIsOneScreen) {
     const double width = engine->boundsSize().width();
     Platform::blockingWait(engine->view().frameDrawn());
     EXPECT_EQ(engine->contentSize().width(), width);
-    EXPECT_TRUE(near(middleColor(*engine), QColor(0xc0, 0x30, 0x20)));
+    EXPECT_TRUE(nearColor(middleColor(*engine), QColor(0xc0, 0x30, 0x20)));
 }
 
 // Going back from a chapter's first view sideways, by key or wheel, shows the chapter before
@@ -275,7 +228,7 @@ TEST_F(EngineScrollingTest, GoingBackAChapterSidewaysShowsItsLastView) {
         engine = engineOf(center->currentPageCell());
         ASSERT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF(9 * width, 0); })) << engine->contentOffset().x();
         Platform::blockingWait(engine->view().frameDrawn());
-        EXPECT_TRUE(near(middleColor(*engine), screenColor(10)));
+        EXPECT_TRUE(nearColor(middleColor(*engine), screenColor(10)));
     };
     // From the first chapter's last view, on to the second chapter.
     const auto toChapterTwo = [&] {
