@@ -417,7 +417,7 @@ void EPUBPageView::performNavigation(const NavigationDecision& decision) {
         std::fflush(stdout);
     }
     if (decision.hidesBarsOnTap) {
-        m_shouldShowBar = false; // for the rest of this page view's life
+        m_shouldShowBar = false; // until a tap comes once the menu has gone
     }
     const auto reader = m_reader;
     if (!reader) {

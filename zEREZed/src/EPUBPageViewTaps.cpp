@@ -130,6 +130,13 @@ Platform::Task<void> EPUBPageView::handleTapGesture() {
             co_await Platform::MainActor::shared().enter();
             if (self->m_shouldShowBar && !self->m_menuIsVisible) {
                 center->toggleBars();
+            } else if (const auto webView = self->m_webView.lock(); webView && !webView->isMenuVisible()) {
+                // A highlight's menu came up and has gone since: this tap (the one that closed
+                // it, or the first after) shows no bars, and the taps after it show them again,
+                // as before the highlight was touched; else the bars never came back on this
+                // page.
+                self->m_shouldShowBar = true;
+                self->m_menuIsVisible = false;
             }
             co_return;
         }

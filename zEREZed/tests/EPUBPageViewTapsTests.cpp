@@ -156,16 +156,24 @@ TEST_F(PageViewOnScreenTest, tapsShowAndHideTheBars) {
     blockingWait(tap);
     EXPECT_EQ(center()->barToggles, 1);
 
-    // After a highlight message they no longer come back.
+    // After a highlight message they do not come back while its menu shows, nor at the tap
+    // that finds the menu gone; the taps after that bring them back.
     navigate("highlight:///%7B%7B1,%202%7D,%20%7B3,%204%7D%7D");
     EXPECT_TRUE(m_page->menuIsVisible());
     EXPECT_FALSE(m_page->shouldShowBar());
     EXPECT_EQ(view()->menu, QList<QRectF>{QRectF(1, 2, 3, 4)});
-    tap = m_page->handleTapGesture();
-    ASSERT_TRUE(eventually([&] { return m_clock.pendingTimers() == 1; }));
-    m_clock.advance(400ms);
-    blockingWait(tap);
-    EXPECT_EQ(center()->barToggles, 1);
+    struct Step {
+        bool menuShown;
+        int toggles;
+    };
+    for (const Step step : {Step{true, 1}, Step{true, 1}, Step{false, 1}, Step{false, 2}}) {
+        view()->menuShown = step.menuShown;
+        tap = m_page->handleTapGesture();
+        ASSERT_TRUE(eventually([&] { return m_clock.pendingTimers() == 1; }));
+        m_clock.advance(400ms);
+        blockingWait(tap);
+        EXPECT_EQ(center()->barToggles, step.toggles) << "menu shown: " << step.menuShown;
+    }
 }
 
 TEST_F(PageViewOnScreenTest, theMenuCheckKeepsTheWordFlagUpToDate) {

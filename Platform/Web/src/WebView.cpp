@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QFocusEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -248,6 +249,19 @@ bool WebView::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         break;
+    case QEvent::FocusIn: {
+        // The keyboard focus that comes along the focus chain (by Tab, or because the focused
+        // widget over the page was hidden, as a closing menu is) comes to the page as a whole:
+        // told of it, the engine would focus the page's first link and scroll to it, and the
+        // page would no longer show what was being read.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (watched == focusProxy() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+            QFocusEvent whole(QEvent::FocusIn, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(watched, &whole);
+            return true;
+        }
+        break;
+    }
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {

@@ -11,7 +11,9 @@
 #include <Platform/Error.h>
 
 #include <QDir>
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -350,6 +352,29 @@ TEST_F(WebViewTest, scrollingMovesThePageAndAGoneViewEndsItsWaiters) {
         co_return co_await pending;
     };
     EXPECT_THROW(blockingWait(scenario(&m_view)), Platform::CancellationError);
+}
+
+// The keyboard focus that reaches the page along the focus chain (by Tab, or because the
+// focused widget above it was hidden, as a closing menu is) takes the page as a whole: the page
+// shows what it showed, and no link in it is focused and scrolled to.
+TEST_F(WebViewTest, focusArrivingAlongTheChainLeavesThePageWhereItWas) {
+    ASSERT_TRUE(loadPage(QStringLiteral("<p><a href=\"#end\">first link</a></p><div style=\"height:3000px\"></div>"
+                                        "<p id=\"end\">end</p>")));
+    blockingWait(m_view->scrollTo(QPointF(0, 1500)));
+    waitForFrames([this] { return m_view->scrollPosition().y() == 1500; });
+    auto* menu = new QLineEdit(m_view.get()); // stands over the page, as a menu does
+    menu->show();
+    QApplication::setActiveWindow(m_view.get());
+    menu->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), menu);
+
+    menu->hide();
+    ASSERT_EQ(QApplication::focusWidget(), m_view->focusProxy());
+    for (int frame = 0; frame < 5; ++frame) {
+        blockingWait(m_view->frameDrawn());
+    }
+    EXPECT_EQ(evaluate(QStringLiteral("window.scrollY")).toInt(), 1500);
+    EXPECT_EQ(evaluate(QStringLiteral("document.activeElement.tagName")).toString(), QStringLiteral("BODY"));
 }
 
 TEST_F(WebViewTest, scriptCallsPendingWhenTheViewGoesEndCancelledAndNoneLeaks) {

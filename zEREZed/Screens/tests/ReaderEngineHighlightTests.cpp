@@ -111,6 +111,28 @@ protected:
         mouse(QEvent::MouseButtonPress, at, button, button);
         mouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
     }
+    /// The word picked with a double click (the second press comes as widgets get it, as the
+    /// double click), then the menu a right click opens on it: its action titled `title`.
+    QAction* pickWordAndChoose(QPointF word, const QString& title) const {
+        click(word);
+        mouse(QEvent::MouseButtonDblClick, word, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, word, Qt::LeftButton, Qt::NoButton);
+        EXPECT_TRUE(
+            eventually([&] { return pageScript(QStringLiteral("getSelectedText()")) == QLatin1String("lighthouse"); }));
+        click(word, Qt::RightButton);
+        QAction* chosen = nullptr;
+        EXPECT_TRUE(eventually([&] {
+            if (QMenu* menu = engine->editMenu(); menu && menu->isVisible()) {
+                for (QAction* action : menu->actions()) {
+                    if (action->text() == title) {
+                        chosen = action;
+                    }
+                }
+            }
+            return chosen != nullptr;
+        }));
+        return chosen;
+    }
     QString pageScript(const QString& script) const {
         return Platform::blockingWait(engine->evaluate(script)).toString();
     }
@@ -135,24 +157,8 @@ protected:
 TEST_F(ReaderWithTheMouse, AWordMarkedWithANoteOpensTheStyledNoteEditor) {
     const QPointF word = wordCentre();
     ASSERT_FALSE(word.isNull());
-    // A double click as widgets get it: the second press comes as the double click.
-    click(word);
-    mouse(QEvent::MouseButtonDblClick, word, Qt::LeftButton, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, word, Qt::LeftButton, Qt::NoButton);
-    ASSERT_TRUE(eventually([&] { return pageScript(QStringLiteral("getSelectedText()")) == QLatin1String("lighthouse"); }));
-
-    click(word, Qt::RightButton);
-    QAction* addNote = nullptr;
-    ASSERT_TRUE(eventually([&] {
-        if (QMenu* menu = engine->editMenu(); menu && menu->isVisible()) {
-            for (QAction* action : menu->actions()) {
-                if (action->text() == QLatin1String("Add Note")) {
-                    addNote = action;
-                }
-            }
-        }
-        return addNote != nullptr;
-    }));
+    QAction* addNote = pickWordAndChoose(word, QStringLiteral("Add Note"));
+    ASSERT_NE(addNote, nullptr);
     addNote->trigger();
 
     std::shared_ptr<Platform::UINavigationController> navigation;
@@ -194,6 +200,56 @@ TEST_F(ReaderWithTheMouse, AWordMarkedWithANoteOpensTheStyledNoteEditor) {
     ASSERT_TRUE(eventually([&] { return center->presentedViewController() == nullptr; }));
     EXPECT_TRUE(editor->highlightSaved());
     EXPECT_EQ(pageScript(QStringLiteral("String(document.querySelectorAll('highlight').length)")), QStringLiteral("1"));
+}
+
+// With the bars hidden by taps: a click on a marked word brings up its menu and no bars; once
+// the menu has gone, the first tap shows no bars either (on a touch screen it is the one that
+// closes the menu), and the next brings the bars back.
+TEST_F(ReaderWithTheMouse, TapsBringTheBarsBackOnceAMarksMenuHasGone) {
+    const QPointF word = wordCentre();
+    ASSERT_FALSE(word.isNull());
+    configuration->shouldHideNavigationOnTap = true;
+    center->updateBarsStatus(true, false);
+    clock.advance(1s); // the bars' slide
+    ASSERT_TRUE(center->isNavigationBarHidden());
+    // A tap's wait ends: the bars are hidden or not.
+    const auto tapAt = [&](QPointF at) {
+        clock.mark();
+        click(at);
+        ASSERT_TRUE(clock.waitUntilDue(ReadingSurface::waits::tap));
+        clock.advanceTo(ReadingSurface::waits::tap);
+    };
+
+    // The word marked from its menu (which closes, as a chosen menu does); the mark's own menu
+    // comes up, and is closed.
+    QAction* mark = pickWordAndChoose(word, QStringLiteral("Highlight"));
+    ASSERT_NE(mark, nullptr);
+    const QPointer<QMenu> chooser = engine->editMenu();
+    mark->trigger();
+    chooser->close();
+    ASSERT_TRUE(eventually([&] {
+        return pageScript(QStringLiteral("String(document.querySelectorAll('highlight').length)")) == "1" &&
+               engine->editMenu() != chooser.data() && engine->isMenuVisible();
+    }));
+    engine->editMenu()->close();
+    clock.advance(1s);
+
+    // The mark clicked: its menu comes up, the bars stay hidden (whether the click found the
+    // word still picked or not).
+    const QPointF marked = wordCentre();
+    click(marked);
+    ASSERT_TRUE(eventually([&] { return engine->isMenuVisible(); }));
+    clock.advance(1s);
+    EXPECT_TRUE(center->isNavigationBarHidden());
+    ASSERT_TRUE(eventually([&] { return pageScript(QStringLiteral("getSelectedText()")).isEmpty(); }));
+    // The menu closed (by a choice, or a click beside it): the first tap shows no bars, the
+    // second does.
+    engine->editMenu()->close();
+    // (Two places: two clicks in one place would be the engine's double click, picking a word.)
+    tapAt(QPointF(marked.x(), marked.y() + 200));
+    EXPECT_TRUE(center->isNavigationBarHidden());
+    tapAt(QPointF(marked.x(), marked.y() + 300));
+    EXPECT_FALSE(center->isNavigationBarHidden());
 }
 
 // A click on a page is a tap the page's delegate hears, with the page view tapped.

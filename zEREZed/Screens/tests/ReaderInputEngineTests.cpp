@@ -1,5 +1,6 @@
 // The reader on the real web engine, driven as a person at a desktop does: keys pressed and
 // clicks made on its window.
+#include "EngineSupport.h"
 #include "ReadingSurfaceSupport.h"
 
 #include <zEREZed/EngineWebView.h>
@@ -9,6 +10,7 @@
 #include <Platform/UI/UINavigationController.h>
 #include <Platform/UI/UIViewAnimation.h>
 
+#include <QApplication>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -33,8 +35,13 @@ testbooks::BookFiles longChaptersBook(const QString& direction) {
         files.spine += QStringLiteral("<itemref idref=\"c%1\"/>").arg(n);
         nav += QStringLiteral("<li><a href=\"%1\">Chapter %2</a></li>").arg(href).arg(n);
         QString body;
-        for (int line = 1; line <= 60; ++line) {
-            body += QStringLiteral("<p>Chapter %1, line %2.</p>").arg(n).arg(line);
+        // A note's mark on the first line, as a book of poems has: a link.
+        body += QStringLiteral("<p>Chapter %1, line 1.<a href=\"#last\">*</a></p>").arg(n);
+        for (int line = 2; line <= 60; ++line) {
+            body += QStringLiteral("<p id=\"%3\">Chapter %1, line %2.</p>")
+                        .arg(n)
+                        .arg(line)
+                        .arg(line == 60 ? QStringLiteral("last") : QStringLiteral("l%1").arg(line));
         }
         files.extra.insert(QStringLiteral("OEBPS/") + href,
                            QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head>"
@@ -104,6 +111,16 @@ protected:
     }
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         ReadingSurface::pressKey(pageWidget(), *center, clock, key, modifiers);
+    }
+    // The menu presented over the reader, if any.
+    std::shared_ptr<Platform::UIViewController> presented() const {
+        for (const Platform::UIViewController* owner : {static_cast<Platform::UIViewController*>(center.get()),
+                                                        static_cast<Platform::UIViewController*>(container.get())}) {
+            if (auto menu = owner->presentedViewController()) {
+                return menu;
+            }
+        }
+        return nullptr;
     }
 
     // The product's waits run on it; the engine's work in real time.
@@ -196,15 +213,7 @@ TEST_F(ReaderInput, TheWheelGoesOnAcrossAChaptersEndsAndBack) {
 // has gone; Ctrl+W closes the reader, keeping its page.
 TEST_F(ReaderInput, EscapeClosesAMenuAndCtrlWClosesTheReader) {
     open(QStringLiteral("ltr"));
-    const auto menu = [&]() -> std::shared_ptr<Platform::UIViewController> {
-        for (const Platform::UIViewController* owner : {static_cast<Platform::UIViewController*>(center.get()),
-                                                        static_cast<Platform::UIViewController*>(container.get())}) {
-            if (auto presented = owner->presentedViewController()) {
-                return presented;
-            }
-        }
-        return nullptr;
-    };
+    const auto menu = [&] { return presented(); };
     center->presentFontsMenu();
     ASSERT_TRUE(waitUntil([&] { return dynamic_cast<FontsMenu*>(menu().get()); }));
     QTest::keyClick(window.get(), Qt::Key_PageDown);
@@ -230,6 +239,67 @@ TEST_F(ReaderInput, EscapeClosesAMenuAndCtrlWClosesTheReader) {
     EXPECT_TRUE(waitUntil([&] { return std::abs(saved().value(QStringLiteral("pageOffsetY")).toDouble() - place) <= 1; }))
         << saved().value(QStringLiteral("pageOffsetY")).toDouble();
     EXPECT_EQ(saved().value(QStringLiteral("pageNumber")).toInt(), 1);
+}
+
+// The fonts menu opened with its button and closed with Escape, reading down and then
+// sideways (chosen in the menu with the mouse), leaves the page where it was: the keyboard
+// focus the menu had goes back to the page as a whole, not to the chapter's first link, which
+// the engine would scroll to.
+TEST_F(ReaderInput, ClosingTheFontsMenuWithEscapeLeavesThePageWhereItWas) {
+    open(QStringLiteral("ltr"));
+    QApplication::setActiveWindow(window.get());
+    press(Qt::Key_PageDown);
+    clock.advance(5s); // the rests after the move
+    const auto openMenu = [&]() -> std::shared_ptr<FontsMenu> {
+        QWidget* button = center->navigationItem().rightBarButtonItems().back()->view();
+        EXPECT_NE(button, nullptr);
+        if (!button) {
+            return nullptr;
+        }
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        std::shared_ptr<FontsMenu> menu;
+        EXPECT_TRUE(waitUntil([&] { return (menu = std::dynamic_pointer_cast<FontsMenu>(presented())) != nullptr; }));
+        clock.advance(1s); // the panel's slide
+        return menu;
+    };
+    const auto closeWithEscape = [&] {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : window.get(), Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return !presented(); }));
+        clock.advance(1s);
+    };
+    const auto focusedInPage = [&] {
+        return Platform::blockingWait(engine()->evaluate(QStringLiteral("document.activeElement.tagName"))).toString();
+    };
+
+    // Down the page.
+    const QPointF read = ReadingSurface::stillOffset(*engine());
+    ASSERT_GT(read.y(), engine()->boundsSize().height() / 2); // the first line is out of sight
+    ASSERT_NE(openMenu(), nullptr);
+    closeWithEscape();
+    EXPECT_EQ(ReadingSurface::stillOffset(*engine()), read);
+    EXPECT_EQ(focusedInPage(), QStringLiteral("BODY"));
+
+    // Sideways, chosen with the mouse: the page shows a whole view, and still does once the
+    // menu is closed.
+    const auto menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    SMSegment* sideways = menu->segmentView(FontsMenu::layoutTag)->segments()[1];
+    QTest::mouseClick(sideways, Qt::LeftButton, Qt::NoModifier, sideways->rect().center());
+    ASSERT_TRUE(waitUntil([&] {
+        return Platform::blockingWait(
+                   engine()->evaluate(QStringLiteral("document.documentElement.hasAttribute('data-page-direction')")))
+            .toBool();
+    }));
+    const double width = engine()->boundsSize().width();
+    ASSERT_TRUE(waitUntil([&] { return engine()->contentSize().width() > 2 * width; })); // laid out sideways
+    clock.advance(4s); // the place given back after the change
+    const QPointF view = ReadingSurface::stillOffset(*engine());
+    ASSERT_GT(view.x(), 0);
+    ASSERT_EQ(std::fmod(view.x(), width), 0) << view.x();
+    closeWithEscape();
+    EXPECT_EQ(ReadingSurface::stillOffset(*engine()), view);
+    EXPECT_EQ(focusedInPage(), QStringLiteral("BODY"));
 }
 
 // With the bars hidden on a tap, as a reading application has them: a click on a page read
