@@ -100,6 +100,9 @@ void UIViewController::present(std::shared_ptr<UIViewController> viewController,
         return;
     }
     const auto presenter = context->shared_from_this();
+    if (QWidget* window = visibleWindowOf(*context); window && !viewController->viewIfLoaded()) {
+        viewController->d->loadSize = window->size();
+    }
     context->d->presented = viewController;
     viewController->d->presenting = presenter;
     viewController->d->beingPresented = true;

@@ -44,6 +44,9 @@ QWidget* UIViewController::view() {
         throw std::logic_error("UIViewController::loadView() made no view");
     }
     QWidget* view = made.get();
+    if (d->loadSize.isValid() && !view->testAttribute(Qt::WA_Resized)) {
+        view->resize(d->loadSize);
+    }
     d->view.reset(std::move(made));
     d->events = new detail::ViewEvents(view, this);
     viewDidLoad();

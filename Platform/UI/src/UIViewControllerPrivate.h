@@ -28,6 +28,9 @@ struct UIViewController::Private {
     std::shared_ptr<UIPresentationController> presentationController;
     UINavigationItem navigationItem;
     QSize preferredContentSize;
+    /// The size a view loaded for a presentation starts with: the window it is shown in (a
+    /// screen's view starts as large as the screen, and lays itself out from that size).
+    QSize loadSize;
     std::vector<std::weak_ptr<std::function<void(QSize)>>> preferredContentSizeObservers;
     AssociatedObjects associations;
     /// The host made for this controller's presentation, while it is shown.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace Platform;
 using UITest::Probe;
 using UITest::runMainQueue;
@@ -135,6 +137,33 @@ TEST(Presentation, APresentedViewCoversThePresentersWindowAndFollowsItsSize) {
     EXPECT_EQ(presented->disappearances, 1);
     window->resize(200, 100);
     EXPECT_NE(view->geometry(), window->rect());
+}
+
+// A screen that lays itself out when its view loads, from the view's size, lays itself out
+// for the window it is presented in; a view its controller sized itself keeps its size.
+TEST(Presentation, AViewLoadedForAPresentationStartsAsLargeAsTheWindow) {
+    struct SizeAtLoad : UIViewController {
+        explicit SizeAtLoad(std::optional<QSize> own) : own(own) {}
+        std::unique_ptr<QWidget> loadView() override {
+            auto view = std::make_unique<QWidget>();
+            if (own) {
+                view->resize(*own);
+            }
+            return view;
+        }
+        void viewDidLoad() override { loaded = view()->size(); }
+        std::optional<QSize> own;
+        QSize loaded;
+    };
+    auto presenter = std::make_shared<UIViewController>();
+    UITest::showAsWindow(*presenter)->resize(420, 700);
+    for (const std::optional<QSize> own : {std::optional<QSize>(), std::optional<QSize>(QSize(50, 60))}) {
+        auto presented = std::make_shared<SizeAtLoad>(own);
+        presenter->present(presented, false);
+        EXPECT_EQ(presented->loaded, own.value_or(QSize(420, 700)));
+        presenter->dismiss(false);
+        runMainQueue();
+    }
 }
 
 TEST(Presentation, WithoutAWindowOnScreenThePresentedViewIsAModalWindowThatDismissesOnClose) {

@@ -263,6 +263,34 @@ INSTANTIATE_TEST_SUITE_P(Changes, SidewaysReflowTest,
                                            ReflowCase{"turnedWide", ReflowChange::windowSize, 0, QSize(640, 360)}),
                          reflowCaseName);
 
+// Read sideways, every view keeps the page's top margin: the text of a view that goes on from
+// the one before starts as far down as the chapter's first view does.
+TEST_F(ReflowEngineTest, EveryViewReadSidewaysKeepsTheTopMargin) {
+    const auto center = open(ScrollDirection::horizontal);
+    EngineWebView* engine = engineOf(center->currentPageCell());
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return engine->contentSize().width() >= 4 * engine->boundsSize().width(); }));
+    // The top of the highest line of text in the view.
+    const auto textTop = [&] {
+        return evaluate(*engine, QStringLiteral(R"((function () {
+            var top = Infinity;
+            document.querySelectorAll("p").forEach(function (p) {
+                var boxes = p.getClientRects();
+                for (var i = 0; i < boxes.length; ++i) {
+                    if (boxes[i].right > 1 && boxes[i].left < window.innerWidth - 1) {
+                        top = Math.min(top, boxes[i].top);
+                    }
+                }
+            });
+            return top;
+        })())")).toDouble();
+    };
+    const double first = textTop();
+    EXPECT_GE(first, 8);
+    pageSidewaysTo(center, *engine, 3);
+    EXPECT_NEAR(textTop(), first, 1) << "first " << first;
+}
+
 // Read down the page, a few screens on: a narrower window (no turn) leaves the paragraph at the
 // top of the view on screen.
 TEST_F(ReflowEngineTest, ANarrowerWindowReadingDownKeepsTheParagraphAtTheTopOfTheView) {

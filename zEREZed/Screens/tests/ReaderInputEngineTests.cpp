@@ -272,10 +272,14 @@ TEST_F(ReaderInput, ClosingTheFontsMenuWithEscapeLeavesThePageWhereItWas) {
         return Platform::blockingWait(engine()->evaluate(QStringLiteral("document.activeElement.tagName"))).toString();
     };
 
-    // Down the page.
+    // Down the page. The menu lies along the window's bottom, as wide as the window.
     const QPointF read = ReadingSurface::stillOffset(*engine());
     ASSERT_GT(read.y(), engine()->boundsSize().height() / 2); // the first line is out of sight
-    ASSERT_NE(openMenu(), nullptr);
+    const auto first = openMenu();
+    ASSERT_NE(first, nullptr);
+    QWidget* panel = first->menuView();
+    EXPECT_EQ(panel->mapTo(window.get(), QPoint()), QPoint(0, window->height() - int(first->panelHeight())));
+    EXPECT_EQ(panel->width(), window->width());
     closeWithEscape();
     EXPECT_EQ(ReadingSurface::stillOffset(*engine()), read);
     EXPECT_EQ(focusedInPage(), QStringLiteral("BODY"));
