@@ -294,12 +294,6 @@ int readPage(zEREZed::ReaderContainer& container, int clips) {
 
 int main(int argc, char* argv[]) {
     Platform::Web::registerSchemes(); // before the application object, or the engine ignores it
-    // Qt's default media back end here is GStreamer, which plays a book's recordings (MP3,
-    // AAC) only with decoder plugins a system may well lack; the FFmpeg back end ships with
-    // Qt Multimedia itself and decodes them all. Whoever sets the variable still chooses.
-    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) {
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zerezed-reader"));
     // Before the book is opened on other threads: the engine writes the environment as it

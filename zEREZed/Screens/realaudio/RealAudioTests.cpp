@@ -45,7 +45,6 @@ public:
     void SetUp() override {
         server = std::make_unique<Platform::Testing::PulseAudioServer>();
         server->useInThisProcess();
-        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     }
     void TearDown() override { server.reset(); }
     static inline std::unique_ptr<Platform::Testing::PulseAudioServer> server;

@@ -79,14 +79,23 @@ bool looksLikeAudio(const QByteArray& data) {
            data.startsWith("fLaC");
 }
 
-ClipAudioPlayerFactory mediaClipPlayerFactory() {
-    // The players are made on the FFmpeg back end, which ships with Qt Multimedia: Qt's default
-    // here, GStreamer, crashes making a player where GStreamer's base plugins are missing, and
-    // without decoder plugins plays no MP3 or AAC. Read when the first player is made; whoever
-    // set the variable still chooses.
+namespace {
+
+// The players are made on the FFmpeg back end, which ships with Qt Multimedia: Qt's default
+// here, GStreamer, crashes making a player where GStreamer's base plugins are missing, and
+// without decoder plugins plays no MP3 or AAC. Qt reads the variable when the first player is
+// made; it is set as the program starts, before any thread that reads the environment runs
+// (the C library's environment has no lock). Whoever set the variable still chooses.
+[[maybe_unused]] const bool ffmpegBackendChosen = [] {
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) {
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     }
+    return true;
+}();
+
+} // namespace
+
+ClipAudioPlayerFactory mediaClipPlayerFactory() {
     return [](const QByteArray& data) -> std::shared_ptr<ClipAudioPlayer> {
         if (!looksLikeAudio(data)) {
             return nullptr;

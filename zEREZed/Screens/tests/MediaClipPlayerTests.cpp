@@ -1,11 +1,14 @@
 #include <zEREZed/Screens/MediaClipPlayer.h>
 #include <zEREZed/Screens/SystemSpeechSynthesizer.h>
 
+#include <QStringList>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include "TestWav.h"
+
+#include <unistd.h>
 
 using namespace zEREZed;
 
@@ -38,6 +41,22 @@ TEST(MediaClipPlayer, OnlyAudioFilesGetAPlayer) {
     EXPECT_FALSE(player->isPlaying());
     player->setRate(1.5f);
     EXPECT_EQ(player->rate(), 1.5f) << "what now playing shows";
+}
+
+// The media back end is chosen as the program starts: making players later writes nothing
+// to the environment, which other threads (a cover being decoded) may be reading.
+TEST(MediaClipPlayer, TheBackEndIsChosenAsTheProgramStarts) {
+    const auto environment = [] {
+        QStringList entries;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            entries << QString::fromLocal8Bit(*entry);
+        }
+        return entries;
+    };
+    EXPECT_FALSE(qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"));
+    const QStringList before = environment();
+    EXPECT_NE(mediaClipPlayerFactory()(wav(800)), nullptr);
+    EXPECT_EQ(environment(), before);
 }
 
 TEST(SystemSpeechSynthesizer, RatesAroundTheNormalPace) {

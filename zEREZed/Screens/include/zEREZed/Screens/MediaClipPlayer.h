@@ -11,8 +11,8 @@ namespace zEREZed {
 bool looksLikeAudio(const QByteArray& data);
 
 /// Audio players on QtMultimedia, each playing a file's bytes from memory to the default
-/// output; null for bytes that are no audio file. Chooses Qt's FFmpeg media back end (unless
-/// `QT_MEDIA_BACKEND` is set): call it before anything else in the process uses Qt Multimedia.
+/// output; null for bytes that are no audio file. A program that links them plays on Qt's
+/// FFmpeg media back end (chosen as it starts, unless `QT_MEDIA_BACKEND` is set).
 ClipAudioPlayerFactory mediaClipPlayerFactory();
 
 } // namespace zEREZed
