@@ -9,6 +9,7 @@
 #include <Platform/Concurrency/Sleep.h>
 #include <Platform/Concurrency/Task.h>
 #include <Platform/Error.h>
+#include <Platform/Testing/EnvironmentEntries.h>
 
 #include <QDir>
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
 
 using Platform::blockingWait;
 using Platform::Web::NavigationPolicy;
@@ -122,15 +122,8 @@ protected:
 // other threads: a profile, a view and a page made afterwards write nothing to the process's
 // environment, which those threads may be reading (the C library's environment has no lock).
 TEST(WebEngineStart, AStartedEngineLeavesTheEnvironmentAloneAfterwards) {
-    const auto environment = [] {
-        QStringList entries;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            entries << QString::fromLocal8Bit(*entry);
-        }
-        return entries;
-    };
     Platform::Web::startEngine(); // started already: nothing
-    const QStringList before = environment();
+    const QStringList before = Platform::Testing::environmentEntries();
     {
         QTemporaryDir folder;
         WebProfile profile;
@@ -140,7 +133,7 @@ TEST(WebEngineStart, AStartedEngineLeavesTheEnvironmentAloneAfterwards) {
         ASSERT_TRUE(blockingWait(view.loadHtml(QStringLiteral("<p>A page.</p>"),
                                                WebProfile::url(QStringLiteral("book"), QStringLiteral("page.xhtml")))));
     }
-    EXPECT_EQ(environment(), before);
+    EXPECT_EQ(Platform::Testing::environmentEntries(), before);
 }
 
 TEST_F(WebViewTest, aGeneratedPageLoadsWithItsFilesThroughTheBookScheme) {

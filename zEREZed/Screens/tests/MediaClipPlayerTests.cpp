@@ -1,14 +1,14 @@
 #include <zEREZed/Screens/MediaClipPlayer.h>
 #include <zEREZed/Screens/SystemSpeechSynthesizer.h>
 
+#include <Platform/Testing/EnvironmentEntries.h>
+
 #include <QStringList>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include "TestWav.h"
-
-#include <unistd.h>
 
 using namespace zEREZed;
 
@@ -46,17 +46,10 @@ TEST(MediaClipPlayer, OnlyAudioFilesGetAPlayer) {
 // The media back end is chosen as the program starts: making players later writes nothing
 // to the environment, which other threads (a cover being decoded) may be reading.
 TEST(MediaClipPlayer, TheBackEndIsChosenAsTheProgramStarts) {
-    const auto environment = [] {
-        QStringList entries;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            entries << QString::fromLocal8Bit(*entry);
-        }
-        return entries;
-    };
     EXPECT_FALSE(qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"));
-    const QStringList before = environment();
+    const QStringList before = Platform::Testing::environmentEntries();
     EXPECT_NE(mediaClipPlayerFactory()(wav(800)), nullptr);
-    EXPECT_EQ(environment(), before);
+    EXPECT_EQ(Platform::Testing::environmentEntries(), before);
 }
 
 TEST(SystemSpeechSynthesizer, RatesAroundTheNormalPace) {
