@@ -11,8 +11,8 @@
 #include <Platform/Error.h>
 #include <Platform/Testing/EnvironmentEntries.h>
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -23,7 +23,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
 
 using Platform::blockingWait;
 using Platform::Web::NavigationPolicy;

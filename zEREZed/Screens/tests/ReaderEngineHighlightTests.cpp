@@ -1,6 +1,6 @@
 // The reader on the real web engine as a person uses it with the mouse: a word picked on a
 // page and marked with a note through the page's menu, and a tap on a page.
-#include "ReadingSurfaceSupport.h"
+#include "EngineSupport.h"
 #include "ScreensTestSupport.h"
 
 #include <zEREZed/EngineWebView.h>
@@ -91,10 +91,7 @@ protected:
     }
 
     // The widget of the page that takes the mouse, and the middle of the word on it.
-    QWidget* surface() const {
-        QWidget* proxy = engine->view().focusProxy();
-        return proxy ? proxy : engine->webView();
-    }
+    QWidget* surface() const { return ReadingSurface::pageWidget(*engine); }
     QPointF wordCentre() const {
         const QVariant rect = Platform::blockingWait(engine->evaluate(QStringLiteral(
             "(function () { var r = document.getElementById('word').getBoundingClientRect();"

@@ -16,6 +16,7 @@
 
 using namespace zEREZed;
 using ReadingSurface::drawnPage;
+using ReadingSurface::middleColor;
 using ReadingSurface::pageWidget;
 using ReadingSurface::screenColor;
 using ReadingSurface::turnWheel;
@@ -33,8 +34,9 @@ protected:
         auto configuration = ReadingSurface::engineConfiguration(QStringLiteral("engine-right-to-left"));
         configuration->scrollDirection = ScrollDirection::horizontal;
         configuration->canChangeScrollDirection = false; // the stored preference does not replace it
+        const auto book = ReadingSurface::screensBook(10, QStringLiteral("page-progression-direction=\"rtl\""));
         reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Sideways.epub"),
-                                                                                  ReadingSurface::screensBook(10, QStringLiteral("page-progression-direction=\"rtl\"")).files()),
+                                                                                  book.files()),
                                   configuration, dir.filePath(QStringLiteral("book")));
         container = ReaderContainer::make(reader, enginePageViewMaker());
         window = ReadingSurface::windowShowing(container, QSize(360, 480));
@@ -112,8 +114,7 @@ TEST_F(RightToLeftEngineTest, AChapterTenScreensWideReadsFromTheRightAndReopensO
         EXPECT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF((screen - 1) * width, 0); }))
             << screen << ": at " << engine->contentOffset().x();
         EXPECT_EQ(fromLeftEnd(*engine), (10 - screen) * width) << screen; // the screen left of the one before
-        const QImage image = drawnPage(*engine);
-        EXPECT_TRUE(nearColor(image.pixelColor(image.width() / 2, image.height() / 2), screenColor(screen))) << screen;
+        EXPECT_TRUE(nearColor(middleColor(*engine), screenColor(screen))) << screen;
         EXPECT_EQ(center->getCurrentPageItemNumber(), screen);
         EXPECT_TRUE(settles(center)) << screen;
     };
@@ -172,8 +173,7 @@ TEST_F(RightToLeftEngineTest, AFragmentAndANarrowerWindowShowTheirScreenCountedF
     ASSERT_TRUE(waitUntil([&] { return engine->boundsSize().width() == 300 && engine->contentSize().width() == 3000; }))
         << engine->boundsSize().width() << " " << engine->contentSize().width();
     ASSERT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF(6 * 300, 0); })) << engine->contentOffset().x();
-    const QImage image = drawnPage(*engine);
-    EXPECT_TRUE(nearColor(image.pixelColor(image.width() / 2, image.height() / 2), screenColor(7)));
+    EXPECT_TRUE(nearColor(middleColor(*engine), screenColor(7)));
 }
 
 } // namespace

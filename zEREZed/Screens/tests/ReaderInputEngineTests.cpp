@@ -1,7 +1,6 @@
 // The reader on the real web engine, driven as a person at a desktop does: keys pressed and
 // clicks made on its window.
 #include "EngineSupport.h"
-#include "ReadingSurfaceSupport.h"
 
 #include <zEREZed/EngineWebView.h>
 #include <zEREZed/Screens/EnginePageViews.h>
@@ -87,11 +86,7 @@ protected:
     // Where keys and clicks land once a person has clicked the page: the engine's own widget.
     QWidget* pageWidget() const {
         EngineWebView* view = engine();
-        if (!view || !view->webView()) {
-            return window.get();
-        }
-        QWidget* proxy = view->webView()->focusProxy();
-        return proxy ? proxy : view->webView();
+        return view && view->webView() ? ReadingSurface::pageWidget(*view) : window.get();
     }
     double offset() const { return engine() ? engine()->contentOffset().y() : -1; }
     double lastOffset() const {
@@ -213,12 +208,11 @@ TEST_F(ReaderInput, TheWheelGoesOnAcrossAChaptersEndsAndBack) {
 // has gone; Ctrl+W closes the reader, keeping its page.
 TEST_F(ReaderInput, EscapeClosesAMenuAndCtrlWClosesTheReader) {
     open(QStringLiteral("ltr"));
-    const auto menu = [&] { return presented(); };
     center->presentFontsMenu();
-    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<FontsMenu*>(menu().get()); }));
+    ASSERT_TRUE(waitUntil([&] { return dynamic_cast<FontsMenu*>(presented().get()); }));
     QTest::keyClick(window.get(), Qt::Key_PageDown);
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([&] { return !menu(); }));
+    ASSERT_TRUE(waitUntil([&] { return !presented(); }));
     EXPECT_EQ(offset(), 0) << "a key moved the page under the menu";
 
     QTest::keyClick(window.get(), Qt::Key_PageDown);
