@@ -18,9 +18,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <chrono>
 #include <memory>
 
 using namespace zEREZed;
+using namespace std::chrono_literals;
 using ReadingSurface::waitUntil;
 
 namespace {
