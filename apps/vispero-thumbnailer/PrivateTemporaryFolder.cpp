@@ -12,6 +12,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace VisperoThumbnailer {
@@ -89,6 +90,21 @@ PrivateTemporaryFolder::PrivateTemporaryFolder() {
 
 PrivateTemporaryFolder::~PrivateTemporaryFolder() {
     removeNow();
+}
+
+QString PrivateTemporaryFolder::linkTo(const QByteArray& target, const QString& name) const {
+    if (!folderMade.load()) {
+        return {};
+    }
+    // A folder of its own, so that no name the request's work makes meets the link's.
+    const QByteArray folder = QByteArray(folderPath) + "/links";
+    const QByteArray link = folder + '/' + QFile::encodeName(name);
+    const QString linkName = QFile::decodeName(link);
+    if (QFile::encodeName(linkName) != link || (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) ||
+        ::symlink(target.constData(), link.constData()) != 0) {
+        return {};
+    }
+    return linkName;
 }
 
 void PrivateTemporaryFolder::removeNow() noexcept {

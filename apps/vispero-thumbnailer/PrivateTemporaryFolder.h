@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 namespace VisperoThumbnailer {
 
 /// A folder of the process's own inside the temporary folder, made the temporary folder of
@@ -14,6 +17,11 @@ public:
     ~PrivateTemporaryFolder();
     PrivateTemporaryFolder(const PrivateTemporaryFolder&) = delete;
     PrivateTemporaryFolder& operator=(const PrivateTemporaryFolder&) = delete;
+
+    /// A symbolic link in the folder, named `name` (a plain file name), to `target` (a path's
+    /// bytes, whatever they are): its path, or empty when there is no folder or no link.
+    /// A QString path cannot name a file whose name is not UTF-8; the link reaches it.
+    QString linkTo(const QByteArray& target, const QString& name) const;
 
     /// Removes the folder and everything in it, with async-signal-safe calls only (a
     /// limit's signal handler calls it while other threads may still be writing there);

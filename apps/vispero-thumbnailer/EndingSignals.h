@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArrayView>
+
+namespace VisperoThumbnailer {
+
+/// How the host ends when a signal ends it. On its own limits (SIGXCPU past its processor
+/// time, SIGALRM past its wall time, see `limitResources`): status 1 and the one line
+/// "vispero-thumbnailer: <input>: the file takes too long to draw". Asked to by SIGTERM,
+/// SIGINT or SIGHUP (a file manager giving up on it, `timeout`, a terminal): the line
+/// "vispero-thumbnailer: <input>: ended by SIGTERM" (or SIGINT, SIGHUP), then that signal's
+/// own default action, so the status is the usual 128 + the signal. Either way the private
+/// temporary folder (`PrivateTemporaryFolder`) and what it holds, and the PNG being written
+/// beside OUTPUT, are removed first, with async-signal-safe calls only, while the other
+/// threads may still be working. A signal the host was started with ignored (as `nohup`
+/// leaves SIGHUP) stays ignored. Call once, from the main thread, before the private
+/// temporary folder is made and before any other thread starts.
+void handleEndingSignals(QByteArrayView input);
+
+} // namespace VisperoThumbnailer
