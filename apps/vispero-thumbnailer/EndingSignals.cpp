@@ -77,6 +77,22 @@ void handle(int signalNumber) {
 
 } // namespace
 
+EndingSignalsHeldOff::EndingSignalsHeldOff() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signalNumber : limitSignals) {
+        sigaddset(&held, signalNumber);
+    }
+    for (const int signalNumber : requestSignals) {
+        sigaddset(&held, signalNumber);
+    }
+    ::pthread_sigmask(SIG_BLOCK, &held, &m_previous);
+}
+
+EndingSignalsHeldOff::~EndingSignalsHeldOff() {
+    ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+}
+
 void handleEndingSignals(QByteArrayView input) {
     for (const int signalNumber : limitSignals) {
         signalLines[signalNumber] = ErrorLine::format(input.toByteArray() + ": the file takes too long to draw");

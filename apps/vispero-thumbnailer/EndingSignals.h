@@ -2,6 +2,8 @@
 
 #include <QByteArrayView>
 
+#include <csignal>
+
 namespace VisperoThumbnailer {
 
 /// How the host ends when a signal ends it. On its own limits (SIGXCPU past its processor
@@ -16,5 +18,19 @@ namespace VisperoThumbnailer {
 /// leaves SIGHUP) stays ignored. Call once, from the main thread, before the private
 /// temporary folder is made and before any other thread starts.
 void handleEndingSignals(QByteArrayView input);
+
+/// Holds off, on the calling thread, the signals that end the host while it lives; one that
+/// came meanwhile is handled once it is gone. For steps that a handler must not find half
+/// done (a folder made but not yet known to the handler, a line claimed but not yet written).
+class EndingSignalsHeldOff {
+public:
+    EndingSignalsHeldOff();
+    ~EndingSignalsHeldOff();
+    EndingSignalsHeldOff(const EndingSignalsHeldOff&) = delete;
+    EndingSignalsHeldOff& operator=(const EndingSignalsHeldOff&) = delete;
+
+private:
+    sigset_t m_previous;
+};
 
 } // namespace VisperoThumbnailer

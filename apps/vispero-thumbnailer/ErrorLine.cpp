@@ -1,12 +1,11 @@
 #include "ErrorLine.h"
 
+#include "EndingSignals.h"
 #include "LibraryMessages.h"
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 
-#include <pthread.h>
 #include <unistd.h>
 
 namespace VisperoThumbnailer::ErrorLine {
@@ -59,16 +58,6 @@ void appendByteEscape(QByteArray& out, unsigned char byte) {
     out += "\\x";
     out += digits[byte >> 4];
     out += digits[byte & 0x0f];
-}
-
-// The signals whose handlers write a line of their own.
-sigset_t endingSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGXCPU, SIGALRM}) {
-        sigaddset(&set, signalNumber);
-    }
-    return set;
 }
 
 void writeWhole(const char* data, std::size_t size) noexcept {
@@ -127,13 +116,10 @@ QByteArray format(QByteArrayView text) {
 void write(const QByteArray& line) {
     // A signal that ends the host on this thread between the claim and the write would
     // leave no line at all: held off until the line is out.
-    const sigset_t held = endingSignals();
-    sigset_t previous;
-    pthread_sigmask(SIG_BLOCK, &held, &previous);
+    const EndingSignalsHeldOff heldOff;
     if (!lineWritten.exchange(true)) {
         writeWhole(line.constData(), std::size_t(line.size()));
     }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void writeFromSignalHandler(const char* line, std::size_t size) noexcept {

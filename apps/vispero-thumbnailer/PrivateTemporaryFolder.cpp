@@ -1,5 +1,7 @@
 #include "PrivateTemporaryFolder.h"
 
+#include "EndingSignals.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -80,6 +82,9 @@ PrivateTemporaryFolder::PrivateTemporaryFolder() {
     if (pattern.size() >= qsizetype(sizeof folderPath)) {
         return;
     }
+    // A signal that ended the host between the folder's making and the handler's knowing of
+    // it would leave it behind.
+    const EndingSignalsHeldOff heldOff;
     std::memcpy(folderPath, pattern.constData(), size_t(pattern.size()) + 1);
     if (::mkdtemp(folderPath) == nullptr) {
         return;
