@@ -113,8 +113,8 @@ int main(int argc, char* argv[]) {
         printError(arguments.inputText + ": the output is the input itself; " + VisperoThumbnailer::usage());
         return 2;
     }
-    // A FIFO, a device or a folder is not a thumbnail's place: replacing it would take the
-    // node itself away (as root, /dev/full became a regular file).
+    // A FIFO, a device or a folder is not a thumbnail's place: the PNG renamed over it would
+    // take the node itself away (as root, even a device of /dev).
     if (const QByteArray refusal = VisperoThumbnailer::nonFileOutput(arguments.output); !refusal.isEmpty()) {
         printError(arguments.inputText + ": cannot write " + arguments.output + ": " + refusal);
         return 2;
