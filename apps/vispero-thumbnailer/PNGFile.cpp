@@ -1,21 +1,62 @@
 #include "PNGFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <png.h>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace VisperoThumbnailer {
 
 namespace {
+
+// Read by a signal handler: the name of the file being written beside the destination,
+// written whole before `partialFileNamed` says it may be read.
+char partialFilePath[PATH_MAX];
+std::atomic<bool> partialFileNamed{false};
+
+// Names the file about to be made, for the handler (nothing, for a name too long to make).
+void namePartialFile(const QByteArray& path) {
+    partialFileNamed.store(false);
+    if (path.size() < qsizetype(sizeof partialFilePath)) {
+        std::memcpy(partialFilePath, path.constData(), std::size_t(path.size()) + 1);
+        partialFileNamed.store(true);
+    }
+}
+
+// Where a write to `path` goes: a link is written through, as QSaveFile does, so the file
+// it names (its last link followed) gets the picture; a link to nothing names the file
+// its target would be.
+QByteArray writtenThrough(const QByteArray& path) {
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        return path;
+    }
+    if (char* resolved = ::realpath(path.constData(), nullptr)) {
+        QByteArray target(resolved);
+        std::free(resolved);
+        return target;
+    }
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    const ssize_t size = ::readlink(path.constData(), target.data(), std::size_t(target.size()));
+    if (size <= 0 || size >= target.size()) {
+        return path;
+    }
+    target.truncate(size);
+    if (target.startsWith('/')) {
+        return target;
+    }
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? target : path.left(slash + 1) + target;
+}
 
 // libpng's write structures, released together.
 class PNGWriteStruct {
@@ -45,32 +86,33 @@ private:
 // O_EXCL makes sure nothing that was there is reused.
 class NewFileBeside {
 public:
-    explicit NewFileBeside(const QString& destination) : m_destination(destination) {
-        // A link is written through, as QSaveFile does: the file it names gets the picture.
-        const QFileInfo info(destination);
-        if (info.isSymLink()) {
-            m_destination = info.symLinkTarget();
-        }
+    explicit NewFileBeside(const QByteArray& destination) : m_destination(writtenThrough(destination)) {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            m_path = QFile::encodeName(m_destination) + '.' + QByteArray::number(::getpid()) + '-' +
-                     QByteArray::number(attempt) + ".part";
+            m_path = m_destination + '.' + QByteArray::number(::getpid()) + '-' + QByteArray::number(attempt) + ".part";
+            // Named before it is made: a signal that ends the process once it is made finds it.
+            namePartialFile(m_path);
             // As a new file through QFile would be: readable and writable as the umask allows.
             m_descriptor = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
             if (m_descriptor >= 0 || errno != EEXIST) {
                 break;
             }
+            partialFileNamed.store(false); // someone else's
         }
-        if (m_descriptor < 0) {
-            m_error = QString::fromLocal8Bit(std::strerror(errno));
+        m_made = m_descriptor >= 0;
+        if (!m_made) {
+            const int error = errno;
+            partialFileNamed.store(false);
+            m_error = QString::fromLocal8Bit(std::strerror(error));
         }
     }
     ~NewFileBeside() {
         if (m_descriptor >= 0) {
             ::close(m_descriptor);
         }
-        if (!m_committed && !m_path.isEmpty()) {
+        if (m_made && !m_committed) {
             ::unlink(m_path.constData());
         }
+        partialFileNamed.store(false);
     }
     NewFileBeside(const NewFileBeside&) = delete;
     NewFileBeside& operator=(const NewFileBeside&) = delete;
@@ -98,18 +140,20 @@ public:
     bool commit() {
         const int descriptor = std::exchange(m_descriptor, -1);
         if (::close(descriptor) != 0 ||
-            ::rename(m_path.constData(), QFile::encodeName(m_destination).constData()) != 0) {
+            ::rename(m_path.constData(), m_destination.constData()) != 0) {
             m_error = QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
         m_committed = true;
+        partialFileNamed.store(false);
         return true;
     }
 
 private:
-    QString m_destination;
+    QByteArray m_destination;
     QByteArray m_path;
     int m_descriptor = -1;
+    bool m_made = false;
     bool m_committed = false;
     QString m_error;
 };
@@ -148,7 +192,7 @@ bool encode(const PNGWriteStruct& writer, const QImage& rgba, NewFileBeside& fil
 
 } // namespace
 
-QString writePNG(const QImage& image, const QString& path) {
+QString writePNG(const QImage& image, const QByteArray& path) {
     const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
     if (rgba.isNull()) {
         return QStringLiteral("Not enough memory for the picture.");
@@ -165,6 +209,14 @@ QString writePNG(const QImage& image, const QString& path) {
         return file.error();
     }
     return {};
+}
+
+void removePartialPNGNow() noexcept {
+    if (partialFileNamed.load()) {
+        const int savedError = errno;
+        ::unlink(partialFilePath);
+        errno = savedError;
+    }
 }
 
 } // namespace VisperoThumbnailer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -9,8 +10,12 @@ namespace VisperoThumbnailer {
 /// renamed over it once whole: a reader never sees half a PNG (it is not flushed to the disk:
 /// a thumbnail lost to a crash is made again). Written with libpng directly:
 /// Qt's writer loads every image plugin of the system to ask each whether it writes PNG,
-/// which costs a thumbnailer more than the whole write. Answers the error text, empty on
-/// success. Any thread.
-QString writePNG(const QImage& image, const QString& path);
+/// which costs a thumbnailer more than the whole write. `path` is the file name's bytes.
+/// Answers the error text, empty on success. One write at a time, any thread.
+QString writePNG(const QImage& image, const QByteArray& path);
+
+/// Removes the temporary file of the write under way, if any, with async-signal-safe calls
+/// only: a signal handler that ends the process while the PNG is written calls it.
+void removePartialPNGNow() noexcept;
 
 } // namespace VisperoThumbnailer

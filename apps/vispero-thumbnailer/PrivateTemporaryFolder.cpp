@@ -1,5 +1,7 @@
 #include "PrivateTemporaryFolder.h"
 
+#include "EndingSignals.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -12,6 +14,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace VisperoThumbnailer {
@@ -79,6 +82,9 @@ PrivateTemporaryFolder::PrivateTemporaryFolder() {
     if (pattern.size() >= qsizetype(sizeof folderPath)) {
         return;
     }
+    // A signal that ended the host between the folder's making and the handler's knowing of
+    // it would leave it behind.
+    const EndingSignalsHeldOff heldOff;
     std::memcpy(folderPath, pattern.constData(), size_t(pattern.size()) + 1);
     if (::mkdtemp(folderPath) == nullptr) {
         return;
@@ -89,6 +95,21 @@ PrivateTemporaryFolder::PrivateTemporaryFolder() {
 
 PrivateTemporaryFolder::~PrivateTemporaryFolder() {
     removeNow();
+}
+
+QString PrivateTemporaryFolder::linkTo(const QByteArray& target, const QString& name) const {
+    if (!folderMade.load()) {
+        return {};
+    }
+    // A folder of its own, so that no name the request's work makes meets the link's.
+    const QByteArray folder = QByteArray(folderPath) + "/links";
+    const QByteArray link = folder + '/' + QFile::encodeName(name);
+    const QString linkName = QFile::decodeName(link);
+    if (QFile::encodeName(linkName) != link || (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST) ||
+        ::symlink(target.constData(), link.constData()) != 0) {
+        return {};
+    }
+    return linkName;
 }
 
 void PrivateTemporaryFolder::removeNow() noexcept {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 namespace VisperoThumbnailer {
 
 /// A folder of the process's own inside the temporary folder, made the temporary folder of
 /// everything the request does (TMPDIR names it while it lives), so that whatever a request
 /// writes there (a comic's extracted pages) can be removed even when the process is ended
-/// abruptly by one of its limits. The destructor removes it with all it holds, and so does
+/// abruptly by one of its limits or a signal. The destructor removes it with all it holds, and so does
 /// `removeNow()`, from a signal handler. Made once, on the main thread, before any other
 /// thread starts (it sets the environment); where it cannot be made, TMPDIR stays as it was.
 class PrivateTemporaryFolder {
@@ -15,8 +18,14 @@ public:
     PrivateTemporaryFolder(const PrivateTemporaryFolder&) = delete;
     PrivateTemporaryFolder& operator=(const PrivateTemporaryFolder&) = delete;
 
-    /// Removes the folder and everything in it, with async-signal-safe calls only (a
-    /// limit's signal handler calls it while other threads may still be writing there);
+    /// A symbolic link in the folder, named `name` (a plain file name), to `target` (a path's
+    /// bytes, whatever they are): its path, or empty when there is no folder or no link.
+    /// A QString path cannot name a file whose name is not UTF-8; the link reaches it.
+    QString linkTo(const QByteArray& target, const QString& name) const;
+
+    /// Removes the folder and everything in it, with async-signal-safe calls only (the
+    /// handler of a signal that ends the host calls it while other threads may still be
+    /// writing there);
     /// never follows a link out of it. Does nothing when there is no such folder.
     static void removeNow() noexcept;
 };

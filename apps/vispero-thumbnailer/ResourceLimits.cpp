@@ -1,12 +1,6 @@
 #include "ResourceLimits.h"
 
-#include "LibraryMessages.h"
-#include "PrivateTemporaryFolder.h"
-
-#include <QByteArray>
-
 #include <algorithm>
-#include <atomic>
 #include <csignal>
 #include <thread>
 
@@ -23,33 +17,6 @@ constexpr rlim_t gibibyte = rlim_t(1) << 30;
 // wall time, and a file manager remembers a failed thumbnail: the wall limit is generous.
 constexpr rlim_t cpuSeconds = 9;
 constexpr unsigned wallSeconds = 30;
-
-// Written by a signal handler: made before the limits are set, never touched after.
-QByteArray timeMessage;
-
-std::atomic<bool> ending{false};
-
-// Runs on whichever thread the signal reaches, while the others go on: only async-signal-safe
-// calls. What the request wrote to the temporary folder goes first, then the line.
-extern "C" void endOnTimeLimit(int) {
-    if (ending.exchange(true)) {
-        return; // the other limit's handler is already ending the process
-    }
-    PrivateTemporaryFolder::removeNow();
-    const ssize_t ignored =
-        ::write(LibraryMessages::standardError(), timeMessage.constData(), size_t(timeMessage.size()));
-    (void)ignored;
-    ::_exit(1);
-}
-
-void handle(int signalNumber) {
-    struct sigaction action {};
-    action.sa_handler = endOnTimeLimit;
-    sigemptyset(&action.sa_mask);
-    sigaddset(&action.sa_mask, SIGXCPU);
-    sigaddset(&action.sa_mask, SIGALRM);
-    ::sigaction(signalNumber, &action, nullptr);
-}
 
 // Lowers the soft limit (never raises it: a stricter limit of the caller holds).
 void lower(int resource, rlim_t value) {
@@ -79,10 +46,7 @@ bool hasAddressSanitizer() {
 
 } // namespace
 
-void limitResources(const QString& inputText) {
-    timeMessage = "vispero-thumbnailer: " + inputText.toLocal8Bit() + ": the file takes too long to draw\n";
-    handle(SIGXCPU);
-    handle(SIGALRM);
+void limitResources() {
     // Past the file size limit a write fails with EFBIG instead of killing the process.
     std::signal(SIGXFSZ, SIG_IGN);
 

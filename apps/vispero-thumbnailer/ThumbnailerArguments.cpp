@@ -1,9 +1,7 @@
 #include "ThumbnailerArguments.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -15,119 +13,183 @@ namespace {
 
 constexpr int maximumSize = 4096;
 
-std::variant<int, QString> parseSize(const QString& text) {
+// Why an INPUT is not a file of this machine.
+struct InputRefusal {
+    QByteArray text;
+};
+
+std::variant<int, QByteArray> parseSize(const QByteArray& text) {
     bool ok = false;
     const int size = text.toInt(&ok);
     if (!ok || size < 1 || size > maximumSize) {
-        return QStringLiteral("invalid size \"%1\" (1 to %2)").arg(text).arg(maximumSize);
+        return "invalid size \"" + text + "\" (1 to " + QByteArray::number(maximumSize) + ')';
     }
     return size;
 }
 
-std::variant<QUrl, QString> parseInput(const QString& text) {
-    if (text.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) {
-        // Qt reads "file://host/path" as "//host/path", which this system takes for "/host/path":
-        // a file of this machine has no host (or "localhost") and an absolute path.
-        const QUrl url(text);
-        const QString host = url.host();
-        if (!url.isValid() || !url.isLocalFile() ||
-            (!host.isEmpty() && host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) != 0) ||
-            !url.path().startsWith(QLatin1Char('/'))) {
-            return QStringLiteral("\"%1\" is not a local file URI").arg(text);
+bool isSchemeCharacter(char c, bool first) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return letter || (!first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
+}
+
+// Whether the text starts with a URI scheme of two letters or more ("C:" is a drive, not one).
+bool hasScheme(const QByteArray& text) {
+    qsizetype i = 0;
+    while (i < text.size() && isSchemeCharacter(text[i], i == 0)) {
+        ++i;
+    }
+    return i > 1 && i < text.size() && text[i] == ':';
+}
+
+// A file:// URI's path, percent-decoded to the bytes it names. The authority may only be
+// empty or "localhost": "file://host/path" is another machine's file (and not "/host/path").
+std::variant<QByteArray, InputRefusal> parseFileURI(const QByteArray& text) {
+    const InputRefusal refusal {'"' + text + "\" is not a local file URI"};
+    QByteArray path = text.mid(5);
+    if (path.startsWith("//")) {
+        const qsizetype slash = path.indexOf('/', 2);
+        const QByteArray host = path.mid(2, slash < 0 ? -1 : slash - 2);
+        if (!host.isEmpty() && host.compare("localhost", Qt::CaseInsensitive) != 0) {
+            return refusal;
         }
-        return QUrl::fromLocalFile(url.path());
+        path = slash < 0 ? QByteArray() : path.mid(slash);
     }
-    const QUrl url(text);
-    if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1) {
-        return QStringLiteral("\"%1\" is not a local file").arg(text);
+    // What follows "?" or "#" is a query or a fragment, not the path's.
+    const qsizetype end = path.indexOf('?') >= 0 && (path.indexOf('#') < 0 || path.indexOf('?') < path.indexOf('#'))
+                              ? path.indexOf('?')
+                              : path.indexOf('#');
+    path.truncate(end >= 0 ? end : path.size());
+    if (!path.startsWith('/')) {
+        return refusal;
     }
-    return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
+    const QByteArray decoded = QByteArray::fromPercentEncoding(path);
+    // The system would read the name only up to the NUL, and the formats after it.
+    if (decoded.contains('\0')) {
+        return InputRefusal {refusal.text + " (its path holds a NUL byte)"};
+    }
+    return decoded;
+}
+
+std::variant<QByteArray, InputRefusal> parseInput(const QByteArray& text) {
+    if (text.left(5).compare("file:", Qt::CaseInsensitive) == 0) {
+        return parseFileURI(text);
+    }
+    if (hasScheme(text)) {
+        return InputRefusal {'"' + text + "\" is not a local file"};
+    }
+    if (text.startsWith('/')) {
+        return text;
+    }
+    char* folder = ::getcwd(nullptr, 0);
+    if (folder == nullptr) {
+        return text; // relative to a working folder that has no path any more: as it is
+    }
+    QByteArray absolute = QByteArray(folder) + '/' + text;
+    std::free(folder);
+    return absolute;
+}
+
+QByteArray describeError(int error) {
+    return "NSPOSIXErrorDomain error " + QByteArray::number(error) + ": " + std::strerror(error);
 }
 
 } // namespace
 
-QString usage() {
-    return QStringLiteral("usage: vispero-thumbnailer [-s SIZE] INPUT OUTPUT");
+QByteArray usage() {
+    return "usage: vispero-thumbnailer [-s SIZE] INPUT OUTPUT";
 }
 
-std::variant<ThumbnailerArguments, QString> parseArguments(const QStringList& arguments) {
+std::variant<ThumbnailerArguments, QByteArray> parseArguments(const QList<QByteArray>& arguments) {
     ThumbnailerArguments result;
-    QStringList positional;
+    QList<QByteArray> positional;
     bool options = true;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        QString sizeText;
+        const QByteArray& argument = arguments[i];
+        QByteArray sizeText;
         if (!options) {
             positional.append(argument);
             continue;
         }
-        if (argument == QStringLiteral("--")) {
+        if (argument == "--") {
             options = false;
             continue;
         }
-        if (argument == QStringLiteral("-h") || argument == QStringLiteral("--help")) {
+        if (argument == "-h" || argument == "--help") {
             ThumbnailerArguments help;
             help.help = true;
             return help;
         }
-        if (argument == QStringLiteral("-s") || argument == QStringLiteral("--size")) {
+        if (argument == "-s" || argument == "--size") {
             if (++i == arguments.size()) {
-                return QStringLiteral("%1 needs a value").arg(argument);
+                return argument + " needs a value";
             }
             sizeText = arguments[i];
-        } else if (argument.startsWith(QStringLiteral("-s")) && argument.size() > 2) {
+        } else if (argument.startsWith("-s") && argument.size() > 2) {
             sizeText = argument.mid(2);
-        } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            return QStringLiteral("unknown option %1").arg(argument);
+        } else if (argument.startsWith('-') && argument.size() > 1) {
+            return "unknown option " + argument;
         } else {
             positional.append(argument);
             continue;
         }
         const auto size = parseSize(sizeText);
-        if (const QString* error = std::get_if<QString>(&size)) {
+        if (const QByteArray* error = std::get_if<QByteArray>(&size)) {
             return *error;
         }
         result.size = std::get<int>(size);
     }
     if (positional.size() != 2) {
-        return QStringLiteral("expected INPUT and OUTPUT");
+        return QByteArray("expected INPUT and OUTPUT");
     }
     if (positional[0].isEmpty() || positional[1].isEmpty()) {
-        return QStringLiteral("INPUT and OUTPUT must not be empty");
+        return QByteArray("INPUT and OUTPUT must not be empty");
     }
     const auto input = parseInput(positional[0]);
-    if (const QString* error = std::get_if<QString>(&input)) {
-        return *error;
+    if (const InputRefusal* refusal = std::get_if<InputRefusal>(&input)) {
+        return refusal->text;
     }
-    result.input = std::get<QUrl>(input);
+    result.inputPath = std::get<QByteArray>(input);
     result.inputText = positional[0];
     result.output = positional[1];
     return result;
 }
 
-QString unreadableInput(const QUrl& input) {
-    const QByteArray path = QFile::encodeName(input.toLocalFile());
+QByteArray unreadableInput(const QByteArray& inputPath) {
     struct stat status {};
     int error = 0;
-    if (::stat(path.constData(), &status) != 0) {
+    if (::stat(inputPath.constData(), &status) != 0) {
         error = errno;
     } else if (S_ISDIR(status.st_mode) || S_ISREG(status.st_mode)) {
         // What is neither (a FIFO, a device) is left to the provider, which refuses it unopened.
-        if (::access(path.constData(), S_ISDIR(status.st_mode) ? R_OK | X_OK : R_OK) != 0) {
+        if (::access(inputPath.constData(), S_ISDIR(status.st_mode) ? R_OK | X_OK : R_OK) != 0) {
             error = errno;
         }
     }
-    if (error == 0) {
-        return {};
-    }
-    return QStringLiteral("NSPOSIXErrorDomain error %1: %2").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+    return error == 0 ? QByteArray() : describeError(error);
 }
 
-bool outputIsInput(const QUrl& input, const QString& output) {
+bool outputIsInput(const QByteArray& inputPath, const QByteArray& output) {
     struct stat in {};
     struct stat out {};
-    return ::stat(QFile::encodeName(input.toLocalFile()).constData(), &in) == 0 &&
-           ::stat(QFile::encodeName(output).constData(), &out) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+    return ::stat(inputPath.constData(), &in) == 0 && ::stat(output.constData(), &out) == 0 && in.st_dev == out.st_dev &&
+           in.st_ino == out.st_ino;
+}
+
+QByteArray nonFileOutput(const QByteArray& output) {
+    struct stat status {};
+    if (::stat(output.constData(), &status) != 0 || S_ISREG(status.st_mode)) {
+        return {};
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return "it is a folder";
+    }
+    if (S_ISFIFO(status.st_mode)) {
+        return "it is a FIFO";
+    }
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
+        return "it is a device";
+    }
+    return "it is not a regular file";
 }
 
 } // namespace VisperoThumbnailer

@@ -3,9 +3,12 @@
 //     vispero-thumbnailer -s SIZE INPUT OUTPUT
 //
 // Writes the cover of INPUT (a path or a file:// URI), fitted in SIZE × SIZE pixels, to the
-// PNG file OUTPUT, atomically. Exit status 0 on success; otherwise 1 (2 for a usage error)
-// and one line on standard error naming the file and the error. "-h" prints the usage line.
+// PNG file OUTPUT, atomically. Exit status 0 on success; otherwise 1 (2 for a usage error or
+// an OUTPUT that is no regular file; 128 + the signal when SIGTERM, SIGINT or SIGHUP ends
+// it) and one line on standard error naming the file and the error. "-h" prints the usage line.
 
+#include "EndingSignals.h"
+#include "ErrorLine.h"
 #include "LibraryMessages.h"
 #include "PNGFile.h"
 #include "PrivateTemporaryFolder.h"
@@ -16,7 +19,9 @@
 #include <Vispero/ThumbnailProvider.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QThreadPool>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,8 +30,8 @@
 
 namespace {
 
-void printError(const QString& line) {
-    ::dprintf(VisperoThumbnailer::LibraryMessages::standardError(), "vispero-thumbnailer: %s\n", qPrintable(line));
+void printError(const QByteArray& text) {
+    VisperoThumbnailer::ErrorLine::write(VisperoThumbnailer::ErrorLine::format(text));
 }
 
 QString describe(const Platform::NSError& error) {
@@ -51,6 +56,21 @@ void filterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
               context.category ? context.category : "default", qPrintable(message));
 }
 
+// The request names its file by a QString path, which holds UTF-8 names only: a file named
+// otherwise is reached through a link in the private folder, named by the file's extension
+// (the formats go by it).
+QUrl inputURL(const QByteArray& path, const VisperoThumbnailer::PrivateTemporaryFolder& temporaryFolder) {
+    const QString decoded = QFile::decodeName(path);
+    if (QFile::encodeName(decoded) == path) {
+        return QUrl::fromLocalFile(decoded);
+    }
+    const QString name = QFile::decodeName(path.mid(path.lastIndexOf('/') + 1));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 && name.size() - dot <= 32 ? name.mid(dot) : QString();
+    const QString link = temporaryFolder.linkTo(path, QStringLiteral("input") + extension);
+    return QUrl::fromLocalFile(link.isEmpty() ? decoded : link);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -58,6 +78,12 @@ int main(int argc, char* argv[]) {
     // (libarchive makes two per ZIP entry: thousands of calls for a large book). Named once,
     // the same zone is read once. Set before any thread starts.
     ::setenv("TZ", ":/etc/localtime", 0);
+    // The arguments as the system gives them: a file's name is bytes, not always UTF-8, and
+    // Qt's list of arguments is decoded text.
+    QList<QByteArray> rawArguments;
+    for (int i = 0; i < argc; ++i) {
+        rawArguments.append(QByteArray(argv[i]));
+    }
     qInstallMessageHandler(filterMessages);
     // No window system: images are decoded, drawn and written without one, and a GUI
     // application's start-up (platform plugin, fonts) would cost more than a small cover's
@@ -67,36 +93,44 @@ int main(int argc, char* argv[]) {
     // picture, starting those threads (a thread per core) costs more than the work they share.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
 
-    const auto parsed = VisperoThumbnailer::parseArguments(application.arguments());
-    if (const QString* error = std::get_if<QString>(&parsed)) {
-        printError(*error + QStringLiteral("; ") + VisperoThumbnailer::usage());
+    const auto parsed = VisperoThumbnailer::parseArguments(rawArguments);
+    if (const QByteArray* error = std::get_if<QByteArray>(&parsed)) {
+        printError(*error + "; " + VisperoThumbnailer::usage());
         return 2;
     }
     const auto& arguments = std::get<VisperoThumbnailer::ThumbnailerArguments>(parsed);
     if (arguments.help) {
-        std::printf("%s\n", qPrintable(VisperoThumbnailer::usage()));
+        std::printf("%s\n", VisperoThumbnailer::usage().constData());
         return 0;
     }
     // A path that is not there, or out of reach, says so rather than what a format made of it.
-    if (const QString unreadable = VisperoThumbnailer::unreadableInput(arguments.input); !unreadable.isEmpty()) {
-        printError(QStringLiteral("%1: %2").arg(arguments.inputText, unreadable));
+    if (const QByteArray unreadable = VisperoThumbnailer::unreadableInput(arguments.inputPath); !unreadable.isEmpty()) {
+        printError(arguments.inputText + ": " + unreadable);
         return 1;
     }
-    if (VisperoThumbnailer::outputIsInput(arguments.input, arguments.output)) {
+    if (VisperoThumbnailer::outputIsInput(arguments.inputPath, arguments.output)) {
         // Writing there would replace the comic with its own cover.
-        printError(QStringLiteral("%1: the output is the input itself; %2").arg(arguments.inputText, VisperoThumbnailer::usage()));
+        printError(arguments.inputText + ": the output is the input itself; " + VisperoThumbnailer::usage());
         return 2;
     }
-    // Made before any thread starts; removed, with what the request left in it, at every
-    // return below and by the limits' handler.
+    // A FIFO, a device or a folder is not a thumbnail's place: the PNG renamed over it would
+    // take the node itself away (as root, even a device of /dev).
+    if (const QByteArray refusal = VisperoThumbnailer::nonFileOutput(arguments.output); !refusal.isEmpty()) {
+        printError(arguments.inputText + ": cannot write " + arguments.output + ": " + refusal);
+        return 2;
+    }
+    // From here a signal that ends the host removes what the request left: handled before
+    // the private folder is made, which happens before any thread starts. The folder and
+    // what the request left in it go at every return below too.
+    VisperoThumbnailer::handleEndingSignals(arguments.inputText);
     const VisperoThumbnailer::PrivateTemporaryFolder temporaryFolder;
     VisperoThumbnailer::LibraryMessages libraryMessages;
-    VisperoThumbnailer::limitResources(arguments.inputText);
+    VisperoThumbnailer::limitResources();
 
     Vispero::ThumbnailProvider provider;
     Platform::ThumbnailHost host(provider);
     Platform::QLFileThumbnailRequest request;
-    request.fileURL = arguments.input;
+    request.fileURL = inputURL(arguments.inputPath, temporaryFolder);
     request.maximumSize = QSizeF(arguments.size, arguments.size);
     // The host answers once every task of the request has ended and its frame is gone:
     // nothing of the request runs, logs or frees while main returns and static objects go.
@@ -104,12 +138,12 @@ int main(int argc, char* argv[]) {
     const Platform::ThumbnailHost::Outcome outcome = host.run(request);
 
     if (const Platform::NSError* error = std::get_if<Platform::NSError>(&outcome)) {
-        printError(QStringLiteral("%1: %2").arg(arguments.inputText, describe(*error)));
+        printError(arguments.inputText + ": " + describe(*error).toUtf8());
         return 1;
     }
     const QString writeError = VisperoThumbnailer::writePNG(std::get<QImage>(outcome), arguments.output);
     if (!writeError.isEmpty()) {
-        printError(QStringLiteral("%1: cannot write %2: %3").arg(arguments.inputText, arguments.output, writeError));
+        printError(arguments.inputText + ": cannot write " + arguments.output + ": " + writeError.toUtf8());
         return 1;
     }
     return 0;
