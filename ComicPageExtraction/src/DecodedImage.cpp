@@ -23,7 +23,7 @@
 //   4. A still image through the platform's image decoders, then prepared for display.
 // Each decoder is guarded by the memory guard on the size its header declares, before the
 // decoder allocates; an animation on all its frames together. A caller that needs the
-// still picture alone (a thumbnail) skips steps 3 and the animation of step 1: only the
+// still picture alone (a thumbnail) skips step 3 and the animation of step 1: only the
 // first frame is read, and only it is guarded.
 
 namespace ComicPageExtraction {
