@@ -22,7 +22,9 @@
 //      decoded as a still image instead.
 //   4. A still image through the platform's image decoders, then prepared for display.
 // Each decoder is guarded by the memory guard on the size its header declares, before the
-// decoder allocates.
+// decoder allocates; an animation on all its frames together. A caller that needs the
+// still picture alone (a thumbnail) skips step 3 and the animation of step 1: only the
+// first frame is read, and only it is guarded.
 
 namespace ComicPageExtraction {
 
@@ -35,14 +37,15 @@ void guardPixels(QSize pixelSize, qint64 frameCount) {
         QSizeF(pixelSize.width(), double(pixelSize.height()) * double(std::max<qint64>(1, frameCount))), 1.0);
 }
 
-Platform::Image decodeWebP(const QByteArray& data) {
+Platform::Image decodeWebP(const QByteArray& data, DecodedFrames frames) {
     auto description = WebPImageDecoder::describe(data);
     if (!description) {
         throw UIImageDecodingError(Case::unableToDecodeWebP);
     }
     // The canvas first, from the first bytes; then every frame of an animation together.
     guardPixels(description->canvasSize);
-    if (description->animated) {
+    const bool firstFrameOnly = frames == DecodedFrames::first;
+    if (description->animated && !firstFrameOnly) {
         const std::optional<int> frameCount = WebPImageDecoder::frameCount(data);
         if (!frameCount) {
             throw UIImageDecodingError(Case::unableToDecodeWebP);
@@ -54,7 +57,7 @@ Platform::Image decodeWebP(const QByteArray& data) {
             throw UIImageDecodingError(Case::unableToDecodeWebP);
         }
     }
-    Platform::Image image = WebPImageDecoder::decode(data, *description);
+    Platform::Image image = WebPImageDecoder::decode(data, *description, firstFrameOnly);
     if (image.isNull()) {
         throw UIImageDecodingError(Case::unableToDecodeWebP);
     }
@@ -75,23 +78,49 @@ std::optional<Platform::Image> decodeAVIF(const QByteArray& data) {
     return Platform::Image(std::move(image), 1.0);
 }
 
+namespace {
+
+// The guard on an image in memory; an animated one holds every frame's bitmap, and its
+// preparation makes a copy of each.
+void guardImage(const Platform::Image& image) {
+    if (!image.isAnimated()) {
+        Fundrel::checkFitsInMemory(image);
+        return;
+    }
+    double pixels = 0;
+    for (const Platform::ImageFrame& frame : image.frames()) {
+        pixels += double(frame.image.width()) * double(frame.image.height());
+    }
+    Fundrel::checkImageFitsInMemory(QSizeF(pixels, 1), 1.0);
+}
+
+// The first way of decoding an image: the platform's preparation for display.
+Platform::Image prepared(const Platform::Image& image, const ImagePreparation& prepare) {
+    guardImage(image);
+    if (std::optional<Platform::Image> result = prepare(image)) {
+        return std::move(*result);
+    }
+    throw UIImageDecodingError(Case::unableToPrepareForDisplay);
+}
+
+// The second way: an opaque redraw.
+Platform::Image redrawn(const Platform::Image& image) {
+    guardImage(image);
+    return redrawnOpaque(image);
+}
+
+} // namespace
+
 Platform::Async<Platform::Image> decodedImage(Platform::Image image, ImagePreparation prepare) {
     co_await Platform::ThreadPool::shared().enter();
-    Fundrel::checkFitsInMemory(image);
+    guardImage(image);
     std::exception_ptr firstError;
     try {
-        Fundrel::checkFitsInMemory(image);
-        if (std::optional<Platform::Image> prepared = prepare(image)) {
-            co_return std::move(*prepared);
-        }
-        throw UIImageDecodingError(Case::unableToPrepareForDisplay);
+        co_return prepared(image, prepare);
     } catch (...) {
         firstError = std::current_exception();
     }
-    const auto redraw = Platform::Task<Platform::Image>::run([image]() {
-        Fundrel::checkFitsInMemory(image);
-        return redrawnOpaque(image);
-    });
+    const auto redraw = Platform::Task<Platform::Image>::run([image]() { return redrawn(image); });
     std::exception_ptr secondError;
     try {
         co_return co_await Fundrel::cancellableValue(redraw);
@@ -101,20 +130,49 @@ Platform::Async<Platform::Image> decodedImage(Platform::Image image, ImagePrepar
     throw UIImageDecodingError::unableToDecode({firstError, secondError});
 }
 
+Platform::Image decodedFrame(const Platform::Image& image, const ImagePreparation& prepare) {
+    guardImage(image);
+    std::exception_ptr firstError;
+    try {
+        return prepared(image, prepare);
+    } catch (...) {
+        firstError = std::current_exception();
+    }
+    std::exception_ptr secondError;
+    try {
+        return redrawn(image);
+    } catch (...) {
+        secondError = std::current_exception();
+    }
+    throw UIImageDecodingError::unableToDecode({firstError, secondError});
+}
+
 Platform::Async<Platform::Image> decodedAnimation(std::shared_ptr<Platform::ImageSource> source) {
     // Every frame is a full canvas: the frames together are guarded, and held to the
     // decoders' own limit, before the first is decoded.
-    guardPixels(source->size(), source->frameCount());
-    if (!Platform::isDecodableSize(source->size().width(), qint64(source->size().height()) * source->frameCount())) {
+    const QSize size = source->size();
+    const int frameCount = source->frameCount();
+    guardPixels(size, frameCount);
+    if (!Platform::isDecodableSize(size.width(), qint64(size.height()) * frameCount)) {
         throw UIImageDecodingError(Case::unableToDecodeAnimatedImage);
     }
+    // The frames decoded stay within the pixels guarded: a frame larger than the header's
+    // size (the pages of a TIFF may differ) counts for what it is.
+    qint64 pixelsLeft = qint64(size.width()) * size.height() * frameCount;
     QList<Platform::ImageFrame> frames;
-    for (int index = 0; index < source->frameCount(); ++index) {
+    // Frame after frame in this loop, never a coroutine awaited per frame: where the compiler
+    // makes no tail call of a coroutine's hand-back (without optimisation, under a sanitizer),
+    // each frame would resume inside the one before, one stack frame deeper.
+    for (int index = 0; index < frameCount; ++index) {
         std::optional<Platform::ImageFrame> frame = source->frame(index);
         if (!frame) {
             continue;
         }
-        const Platform::Image decoded = co_await decodedImage(Platform::Image(frame->image), preparedForDisplay);
+        pixelsLeft -= qint64(frame->image.width()) * frame->image.height();
+        if (pixelsLeft < 0) {
+            throw UIImageDecodingError(Case::unableToDecodeAnimatedImage);
+        }
+        const Platform::Image decoded = decodedFrame(Platform::Image(frame->image), preparedForDisplay);
         frames.append({decoded.image(), frame->duration});
     }
     Platform::Image animation = Platform::Image::animated(std::move(frames), 1.0);
@@ -124,31 +182,12 @@ Platform::Async<Platform::Image> decodedAnimation(std::shared_ptr<Platform::Imag
     co_return animation;
 }
 
-std::optional<Platform::Image> preparedForDisplay(const Platform::Image& image) {
-    return Platform::preparedForDisplay(image);
-}
-
-} // namespace detail
-
-Platform::Async<Platform::Image> decodedImage(Platform::Image image) {
-    return detail::decodedImage(std::move(image), detail::preparedForDisplay);
-}
-
-Platform::Async<Platform::Image> decodedImage(QByteArray data, QSize fittingSize) {
+Platform::Async<Platform::Image> decodedSourceImage(std::shared_ptr<Platform::ImageSource> source, QSize fittingSize,
+                                                    DecodedFrames frames) {
     co_await Platform::ThreadPool::shared().enter();
-    if (isWebPData(data)) {
-        co_return detail::decodeWebP(data);
-    }
-    if (std::optional<Platform::Image> avif = detail::decodeAVIF(data)) {
-        co_return std::move(*avif);
-    }
-    // Describing reads the header only; the source is shared with the tasks that decode.
-    const auto describe = Platform::Task<std::shared_ptr<Platform::ImageSource>>::detached(
-        [data]() { return std::shared_ptr<Platform::ImageSource>(Platform::ImageSource::create(data)); });
-    const std::shared_ptr<Platform::ImageSource> source = co_await Fundrel::cancellableValue(describe);
-    if (source && source->frameCount() > 1) {
+    if (source && frames == DecodedFrames::all && source->frameCount() > 1) {
         const auto animation = Platform::Task<Platform::Image>::detached(
-            [source]() { return detail::decodedAnimation(source); });
+            [source]() { return decodedAnimation(source); });
         std::optional<Platform::Image> animated;
         try {
             animated = co_await Fundrel::cancellableValue(animation);
@@ -162,7 +201,7 @@ Platform::Async<Platform::Image> decodedImage(QByteArray data, QSize fittingSize
     if (!source) {
         throw UIImageDecodingError(Case::invalidData);
     }
-    detail::guardPixels(source->size());
+    guardPixels(source->size());
     std::optional<Platform::ImageFrame> still = fittingSize.isEmpty() ? source->frame(0) : source->reducedFrame(fittingSize);
     if (!still) {
         throw UIImageDecodingError(Case::invalidData);
@@ -172,7 +211,32 @@ Platform::Async<Platform::Image> decodedImage(QByteArray data, QSize fittingSize
     if (source->size().isValid() && image.pixelSize() != source->size()) {
         image = Platform::Image(image.image(), QSizeF(source->size()));
     }
-    co_return co_await decodedImage(std::move(image));
+    co_return co_await ComicPageExtraction::decodedImage(std::move(image));
+}
+
+std::optional<Platform::Image> preparedForDisplay(const Platform::Image& image) {
+    return Platform::preparedForDisplay(image);
+}
+
+} // namespace detail
+
+Platform::Async<Platform::Image> decodedImage(Platform::Image image) {
+    return detail::decodedImage(std::move(image), detail::preparedForDisplay);
+}
+
+Platform::Async<Platform::Image> decodedImage(QByteArray data, QSize fittingSize, DecodedFrames frames) {
+    co_await Platform::ThreadPool::shared().enter();
+    if (isWebPData(data)) {
+        co_return detail::decodeWebP(data, frames);
+    }
+    if (std::optional<Platform::Image> avif = detail::decodeAVIF(data)) {
+        co_return std::move(*avif);
+    }
+    // Describing reads the header only; the source is shared with the tasks that decode.
+    const auto describe = Platform::Task<std::shared_ptr<Platform::ImageSource>>::detached(
+        [data]() { return std::shared_ptr<Platform::ImageSource>(Platform::ImageSource::create(data)); });
+    std::shared_ptr<Platform::ImageSource> source = co_await Fundrel::cancellableValue(describe);
+    co_return co_await detail::decodedSourceImage(std::move(source), fittingSize, frames);
 }
 
 } // namespace ComicPageExtraction

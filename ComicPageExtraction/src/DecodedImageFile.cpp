@@ -9,12 +9,12 @@
 namespace ComicPageExtraction {
 
 Platform::Async<Platform::Image> decodedImage(CoreFileSystem::Path contentsOfFile, bool deleteIfFailure,
-                                              QSize fittingSize) {
+                                              QSize fittingSize, DecodedFrames frames) {
     co_await Platform::ThreadPool::shared().enter();
     std::exception_ptr failure;
     try {
         QByteArray data = CoreFileSystem::dataWithContentsOf(contentsOfFile);
-        co_return co_await decodedImage(std::move(data), fittingSize);
+        co_return co_await decodedImage(std::move(data), fittingSize, frames);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ComicPageExtraction/UIImageDecoding.h>
+
 #include <Platform/Concurrency/Async.h>
 #include <Platform/Image.h>
 #include <Platform/ImageSource.h>
@@ -18,8 +20,10 @@ namespace ComicPageExtraction::detail {
 /// at scale 1. Throws `Fundrel::ImageMemoryError`.
 void guardPixels(QSize pixelSize, qint64 frameCount = 1);
 
-/// WebP through libwebp, guarded. Throws `unableToDecodeWebP` or the memory error.
-Platform::Image decodeWebP(const QByteArray& data);
+/// WebP through libwebp, guarded: an animation whole, or with `DecodedFrames::first` its
+/// first frame alone as a still image (then neither its frame count is read nor its other
+/// frames guarded). Throws `unableToDecodeWebP` or the memory error.
+Platform::Image decodeWebP(const QByteArray& data, DecodedFrames frames = DecodedFrames::all);
 
 /// AVIF through libavif when its size reader accepts the data, guarded; nothing when it does
 /// not. Throws `invalidData` when the image then fails to decode, or the memory error.
@@ -29,13 +33,27 @@ std::optional<Platform::Image> decodeAVIF(const QByteArray& data);
 using ImagePreparation = std::function<std::optional<Platform::Image>(const Platform::Image&)>;
 std::optional<Platform::Image> preparedForDisplay(const Platform::Image& image);
 
-/// `decodedImage(image)` with the given preparation.
+/// `decodedImage(image)` with the given preparation. An animated image is guarded on all
+/// its frames.
 Platform::Async<Platform::Image> decodedImage(Platform::Image image, ImagePreparation prepare);
 
-/// Every frame of the source decoded with its delay; frames without a bitmap are skipped.
+/// `decodedImage(image, prepare)` done at once on the calling thread, the redraw included:
+/// the same guard, ways and errors, without a task or a suspension.
+Platform::Image decodedFrame(const Platform::Image& image, const ImagePreparation& prepare);
+
+/// Every frame of the source decoded with its delay, one after the other in a loop (the
+/// stack stays as deep whatever the frame count); frames without a bitmap are skipped.
 /// The frames together are guarded first (the memory error), and refused beyond
-/// `ImageSource::maximumPixelCount` (`unableToDecodeAnimatedImage`). Throws the first
+/// `ImageSource::maximumPixelCount` (`unableToDecodeAnimatedImage`); so is an animation whose
+/// frames turn out larger, together, than the frames guarded. Throws the first failing
 /// frame's error, or `unableToDecodeAnimatedImage` when no frame is left.
 Platform::Async<Platform::Image> decodedAnimation(std::shared_ptr<Platform::ImageSource> source);
+
+/// The image of a described source (steps 3 and 4 above): with `DecodedFrames::all` and
+/// several frames the animation, else (or when the animation fails) the first frame as a
+/// still image, read reduced for a non-empty `fittingSize`, guarded and prepared. With
+/// `DecodedFrames::first` no other frame is read nor counted. No source: `invalidData`.
+Platform::Async<Platform::Image> decodedSourceImage(std::shared_ptr<Platform::ImageSource> source, QSize fittingSize,
+                                                    DecodedFrames frames);
 
 } // namespace ComicPageExtraction::detail

@@ -14,7 +14,8 @@ bool isWebPData(const QByteArray& data) {
 }
 
 QByteArray decodeWebPData(const QByteArray& data) {
-    const Platform::Image image = detail::decodeWebP(data);
+    // A JPEG holds one picture: of an animation, its first frame.
+    const Platform::Image image = detail::decodeWebP(data, DecodedFrames::first);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);

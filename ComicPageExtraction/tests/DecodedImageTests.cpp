@@ -2,15 +2,13 @@
 #include <ComicPageExtraction/UIImageDecodingError.h>
 #include <ComicPageExtraction/WebPData.h>
 
+#include "LimitedMemory.h"
+
 #include <Fundrel/ImageMemoryError.h>
 #include <Platform/Concurrency/BlockingWait.h>
-#include <Platform/ProcessInfo.h>
 #include <Platform/Testing/ImageFixtures.h>
 
-#include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -45,24 +43,6 @@ std::optional<Case> decodingErrorOf(const std::function<void()>& call) {
     }
     return std::nullopt;
 }
-
-// The process sees only `mebibytes` of free memory while this lives.
-class LimitedMemory {
-public:
-    explicit LimitedMemory(int mebibytes) : m_override(prepare(m_root, mebibytes)) {}
-
-private:
-    static QString prepare(const QTemporaryDir& root, int mebibytes) {
-        QDir(root.path()).mkpath(QStringLiteral("proc"));
-        QFile meminfo(root.filePath(QStringLiteral("proc/meminfo")));
-        meminfo.open(QIODevice::WriteOnly);
-        meminfo.write(QStringLiteral("MemAvailable:   %1 kB\n").arg(mebibytes * 1024).toUtf8());
-        return root.path();
-    }
-
-    QTemporaryDir m_root;
-    Platform::ProcessInfo::FileSystemRootOverride m_override;
-};
 
 } // namespace
 
@@ -105,6 +85,44 @@ TEST(DecodedImage, AnimatedGifKeepsItsFramesAndDelays) {
     ASSERT_EQ(image.frames().size(), 3);
     EXPECT_NEAR(image.duration(), 0.4, 1e-9);
     EXPECT_TRUE(isRoughly(image.frames()[2].image.pixelColor(1, 1), Qt::blue));
+}
+
+TEST(DecodedImage, AStillPictureOfAnAnimationIsItsFirstFrameWhateverTheOthersCost) {
+    // Frames of 256 × 256: one needs 256 KiB, the twenty together 5 MiB. With 2 MiB free the
+    // first frame fits and the animation does not.
+    constexpr int frameCount = 20;
+    const QSize canvas(256, 256);
+    QList<QImage> frames;
+    QList<int> delays;
+    for (int index = 0; index < frameCount; ++index) {
+        frames.append(fixtures::testPattern(canvas, index % 2 == 0 ? Qt::red : Qt::blue));
+        delays.append(50);
+    }
+    const QByteArray webp = fixtures::encodeAnimatedWebP(frames, delays);
+    const QByteArray gif = fixtures::animatedGIFOfOnePixelChanges(canvas, frameCount, Qt::red, Qt::blue, 5);
+    ASSERT_FALSE(webp.isEmpty());
+    for (const auto& [name, data] : {std::pair{"webp", webp}, std::pair{"gif", gif}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(decode(data).frames().size(), frameCount);
+        for (const QSize fitting : {QSize(), QSize(64, 64)}) {
+            const Platform::Image still = Platform::blockingWait(decodedImage(data, fitting, DecodedFrames::first));
+            EXPECT_FALSE(still.isAnimated());
+            EXPECT_EQ(still.size(), QSizeF(canvas));
+            EXPECT_TRUE(isRoughly(still.image().pixelColor(0, 0), Qt::red));
+        }
+        const LimitedMemory memory(2);
+        EXPECT_TRUE(isRoughly(Platform::blockingWait(decodedImage(data, QSize(64, 64), DecodedFrames::first))
+                                  .image()
+                                  .pixelColor(0, 0),
+                              Qt::red));
+    }
+    // Every frame asked for: the animation is refused as a whole; a GIF then falls back to
+    // its first frame, as any animation that cannot be decoded does.
+    const LimitedMemory memory(2);
+    EXPECT_THROW(decode(webp), Fundrel::ImageMemoryError);
+    const Platform::Image fallback = decode(gif);
+    EXPECT_FALSE(fallback.isAnimated());
+    EXPECT_TRUE(isRoughly(fallback.image().pixelColor(0, 0), Qt::red));
 }
 
 TEST(DecodedImage, GarbageAndTruncatedDataFailWithTheDecodingError) {

@@ -1,4 +1,5 @@
 #include "ImageDecodingSteps.h"
+#include "LimitedMemory.h"
 
 #include <ComicPageExtraction/UIImageDecodingError.h>
 
@@ -7,6 +8,9 @@
 #include <Platform/Testing/ImageFixtures.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
 
 using namespace ComicPageExtraction;
 using Case = UIImageDecodingError::Case;
@@ -39,6 +43,35 @@ public:
 
 private:
     QList<std::optional<Platform::ImageFrame>> m_frames;
+};
+
+// A real source that notes every frame read (by `frame` or `reducedFrame`) and how deep the
+// stack was then.
+class RecordingSource final : public Platform::ImageSource {
+public:
+    explicit RecordingSource(const QByteArray& data) : m_source(Platform::ImageSource::create(data)) {}
+    QSize size() const override { return m_source->size(); }
+    int frameCount() const override { return m_source->frameCount(); }
+    QByteArray format() const override { return m_source->format(); }
+    std::optional<Platform::ImageFrame> frame(int index) override {
+        note(index);
+        return m_source->frame(index);
+    }
+    std::optional<Platform::ImageFrame> reducedFrame(QSize fittingSize) override {
+        note(0);
+        return m_source->reducedFrame(fittingSize);
+    }
+
+    QList<int> framesRead;
+    QList<std::uintptr_t> stackAddresses;
+
+private:
+    void note(int index) {
+        framesRead.append(index);
+        stackAddresses.append(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
+    }
+
+    std::unique_ptr<Platform::ImageSource> m_source;
 };
 
 } // namespace
@@ -102,6 +135,71 @@ TEST(ImageDecodingSteps, AnAnimationWithAFailingFrameOrNoFrameFails) {
     const auto empty = std::make_shared<FakeSource>(QList<std::optional<Platform::ImageFrame>>{std::nullopt, std::nullopt});
     try {
         Platform::blockingWait(detail::decodedAnimation(empty));
+        FAIL() << "no error";
+    } catch (const UIImageDecodingError& error) {
+        EXPECT_EQ(error.errorCase(), Case::unableToDecodeAnimatedImage);
+    }
+}
+
+TEST(ImageDecodingSteps, AnAnimationOfThousandsOfFramesIsWalkedAtOneStackDepth) {
+    // A stack one level deeper at every frame overflows near 3,000 frames under
+    // AddressSanitizer, and sooner or later in any build.
+    constexpr int frameCount = 3000;
+    const auto source = std::make_shared<RecordingSource>(
+        fixtures::animatedGIFOfOnePixelChanges(QSize(8, 8), frameCount, Qt::red, Qt::blue, 2));
+    const Platform::Image animation = Platform::blockingWait(detail::decodedAnimation(source));
+    ASSERT_EQ(animation.frames().size(), frameCount);
+    EXPECT_EQ(animation.frames()[0].image.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(animation.frames()[1].image.pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(animation.frames()[1].image.pixelColor(1, 1), QColor(Qt::red));
+    ASSERT_EQ(source->stackAddresses.size(), frameCount);
+    // From the second frame on (the first may be read before a hop to another thread).
+    const auto [lowest, highest] = std::minmax_element(source->stackAddresses.begin() + 1, source->stackAddresses.end());
+    EXPECT_LT(*highest - *lowest, 4096u) << "the stack grew by " << (*highest - *lowest) << " bytes";
+}
+
+TEST(ImageDecodingSteps, AStillPictureReadsTheFirstFrameAlone) {
+    constexpr int frameCount = 500;
+    const QByteArray gif = fixtures::animatedGIFOfOnePixelChanges(QSize(16, 16), frameCount, Qt::red, Qt::blue, 2);
+    struct Sample {
+        const char* name;
+        DecodedFrames frames;
+        QSize fittingSize;
+        qsizetype framesRead;
+    };
+    for (const Sample& sample : {Sample{"every frame", DecodedFrames::all, QSize(), frameCount},
+                                 Sample{"the still picture", DecodedFrames::first, QSize(), 1},
+                                 Sample{"the still picture drawn small", DecodedFrames::first, QSize(4, 4), 1}}) {
+        SCOPED_TRACE(sample.name);
+        const auto source = std::make_shared<RecordingSource>(gif);
+        const Platform::Image image =
+            Platform::blockingWait(detail::decodedSourceImage(source, sample.fittingSize, sample.frames));
+        EXPECT_EQ(source->framesRead.size(), sample.framesRead);
+        EXPECT_EQ(image.isAnimated(), sample.frames == DecodedFrames::all);
+        EXPECT_EQ(image.image().pixelColor(0, 0), QColor(Qt::red));
+    }
+}
+
+TEST(ImageDecodingSteps, AnAnimationIsGuardedOnAllItsFramesAsTheyAre) {
+    {
+        // 3,000 frames of 64 × 64: 16 KiB each, 47 MiB together.
+        const LimitedMemory memory(32);
+        const auto source = std::make_shared<RecordingSource>(
+            fixtures::animatedGIFOfOnePixelChanges(QSize(64, 64), 3000, Qt::red, Qt::blue, 2));
+        EXPECT_THROW(Platform::blockingWait(detail::decodedAnimation(source)), Fundrel::ImageMemoryError);
+        EXPECT_TRUE(source->framesRead.isEmpty());
+        // An animated image in memory holds every frame, and preparing it copies each.
+        const QList<Platform::ImageFrame> frames(3000, Platform::ImageFrame{fixtures::testPattern(QSize(64, 64)), 0.02});
+        EXPECT_THROW(Platform::blockingWait(
+                         detail::decodedImage(Platform::Image::animated(frames), detail::preparedForDisplay)),
+                     Fundrel::ImageMemoryError);
+    }
+    // Frames larger than the size the header declares (and the guard counted) are refused.
+    const QImage large = fixtures::testPattern(QSize(64, 64));
+    const auto forged = std::make_shared<FakeSource>(
+        QList<std::optional<Platform::ImageFrame>>{Platform::ImageFrame{large, 0.1}, Platform::ImageFrame{large, 0.1}});
+    try {
+        Platform::blockingWait(detail::decodedAnimation(forged));
         FAIL() << "no error";
     } catch (const UIImageDecodingError& error) {
         EXPECT_EQ(error.errorCase(), Case::unableToDecodeAnimatedImage);

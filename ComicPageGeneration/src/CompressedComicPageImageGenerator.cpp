@@ -101,17 +101,18 @@ Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::loadComicCove
 Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::loadComicThumbnailCover(QSize fittingPixelSize) {
     auto self = shared_from_this();
     co_await Platform::MainActor::shared().enter();
-    co_return co_await loadPageAt(0, true, fittingPixelSize);
+    co_return co_await loadPageAt(0, true, fittingPixelSize, ComicPageExtraction::DecodedFrames::first);
 }
 
 Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::loadComicPage(qint64 index, bool decoded) {
     auto self = shared_from_this();
     co_await Platform::MainActor::shared().enter();
-    co_return co_await loadPageAt(index, decoded, QSize());
+    co_return co_await loadPageAt(index, decoded, QSize(), ComicPageExtraction::DecodedFrames::all);
 }
 
 Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::loadPageAt(qint64 index, bool decoded,
-                                                                              QSize fittingSize) {
+                                                                              QSize fittingSize,
+                                                                              ComicPageExtraction::DecodedFrames frames) {
     auto self = shared_from_this();
     co_await Platform::MainActor::shared().enter();
     std::exception_ptr failure;
@@ -120,7 +121,7 @@ Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::loadPageAt(qi
         if (!page) {
             throw ComicPageLoadError::pageIndexIsOutOfBounds(index, numberOfPages());
         }
-        ImageResultPtr result = co_await loadPage(*page, decoded, fittingSize);
+        ImageResultPtr result = co_await loadPage(*page, decoded, fittingSize, frames);
         Platform::checkCancellation();
         detail::logPageLoaded(m_logger, result->mode(), index);
         co_return result;
@@ -143,9 +144,10 @@ Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::loadPageAt(qi
     }
 }
 
-Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::loadPage(Page page, bool decoded, QSize fittingSize) {
+Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::loadPage(Page page, bool decoded, QSize fittingSize,
+                                                                            ComicPageExtraction::DecodedFrames frames) {
     auto self = shared_from_this();
-    auto work = [self, page, decoded, fittingSize]() { return self->pageWork(page, decoded, fittingSize); };
+    auto work = [self, page, decoded, fittingSize, frames]() { return self->pageWork(page, decoded, fittingSize, frames); };
     std::exception_ptr failure;
     try {
         co_return co_await m_concurrencyLimiter.run(work);
@@ -160,7 +162,8 @@ Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::loadPage(Page
 }
 
 Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::pageWork(Page page, bool decoded,
-                                                                            QSize fittingSize) {
+                                                                            QSize fittingSize,
+                                                                            ComicPageExtraction::DecodedFrames frames) {
     co_await Platform::MainActor::shared().enter();
     Platform::checkCancellation();
     const bool onDisk = m_fileManager.fileExists(page.imagePath);
@@ -174,7 +177,7 @@ Platform::Async<ImageResultPtr> CompressedComicPageImageGenerator::pageWork(Page
     if (decoded) {
         Platform::Image image;
         try {
-            image = co_await ComicPageExtraction::decodedImage(page.imagePath, false, fittingSize);
+            image = co_await ComicPageExtraction::decodedImage(page.imagePath, false, fittingSize, frames);
         } catch (...) {
             throw decodingFailure(std::current_exception());
         }

@@ -140,7 +140,8 @@ Platform::Async<ImageResultPtr> EPUBImageGenerator::loadComicThumbnailCover(QSiz
                 drawn = drawnVectorPicture(bytes, fittingPixelSize);
             }
             if (!drawn) {
-                drawn = co_await ComicPageExtraction::decodedImage(bytes, fittingPixelSize);
+                drawn = co_await ComicPageExtraction::decodedImage(bytes, fittingPixelSize,
+                                                                    ComicPageExtraction::DecodedFrames::first);
             }
             small = ImageResult::make(std::move(*drawn), true, ImageResult::LoadMode::extraction);
         } catch (...) {
@@ -157,8 +158,9 @@ Platform::Async<ImageResultPtr> EPUBImageGenerator::loadComicThumbnailCover(QSiz
         if (page && page->mediaType && page->mediaType->name().startsWith(QStringLiteral("image/"))) {
             try {
                 const QByteArray bytes = co_await m_reader->getData(page);
-                small = ImageResult::make(co_await ComicPageExtraction::decodedImage(bytes, fittingPixelSize), true,
-                                          ImageResult::LoadMode::extraction);
+                small = ImageResult::make(co_await ComicPageExtraction::decodedImage(
+                                              bytes, fittingPixelSize, ComicPageExtraction::DecodedFrames::first),
+                                          true, ImageResult::LoadMode::extraction);
             } catch (...) {
                 // The full road reports the page's own failure.
                 small.reset();

@@ -12,6 +12,7 @@
 
 namespace ComicPageGeneration {
 
+using ComicPageExtraction::DecodedFrames;
 using ComicPageExtraction::UIImageDecodingError;
 
 RawImagePageGenerator::RawImagePageGenerator(CoreFileSystem::Path imagePath,
@@ -36,14 +37,20 @@ Platform::Async<ImageResultPtr> RawImagePageGenerator::loadComicCover(bool decod
 Platform::Async<ImageResultPtr> RawImagePageGenerator::loadComicPage(qint64 index, bool decoded) {
     auto self = shared_from_this();
     co_await Platform::MainActor::shared().enter();
-    co_return co_await detail::reportedPageLoad(m_logger, index, loadImage(decoded));
+    co_return co_await detail::reportedPageLoad(m_logger, index, loadImage(decoded, DecodedFrames::all));
 }
 
-Platform::Async<ImageResultPtr> RawImagePageGenerator::loadImage(bool decoded) {
+Platform::Async<ImageResultPtr> RawImagePageGenerator::loadComicThumbnailCover(QSize) {
+    auto self = shared_from_this();
+    co_await Platform::MainActor::shared().enter();
+    co_return co_await detail::reportedPageLoad(m_logger, 0, loadImage(true, DecodedFrames::first));
+}
+
+Platform::Async<ImageResultPtr> RawImagePageGenerator::loadImage(bool decoded, DecodedFrames frames) {
     if (decoded) {
         Platform::Image image;
         try {
-            image = co_await ComicPageExtraction::decodedImage(m_imagePath, false);
+            image = co_await ComicPageExtraction::decodedImage(m_imagePath, false, QSize(), frames);
             Fundrel::checkFitsInMemory(image);
         } catch (const UIImageDecodingError&) {
             throw ComicPageLoadError::unableToDecodeImage(std::current_exception());

@@ -2,6 +2,8 @@
 #include "TestArchives.h"
 #include "TestPDF.h"
 
+#include <Platform/Testing/ImageFixtures.h>
+
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -67,4 +69,35 @@ TEST(ThumbnailCover, PDFCoverIsDrawnSmallWithTheFullSizeInPoints) {
     EXPECT_EQ(full->image().size(), QSizeF(1200, 1700.5));
     expectReducedLike(*thumbnail, *full, fitting);
     EXPECT_EQ(thumbnail->image().pixelSize(), fittedPixels(full->image().size(), fitting));
+}
+
+TEST(ThumbnailCover, AnAnimatedCoverIsItsFirstFrameAloneWhileItsPageKeepsEveryFrame) {
+    QTemporaryDir folder;
+    const QSize canvas(64, 48);
+    const QString comic = folder.filePath(QStringLiteral("comic.cbz"));
+    FilePacking::Testing::writeZip(
+        comic, {{QStringLiteral("1.gif"),
+                 Platform::Testing::animatedGIFOfOnePixelChanges(canvas, 300, Qt::red, Qt::blue, 2)}});
+    QList<QImage> frames;
+    for (int index = 0; index < 10; ++index) {
+        QImage frame(canvas, QImage::Format_RGB32);
+        frame.fill(index % 2 == 0 ? Qt::red : Qt::blue);
+        frames.append(frame);
+    }
+    const QString picture = folder.filePath(QStringLiteral("picture.webp"));
+    writeBytes(picture, Platform::Testing::encodeAnimatedWebP(frames, QList<int>(10, 40)));
+
+    for (const auto& [path, frameCount] : {std::pair{comic, 300}, std::pair{picture, 10}}) {
+        SCOPED_TRACE(path.toStdString());
+        // Drawn small, and drawn whole where the request's size is not usable.
+        for (const QSize fitting : {QSize(32, 32), QSize()}) {
+            const ImageResultPtr thumbnail =
+                Platform::blockingWait(generatorFor(path)->loadComicThumbnailCover(fitting));
+            EXPECT_FALSE(thumbnail->image().isAnimated());
+            EXPECT_EQ(thumbnail->image().size(), QSizeF(canvas));
+            EXPECT_EQ(thumbnail->image().image().pixelColor(1, 1), QColor(Qt::red));
+        }
+        EXPECT_EQ(Platform::blockingWait(generatorFor(path)->loadComicPage(0, true))->image().frames().size(),
+                  frameCount);
+    }
 }

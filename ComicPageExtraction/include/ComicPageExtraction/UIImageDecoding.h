@@ -14,7 +14,13 @@ namespace ComicPageExtraction {
 // awaiting task cancels the tasks they start, but decoding that has begun runs to its end.
 //
 // Memory: every decoder is guarded by the image memory guard on the size its header
-// declares, before it allocates (`Fundrel::ImageMemoryError`, passed on unchanged).
+// declares, before it allocates (`Fundrel::ImageMemoryError`, passed on unchanged); an
+// animation is guarded on all its frames together.
+
+/// What a caller needs of an animated image: every frame with its delay (a reader's page), or
+/// only the still picture a thumbnail or a cover shows, its first frame. A still picture
+/// reads, decodes and guards that frame alone, however many follow it.
+enum class DecodedFrames { all, first };
 
 /// A fully decoded copy of an image in memory, prepared for display (scale and frames kept);
 /// when preparation fails, an opaque redrawn bitmap at scale 1. Throws
@@ -24,7 +30,8 @@ Platform::Async<Platform::Image> decodedImage(Platform::Image image);
 
 /// Decodes encoded bytes, the decoder chosen by content: WebP through libwebp (animated WebP
 /// keeps its frames and delays), AVIF through libavif, an animated image (GIF) frame by
-/// frame, anything else through the platform's image decoders. Throws
+/// frame, anything else through the platform's image decoders. With `DecodedFrames::first`
+/// an animation gives its first frame as a still image. Throws
 /// `UIImageDecodingError` (`unableToDecodeWebP` for WebP that libwebp cannot decode,
 /// `invalidData` for data no decoder can) or `Fundrel::ImageMemoryError`.
 ///
@@ -32,13 +39,14 @@ Platform::Async<Platform::Image> decodedImage(Platform::Image image);
 /// image whose decoder reduces cheaply is decoded at a reduced size that still covers the
 /// image fitted within that size: its size in points stays the full image's, its scale is
 /// below 1. The memory guard still works on the size the header declares.
-Platform::Async<Platform::Image> decodedImage(QByteArray data, QSize fittingSize = QSize());
+Platform::Async<Platform::Image> decodedImage(QByteArray data, QSize fittingSize = QSize(),
+                                              DecodedFrames frames = DecodedFrames::all);
 
 /// Reads the page file and decodes it. Any failure, reading or decoding, is thrown as
 /// `UIImageDecodingError::unableToReadData` with the path's absolute text and the cause;
 /// with `deleteIfFailure` the file is removed first (a failed removal is ignored).
-/// `fittingSize` as for the data.
+/// `fittingSize` and `frames` as for the data.
 Platform::Async<Platform::Image> decodedImage(CoreFileSystem::Path contentsOfFile, bool deleteIfFailure,
-                                              QSize fittingSize = QSize());
+                                              QSize fittingSize = QSize(), DecodedFrames frames = DecodedFrames::all);
 
 } // namespace ComicPageExtraction

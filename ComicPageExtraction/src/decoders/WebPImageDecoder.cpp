@@ -44,12 +44,13 @@ std::optional<int> WebPImageDecoder::frameCount(const QByteArray& data) {
     return count >= 1 ? std::optional<int>(count) : std::nullopt;
 }
 
-Platform::Image WebPImageDecoder::decode(const QByteArray& data, const WebPDescription& description) {
+Platform::Image WebPImageDecoder::decode(const QByteArray& data, const WebPDescription& description,
+                                         bool firstFrameOnly) {
     if (WebPLibrary::shared() == nullptr ||
         !Platform::isDecodableSize(description.canvasSize.width(), description.canvasSize.height())) {
         return {};
     }
-    return description.animated ? decodeAnimation(data, description) : decodeStill(data, description);
+    return description.animated ? decodeAnimation(data, description, firstFrameOnly) : decodeStill(data, description);
 }
 
 Platform::Image WebPImageDecoder::decodeStill(const QByteArray& data, const WebPDescription& description) {
@@ -63,7 +64,8 @@ Platform::Image WebPImageDecoder::decodeStill(const QByteArray& data, const WebP
     return Platform::Image(image, 1.0);
 }
 
-Platform::Image WebPImageDecoder::decodeAnimation(const QByteArray& data, const WebPDescription& description) {
+Platform::Image WebPImageDecoder::decodeAnimation(const QByteArray& data, const WebPDescription& description,
+                                                  bool firstFrameOnly) {
     const WebPLibrary& webp = *WebPLibrary::shared();
     WebPAnimDecoderOptions options;
     if (!webp.animDecoderOptionsInit(&options)) {
@@ -75,7 +77,7 @@ Platform::Image WebPImageDecoder::decodeAnimation(const QByteArray& data, const 
     WebPAnimInfo info;
     if (!decoder || !webp.animDecoderGetInfo(decoder.get(), &info) ||
         QSize(int(info.canvas_width), int(info.canvas_height)) != description.canvasSize ||
-        int(info.frame_count) != description.frameCount) {
+        (!firstFrameOnly && int(info.frame_count) != description.frameCount)) {
         return {};
     }
     QList<Platform::ImageFrame> frames;
@@ -98,6 +100,9 @@ Platform::Image WebPImageDecoder::decodeAnimation(const QByteArray& data, const 
         // Timestamps are the end of each frame, in milliseconds.
         frames.append({frame, std::max(0, timestamp - previousTimestamp) / 1000.0});
         previousTimestamp = timestamp;
+        if (firstFrameOnly) {
+            return Platform::Image(frame, 1.0);
+        }
     }
     return Platform::Image::animated(frames, 1.0);
 }

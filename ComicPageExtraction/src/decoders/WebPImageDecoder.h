@@ -29,13 +29,17 @@ public:
     static std::optional<int> frameCount(const QByteArray& data);
 
     /// Decodes the image (scale 1): a still image, or an animated image whose frames are the
-    /// full canvas after each frame, with the delay of each. Allocates what `description`
-    /// promised, so the caller guards memory on it first. A null image when libwebp fails.
-    static Platform::Image decode(const QByteArray& data, const WebPDescription& description);
+    /// full canvas after each frame, with the delay of each; with `firstFrameOnly`, the canvas
+    /// after the first frame as a still image (the description's frame count is then not
+    /// used). Allocates what `description` promised, so the caller guards memory on it
+    /// first. A null image when libwebp fails.
+    static Platform::Image decode(const QByteArray& data, const WebPDescription& description,
+                                  bool firstFrameOnly = false);
 
 private:
     static Platform::Image decodeStill(const QByteArray& data, const WebPDescription& description);
-    static Platform::Image decodeAnimation(const QByteArray& data, const WebPDescription& description);
+    static Platform::Image decodeAnimation(const QByteArray& data, const WebPDescription& description,
+                                           bool firstFrameOnly);
 };
 
 } // namespace ComicPageExtraction::detail

@@ -4,6 +4,7 @@
 
 #include <ComicPageExtraction/ComicPageExtractor.h>
 #include <ComicPageExtraction/CompressedFileExtractor.h>
+#include <ComicPageExtraction/UIImageDecoding.h>
 #include <FileSystem/SecureFileManager.h>
 #include <Fundrel/Logger.h>
 #include <Utilities/ConcurrencyLimiter.h>
@@ -54,14 +55,19 @@ public:
     /// Errors: `pageIndexIsOutOfBounds`, `unableToExtract`, `unableToDecodeImage`,
     /// `unableToReadFromDisk`, `cancelled`, `unexpected`.
     Platform::Async<ImageResultPtr> loadComicPage(qint64 index, bool decoded) override;
-    /// The cover decoded at a reduced size where its decoder allows; its file stays whole.
+    /// The cover decoded at a reduced size where its decoder allows, and of an animated cover
+    /// its first frame alone; its file stays whole.
     Platform::Async<ImageResultPtr> loadComicThumbnailCover(QSize fittingPixelSize) override;
 
 private:
-    /// `loadComicPage`, decoding for a picture within `fittingSize` pixels when it is not empty.
-    Platform::Async<ImageResultPtr> loadPageAt(qint64 index, bool decoded, QSize fittingSize);
-    Platform::Async<ImageResultPtr> loadPage(ComicPageExtraction::Page page, bool decoded, QSize fittingSize);
-    Platform::Async<ImageResultPtr> pageWork(ComicPageExtraction::Page page, bool decoded, QSize fittingSize);
+    /// `loadComicPage`, decoding for a picture within `fittingSize` pixels when it is not empty,
+    /// and the frames of an animated page that `frames` asks for.
+    Platform::Async<ImageResultPtr> loadPageAt(qint64 index, bool decoded, QSize fittingSize,
+                                               ComicPageExtraction::DecodedFrames frames);
+    Platform::Async<ImageResultPtr> loadPage(ComicPageExtraction::Page page, bool decoded, QSize fittingSize,
+                                             ComicPageExtraction::DecodedFrames frames);
+    Platform::Async<ImageResultPtr> pageWork(ComicPageExtraction::Page page, bool decoded, QSize fittingSize,
+                                             ComicPageExtraction::DecodedFrames frames);
     /// Removes the page's file when it lies inside the extraction folder; errors are logged.
     void removePageFile(const ComicPageExtraction::Page& page);
 

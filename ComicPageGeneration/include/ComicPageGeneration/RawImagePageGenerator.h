@@ -2,6 +2,7 @@
 
 #include <ComicPageGeneration/ComicPageImageGenerator.h>
 
+#include <ComicPageExtraction/UIImageDecoding.h>
 #include <FileSystem/SecureFileManager.h>
 #include <Fundrel/Logger.h>
 
@@ -38,9 +39,11 @@ public:
     /// read's or memory guard's error unchanged, `unableToReadFromDisk` for a file that
     /// holds no image. A cancellation after the load: `Platform::CancellationError`.
     Platform::Async<ImageResultPtr> loadComicPage(qint64 index, bool decoded) override;
+    /// `loadComicCover(true)`, of an animated image its first frame alone (a still image).
+    Platform::Async<ImageResultPtr> loadComicThumbnailCover(QSize fittingPixelSize) override;
 
 private:
-    Platform::Async<ImageResultPtr> loadImage(bool decoded);
+    Platform::Async<ImageResultPtr> loadImage(bool decoded, ComicPageExtraction::DecodedFrames frames);
 
     Fundrel::Logger m_logger;
     CoreFileSystem::Path m_imagePath;

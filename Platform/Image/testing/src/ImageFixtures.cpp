@@ -233,6 +233,85 @@ QByteArray encodeAnimatedGIF(const QList<QImage>& frames, const QList<int>& dela
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+namespace {
+
+void appendLittleEndian16(QByteArray& bytes, int value) {
+    bytes.append(char(value & 0xff));
+    bytes.append(char((value >> 8) & 0xff));
+}
+
+// The image data of `pixels` pixels of the colour at `index` (of a four-colour table): LZW
+// codes of three bits with a clear code before every second pixel, so that the code table
+// never grows and nothing needs compressing. Sub-blocks of at most 255 bytes, then the end.
+QByteArray gifImageData(qint64 pixels, int index) {
+    constexpr int clearCode = 4;
+    constexpr int endCode = 5;
+    QByteArray packed;
+    quint32 bits = 0;
+    int bitCount = 0;
+    const auto put = [&](int code) {
+        bits |= quint32(code) << bitCount;
+        bitCount += 3;
+        while (bitCount >= 8) {
+            packed.append(char(bits & 0xff));
+            bits >>= 8;
+            bitCount -= 8;
+        }
+    };
+    for (qint64 pixel = 0; pixel < pixels; ++pixel) {
+        if (pixel % 2 == 0) {
+            put(clearCode);
+        }
+        put(index);
+    }
+    put(endCode);
+    if (bitCount > 0) {
+        packed.append(char(bits & 0xff));
+    }
+    QByteArray data(1, char(2)); // the minimum code size
+    for (qsizetype at = 0; at < packed.size(); at += 255) {
+        const QByteArray block = packed.mid(at, 255);
+        data.append(char(block.size()));
+        data.append(block);
+    }
+    data.append(char(0));
+    return data;
+}
+
+} // namespace
+
+QByteArray animatedGIFOfOnePixelChanges(QSize canvas, int frameCount, QColor first, QColor second, int delayCs) {
+    QByteArray gif("GIF89a");
+    appendLittleEndian16(gif, canvas.width());
+    appendLittleEndian16(gif, canvas.height());
+    gif.append(char(0x91)); // a global table of four colours
+    gif.append(char(0));
+    gif.append(char(0));
+    for (const QColor& colour : {first, second, QColor(Qt::black), QColor(Qt::white)}) {
+        gif.append(char(colour.red()));
+        gif.append(char(colour.green()));
+        gif.append(char(colour.blue()));
+    }
+    // Loops for ever.
+    gif.append(QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("0301000000"));
+    for (int frame = 0; frame < frameCount; ++frame) {
+        // Shown for `delayCs`, then left in place under the next frame.
+        gif.append(QByteArray::fromHex("21f90404"));
+        appendLittleEndian16(gif, delayCs);
+        gif.append(QByteArray::fromHex("0000"));
+        const QSize size = frame == 0 ? canvas : QSize(1, 1);
+        gif.append(char(0x2c));
+        appendLittleEndian16(gif, 0);
+        appendLittleEndian16(gif, 0);
+        appendLittleEndian16(gif, size.width());
+        appendLittleEndian16(gif, size.height());
+        gif.append(char(0));
+        gif.append(gifImageData(qint64(size.width()) * size.height(), frame % 2));
+    }
+    gif.append(char(0x3b));
+    return gif;
+}
+
 QByteArray encodeAs(const QImage& image, const QString& format) {
     if (format == QLatin1String("webp")) {
         return encodeWebP(image);

@@ -31,6 +31,11 @@ QByteArray encodeHEIC(const QImage& image);
 QByteArray encodeJXL(const QImage& image);
 /// An animated GIF through ImageMagick's `convert`; `delaysCs` in hundredths of a second.
 QByteArray encodeAnimatedGIF(const QList<QImage>& frames, const QList<int>& delaysCs);
+/// An animated GIF written byte by byte, quick at any frame count (`convert` takes about a
+/// second a frame on a busy machine): a first frame filling `canvas` with `first`, then
+/// `frameCount - 1` frames of the one pixel at the top left, `second` and `first` in turn,
+/// each drawn over the frame before (decoded, every frame is a full canvas); `delayCs` each.
+QByteArray animatedGIFOfOnePixelChanges(QSize canvas, int frameCount, QColor first, QColor second, int delayCs);
 
 /// The image encoded in the named format: Qt's writers for "png", "jpeg", "bmp", "tiff",
 /// "pbm", "pgm" and "ppm"; "webp" and "webp lossless" (libwebp), "avif", "heic", "jxl", and
