@@ -15,6 +15,8 @@ struct TextMeasure {
 };
 
 Font resolvedFont(const EnvironmentValues& env);
+/// Places each line across `width` by the alignment and its paragraph's direction.
+void alignLines(std::vector<LayoutNode::TextLine>& lines, double width, TextAlignment alignment);
 TextMeasure measureText(const QString& text, const EnvironmentValues& env, ProposedSize proposal);
 
 } // namespace Platform::Views::detail
