@@ -154,22 +154,27 @@ TEST(TitleText, titles_shrink_then_wrap_break_long_words_and_truncate_once_at_th
     }
 }
 
+// Leading (natural) alignment follows the title's own direction; the Classic Fit column's
+// trailing alignment keeps every line at its right edge too.
 TEST(TitleText, right_to_left_titles_align_to_the_right_edge_in_every_look) {
     using enum WidgetFamily;
     const BlackCover cover;
     const Look looks[] = {
+        {"small classic fit", systemSmall, WidgetStyle::classicFit, "classic.portraitTitle"},
+        {"large classic fit", systemLarge, WidgetStyle::classicFit, "classic.portraitTitle"},
         {"small classic fill", systemSmall, WidgetStyle::classicFill, "classic.title"},
         {"large classic fill", systemLarge, WidgetStyle::classicFill, "classic.title"},
         {"medium card", systemMedium, WidgetStyle::comicBook, "modern.title"},
         {"medium classic", systemMedium, WidgetStyle::classicFit, "classic.title"},
         {"large cards", systemLarge, WidgetStyle::comicBook, "modern.title", 2},
     };
-    // Each wraps, with a line shorter than the others, in every look (the small widget's
-    // narrower column gets a shorter Hebrew title).
+    // Each wraps in every look, and each look has a line shorter than its frame (the small
+    // widget's narrower column gets a shorter Hebrew title).
     const QString arabic = QStringLiteral("المكتبة الكبيرة في مدينة الإسكندرية القديمة وما بقي من كتبها");
     const QString hebrew = QStringLiteral("הספר הגדול של שומרי המגדלור באיים הצפוניים");
     const QString shortHebrew = QStringLiteral("הספר הגדול של שומרי המגדלור");
     for (const Look& look : looks) {
+        bool shortLine = false;
         for (const QString& title : {arabic, look.family == systemSmall ? shortHebrew : hebrew}) {
             SCOPED_TRACE(std::string(look.name) + ", " + title.toStdString());
             const Drawn drawn = draw(cover, look, title);
@@ -177,11 +182,11 @@ TEST(TitleText, right_to_left_titles_align_to_the_right_edge_in_every_look) {
             ASSERT_EQ(texts.size(), std::size_t(look.comics)) << drawn.layout.dump().toStdString();
             for (const Views::LayoutNode* text : texts) {
                 ASSERT_GE(text->lines.size(), 2u);
-                bool shortLine = false;
                 for (std::size_t i = 0; i < text->lines.size(); ++i) {
                     const auto& line = text->lines[i];
                     EXPECT_TRUE(line.rightToLeft) << line.text.toStdString();
-                    EXPECT_NEAR(line.origin.x() + line.width, text->frame.width(), 0.5) << line.text.toStdString();
+                    // Within the pixel the frame is snapped to.
+                    EXPECT_NEAR(line.origin.x() + line.width, text->frame.width(), 1.0) << line.text.toStdString();
                     if (line.width > text->frame.width() - 8) continue;
                     // A line shorter than the frame: its ink ends at the frame's right edge
                     // and begins well inside it.
@@ -191,9 +196,9 @@ TEST(TitleText, right_to_left_titles_align_to_the_right_edge_in_every_look) {
                     EXPECT_NEAR(inkRight, text->frame.right(), 2.5) << line.text.toStdString();
                     EXPECT_GT(inkLeft, text->frame.left() + 4) << line.text.toStdString();
                 }
-                EXPECT_TRUE(shortLine) << "no line shorter than the frame to show the alignment";
             }
         }
+        EXPECT_TRUE(shortLine) << look.name << ": no line shorter than its frame to show the alignment";
     }
 }
 

@@ -38,7 +38,7 @@ void LayoutPass::place(const View& view, const EnvPtr& env, QRectF rect, const Q
         const auto measured = measureText(node.text, *env, p);
         out.lines = measured.lines;
         // The lines are aligned across the frame the text was given, which may be wider.
-        alignLines(out.lines, rect.width(), env->multilineTextAlignment);
+        alignLines(out.lines, rect.width(), *env);
         out.fontScale = measured.fontScale;
         return;
     }

@@ -18,8 +18,10 @@ namespace Platform::Views::detail {
 //    line is broken across lines, and the text is truncated once, at the end of its last
 //    allowed line.
 // Each paragraph (the text between line breaks) runs in its own direction, taken from its
-// first strong character (the environment's when it has none); leading and trailing alignment
-// follow it.
+// first strong character (the environment's when it has none). Leading alignment is the
+// natural one: each line starts at its paragraph's own start (the right edge for Arabic or
+// Hebrew). Trailing is the layout's trailing edge (the right, mirrored right to left), where a
+// column set against that edge wants every line, whatever its script.
 // Only what the allowed lines can show is laid out: a text far longer than that is cut first,
 // so that a hostile text costs what an ordinary one does.
 
@@ -205,23 +207,23 @@ TextMeasure attempt(const Setting& s, const Font& font, double factor, const Env
         maxWidth = std::max(maxWidth, lineWidth);
     }
     result.size = QSizeF(std::ceil(maxWidth * 100) / 100, kept * result.lineHeight);
-    alignLines(result.lines, result.size.width(), env.multilineTextAlignment);
+    alignLines(result.lines, result.size.width(), env);
     return result;
 }
 
 } // namespace
 
-void alignLines(std::vector<LayoutNode::TextLine>& lines, double width, TextAlignment alignment) {
+void alignLines(std::vector<LayoutNode::TextLine>& lines, double width, const EnvironmentValues& env) {
+    const bool layoutRightToLeft = env.layoutDirection == LayoutDirection::rightToLeft;
     for (auto& line : lines) {
         const double free = width - line.width;
-        // Leading is where the line's paragraph begins, trailing where it ends.
-        if (alignment == TextAlignment::center) {
-            line.origin.setX(free / 2);
-        } else if ((alignment == TextAlignment::trailing) != line.rightToLeft) {
-            line.origin.setX(free);
-        } else {
-            line.origin.setX(0);
+        bool atRight = false;
+        switch (env.multilineTextAlignment) {
+        case TextAlignment::center: line.origin.setX(free / 2); continue;
+        case TextAlignment::leading: atRight = line.rightToLeft; break;
+        case TextAlignment::trailing: atRight = !layoutRightToLeft; break;
         }
+        line.origin.setX(atRight ? free : 0);
     }
 }
 

@@ -234,17 +234,18 @@ TEST(Layout, text_shrinks_then_breaks_a_word_longer_than_the_line_and_truncates_
     EXPECT_TRUE(sentence.startsWith(two[0] + two[1].chopped(1))) << two.join('|').toStdString();
 }
 
-TEST(Layout, each_paragraph_aligns_by_its_own_direction) {
+TEST(Layout, each_paragraph_runs_in_its_own_direction_and_leading_alignment_follows_it) {
     // An English paragraph, then a Hebrew one and an Arabic one, each wrapping to a long and a
-    // short line; the environment is left to right.
+    // short line.
     const QString hebrew = QStringLiteral("\u05D4\u05E1\u05E4\u05E8 \u05D4\u05D2\u05D3\u05D5\u05DC \u05E9\u05DC \u05D4\u05DE\u05D2\u05D3\u05DC\u05D5\u05E8");
     const QString arabic = QStringLiteral("\u0627\u0644\u0643\u062A\u0627\u0628 \u0627\u0644\u0643\u0628\u064A\u0631 \u0644\u0644\u0645\u0646\u0627\u0631\u0629");
     const QString text = QStringLiteral("The keeper of the light") + QLatin1Char('\n') + hebrew + QLatin1Char('\n') + arabic;
     struct Case { const char* name; TextAlignment alignment; LayoutDirection direction; };
     const Case cases[] = {
         {"leading", TextAlignment::leading, LayoutDirection::leftToRight},
-        {"trailing", TextAlignment::trailing, LayoutDirection::leftToRight},
         {"leading_right_to_left", TextAlignment::leading, LayoutDirection::rightToLeft},
+        {"trailing", TextAlignment::trailing, LayoutDirection::leftToRight},
+        {"trailing_right_to_left", TextAlignment::trailing, LayoutDirection::rightToLeft},
     };
     for (const Case& c : cases) {
         EnvironmentValues env;
@@ -256,7 +257,9 @@ TEST(Layout, each_paragraph_aligns_by_its_own_direction) {
             const bool rightToLeft = line.text.isRightToLeft();
             EXPECT_EQ(line.rightToLeft, rightToLeft) << c.name << " " << line.text.toStdString();
             // Leading is where the paragraph begins: the right edge for Hebrew and Arabic.
-            const bool atRight = (c.alignment == TextAlignment::trailing) != rightToLeft;
+            // Trailing is the layout's trailing edge, for every paragraph.
+            const bool atRight = c.alignment == TextAlignment::leading ? rightToLeft
+                                                                       : c.direction == LayoutDirection::leftToRight;
             const double edge = atRight ? line.origin.x() + line.width : line.origin.x();
             EXPECT_NEAR(edge, atRight ? node.frame.width() : 0, 0.5) << c.name << " " << line.text.toStdString();
         }
