@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 
 // How the widget's titles are drawn: they shrink, wrap and truncate as the platform's text
 // does, and each paragraph aligns by its own direction. Checked in the laid-out lines and in
