@@ -104,19 +104,27 @@ std::optional<Platform::Image> decodeCover(const QByteArray& bytes, double side,
     const QSize announced = source->size();
     if (!announced.isValid() || announced.isEmpty()) return std::nullopt;
     const qint64 pixels = qint64(announced.width()) * announced.height();
-    if (pixels > maxPixels) return std::nullopt;
     const double factor = std::sqrt(3 * side * side / double(pixels));
-    if (!(factor < 1)) {
+    const QSize wanted(std::max(1, int(std::ceil(announced.width() * std::min(1.0, factor)))),
+                       std::max(1, int(std::ceil(announced.height() * std::min(1.0, factor)))));
+    QImage image;
+    if (pixels > maxPixels) {
+        // More than one decode may allocate: a JPEG or PNG is read reduced as it is read,
+        // any other picture is refused.
+        std::optional<QImage> reduced = Platform::Views::ImageLoader::readReduced(bytes, wanted, maxPixels);
+        if (!reduced) return std::nullopt;
+        image = std::move(*reduced);
+        if (qint64(wanted.width()) * wanted.height() > maxPixels) return Platform::Image(std::move(image));
+    } else if (!(factor < 1)) {
         std::optional<Platform::ImageFrame> whole = source->frame(0);
         if (!whole || whole->image.isNull()) return std::nullopt;
         return Platform::Image(std::move(whole->image));
+    } else {
+        // The system's one reduced-size read, then the last step to the size asked for.
+        std::optional<Platform::ImageFrame> reduced = source->reducedFrame(wanted);
+        if (!reduced || reduced->image.isNull()) return std::nullopt;
+        image = std::move(reduced->image);
     }
-    // The system's one reduced-size read, then the last step to the size asked for.
-    const QSize wanted(std::max(1, int(std::ceil(announced.width() * factor))),
-                       std::max(1, int(std::ceil(announced.height() * factor))));
-    std::optional<Platform::ImageFrame> reduced = source->reducedFrame(wanted);
-    if (!reduced || reduced->image.isNull()) return std::nullopt;
-    QImage image = std::move(reduced->image);
     if (image.size() != wanted) {
         image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32)
                     .scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <thread>
+#include <vector>
+
+#include <jpeglib.h>
 
 using namespace Lumetta;
 using WidgetShared::ComicWidgetInfo;
@@ -91,12 +97,9 @@ TEST(CoverLoading, reads_a_network_cover_and_gives_the_placeholder_when_it_stall
 TEST(CoverLoading, bad_or_oversized_bytes_are_the_placeholder_and_large_pictures_decode_small) {
     QTemporaryDir dir;
     struct Case { const char* name; QByteArray bytes; };
-    QImage huge(10000, 5000, QImage::Format_Mono); // 50 million pixels in a few kilobytes
-    huge.fill(0);
     const Case cases[] = {
         {"junk.png", QByteArray("not an image at all")},
         {"empty.png", QByteArray()},
-        {"huge.png", png(huge)},
     };
     for (const Case& c : cases) {
         QFile file(dir.filePath(QString::fromLatin1(c.name)));
@@ -111,7 +114,82 @@ TEST(CoverLoading, bad_or_oversized_bytes_are_the_placeholder_and_large_pictures
     EXPECT_NEAR(large->pixelSize().width(), 223.45, 1);
     EXPECT_NEAR(large->pixelSize().height(), 335.17, 1);
     EXPECT_EQ(decodeCover(filledPNG(100, 100, Qt::red), 400, 40'000'000)->pixelSize(), QSize(100, 100));
-    EXPECT_FALSE(decodeCover(filledPNG(100, 100, Qt::red), 400, 9'999));
+    // One pixel more than a decode may allocate: read at half its sides.
+    EXPECT_EQ(decodeCover(filledPNG(100, 100, Qt::red), 400, 9'999)->pixelSize(), QSize(50, 50));
+}
+
+// A JPEG of one colour, written a row at a time, so that a picture of any size costs the
+// test one row of memory.
+QByteArray streamedJPEG(int width, int height, QColor color) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(std::size_t(width) * 3);
+    for (int x = 0; x < width; ++x) {
+        row[3 * x] = uchar(color.red());
+        row[3 * x + 1] = uchar(color.green());
+        row[3 * x + 2] = uchar(color.blue());
+    }
+    JSAMPROW rows[] = {row.data()};
+    while (info.next_scanline < info.image_height) jpeg_write_scanlines(&info, rows, 1);
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    std::free(buffer);
+    return bytes;
+}
+
+bool isNear(QRgb pixel, QColor color, int tolerance) {
+    return std::abs(qRed(pixel) - color.red()) <= tolerance && std::abs(qGreen(pixel) - color.green()) <= tolerance
+        && std::abs(qBlue(pixel) - color.blue()) <= tolerance;
+}
+
+// A cover of more pixels than one decode may allocate (40 million) draws, read small as it is
+// read; a picture that cannot be read that way, or is too large even at its smallest read,
+// is still refused.
+TEST(CoverLoading, covers_larger_than_one_decode_may_allocate_are_read_reduced) {
+    QTemporaryDir dir;
+    const QColor orange(230, 120, 30);
+    QImage palette(10000, 5000, QImage::Format_Mono); // 50 million pixels in a few kilobytes
+    palette.setColorTable({QColor(Qt::red).rgb(), QColor(Qt::white).rgb()});
+    palette.fill(0);
+    struct Case { const char* name; QByteArray bytes; QColor color; };
+    const Case cases[] = {
+        {"jpeg of 10000 x 15000", streamedJPEG(10000, 15000, orange), orange},
+        {"palette png of 10000 x 5000", png(palette), Qt::red},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        for (WidgetFamily family : {WidgetFamily::systemSmall, WidgetFamily::systemLarge}) {
+            const Platform::Image cover = coverImage(comicAt(QUrl::fromLocalFile(path)), family);
+            EXPECT_NEAR(cover.size().width() * cover.size().height(), 3 * coverSide(family) * coverSide(family), 1) << c.name;
+            EXPECT_NEAR(cover.size().width() / cover.size().height(), double(QImageReader(path).size().width()) / QImageReader(path).size().height(), 0.01) << c.name;
+            const QRgb middle = cover.image().pixel(cover.image().width() / 2, cover.image().height() / 2);
+            EXPECT_TRUE(isNear(middle, c.color, 6)) << c.name << " " << QColor(middle).name().toStdString();
+        }
+    }
+
+    QImage square(300, 300, QImage::Format_RGB32);
+    square.fill(orange);
+    EXPECT_TRUE(decodeCover(streamedJPEG(2000, 3000, orange), 158, 94'000)) << "an eighth is 93,750 pixels";
+    EXPECT_FALSE(decodeCover(streamedJPEG(2000, 3000, orange), 158, 90'000)) << "even an eighth is more";
+    const QByteArray webp = Platform::Testing::encodeAs(square, QStringLiteral("webp"));
+    if (!webp.isEmpty()) EXPECT_FALSE(decodeCover(webp, 158, 80'000)) << "WebP is read whole";
 }
 
 // Covers saved as PNG of any colour type (palette pictures among them, as many editors save

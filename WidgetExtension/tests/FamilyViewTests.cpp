@@ -232,7 +232,7 @@ TEST(FamilyViews, classic_title_layouts_and_bars_per_size) {
     }
 }
 
-TEST(FamilyViews, the_portrait_title_breaks_between_words_and_cuts_a_word_it_cannot_fit) {
+TEST(FamilyViews, the_portrait_title_breaks_between_words_and_carries_a_word_it_cannot_fit_on) {
     ComicWidgetInfo comic = tallComic();
     comic.comicName = QStringLiteral("Lighthouse, Keeper of the Northern Light");
     const QStringList words = comic.comicName.split(QLatin1Char(' '));
@@ -243,19 +243,21 @@ TEST(FamilyViews, the_portrait_title_breaks_between_words_and_cuts_a_word_it_can
         ASSERT_TRUE(title);
         while (title->lines.empty() && !title->children.empty()) title = &title->children.front();
         ASSERT_FALSE(title->lines.empty());
-        // Every line is whole words of the title; a word too long for the column is cut with
-        // an ellipsis, never carried on to the next line.
+        // Lines break between words; a word too long for the column even at the smallest size
+        // goes on on the next line instead of being cut, and the title reads from its start,
+        // cut at most once, at the end of the last line.
+        QString joined;
         for (const auto& line : title->lines) {
-            for (const QString& part : line.text.split(QLatin1Char(' '))) {
-                const bool cut = part.endsWith(QChar(0x2026));
-                const QString shown = cut ? part.chopped(1) : part;
-                const bool inTitle = std::any_of(words.begin(), words.end(), [&](const QString& word) {
-                    return cut ? word.startsWith(shown) : word == shown;
-                });
-                EXPECT_TRUE(inTitle && !shown.isEmpty()) << line.text.toStdString();
-            }
+            EXPECT_FALSE(&line != &title->lines.back() && line.text.contains(QChar(0x2026))) << line.text.toStdString();
+            joined += line.text;
         }
+        joined.remove(QLatin1Char(' '));
+        if (joined.endsWith(QChar(0x2026))) joined.chop(1);
+        EXPECT_TRUE(words.join(QString()).startsWith(joined)) << joined.toStdString();
         EXPECT_TRUE(title->lines.front().text.startsWith(QStringLiteral("Light")));
+        EXPECT_TRUE(std::any_of(title->lines.begin(), title->lines.end(), [](const auto& line) {
+            return line.text.startsWith(QStringLiteral("Keeper"));
+        }));
     }
 }
 

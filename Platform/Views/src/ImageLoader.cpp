@@ -4,6 +4,7 @@
 #include <Platform/Concurrency/Continuation.h>
 #include <Platform/Concurrency/MainActor.h>
 #include <Platform/Concurrency/ThreadPool.h>
+#include <Platform/ImageSource.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QPointer>
 
 #include <deque>
+#include <limits>
 #include <mutex>
 
 namespace Platform::Views {
@@ -79,10 +81,15 @@ Platform::Image ImageLoader::decode(const QByteArray& bytes, double scale) const
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    const QSize announced = reader.size();
+    QSize announced = reader.size();
     if (announced.isValid() && static_cast<qint64>(announced.width()) * announced.height() > m_limits.maxPixels) {
-        throw ImageLoadError(ImageLoadError::Case::tooLarge,
-                             QStringLiteral("%1 x %2 pixels is more than allowed").arg(announced.width()).arg(announced.height()));
+        std::optional<QImage> reduced = readReduced(bytes, QSize(), m_limits.maxPixels);
+        if (!reduced) {
+            throw ImageLoadError(ImageLoadError::Case::tooLarge,
+                                 QStringLiteral("%1 x %2 pixels is more than allowed").arg(announced.width()).arg(announced.height()));
+        }
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90) announced.transpose();
+        return Platform::Image(std::move(*reduced), QSizeF(announced) / scale);
     }
     QImage image = reader.read();
     if (image.isNull()) {
@@ -92,6 +99,55 @@ Platform::Image ImageLoader::decode(const QByteArray& bytes, double scale) const
         throw ImageLoadError(ImageLoadError::Case::tooLarge, QStringLiteral("image too large"));
     }
     return Platform::Image(std::move(image), scale);
+}
+
+std::optional<QImage> ImageLoader::readReduced(const QByteArray& bytes, QSize fittingSize, qint64 maxPixels) {
+    const bool png = bytes.startsWith("\x89PNG\r\n\x1a\n");
+    const bool jpeg = bytes.startsWith("\xff\xd8\xff");
+    // The interlace method is the last byte of a PNG's header chunk, which comes first.
+    constexpr int pngInterlaceByte = 28;
+    if (!(jpeg || (png && bytes.size() > pngInterlaceByte && bytes.at(pngInterlaceByte) == 0)) || maxPixels <= 0) {
+        return std::nullopt;
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, png ? "png" : "jpeg");
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!stored.isValid() || stored.isEmpty()) {
+        return std::nullopt;
+    }
+    const QSize shown = reader.transformation() & QImageIOHandler::TransformationRotate90 ? stored.transposed() : stored;
+    const int maximumDivisor = png ? 64 : 8;
+    auto reducedBy = [&](int divisor) { return QSize(stored.width() / divisor, stored.height() / divisor); };
+    auto fits = [&](int divisor) {
+        const QSize size = reducedBy(divisor);
+        return !size.isEmpty() && qint64(size.width()) * size.height() <= maxPixels;
+    };
+    int divisor = 1;
+    while (divisor < maximumDivisor && !fits(divisor)) divisor *= 2;
+    if (!fits(divisor)) {
+        return std::nullopt;
+    }
+    divisor = std::max(divisor, Platform::reductionDivisor(shown, fittingSize, maximumDivisor));
+    const QSize size = reducedBy(divisor);
+    QImage image;
+    if (png) {
+        // Our PNG reader averages the rows as they arrive; Qt's would decode the whole first.
+        const std::unique_ptr<Platform::ImageSource> source = Platform::ImageSource::create(bytes);
+        std::optional<Platform::ImageFrame> frame = source ? source->reducedFrame(size) : std::nullopt;
+        if (frame) image = std::move(frame->image);
+    } else {
+        // Qt's reader hands the size to libjpeg, which decodes the blocks at that scale.
+        reader.setScaledSize(size);
+        reader.setAllocationLimit(int(std::min<qint64>(std::numeric_limits<int>::max(), maxPixels * 4 / (1024 * 1024) + 1)));
+        image = reader.read();
+    }
+    if (image.isNull() || qint64(image.width()) * image.height() > maxPixels) {
+        return std::nullopt;
+    }
+    return image;
 }
 
 Platform::Image ImageLoader::loadFile(const QString& pathOrURL, double scale) const {

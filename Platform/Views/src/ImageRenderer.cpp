@@ -208,6 +208,8 @@ private:
         painter.setFont(font.qfont(node.fontScale));
         painter.setPen(QPen(detail::brushFor(env.foregroundStyle, env, node.frame), 0));
         for (const auto& line : node.lines) {
+            // The line's own direction orders its runs as its paragraph was laid out.
+            painter.setLayoutDirection(line.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
             painter.drawText(node.frame.topLeft() + line.origin, line.text);
         }
         painter.restore();

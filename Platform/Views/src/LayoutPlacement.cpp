@@ -37,6 +37,8 @@ void LayoutPass::place(const View& view, const EnvPtr& env, QRectF rect, const Q
     case Kind::text: {
         const auto measured = measureText(node.text, *env, p);
         out.lines = measured.lines;
+        // The lines are aligned across the frame the text was given, which may be wider.
+        alignLines(out.lines, rect.width(), *env);
         out.fontScale = measured.fontScale;
         return;
     }

@@ -15,6 +15,9 @@ struct TextMeasure {
 };
 
 Font resolvedFont(const EnvironmentValues& env);
+/// Places each line across `width` by the environment's alignment: leading at the start of the
+/// line's own paragraph, trailing at the layout's trailing edge, or centred.
+void alignLines(std::vector<LayoutNode::TextLine>& lines, double width, const EnvironmentValues& env);
 TextMeasure measureText(const QString& text, const EnvironmentValues& env, ProposedSize proposal);
 
 } // namespace Platform::Views::detail

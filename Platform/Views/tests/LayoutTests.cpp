@@ -196,31 +196,74 @@ TEST(Layout, text_shrinks_to_its_minimum_scale_factor_before_truncating) {
     EXPECT_TRUE(small.lines.front().text.endsWith(QChar(0x2026)));
 }
 
-TEST(Layout, text_breaks_between_words_and_cuts_a_word_longer_than_the_line) {
+TEST(Layout, text_shrinks_then_breaks_a_word_longer_than_the_line_and_truncates_once_at_the_end) {
     const QString word = QStringLiteral("Lighthouse,");
     const QString sentence = word + QStringLiteral(" Keeper of the Light");
     const double wordWidth = sizeThatFits(Text(word), {}).width();
     const View title = Text(sentence).lineLimit(10).minimumScaleFactor(0.8).tag("t");
+    auto linesOf = [](const LayoutNode& text) {
+        QStringList lines;
+        for (const auto& line : text.lines) lines << line.text;
+        return lines;
+    };
     // The longest word fits once the font is a little smaller: it shrinks, and every line
     // holds whole words.
     const Layout shrunk = layout(title, {wordWidth * 0.9, 500});
     const LayoutNode& text = textUnder(*shrunk.find(QStringLiteral("t")));
     EXPECT_LT(text.fontScale, 1.0);
     EXPECT_GE(text.fontScale, 0.8);
-    QStringList lines;
-    for (const auto& line : text.lines) lines << line.text;
-    EXPECT_EQ(lines.first(), word);
-    EXPECT_EQ(lines.join(QLatin1Char(' ')), sentence);
-    // Too narrow even at the minimum scale: the word is cut with an ellipsis on its own line,
-    // and the next line begins with the next word, not with the rest of this one.
-    const Layout cut = layout(title, {wordWidth * 0.6, 500});
-    const LayoutNode& small = textUnder(*cut.find(QStringLiteral("t")));
+    EXPECT_EQ(linesOf(text).first(), word);
+    EXPECT_EQ(linesOf(text).join(QLatin1Char(' ')), sentence);
+    // Too narrow even at the minimum scale: the word goes on on the next line, the other words
+    // still break between them, and nothing is cut.
+    const Layout broken = layout(title, {wordWidth * 0.6, 500});
+    const LayoutNode& small = textUnder(*broken.find(QStringLiteral("t")));
     EXPECT_DOUBLE_EQ(small.fontScale, 0.8);
-    ASSERT_GE(small.lines.size(), 2u);
-    EXPECT_TRUE(small.lines[0].text.startsWith(QStringLiteral("Light")) && small.lines[0].text.endsWith(QChar(0x2026)))
-        << small.lines[0].text.toStdString();
-    EXPECT_LE(small.lines[0].width, wordWidth * 0.6 + 0.01);
-    EXPECT_TRUE(small.lines[1].text.startsWith(QStringLiteral("Keeper"))) << small.lines[1].text.toStdString();
+    const QStringList lines = linesOf(small);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(word.startsWith(lines[0]) && lines[0].size() < word.size()) << lines.join('|').toStdString();
+    EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')), QString(sentence).remove(QLatin1Char(' ')));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Keeper of")) || lines.contains(QStringLiteral("Keeper"))) << lines.join('|').toStdString();
+    for (const auto& line : small.lines) EXPECT_LE(line.width, wordWidth * 0.6 + 0.01) << line.text.toStdString();
+    // With fewer lines than that needs, only the last line is cut, at its end.
+    const Layout cut = layout(Text(sentence).lineLimit(2).minimumScaleFactor(0.8).tag("t"), {wordWidth * 0.6, 500});
+    const QStringList two = linesOf(textUnder(*cut.find(QStringLiteral("t"))));
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_FALSE(two[0].contains(QChar(0x2026))) << two.join('|').toStdString();
+    EXPECT_TRUE(two[1].endsWith(QChar(0x2026))) << two.join('|').toStdString();
+    EXPECT_TRUE(sentence.startsWith(two[0] + two[1].chopped(1))) << two.join('|').toStdString();
+}
+
+TEST(Layout, each_paragraph_runs_in_its_own_direction_and_leading_alignment_follows_it) {
+    // An English paragraph, then a Hebrew one and an Arabic one, each wrapping to a long and a
+    // short line.
+    const QString hebrew = QStringLiteral("\u05D4\u05E1\u05E4\u05E8 \u05D4\u05D2\u05D3\u05D5\u05DC \u05E9\u05DC \u05D4\u05DE\u05D2\u05D3\u05DC\u05D5\u05E8");
+    const QString arabic = QStringLiteral("\u0627\u0644\u0643\u062A\u0627\u0628 \u0627\u0644\u0643\u0628\u064A\u0631 \u0644\u0644\u0645\u0646\u0627\u0631\u0629");
+    const QString text = QStringLiteral("The keeper of the light") + QLatin1Char('\n') + hebrew + QLatin1Char('\n') + arabic;
+    struct Case { const char* name; TextAlignment alignment; LayoutDirection direction; };
+    const Case cases[] = {
+        {"leading", TextAlignment::leading, LayoutDirection::leftToRight},
+        {"leading_right_to_left", TextAlignment::leading, LayoutDirection::rightToLeft},
+        {"trailing", TextAlignment::trailing, LayoutDirection::leftToRight},
+        {"trailing_right_to_left", TextAlignment::trailing, LayoutDirection::rightToLeft},
+    };
+    for (const Case& c : cases) {
+        EnvironmentValues env;
+        env.layoutDirection = c.direction;
+        const Layout result = layout(Text(text).multilineTextAlignment(c.alignment).tag("t"), {90, 500}, env);
+        const LayoutNode& node = textUnder(*result.find(QStringLiteral("t")));
+        ASSERT_GE(node.lines.size(), 4u) << c.name;
+        for (const auto& line : node.lines) {
+            const bool rightToLeft = line.text.isRightToLeft();
+            EXPECT_EQ(line.rightToLeft, rightToLeft) << c.name << " " << line.text.toStdString();
+            // Leading is where the paragraph begins: the right edge for Hebrew and Arabic.
+            // Trailing is the layout's trailing edge, for every paragraph.
+            const bool atRight = c.alignment == TextAlignment::leading ? rightToLeft
+                                                                       : c.direction == LayoutDirection::leftToRight;
+            const double edge = atRight ? line.origin.x() + line.width : line.origin.x();
+            EXPECT_NEAR(edge, atRight ? node.frame.width() : 0, 0.5) << c.name << " " << line.text.toStdString();
+        }
+    }
 }
 
 TEST(Layout, frames_snap_to_the_pixel_grid_last) {

@@ -165,26 +165,40 @@ TEST(AsyncImageView, shows_loading_then_the_loaded_file_or_the_failure) {
     EXPECT_EQ(failing.renderLoaded({10, 10}).pixel(5, 5), QColor(Qt::red).rgb());
 }
 
-TEST(ImageLoaderLimits, refuse_files_beyond_their_bytes_or_pixels) {
+TEST(ImageLoaderLimits, refuse_files_beyond_their_bytes_and_read_larger_pictures_reduced) {
     QTemporaryDir dir;
     QImage picture(50, 50, QImage::Format_RGB32);
     picture.fill(Qt::blue);
-    const QString path = dir.filePath(QStringLiteral("p.png"));
-    ASSERT_TRUE(picture.save(path));
-    const qint64 bytes = QFileInfo(path).size();
+    auto saved = [&](const char* format) {
+        const QString path = dir.filePath(QStringLiteral("p.") + QString::fromLatin1(format));
+        EXPECT_TRUE(picture.save(path, format));
+        return std::make_pair(path, QFileInfo(path).size());
+    };
+    const auto [png, pngBytes] = saved("png");
+    const auto [jpeg, jpegBytes] = saved("jpg");
+    const auto [bmp, bmpBytes] = saved("bmp");
 
-    struct Case { const char* name; ImageLoader::Limits limits; std::optional<ImageLoadError::Case> error; };
+    // More pixels than one decode may allocate: a PNG or JPEG is read at its sides halved as
+    // often as it takes (and keeps its size in points), other formats are refused, and so is
+    // a picture too large even at the smallest reduced read.
+    struct Case { const char* name; QString path; ImageLoader::Limits limits; std::optional<ImageLoadError::Case> error; QSize pixels; };
     const Case cases[] = {
-        {"within", {bytes, 2500, 1}, std::nullopt},
-        {"too_many_bytes", {bytes - 1, 2500, 1}, ImageLoadError::Case::tooLarge},
-        {"too_many_pixels", {bytes, 2499, 1}, ImageLoadError::Case::tooLarge},
+        {"within", png, {pngBytes, 2500, 1}, std::nullopt, {50, 50}},
+        {"too_many_bytes", png, {pngBytes - 1, 2500, 1}, ImageLoadError::Case::tooLarge, {}},
+        {"png_over_the_pixels", png, {pngBytes, 2499, 1}, std::nullopt, {25, 25}},
+        {"png_far_over_the_pixels", png, {pngBytes, 100, 1}, std::nullopt, {6, 6}},
+        {"jpeg_over_the_pixels", jpeg, {jpegBytes, 2499, 1}, std::nullopt, {25, 25}},
+        {"jpeg_over_the_pixels_at_an_eighth", jpeg, {jpegBytes, 35, 1}, ImageLoadError::Case::tooLarge, {}},
+        {"bmp_over_the_pixels", bmp, {bmpBytes, 2499, 1}, ImageLoadError::Case::tooLarge, {}},
     };
     for (const Case& c : cases) {
         ImageLoader loader(c.limits);
         try {
-            const auto image = loader.loadFile(path);
+            const auto image = loader.loadFile(c.path);
             EXPECT_FALSE(c.error) << c.name;
-            EXPECT_EQ(image.pixelSize(), QSize(50, 50)) << c.name;
+            EXPECT_EQ(image.pixelSize(), c.pixels) << c.name;
+            EXPECT_EQ(image.size(), QSizeF(50, 50)) << c.name;
+            EXPECT_GE(QColor(image.image().pixel(image.pixelSize().width() / 2, image.pixelSize().height() / 2)).blue(), 250) << c.name;
         } catch (const ImageLoadError& error) {
             ASSERT_TRUE(c.error) << c.name;
             EXPECT_EQ(error.errorCase(), *c.error) << c.name;
@@ -239,8 +253,9 @@ TEST(ImageLoaderNetwork, downloads_within_the_limits_and_refuses_beyond_them) {
 
     ImageLoader strict(ImageLoader::Limits{bytes.size() - 1, 400, 2});
     EXPECT_THROW(Platform::blockingWait(strict.load(server.url())), ImageLoadError);
+    // A picture of more pixels than allowed is read reduced.
     ImageLoader fewPixels(ImageLoader::Limits{bytes.size(), 399, 2});
-    EXPECT_THROW(Platform::blockingWait(fewPixels.load(server.url())), ImageLoadError);
+    EXPECT_EQ(Platform::blockingWait(fewPixels.load(server.url())).pixelSize(), QSize(10, 10));
     EXPECT_THROW(Platform::blockingWait(loader.load(QUrl(QStringLiteral("ftp://example.org/c.png")))), ImageLoadError);
 }
 

@@ -27,10 +27,12 @@ double coverSide(Platform::Widget::WidgetFamily family);
 Platform::Image coverImage(const WidgetShared::ComicWidgetInfo& comic, Platform::Widget::WidgetFamily family);
 
 /// Decodes cover bytes no larger than they are drawn for `side`: the dimensions the header
-/// announces are checked first (none, zero area or more than `maxPixels`: nothing), and a
-/// picture larger than three times the side's square is read small through the system's one
-/// reduced-size read (`Platform::ImageSource::reducedFrame`, which keeps the colours of every
-/// PNG colour type) and brought to that area.
+/// announces are checked first (none or zero area: nothing), and a picture larger than three
+/// times the side's square is read small through the system's one reduced-size read
+/// (`Platform::ImageSource::reducedFrame`, which keeps the colours of every PNG colour type)
+/// and brought to that area. No decode allocates more than `maxPixels`: a larger JPEG or PNG
+/// is read reduced as it is read (`Platform::Views::ImageLoader::readReduced`), any other
+/// picture that large gives nothing.
 std::optional<Platform::Image> decodeCover(const QByteArray& bytes, double side, qint64 maxPixels);
 
 /// How long a network cover read may take before the placeholder is used (10 s by default).

@@ -17,6 +17,14 @@ using WidgetShared::ComicWidgetInfo;
 const ComicWidgetInfo& sample1Comic();
 const ComicWidgetInfo& sample2Comic();
 
+/// The most characters of a title the widget can show: 15 lines (the longest title) of the
+/// widest family at the smallest title size (caption 2 shrunk to 0.8), none narrower than a
+/// hair space (a tenth of the size). About 12,000.
+qsizetype maxShownTitleLength();
+/// `title` cut to `maxShownTitleLength()` characters, ending with an ellipsis where it was
+/// cut, so that a hostile title costs the layout what an ordinary one does.
+QString shownTitle(const QString& title);
+
 /// A timeline entry of the reading-now widget.
 struct ReadingNowEntry {
     /// What an entry shows: one comic, several (two to four, in file order), or nothing.
@@ -25,8 +33,9 @@ struct ReadingNowEntry {
         Kind kind = Kind::empty;
         std::vector<ComicWidgetInfo> comics;
 
-        static Configuration comic(ComicWidgetInfo comic) { return {Kind::comic, {std::move(comic)}}; }
-        static Configuration multiple(std::vector<ComicWidgetInfo> comics) { return {Kind::multiple, std::move(comics)}; }
+        /// The comics keep their titles no longer than the widget can show (`shownTitle`).
+        static Configuration comic(ComicWidgetInfo comic);
+        static Configuration multiple(std::vector<ComicWidgetInfo> comics);
         static Configuration empty() { return {}; }
         /// The comic of `comic`, the first of `multiple`; none for `empty` or an empty list.
         const ComicWidgetInfo* firstComic() const;

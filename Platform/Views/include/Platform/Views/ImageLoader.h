@@ -4,6 +4,7 @@
 #include <Platform/Error.h>
 #include <Platform/Image.h>
 
+#include <QImage>
 #include <QUrl>
 
 #include <optional>
@@ -29,8 +30,9 @@ private:
 
 /// The one loader of pictures named by URL (file or http/https): it bounds what it accepts,
 /// in bytes before reading and in pixels before decoding, and how many loads run at once.
-/// Outside input is never trusted: a file larger than `maxBytes` is not read, an image whose
-/// header announces more than `maxPixels` is not decoded.
+/// Outside input is never trusted: a file larger than `maxBytes` is not read, and no decode
+/// allocates more than `maxPixels`: a picture whose header announces more is read at a
+/// reduced size where its format allows that as it reads (`readReduced`), else refused.
 class ImageLoader {
 public:
     struct Limits {
@@ -50,8 +52,18 @@ public:
     /// order. Throws `ImageLoadError`, or `CancellationError` when the task is cancelled.
     Platform::Async<Platform::Image> load(QUrl url, double scale = 1.0);
 
-    /// Decodes bytes within the limits; throws `ImageLoadError`. Any thread.
+    /// Decodes bytes within the limits; throws `ImageLoadError`. Any thread. A picture read
+    /// reduced keeps its size in points, with fewer pixels.
     Platform::Image decode(const QByteArray& bytes, double scale = 1.0) const;
+    /// Reads a JPEG or PNG picture at its sides halved as often as it takes to fit within
+    /// `maxPixels` pixels, and more while it still covers `fittingSize` fitted within it (when
+    /// that is not empty): libjpeg decodes a JPEG at 1/2, 1/4 or 1/8 as it reads it, and a
+    /// non-interlaced PNG is averaged in blocks of rows, up to 1/64, as its rows arrive, so
+    /// the read allocates no more than the reduced picture (and one row of the whole). The
+    /// picture as shown (its orientation applied), or nothing: another format, an interlaced
+    /// PNG (read whole), a picture too large even at the smallest divisor, or bytes that do not
+    /// decode. Any thread.
+    static std::optional<QImage> readReduced(const QByteArray& bytes, QSize fittingSize, qint64 maxPixels);
     /// Reads and decodes a local file (a file URL or a path) within the limits, on this
     /// thread; throws `ImageLoadError`.
     Platform::Image loadFile(const QString& path, double scale = 1.0) const;

@@ -48,10 +48,12 @@ struct LayoutNode {
     QString tag;                              // the name given with View::tag
     std::vector<LayoutNode> children;
     /// Text: the laid-out lines (baseline origins relative to `frame`) and the font size used.
+    /// Each line runs in the direction of its paragraph.
     struct TextLine {
         QString text;
         QPointF origin;
         double width = 0;
+        bool rightToLeft = false;
     };
     std::vector<TextLine> lines;
     double fontScale = 1.0;
