@@ -71,8 +71,15 @@ QString SnapshotMarker::showScript(double zoom) const {
                "    }"
                "    root.appendChild(strip);"
                "  };"
-               "  var fonts = document.fonts ? document.fonts.ready : Promise.resolve();"
-               "  fonts.then(function () { requestAnimationFrame(function () { requestAnimationFrame(show); }); });"
+               "  var ready = [document.fonts ? document.fonts.ready : null];"
+               "  Array.prototype.forEach.call(document.images, function (image) {"
+               "    var box = image.getBoundingClientRect();"
+               "    if (image.complete && image.naturalWidth > 0 && box.right > 0 && box.bottom > 0 &&"
+               "        box.left < innerWidth && box.top < innerHeight) {"
+               "      ready.push(image.decode().catch(function () {}));"
+               "    }"
+               "  });"
+               "  Promise.all(ready).then(function () { requestAnimationFrame(function () { requestAnimationFrame(show); }); });"
                "})();")
         .arg(m_serial)
         .arg(size, 0, 'g', 17)

@@ -7,8 +7,8 @@
 namespace Platform::Web::detail {
 
 /// A mark a snapshot has the page paint in the view's top left corner, once the page has
-/// laid out (its fonts ready, two animation frames later): four cells, two black and two
-/// white, in an order of its own. A grab that shows the mark shows a frame drawn after the
+/// laid out (its fonts ready, the pictures in view decoded, two animation frames later): four
+/// cells, two black and two white, in an order of its own. A grab that shows the mark shows a frame drawn after the
 /// snapshot was asked for; one that no longer shows it, a frame drawn after the mark went.
 /// The view's own grabs can lag the frames the page reports drawn, more so on a busy
 /// machine, so nothing else proves a grab new.

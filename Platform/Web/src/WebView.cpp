@@ -531,9 +531,8 @@ Async<QImage> WebView::snapshotIn(QPointer<WebView> view, QRectF rect, std::opti
     }
     const std::shared_ptr<detail::WebViewWaiters> waiters = view->m_waiters;
     if (waiters->snapshotting) {
-        co_await withCheckedThrowingContinuation<void>("WebView::snapshot()", [waiters](CheckedThrowingContinuation<void> turn) {
-            waiters->snapshotTurns.push_back(turn);
-        });
+        auto queue = [waiters](CheckedThrowingContinuation<void> turn) { waiters->snapshotTurns.push_back(turn); };
+        co_await withCheckedThrowingContinuation<void>("WebView::snapshot()", queue);
         if (!view) {
             waiters->endSnapshotTurn();
             throw CancellationError();

@@ -286,6 +286,32 @@ TEST_F(WebViewTest, aSnapshotShowsTheDrawnPageAtTheAskedWidth) {
     evaluate(QStringLiteral("document.querySelector('div').style.background = '#0000ff'"));
     const QImage changed = blockingWait(m_view->snapshot(QRectF(0, 0, 200, 200), std::nullopt));
     EXPECT_EQ(QColor(changed.pixel(90, 70)), QColor(0, 0, 0xff));
+
+    // Snapshots asked for together each show the page as it is, and none shows the mark the
+    // page paints in the corner meanwhile.
+    evaluate(QStringLiteral("document.querySelector('div').style.background = '#ff0000'"));
+    auto both = [](WebView* view) -> Platform::Async<std::vector<QImage>> {
+        auto first = Platform::Task<QImage>::on(Platform::MainActor::shared(), [view] {
+            return view->snapshot(QRectF(0, 0, 200, 200), std::nullopt);
+        });
+        auto second = Platform::Task<QImage>::on(Platform::MainActor::shared(), [view] {
+            return view->snapshot(QRectF(0, 0, 200, 200), std::nullopt);
+        });
+        QImage one = co_await first;
+        QImage other = co_await second;
+        std::vector<QImage> pictures;
+        pictures.push_back(std::move(one));
+        pictures.push_back(std::move(other));
+        co_return pictures;
+    };
+    for (const QImage& picture : blockingWait(both(m_view.get()))) {
+        EXPECT_EQ(QColor(picture.pixel(90, 70)), QColor(0xff, 0, 0));
+        for (int x = 0; x < 20; ++x) {
+            for (int y = 0; y < 6; ++y) {
+                ASSERT_EQ(QColor(picture.pixel(x, y)), QColor(Qt::white)) << x << "," << y;
+            }
+        }
+    }
 }
 
 // Content documents are UTF-8 unless they say otherwise: a page that declares no encoding

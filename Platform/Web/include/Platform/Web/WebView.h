@@ -119,10 +119,10 @@ public:
     /// Ends once the page has drawn a frame after this call (the view must be shown).
     Async<void> frameDrawn();
     /// The view's pixels in `rect` (view coordinates) as a frame drawn after this call shows
-    /// them, once the page has laid out (its fonts ready), scaled to `width` pixels wide when
-    /// given (aspect kept). The page paints a mark in the view's top left corner meanwhile,
-    /// which the picture never shows; snapshots of one view take turns. The view must be
-    /// shown.
+    /// them, once the page has laid out (its fonts ready, its pictures in view decoded),
+    /// scaled to `width` pixels wide when given (aspect kept). The page paints a mark in the
+    /// view's top left corner meanwhile, which the picture never shows; snapshots of one view
+    /// take turns. The view must be shown.
     Async<QImage> snapshot(QRectF rect, std::optional<double> width);
 
 signals:
