@@ -31,14 +31,14 @@ namespace {
 
 const QByteArray plantedPage = "<html><body><p>MALLORY WAS HERE</p></body></html>";
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeFixture(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QByteArray readFile(const QString& path) {
+QByteArray fixtureBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -83,7 +83,7 @@ TEST(ExtractionFolder, aRootAnotherUserMadeOrCanWriteIntoOrALinkIsNeverUsed) {
         std::function<void(const QString& root, const QString& elsewhere)> plant;
     };
     const auto plantedCopy = [](const QString& folder) {
-        writeFile(folder + QStringLiteral("/0123456789abcdef0123/Story.epub/OEBPS/a.xhtml"), plantedPage);
+        writeFixture(folder + QStringLiteral("/0123456789abcdef0123/Story.epub/OEBPS/a.xhtml"), plantedPage);
     };
     const Case cases[] = {
         {"another user's, private",
@@ -131,7 +131,7 @@ TEST(ExtractionFolder, aRootAnotherUserMadeOrCanWriteIntoOrALinkIsNeverUsed) {
         const struct stat after = statOf(root);
         EXPECT_EQ(after.st_uid, before.st_uid);
         EXPECT_EQ(after.st_mode, before.st_mode);
-        EXPECT_EQ(readFile(root + QStringLiteral("/0123456789abcdef0123/Story.epub/OEBPS/a.xhtml")), plantedPage);
+        EXPECT_EQ(fixtureBytes(root + QStringLiteral("/0123456789abcdef0123/Story.epub/OEBPS/a.xhtml")), plantedPage);
 
         // Another user holding "zEREZed-<uid>" too: the user's cache folder.
         ASSERT_TRUE(QDir(own).removeRecursively());
@@ -172,8 +172,8 @@ TEST(ExtractionFolder, aLinkInThePlaceOfTheBooksFolderIsNeverFollowed) {
 
         QTemporaryDir planted;
         const QString plantedBook = planted.filePath(QStringLiteral("Story.epub"));
-        writeFile(plantedBook + QStringLiteral("/OEBPS/a.xhtml"), plantedPage);
-        writeFile(plantedBook + QStringLiteral("/OEBPS/toc.ncx"), ncx("MALLORY"));
+        writeFixture(plantedBook + QStringLiteral("/OEBPS/a.xhtml"), plantedPage);
+        writeFixture(plantedBook + QStringLiteral("/OEBPS/toc.ncx"), ncx("MALLORY"));
         if (linkedKey) {
             ASSERT_TRUE(QFile::link(planted.path(), keyFolder));
         } else {
@@ -194,7 +194,7 @@ TEST(ExtractionFolder, aLinkInThePlaceOfTheBooksFolderIsNeverFollowed) {
         ASSERT_TRUE(page);
         EXPECT_EQ(Platform::blockingWait(ePUB::getHTMLContent(page)), QString::fromUtf8(realPage));
         // What the link pointed to is as it was.
-        EXPECT_EQ(readFile(plantedBook + QStringLiteral("/OEBPS/a.xhtml")), plantedPage);
+        EXPECT_EQ(fixtureBytes(plantedBook + QStringLiteral("/OEBPS/a.xhtml")), plantedPage);
         EXPECT_EQ(QDir(plantedBook + QStringLiteral("/OEBPS")).entryList(QDir::Files),
                   (QStringList{QStringLiteral("a.xhtml"), QStringLiteral("toc.ncx")}));
         EXPECT_EQ(QDir(planted.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),

@@ -21,7 +21,7 @@ namespace {
 
 using zEREZed::testbooks::BookFiles;
 
-int runHost(const QStringList& arguments, const QString& temporaryFolder, const QString& home) {
+int runReader(const QStringList& arguments, const QString& temporaryFolder, const QString& home) {
     QProcess process;
     process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/zerezed-reader"));
     process.setArguments(arguments);
@@ -94,7 +94,7 @@ TEST(ReaderHostFolder, anotherUsersCopyOfTheBookIsNeverShown) {
         const QStringList arguments = {QStringLiteral("--size"), QStringLiteral("300x400"), QStringLiteral("--snapshot"),
                                        picture, book};
         // As the other user finds it after the person's first reading: the extracted copy.
-        ASSERT_EQ(runHost(arguments, temporary.path(), home.path()), 0);
+        ASSERT_EQ(runReader(arguments, temporary.path(), home.path()), 0);
         ASSERT_TRUE(isGreen(QImage(picture).pixel(150, 150)));
         const QString root = temporary.filePath(QStringLiteral("zEREZed"));
         const QString extracted = onlyFileNamed(root, QStringLiteral("page.xhtml"));
@@ -116,7 +116,7 @@ TEST(ReaderHostFolder, anotherUsersCopyOfTheBookIsNeverShown) {
             ::chmod(QFile::encodeName(root).constData(), 0777);
         }
 
-        ASSERT_EQ(runHost(arguments, temporary.path(), home.path()), 0);
+        ASSERT_EQ(runReader(arguments, temporary.path(), home.path()), 0);
         const QImage shown(picture);
         ASSERT_FALSE(shown.isNull());
         EXPECT_TRUE(isGreen(shown.pixel(150, 150))) << "the other user's page was shown";
