@@ -573,6 +573,9 @@ Async<QImage> WebView::snapshotIn(QPointer<WebView> view, QRectF rect, std::opti
         }
     } catch (...) {
         failure = std::current_exception();
+        if (view) {
+            view->m_page->runJavaScript(detail::SnapshotMarker::hideScript(), QWebEngineScript::ApplicationWorld);
+        }
     }
     waiters->endSnapshotTurn();
     if (failure) {
