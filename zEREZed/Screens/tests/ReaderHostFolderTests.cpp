@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -61,10 +62,11 @@ bool isGreen(QRgb pixel) { return qGreen(pixel) > 150 && qRed(pixel) < 100 && qB
 
 } // namespace
 
-// Another user takes the shared root's name: they made it open to all, or put a link to a
-// folder of theirs there, holding a copy of the book with their own page (red, where the
-// book's is green). The reader shows the book's own page, from a folder of the user's own,
-// and leaves the other user's copy as it was.
+// Another user takes the shared root's name, holding a copy of the book with their own page
+// (red, where the book's is green): a folder of theirs, closed or open to all; the user's own
+// folder left open to all, into which they put their copy; or a link to a folder of theirs.
+// The reader shows the book's own page, from a folder of the user's own, and leaves the
+// other user's copy as it was.
 TEST(ReaderHostFolder, anotherUsersCopyOfTheBookIsNeverShown) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "giving a folder to another user needs root";
@@ -86,8 +88,9 @@ TEST(ReaderHostFolder, anotherUsersCopyOfTheBookIsNeverShown) {
     const QString book = books.filePath(QStringLiteral("story.epub"));
     zEREZed::testbooks::writeEpub(book, files.files());
 
-    for (const bool linked : {false, true}) {
-        SCOPED_TRACE(linked ? "a link to another user's folder" : "another user's folder, open to all");
+    enum class Root { othersClosed, othersOpen, ownOpen, linked };
+    for (const Root kind : {Root::othersClosed, Root::othersOpen, Root::ownOpen, Root::linked}) {
+        SCOPED_TRACE(static_cast<int>(kind));
         QTemporaryDir temporary;
         QTemporaryDir home;
         const QString picture = home.filePath(QStringLiteral("page.png"));
@@ -97,23 +100,31 @@ TEST(ReaderHostFolder, anotherUsersCopyOfTheBookIsNeverShown) {
         ASSERT_EQ(runReader(arguments, temporary.path(), home.path()), 0);
         ASSERT_TRUE(isGreen(QImage(picture).pixel(150, 150)));
         const QString root = temporary.filePath(QStringLiteral("zEREZed"));
-        const QString extracted = onlyFileNamed(root, QStringLiteral("page.xhtml"));
-        ASSERT_FALSE(extracted.isEmpty());
-        QFile planted(extracted);
+        QString plantedPage = onlyFileNamed(root, QStringLiteral("page.xhtml"));
+        ASSERT_FALSE(plantedPage.isEmpty());
+        QFile planted(plantedPage);
         ASSERT_TRUE(planted.open(QIODevice::WriteOnly | QIODevice::Truncate));
         planted.write(page("#ff0000"));
         planted.close();
-        QString plantedPage = extracted;
-        if (linked) {
+        switch (kind) {
+        case Root::othersClosed:
+        case Root::othersOpen:
+            chownAll(root, other);
+            ::chmod(QFile::encodeName(root).constData(), kind == Root::othersOpen ? 0777 : 0700);
+            break;
+        case Root::ownOpen:
+            chownAll(QFileInfo(plantedPage).path(), other);
+            ::chmod(QFile::encodeName(root).constData(), 0777);
+            break;
+        case Root::linked: {
             const QString elsewhere = temporary.filePath(QStringLiteral("elsewhere"));
             ASSERT_TRUE(QDir().rename(root, elsewhere));
             ASSERT_TRUE(QFile::link(elsewhere, root));
             ::lchown(QFile::encodeName(root).constData(), other, other);
             plantedPage = onlyFileNamed(elsewhere, QStringLiteral("page.xhtml"));
             chownAll(elsewhere, other);
-        } else {
-            chownAll(root, other);
-            ::chmod(QFile::encodeName(root).constData(), 0777);
+            break;
+        }
         }
 
         ASSERT_EQ(runReader(arguments, temporary.path(), home.path()), 0);
