@@ -2,6 +2,7 @@
 
 #include "BookFile.h"
 #include "BookPath.h"
+#include "ExtractionFolder.h"
 #include "ImageDecoding.h"
 #include "MediaOverlayDocument.h"
 #include "PackageDocument.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QUuid>
 
@@ -51,8 +53,6 @@ bool isFolderWithEntries(const QString& path) {
                 .isEmpty();
 }
 
-const QString extractionRoot = QStringLiteral("zEREZed");
-
 /// Folders 0700, files 0600: what a person reads is nobody else's business. Symbolic links
 /// are left alone (a mode change would reach what they point to).
 void makePrivate(const QString& path) {
@@ -75,17 +75,21 @@ void makePrivate(const QString& path) {
     }
 }
 
-/// Makes `path` a folder (with the missing ones above it) open to its owner only.
-void makePrivateFolder(const QString& path) {
-    QDir().mkpath(path);
-    ::chmod(QFile::encodeName(path).constData(), 0700);
+Platform::NSErrorException cannotCreateFolder(const QString& path) {
+    return Platform::NSErrorException(
+        Platform::NSError(QStringLiteral("NSCocoaErrorDomain"), 513,
+                          {{Platform::NSLocalizedDescriptionKey, QStringLiteral("Cannot create the folder %1").arg(path)}}));
 }
 
 } // namespace
 
 QString defaultBookBasePath(const QString& filePath, const QString& bookName) {
     static const QString temporaryFolder = QDir::tempPath();
-    return detail::joinPath(temporaryFolder, extractionRoot + u'/' + bookFolderKey(filePath) + u'/' + bookName);
+    // The cache folder only when the temporary folder holds no folder of this user's own.
+    const QStringList roots = detail::extractionRootCandidates(
+        temporaryFolder, QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+    const QString root = detail::privateExtractionRoot(roots).value_or(roots.first());
+    return detail::joinPath(root, bookFolderKey(filePath) + u'/' + bookName);
 }
 
 std::shared_ptr<Parser> Parser::make(std::shared_ptr<ePUBDecompressor> decompressor,
@@ -172,7 +176,7 @@ Platform::Async<void> Parser::readOpf(BookPtr book) {
             continue;
         }
         std::optional<QByteArray> smil;
-        if (resource->fullHref && QFileInfo::exists(*resource->fullHref)) {
+        if (resource->fullHref && hasOwnBookFolder() && QFileInfo::exists(*resource->fullHref)) {
             smil = detail::readBookFile(*resource->fullHref, resource->bookFolder);
         } else if (resource->relativeHref) {
             try {
@@ -197,7 +201,7 @@ Platform::Async<QList<TOCReferencePtr>> Parser::findTableOfContents() {
     }
     const QString onDisk = detail::joinPath(m_bookBasePath, *toc->relativeHref);
     QByteArray bytes;
-    if (QFileInfo::exists(onDisk)) {
+    if (hasOwnBookFolder() && QFileInfo::exists(onDisk)) {
         const auto read = detail::readBookFile(onDisk, m_bookBasePath);
         if (!read) {
             detail::reportMissingTableOfContents();
@@ -226,10 +230,7 @@ Platform::Async<void> Parser::extractInto(QString folder) {
     const QString partial = folder + QStringLiteral(".partial-") +
                             QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!QDir().mkpath(partial)) {
-        throw Platform::NSErrorException(Platform::NSError(
-            QStringLiteral("NSCocoaErrorDomain"), 513,
-            {{Platform::NSLocalizedDescriptionKey,
-              QStringLiteral("Cannot create the folder %1").arg(partial)}}));
+        throw cannotCreateFolder(partial);
     }
     bool extracted = true;
     std::exception_ptr failure;
@@ -255,6 +256,15 @@ Platform::Async<void> Parser::extractInto(QString folder) {
     }
 }
 
+bool Parser::hasOwnBookFolder() const {
+    if (m_customUnzipPath) {
+        return true; // the caller's choice
+    }
+    const QString keyFolder = detail::folderOf(m_bookBasePath);
+    return detail::isOwnFolder(m_bookBasePath) && detail::isOwnFolder(keyFolder) &&
+           detail::isPrivateFolder(detail::folderOf(keyFolder));
+}
+
 Platform::Async<BookPtr> Parser::readBook() {
     auto self = shared_from_this();
     co_await loadMetadata();
@@ -262,11 +272,17 @@ Platform::Async<BookPtr> Parser::readBook() {
         QDir().mkpath(*m_customUnzipPath);
     }
     if (!m_customUnzipPath) {
-        // The shared temporary folder: the folders of our own are closed before anything is
-        // written into them, also when an earlier run left them open.
+        // Checked again as the book is written: the root a folder of this user's that nobody
+        // else can write into, the book's folders in it this user's, no link followed. Made
+        // private (0700) also where an earlier run left them open.
         const QString keyFolder = detail::folderOf(m_bookBasePath);
-        makePrivateFolder(detail::folderOf(keyFolder));
-        makePrivateFolder(keyFolder);
+        const QString root = detail::folderOf(keyFolder);
+        if (!detail::claimPrivateFolder(root)) {
+            throw cannotCreateFolder(root);
+        }
+        if (!detail::makeOwnFolder(keyFolder) || !detail::clearForOwnFolder(m_bookBasePath)) {
+            throw cannotCreateFolder(keyFolder);
+        }
     }
     if (!isFolderWithEntries(m_bookBasePath)) {
         QDir().mkpath(detail::folderOf(m_bookBasePath));

@@ -44,7 +44,8 @@ void SchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         if (document->key == key) {
             auto* buffer = new QBuffer(job);
             buffer->setData(document->html);
-            job->reply("text/html", buffer); // an HTML string, parsed as HTML whatever its name
+            // An HTML string, parsed as HTML whatever its name, and always handed over as UTF-8.
+            job->reply("text/html; charset=utf-8", buffer);
             return;
         }
     }

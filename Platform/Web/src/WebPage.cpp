@@ -28,6 +28,8 @@ void WebViewWaiters::cancelAll() {
     drawn.swap(frames);
     std::map<quint64, CheckedThrowingContinuation<QVariant>> evaluated;
     evaluated.swap(evaluations);
+    std::deque<CheckedThrowingContinuation<void>> turns;
+    turns.swap(snapshotTurns);
     for (const Load& load : ended) {
         load.continuation.resumeThrowing(CancellationError());
     }
@@ -37,6 +39,19 @@ void WebViewWaiters::cancelAll() {
     for (const auto& [id, evaluation] : evaluated) {
         evaluation.resumeThrowing(CancellationError());
     }
+    for (const auto& turn : turns) {
+        turn.resumeThrowing(CancellationError());
+    }
+}
+
+void WebViewWaiters::endSnapshotTurn() {
+    if (snapshotTurns.empty()) {
+        snapshotting = false;
+        return;
+    }
+    const auto next = snapshotTurns.front();
+    snapshotTurns.pop_front();
+    next.resume(); // still snapshotting: the turn passes on
 }
 
 QString loadKey(const QUrl& url) { return url.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded); }

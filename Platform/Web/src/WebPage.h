@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QWebEnginePage>
 
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -35,6 +36,14 @@ struct WebViewWaiters {
     quint64 nextEvaluation = 0;
     /// URLs the policy refused, whose aborted loads are no finished loads of the page.
     QList<QString> refused;
+    /// Snapshots take turns, each with its own mark on the page: one under way, the others
+    /// waiting for their turn.
+    bool snapshotting = false;
+    std::deque<CheckedThrowingContinuation<void>> snapshotTurns;
+    quint64 snapshots = 0;
+
+    /// Hands the turn to the next snapshot waiting, if any.
+    void endSnapshotTurn();
 
     /// Resumes the waiters of `key` (and, when `anyLoad`, those of any load).
     void loadEnded(const QString& key, bool succeeded, bool anyLoad = true);

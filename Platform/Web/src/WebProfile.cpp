@@ -50,6 +50,9 @@ WebProfile::WebProfile(QObject* parent)
     settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     settings->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
     settings->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+    // A book's documents are UTF-8 unless they declare otherwise (a byte order mark, a
+    // charset, an XML declaration's encoding); the engine's own default is Windows-1252.
+    settings->setDefaultTextEncoding(QStringLiteral("utf-8"));
 }
 
 WebProfile::~WebProfile() = default;

@@ -1,5 +1,6 @@
 #include <Platform/Web/WebView.h>
 
+#include "SnapshotMarker.h"
 #include "WebPage.h"
 
 #include <Platform/Web/SchemeHandler.h>
@@ -524,20 +525,61 @@ Async<QImage> WebView::snapshot(QRectF rect, std::optional<double> width) {
 }
 
 Async<QImage> WebView::snapshotIn(QPointer<WebView> view, QRectF rect, std::optional<double> width) {
-    // A drawn frame reaches the view's pixels a little after the page reports it: take the
-    // pixels once two grabs, a drawn frame apart, agree.
-    QImage image;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        co_await frameDrawnIn(view);
+    co_await MainActor::shared().enter();
+    if (!view) {
+        throw CancellationError();
+    }
+    const std::shared_ptr<detail::WebViewWaiters> waiters = view->m_waiters;
+    if (waiters->snapshotting) {
+        auto queue = [waiters](CheckedThrowingContinuation<void> turn) { waiters->snapshotTurns.push_back(turn); };
+        co_await withCheckedThrowingContinuation<void>("WebView::snapshot()", queue);
         if (!view) {
-            throw CancellationError(); // went between the frame and this turn
+            waiters->endSnapshotTurn();
+            throw CancellationError();
         }
-        QImage grabbed = view->grab(rect.toAlignedRect()).toImage();
-        const bool settled = !grabbed.isNull() && grabbed == image;
-        image = std::move(grabbed);
-        if (settled) {
-            break;
+    }
+    waiters->snapshotting = true;
+    // The view's grabs can lag the frames the page reports drawn (more so on a busy machine),
+    // so a grab is taken for new only when it proves so: the page paints a mark once it has
+    // laid out, and the pixels are those of the first grab, after one that showed the mark,
+    // in which the mark is gone again. A page that hides the mark (a filter over the whole
+    // document) is grabbed after a bounded number of frames.
+    constexpr int frameLimit = 60;
+    const detail::SnapshotMarker marker(++waiters->snapshots);
+    const QRect corner = detail::SnapshotMarker::area();
+    QImage image;
+    std::exception_ptr failure;
+    try {
+        view->m_page->runJavaScript(marker.showScript(view->m_page->zoomFactor()), QWebEngineScript::ApplicationWorld);
+        for (int frame = 0; frame < frameLimit; ++frame) {
+            co_await frameDrawnIn(view);
+            if (!view) {
+                throw CancellationError(); // went between the frame and this turn
+            }
+            if (marker.isShownIn(view->grab(corner).toImage())) {
+                break;
+            }
         }
+        view->m_page->runJavaScript(detail::SnapshotMarker::hideScript(), QWebEngineScript::ApplicationWorld);
+        for (int frame = 0; frame < frameLimit; ++frame) {
+            co_await frameDrawnIn(view);
+            if (!view) {
+                throw CancellationError();
+            }
+            if (!marker.isShownIn(view->grab(corner).toImage()) || frame == frameLimit - 1) {
+                image = view->grab(rect.toAlignedRect()).toImage();
+                break;
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+        if (view) {
+            view->m_page->runJavaScript(detail::SnapshotMarker::hideScript(), QWebEngineScript::ApplicationWorld);
+        }
+    }
+    waiters->endSnapshotTurn();
+    if (failure) {
+        std::rethrow_exception(failure);
     }
     if (width && *width > 0 && !image.isNull()) {
         image = image.scaledToWidth(qMax(1, qRound(*width)), Qt::SmoothTransformation);

@@ -286,6 +286,66 @@ TEST_F(WebViewTest, aSnapshotShowsTheDrawnPageAtTheAskedWidth) {
     evaluate(QStringLiteral("document.querySelector('div').style.background = '#0000ff'"));
     const QImage changed = blockingWait(m_view->snapshot(QRectF(0, 0, 200, 200), std::nullopt));
     EXPECT_EQ(QColor(changed.pixel(90, 70)), QColor(0, 0, 0xff));
+
+    // Snapshots asked for together each show the page as it is, and none shows the mark the
+    // page paints in the corner meanwhile.
+    evaluate(QStringLiteral("document.querySelector('div').style.background = '#ff0000'"));
+    auto both = [](WebView* view) -> Platform::Async<std::vector<QImage>> {
+        auto first = Platform::Task<QImage>::on(Platform::MainActor::shared(), [view] {
+            return view->snapshot(QRectF(0, 0, 200, 200), std::nullopt);
+        });
+        auto second = Platform::Task<QImage>::on(Platform::MainActor::shared(), [view] {
+            return view->snapshot(QRectF(0, 0, 200, 200), std::nullopt);
+        });
+        QImage one = co_await first;
+        QImage other = co_await second;
+        std::vector<QImage> pictures;
+        pictures.push_back(std::move(one));
+        pictures.push_back(std::move(other));
+        co_return pictures;
+    };
+    for (const QImage& picture : blockingWait(both(m_view.get()))) {
+        EXPECT_EQ(QColor(picture.pixel(90, 70)), QColor(0xff, 0, 0));
+        for (int x = 0; x < 20; ++x) {
+            for (int y = 0; y < 6; ++y) {
+                ASSERT_EQ(QColor(picture.pixel(x, y)), QColor(Qt::white)) << x << "," << y;
+            }
+        }
+    }
+}
+
+// Content documents are UTF-8 unless they say otherwise: a page that declares no encoding
+// (no XML declaration, no charset) reads back exactly, given as a string or served from the
+// book's folder; a page that declares another encoding is read in that one.
+TEST_F(WebViewTest, aPageThatDeclaresNoEncodingIsReadAsUtf8) {
+    const QString text = QStringLiteral("The actor\u2019s line: \u4FF3\u512A\u306E\u53F0\u8A5E, \u0627\u0644\u0645\u0645\u062B\u0644.");
+    const QString body = QStringLiteral("<body><p id=\"t\">%1</p></body>").arg(text);
+    const auto shownText = [this] {
+        return evaluate(QStringLiteral("document.getElementById('t').textContent")).toString().toStdString();
+    };
+
+    ASSERT_TRUE(blockingWait(m_view->loadHtml(QStringLiteral("<html><head><title>t</title></head>") + body +
+                                              QStringLiteral("</html>"), pageUrl())));
+    EXPECT_EQ(shownText(), text.toStdString());
+
+    struct Case {
+        const char* file;
+        QByteArray bytes;
+        QString shown;
+    };
+    const QByteArray xhtml = "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>t</title></head>";
+    const QByteArray latin = "<body><p id=\"t\">Caf\xe9 cr\xe8me</p></body></html>";
+    const QString latinText = QStringLiteral("Caf\u00e9 cr\u00e8me");
+    for (const Case& c : {Case{"plain.xhtml", xhtml + body.toUtf8() + "</html>", text},
+                          Case{"plain.html", "<html><head><title>t</title></head>" + body.toUtf8() + "</html>", text},
+                          Case{"latin.html", "<html><head><meta charset=\"windows-1252\"/></head>" + latin, latinText},
+                          Case{"latin.xhtml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + xhtml + latin, latinText}}) {
+        SCOPED_TRACE(c.file);
+        writeFile(m_root + QStringLiteral("/OEBPS/") + QString::fromLatin1(c.file), c.bytes);
+        ASSERT_TRUE(blockingWait(m_view->load(WebProfile::url(QStringLiteral("book"), QStringLiteral("OEBPS/") +
+                                                                                      QString::fromLatin1(c.file)))));
+        EXPECT_EQ(shownText(), c.shown.toStdString());
+    }
 }
 
 // A page drawn for a size of its own, wider or taller than the view (400 x 300), shows whole

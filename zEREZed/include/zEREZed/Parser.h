@@ -27,8 +27,7 @@ class Parser : public std::enable_shared_from_this<Parser> {
 public:
     /// Lists the book (rethrowing the decompressor's error; `ReaderError::bookNotAvailable`
     /// when it lists nothing). The book's folder on disk is `unzipPath` when given;
-    /// otherwise a folder named after the book inside a folder of the temporary folder
-    /// that belongs to this book file alone (its path, size and modification time).
+    /// otherwise `defaultBookBasePath`.
     static std::shared_ptr<Parser> make(std::shared_ptr<ePUBDecompressor> decompressor,
                                         std::optional<QString> unzipPath = std::nullopt);
     virtual ~Parser() = default;
@@ -73,6 +72,9 @@ private:
     Platform::Async<void> readContainer(BookPtr book);
     Platform::Async<void> readOpf(BookPtr book);
     Platform::Async<void> extractInto(QString folder);
+    /// Whether the book's folder on disk may be read: the unzip path given, or folders of
+    /// this user's own under a private root, none of them a link.
+    bool hasOwnBookFolder() const;
 
     const std::shared_ptr<ePUBDecompressor> m_decompressor;
     QString m_bookName;
@@ -86,7 +88,12 @@ private:
 };
 
 /// The folder that the book at `filePath` named `bookName` is extracted to when no unzip
-/// path is given.
+/// path is given: a folder named after the book inside a folder that belongs to this book
+/// file alone (its path, size and modification time), in the user's private extraction
+/// root: "zEREZed" in the temporary folder when that is a folder of the user's that nobody
+/// else can write into (made when missing), else "zEREZed-<uid>" there, else "zEREZed" in
+/// the user's cache folder. Never a folder another user made or can write into, never
+/// through a symbolic link.
 QString defaultBookBasePath(const QString& filePath, const QString& bookName);
 
 } // namespace zEREZed::ePUB

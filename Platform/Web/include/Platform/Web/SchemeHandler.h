@@ -10,9 +10,9 @@ namespace Platform::Web {
 
 /// Serves the book scheme: each host is a folder, and only files inside it are served
 /// (see `resolveInRoot`), with the MIME type of their extension. Documents made in memory
-/// (a page's rewritten HTML) are served as HTML at the URL they are given. Everything else fails:
-/// unknown hosts and methods other than GET are denied, missing or escaping files are not
-/// found, unknown types are denied. GUI thread.
+/// (a page's rewritten HTML) are served as UTF-8 HTML at the URL they are given. Everything
+/// else fails: unknown hosts and methods other than GET are denied, missing or escaping files
+/// are not found, unknown types are denied. GUI thread.
 class SchemeHandler final : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:

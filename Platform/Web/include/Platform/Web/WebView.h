@@ -118,9 +118,11 @@ public:
 
     /// Ends once the page has drawn a frame after this call (the view must be shown).
     Async<void> frameDrawn();
-    /// The view's pixels in `rect` (view coordinates) once drawn frames show them (two grabs
-    /// a drawn frame apart agree), scaled to `width` pixels wide when given (aspect kept).
-    /// The view must be shown.
+    /// The view's pixels in `rect` (view coordinates) as a frame drawn after this call shows
+    /// them, once the page has laid out (its fonts ready, its pictures in view decoded),
+    /// scaled to `width` pixels wide when given (aspect kept). The page paints a mark in the
+    /// view's top left corner meanwhile, which the picture never shows; snapshots of one view
+    /// take turns. The view must be shown.
     Async<QImage> snapshot(QRectF rect, std::optional<double> width);
 
 signals:
