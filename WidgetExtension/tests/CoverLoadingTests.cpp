@@ -189,7 +189,9 @@ TEST(CoverLoading, covers_larger_than_one_decode_may_allocate_are_read_reduced) 
     EXPECT_TRUE(decodeCover(streamedJPEG(2000, 3000, orange), 158, 94'000)) << "an eighth is 93,750 pixels";
     EXPECT_FALSE(decodeCover(streamedJPEG(2000, 3000, orange), 158, 90'000)) << "even an eighth is more";
     const QByteArray webp = Platform::Testing::encodeAs(square, QStringLiteral("webp"));
-    if (!webp.isEmpty()) EXPECT_FALSE(decodeCover(webp, 158, 80'000)) << "WebP is read whole";
+    if (!webp.isEmpty()) {
+        EXPECT_FALSE(decodeCover(webp, 158, 80'000)) << "WebP is read whole";
+    }
 }
 
 // Covers saved as PNG of any colour type (palette pictures among them, as many editors save

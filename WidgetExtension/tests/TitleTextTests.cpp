@@ -140,8 +140,12 @@ TEST(TitleText, titles_shrink_then_wrap_break_long_words_and_truncate_once_at_th
             if (truncated) joined.chop(1);
             EXPECT_TRUE(withoutSpaces(title.text).startsWith(joined)) << shown;
             if (!truncated) EXPECT_EQ(joined, withoutSpaces(title.text)) << shown;
-            if (title.whole) EXPECT_FALSE(truncated) << shown;
-            if (title.severalLines) EXPECT_GE(lines.size(), 2) << shown;
+            if (title.whole) {
+                EXPECT_FALSE(truncated) << shown;
+            }
+            if (title.severalLines) {
+                EXPECT_GE(lines.size(), 2) << shown;
+            }
 
             // In the picture: ink in every line laid out, and none right of the title's frame.
             const int right = int(std::ceil(text.frame.right()));

@@ -96,8 +96,10 @@ TEST(ButtonIcons, TemplatesTakeTheBarsTintAndOriginalsKeepTheirColours) {
         if (const QByteArray folder = qgetenv("UTILITIES_UI_PNG_DIR"); !folder.isEmpty())
             picture.save(QString::fromLocal8Bit(folder) + "/button-icon-" + QString(row.name).replace(", ", "-") + ".png");
         EXPECT_EQ(pixelsLike(picture, row.drawn), 16 * 16) << row.name;
-        for (const QColor other : {tint, QColor(Qt::red), QColor(Qt::blue)})
-            if (other != row.drawn)
+        for (const QColor other : {tint, QColor(Qt::red), QColor(Qt::blue)}) {
+            if (other != row.drawn) {
                 EXPECT_EQ(pixelsLike(picture, other), 0) << row.name;
+            }
+        }
     }
 }
