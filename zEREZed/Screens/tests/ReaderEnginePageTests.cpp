@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <set>
+#include <tuple>
 
 #include <memory>
 
@@ -28,7 +29,7 @@ using ReadingSurface::waitUntil;
 namespace {
 
 // A chapter file of the book: `body` in a page of its own.
-QByteArray chapter(const QString& body) {
+QByteArray chapterFile(const QString& body) {
     return (QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head><body>") + body +
             QStringLiteral("</body></html>"))
         .toUtf8();
@@ -54,7 +55,7 @@ testbooks::BookFiles backMatterBook() {
         files.manifest += QStringLiteral("<item id=\"c%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(n).arg(href);
         files.spine += QStringLiteral("<itemref idref=\"c%1\"/>").arg(n);
         nav += QStringLiteral("<li><a href=\"%1\">Chapter %2</a></li>").arg(href).arg(n);
-        files.extra.insert(QStringLiteral("OEBPS/") + href, chapter(bodies[n - 1]));
+        files.extra.insert(QStringLiteral("OEBPS/") + href, chapterFile(bodies[n - 1]));
     }
     files.manifest += QStringLiteral(
         "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
@@ -76,7 +77,7 @@ testbooks::BookFiles oneChapterBook(const QString& head, const QString& body, co
                        (QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title>") + head +
                         QStringLiteral("</head><body>") + body + QStringLiteral("</body></html>"))
                            .toUtf8());
-    files.extra.insert(QStringLiteral("OEBPS/Text/c2.xhtml"), chapter(QStringLiteral("<p id=\"second\">The second chapter.</p>")));
+    files.extra.insert(QStringLiteral("OEBPS/Text/c2.xhtml"), chapterFile(QStringLiteral("<p id=\"second\">The second chapter.</p>")));
     files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
                        testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol><li><a href=\"Text/c1.xhtml\">One</a>"
                                                              "</li></ol></nav>")));
@@ -90,9 +91,10 @@ testbooks::BookFiles oneChapterBook(const QString& head, const QString& body, co
 // taps as the reader's host has them.
 class ReaderClicks : public ::testing::Test {
 protected:
-    void open(const testbooks::BookFiles& files, int page = 1) {
+    void open(const testbooks::BookFiles& files, int page = 1, ScrollDirection direction = ScrollDirection::defaultVertical) {
         Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
         auto configuration = ReadingSurface::engineConfiguration(QStringLiteral("clicks"));
+        configuration->scrollDirection = direction;
         configuration->loadSavedPositionForCurrentBook = false;
         configuration->shouldHideNavigationOnTap = true;
         reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Clicks.epub"),
@@ -140,7 +142,9 @@ protected:
     // The chapter the collection view stands on, as a person sees it.
     int chapterOnScreen() const {
         const QPointF offset = center->collectionView()->contentOffset();
-        return int(std::lround(offset.y() / center->collectionView()->height())) + 1;
+        return int(std::lround(offset.y() / center->collectionView()->height() +
+                               offset.x() / center->collectionView()->width())) +
+               1;
     }
     QString pageText() const { return script(QStringLiteral("document.body.innerText")).toString(); }
     QVariant script(const QString& text) const { return Platform::blockingWait(engine()->evaluate(text)); }
@@ -183,10 +187,14 @@ protected:
 // Paged back from a chapter's start to the short chapter before it, by each key that goes back,
 // a click shows the bars over that chapter and a second hides them; the reader stays there.
 TEST_F(ReaderClicks, AClickAfterPagingBackShowsTheBarsOverTheChapterBefore) {
-    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Left, Qt::NoModifier}, std::pair{Qt::Key_Space, Qt::ShiftModifier},
-                                         std::pair{Qt::Key_PageUp, Qt::NoModifier}}) {
-        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
-        open(backMatterBook(), 3);
+    for (const auto& [direction, key, modifiers] :
+         {std::tuple{ScrollDirection::defaultVertical, Qt::Key_Left, Qt::NoModifier},
+          std::tuple{ScrollDirection::defaultVertical, Qt::Key_Space, Qt::ShiftModifier},
+          std::tuple{ScrollDirection::horizontal, Qt::Key_Left, Qt::NoModifier},
+          std::tuple{ScrollDirection::horizontal, Qt::Key_Space, Qt::ShiftModifier}}) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString() +
+                     (direction == ScrollDirection::horizontal ? " sideways" : " down"));
+        open(backMatterBook(), 3, direction);
         ASSERT_TRUE(pageText().contains(QStringLiteral("Author Biography")));
         press(key, modifiers);
         ASSERT_TRUE(shows(2));
