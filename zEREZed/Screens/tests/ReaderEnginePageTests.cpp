@@ -352,7 +352,7 @@ QColor bandColor(int band) { return QColor::fromHsv((band * 29) % 360, 220, 210)
 // A chapter that is one long strip of pictures made to be scrolled down, as a comic drawn for the
 // screen is: three pictures, each far taller than a view and made of bands of colour a screen
 // tall, shown as wide as the page.
-testbooks::BookFiles pictureStripBook() {
+testbooks::BookFiles pictureStripBook(const QString& spineAttributes) {
     QMap<QString, QByteArray> pictures;
     QString body;
     for (int picture = 0; picture < 3; ++picture) {
@@ -372,6 +372,7 @@ testbooks::BookFiles pictureStripBook() {
         body += QStringLiteral("<img src=\"../Images/strip%1.png\" alt=\"\"/>").arg(picture);
     }
     auto files = oneChapterBook(QStringLiteral("<style>img { display: block; width: 100%; }</style>"), body, pictures);
+    files.spineAttributes = spineAttributes;
     for (int picture = 0; picture < 3; ++picture) {
         files.manifest +=
             QStringLiteral("<item id=\"strip%1\" href=\"Images/strip%1.png\" media-type=\"image/png\"/>").arg(picture);
@@ -380,76 +381,81 @@ testbooks::BookFiles pictureStripBook() {
 }
 
 // Read sideways, a strip of pictures keeps its width, each view showing the next part of it, and
-// changes of direction keep the part being read.
+// changes of direction keep the part being read; in a book read from the right too.
 TEST_F(ReaderClicks, AStripOfPicturesReadSidewaysKeepsItsWidthAndItsPlace) {
-    open(pictureStripBook());
-    ASSERT_TRUE(waitUntil([&] {
-        return script(QStringLiteral("Array.prototype.every.call(document.images, function (i) { return i.complete; })"))
-            .toBool();
-    }));
-    const auto pictureWidth = [](const QImage& page) {
-        int width = 0;
-        for (int x = 0; x < page.width(); ++x) {
-            width += page.pixelColor(x, page.height() / 2).saturation() > 100 ? 1 : 0;
-        }
-        return width;
-    };
-    // The bands the middle column of the view shows.
-    const auto bandsShown = [](const QImage& page) {
-        std::set<int> bands;
-        for (int y = 0; y < page.height(); ++y) {
-            for (int band = 0; band < 12; ++band) {
-                if (ReadingSurface::nearColor(page.pixelColor(page.width() / 2, y), bandColor(band))) {
-                    bands.insert(band);
+    for (const QString& progression : {QStringLiteral("ltr"), QStringLiteral("rtl")}) {
+        SCOPED_TRACE(progression.toStdString());
+        open(pictureStripBook(QStringLiteral("page-progression-direction=\"%1\"").arg(progression)));
+        ASSERT_TRUE(waitUntil([&] {
+            return script(QStringLiteral("Array.prototype.every.call(document.images, function (i) { return i.complete; })"))
+                .toBool();
+        }));
+        const auto pictureWidth = [](const QImage& page) {
+            int width = 0;
+            for (int x = 0; x < page.width(); ++x) {
+                width += page.pixelColor(x, page.height() / 2).saturation() > 100 ? 1 : 0;
+            }
+            return width;
+        };
+        // The bands the middle column of the view shows.
+        const auto bandsShown = [](const QImage& page) {
+            std::set<int> bands;
+            for (int y = 0; y < page.height(); ++y) {
+                for (int band = 0; band < 12; ++band) {
+                    if (ReadingSurface::nearColor(page.pixelColor(page.width() / 2, y), bandColor(band))) {
+                        bands.insert(band);
+                    }
                 }
             }
-        }
-        return bands;
-    };
-    const auto middleBand = [](const QImage& page) {
-        for (int band = 0; band < 12; ++band) {
-            if (ReadingSurface::nearColor(page.pixelColor(page.width() / 2, page.height() / 2), bandColor(band))) {
-                return band;
+            return bands;
+        };
+        const auto middleBand = [](const QImage& page) {
+            for (int band = 0; band < 12; ++band) {
+                if (ReadingSurface::nearColor(page.pixelColor(page.width() / 2, page.height() / 2), bandColor(band))) {
+                    return band;
+                }
             }
+            return -1;
+        };
+        const auto directionShown = [&](bool sideways) {
+            return waitUntil([&] {
+                const bool attribute =
+                    script(QStringLiteral("document.documentElement.hasAttribute('data-page-direction')")).toBool();
+                return attribute == sideways &&
+                       (sideways ? engine()->contentSize().width() > 2 * engine()->boundsSize().width()
+                                 : engine()->contentSize().height() > 2 * engine()->boundsSize().height());
+            });
+        };
+        for (int screen = 0; screen < 3; ++screen) {
+            const double before = engine()->contentOffset().y();
+            press(Qt::Key_PageDown);
+            ASSERT_TRUE(waitUntil([&] { return engine()->contentOffset().y() > before; }));
         }
-        return -1;
-    };
-    const auto directionShown = [&](bool sideways) {
-        return waitUntil([&] {
-            const bool attribute =
-                script(QStringLiteral("document.documentElement.hasAttribute('data-page-direction')")).toBool();
-            return attribute == sideways &&
-                   (sideways ? engine()->contentSize().width() > 2 * engine()->boundsSize().width()
-                             : engine()->contentSize().height() > 2 * engine()->boundsSize().height());
-        });
-    };
-    for (int screen = 0; screen < 3; ++screen) {
-        const double before = engine()->contentOffset().y();
-        press(Qt::Key_PageDown);
-        ASSERT_TRUE(waitUntil([&] { return engine()->contentOffset().y() > before; }));
+        clock.advance(5s);
+        const QImage down = ReadingSurface::drawnPage(*engine());
+        const int band = middleBand(down);
+        ASSERT_GE(band, 2) << "three screens in: " << engine()->contentOffset().y() << " of " << engine()->contentSize().height();
+        const int width = pictureWidth(down);
+        ASSERT_GT(width, down.width() * 9 / 10);
+
+        reader->setCurrentScrollDirection(1); // Horizontal, as the fonts menu sets it
+        ASSERT_TRUE(directionShown(true));
+        clock.advance(4s); // the place given back once the page has its new length
+        ReadingSurface::stillOffset(*engine());
+        const QImage sideways = ReadingSurface::drawnPage(*engine());
+        EXPECT_GE(pictureWidth(sideways), width - 2) << "the strip shrank";
+        EXPECT_TRUE(bandsShown(sideways).count(band)) << "another part of the strip: " << engine()->contentOffset().x();
+
+        reader->setCurrentScrollDirection(0); // Vertical again
+        ASSERT_TRUE(directionShown(false));
+        clock.advance(4s);
+        ReadingSurface::stillOffset(*engine());
+        const QImage again = ReadingSurface::drawnPage(*engine());
+        EXPECT_EQ(pictureWidth(again), width);
+        EXPECT_TRUE(bandsShown(again).count(band)) << "another part of the strip: " << engine()->contentOffset().y();
+        reader->setCurrentScrollDirection(0);
+        TearDown();
     }
-    clock.advance(5s);
-    const QImage down = ReadingSurface::drawnPage(*engine());
-    const int band = middleBand(down);
-    ASSERT_GE(band, 2) << "three screens in: " << engine()->contentOffset().y() << " of " << engine()->contentSize().height();
-    const int width = pictureWidth(down);
-    ASSERT_GT(width, down.width() * 9 / 10);
-
-    reader->setCurrentScrollDirection(1); // Horizontal, as the fonts menu sets it
-    ASSERT_TRUE(directionShown(true));
-    clock.advance(4s); // the place given back once the page has its new length
-    ReadingSurface::stillOffset(*engine());
-    const QImage sideways = ReadingSurface::drawnPage(*engine());
-    EXPECT_GE(pictureWidth(sideways), width - 2) << "the strip shrank";
-    EXPECT_TRUE(bandsShown(sideways).count(band)) << "another part of the strip: " << engine()->contentOffset().x();
-
-    reader->setCurrentScrollDirection(0); // Vertical again
-    ASSERT_TRUE(directionShown(false));
-    clock.advance(4s);
-    ReadingSurface::stillOffset(*engine());
-    const QImage again = ReadingSurface::drawnPage(*engine());
-    EXPECT_EQ(pictureWidth(again), width);
-    EXPECT_TRUE(bandsShown(again).count(band)) << "another part of the strip: " << engine()->contentOffset().y();
 }
 
 } // namespace

@@ -162,12 +162,13 @@ function keepingReadingPlace(change) {
     showReadingPlace(place);
 }
 
-// A picture taller than a view at the width it is shown at (a strip of panels made to be
+// A picture far taller than a view at the width it is shown at (a strip of panels made to be
 // scrolled down) cannot be split across views: read sideways, it would shrink to the height of
 // one view, a thin strip. Instead it is shown as a block of its own size with the picture as
 // its background, which runs on from view to view as text does, each view showing the next
 // part at the width the picture has. The picture itself stays in the page, hidden, and comes
-// back when the page is read down again.
+// back when the page is read down again. A picture that fitted to one view keeps at least half
+// its width (a page of a comic, an illustration) is one view, as large as the view allows.
 function layOutPictureStrips() {
     document.querySelectorAll("div[data-picture-strip]").forEach(function (strip) { strip.remove(); });
     document.querySelectorAll("img[data-picture-strip]").forEach(function (img) {
@@ -186,7 +187,7 @@ function layOutPictureStrips() {
         img.setAttribute("data-picture-measure", ""); // its size without the height limit of a view
         var width = img.getBoundingClientRect().width;
         img.removeAttribute("data-picture-measure");
-        if (width <= 0 || width * img.naturalHeight / img.naturalWidth <= viewHeight) {
+        if (width <= 0 || width * img.naturalHeight / img.naturalWidth <= 2 * viewHeight) {
             return;
         }
         var strip = document.createElement("div");
