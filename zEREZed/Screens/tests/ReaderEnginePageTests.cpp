@@ -234,21 +234,28 @@ TEST_F(ReaderClicks, AClickOnALinkOrAControlInThePageLeavesTheBarsAlone) {
     struct Case {
         const char* name;
         QString id;
-        bool showsBars;
+        bool shownBefore;
+        bool shownAfter;
         QString worked; // what the page says once the control has worked
     };
     const Case cases[] = {
-        {"text", QStringLiteral("text"), true, QString()},
-        {"button", QStringLiteral("button"), false, QStringLiteral("window.pressed === true")},
-        {"audio", QStringLiteral("audio"), false, QString()},
-        {"link", QStringLiteral("link"), false, QString()},
+        {"text", QStringLiteral("text"), false, true, QString()},
+        {"button", QStringLiteral("button"), false, false, QStringLiteral("window.pressed === true")},
+        {"audio", QStringLiteral("audio"), false, false, QString()},
+        {"link", QStringLiteral("link"), false, false, QString()},
+        {"text, the bars shown", QStringLiteral("text"), true, false, QString()},
+        {"button, the bars shown", QStringLiteral("button"), true, true, QStringLiteral("window.pressed === true")},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         auto files = oneChapterBook(QString(), body, audio);
         files.manifest += QStringLiteral("<item id=\"tone\" href=\"Audio/tone.wav\" media-type=\"audio/x-wav\"/>");
         open(files);
-        ASSERT_TRUE(center->isNavigationBarHidden());
+        if (test.shownBefore) {
+            center->updateBarsStatus(false, false);
+            clock.advance(1s); // the bar's slide
+        }
+        ASSERT_EQ(center->isNavigationBarHidden(), !test.shownBefore);
         QPoint at = middleOf(test.id);
         if (test.id == QLatin1String("audio")) {
             // The play button, at the player's left end.
@@ -258,7 +265,7 @@ TEST_F(ReaderClicks, AClickOnALinkOrAControlInThePageLeavesTheBarsAlone) {
             at = QPoint(int(rect[0].toDouble()) + 20, int(rect[1].toDouble()));
         }
         clickAndSettle(at);
-        if (test.showsBars) {
+        if (!test.shownBefore && test.shownAfter) {
             ASSERT_TRUE(clock.waitUntilDue(ReadingSurface::waits::tap));
         }
         if (test.id == QLatin1String("link")) {
@@ -268,7 +275,7 @@ TEST_F(ReaderClicks, AClickOnALinkOrAControlInThePageLeavesTheBarsAlone) {
         }
         clock.advanceTo(ReadingSurface::waits::tap);
         clock.advance(1s); // a bar's slide
-        EXPECT_EQ(center->isNavigationBarHidden(), !test.showsBars);
+        EXPECT_EQ(center->isNavigationBarHidden(), !test.shownAfter);
         if (!test.worked.isEmpty()) {
             EXPECT_TRUE(script(test.worked).toBool()) << "the control did not work";
         }
