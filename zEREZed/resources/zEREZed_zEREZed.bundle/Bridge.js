@@ -62,12 +62,15 @@ function markNightColours(enable) {
     });
 }
 
-// A page that opens at night (its root has the class from the start) is marked once it is there.
-document.addEventListener("DOMContentLoaded", function () {
+// A page that opens at night (its root has the class from the start) is marked once it is
+// there, and again once all its style sheets have come.
+function markNightColoursIfNight() {
     if (document.documentElement.classList.contains("nightMode")) {
         markNightColours(true);
     }
-});
+}
+document.addEventListener("DOMContentLoaded", markNightColoursIfNight);
+window.addEventListener("load", markNightColoursIfNight);
 
 var fontNames = ["andada", "lato", "lora", "raleway"];
 
