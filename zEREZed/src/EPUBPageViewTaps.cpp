@@ -1,6 +1,7 @@
 #include <zEREZed/EPUBPageView.h>
 
 #include <zEREZed/PageScripts.h>
+#include <zEREZed/ScriptReplies.h>
 
 #include <Platform/Concurrency/MainActor.h>
 #include <Platform/Concurrency/Sleep.h>
@@ -17,6 +18,29 @@ Platform::Async<std::optional<QString>> selectedText(std::shared_ptr<PageWebView
     } catch (...) {
         co_return std::nullopt; // a script error counts as no selection
     }
+}
+
+// What the page says of a tap at `at` (its own coordinates): whether the element there is a
+// link or a control a click works (a button, a field, an audio or video player's controls), and
+// whether text is selected. Both in one question, so that the tap waits no longer than for the
+// selection alone. A script error counts as neither.
+struct TapAnswer {
+    bool control = false;
+    bool selection = false;
+};
+
+Platform::Async<TapAnswer> askAboutTap(std::shared_ptr<PageWebView> webView, QPointF at) {
+    QVariant reply;
+    try {
+        reply = co_await webView->evaluate(PageScripts::tap(at.x(), at.y()));
+    } catch (...) {
+        co_return TapAnswer{};
+    }
+    const QVariantList parts = reply.toList();
+    if (parts.size() != 2) {
+        co_return TapAnswer{};
+    }
+    co_return TapAnswer{parts[0].toBool(), textReply(parts[1]).has_value()};
 }
 
 // The page's height: the expression answers a number, which the text-only bridge would drop,
@@ -109,8 +133,8 @@ Platform::Task<void> EPUBPageView::refreshPageMode() {
     return Platform::Task<void>::on(Platform::MainActor::shared(), std::move(body));
 }
 
-Platform::Task<void> EPUBPageView::handleTapGesture() {
-    auto body = [self = shared_from_this()]() -> Platform::Async<void> {
+Platform::Task<void> EPUBPageView::handleTapGesture(std::optional<QPointF> at) {
+    auto body = [self = shared_from_this(), at]() -> Platform::Async<void> {
         const auto reader = self->m_reader;
         if (!reader) {
             co_return;
@@ -118,13 +142,26 @@ Platform::Task<void> EPUBPageView::handleTapGesture() {
         if (const auto delegate = self->m_delegate.lock()) {
             delegate->pageTap(*self);
         }
+        // A click that follows a link or works a control of the page (a button, the play
+        // button of an audio player) is the control's: the bars stay as they are.
+        const auto tapped = self->m_webView.lock();
+        std::optional<TapAnswer> answer;
+        if (tapped && at) {
+            answer = co_await askAboutTap(tapped, *at);
+            co_await Platform::MainActor::shared().enter();
+            if (answer->control) {
+                co_return;
+            }
+        }
         const auto center = reader->readerCenter();
         if (center && center->barsHidden().value_or(false)) {
-            if (const auto webView = self->m_webView.lock()) {
-                // A tap that ends a selection does not bring the bars back.
-                if (co_await selectedText(webView)) {
-                    co_return;
-                }
+            // A tap that ends a selection does not bring the bars back.
+            bool selection = answer && answer->selection;
+            if (!answer && tapped) {
+                selection = (co_await selectedText(tapped)).has_value();
+            }
+            if (selection) {
+                co_return;
             }
             co_await Platform::sleep(0.4);
             co_await Platform::MainActor::shared().enter();

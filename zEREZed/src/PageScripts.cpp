@@ -57,6 +57,16 @@ QString removeHighlightById(const QString& highlightId) {
 }
 QString documentHeight() { return QStringLiteral("document.documentElement.offsetHeight"); }
 QString selectedText() { return QStringLiteral("getSelectedText()"); }
+QString tap(double x, double y) {
+    // A mark's own click opens its menu, which already keeps the bars as they are.
+    return QStringLiteral("(function (x, y) { var e = document.elementFromPoint(x, y);"
+                          " var control = !!(e && e.closest('a[href], area[href], button, input, select, textarea,"
+                          " label, summary, audio[controls], video[controls], [onclick]:not(highlight),"
+                          " [role=\"button\"], [role=\"link\"], [contenteditable=\"\"], [contenteditable=\"true\"]'));"
+                          " return [control, typeof getSelectedText === \"function\" ? getSelectedText() : null]; })(%1, %2)")
+        .arg(x)
+        .arg(y);
+}
 QString highlightContent() { return QStringLiteral("getHighlightContent()"); }
 QString highlight(const QString& styleClass) { return QStringLiteral("highlightString(%1)").arg(single(styleClass)); }
 QString highlightWithNote(const QString& styleClass) {

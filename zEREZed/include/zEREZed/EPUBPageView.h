@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+#include <QPointF>
+
 namespace zEREZed {
 
 class EPUBPageView;
@@ -104,8 +106,10 @@ public:
     // Taps and the edit menu.
     /// A single tap on the page: tells the delegate, then brings hidden bars back after 0.4
     /// seconds (unless text is selected, a menu shows, or a highlight message came before) or
-    /// hides shown ones. In a task (returned).
-    Platform::Task<void> handleTapGesture();
+    /// hides shown ones. A tap at `at` (the page's own coordinates) that follows a link or
+    /// works a control of the page is that control's: the bars stay as they are. In a task
+    /// (returned).
+    Platform::Task<void> handleTapGesture(std::optional<QPointF> at = std::nullopt);
     /// The page view's own answer to the menu check (its view performs none of the menu's
     /// actions: false); meanwhile a task brings the web view's flags up to date for the next
     /// time the menu shows: `isOneWord` from the selection.

@@ -30,6 +30,9 @@ QString mediaOverlayStyle(const QString& className);
 QString removeHighlightById(const QString& highlightId);
 QString documentHeight();
 QString selectedText();
+/// What a tap at (x, y) of the page's view finds: a pair, whether the element there is a link or
+/// a control a click works, and the selected text (none without the reader's page script).
+QString tap(double x, double y);
 QString highlightContent();
 QString highlight(const QString& styleClass);
 QString highlightWithNote(const QString& styleClass);

@@ -17,7 +17,60 @@ function setHtmlClass(prefix, name) {
 
 function nightMode(enable) {
     setHtmlClass("nightMode", enable ? "nightMode" : "");
+    markNightColours(enable);
 }
+
+// The relative luminance (0 black … 1 white) of a computed colour; none for a transparent one.
+function luminance(color) {
+    var parts = /rgba?\(([^)]*)\)/.exec(color);
+    if (!parts) {
+        return null;
+    }
+    var values = parts[1].split(",").map(function (value) { return parseFloat(value); });
+    if (values.length < 3 || (values.length > 3 && values[3] === 0)) {
+        return null;
+    }
+    var linear = values.slice(0, 3).map(function (value) {
+        var c = value / 255;
+        return c <= 0.03928 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4);
+    });
+    return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2];
+}
+
+// At night, the parts of the page to which the book gives a light background (its page) or
+// dark text of its own are marked, and the style sheet gives them the night's colours; a
+// coloured box or a picture keeps its colours. Marked from the book's own colours, with the
+// marks of an earlier night taken off first.
+function markNightColours(enable) {
+    document.querySelectorAll("[data-night-surface], [data-night-ink]").forEach(function (element) {
+        element.removeAttribute("data-night-surface");
+        element.removeAttribute("data-night-ink");
+    });
+    if (!enable || !document.body) {
+        return;
+    }
+    document.body.querySelectorAll("*").forEach(function (element) {
+        var style = getComputedStyle(element);
+        var surface = luminance(style.backgroundColor);
+        if (surface !== null && surface > 0.4) {
+            element.setAttribute("data-night-surface", "");
+        }
+        var ink = luminance(style.color);
+        if (ink !== null && ink < 0.2) {
+            element.setAttribute("data-night-ink", "");
+        }
+    });
+}
+
+// A page that opens at night (its root has the class from the start) is marked once it is
+// there, and again once all its style sheets have come.
+function markNightColoursIfNight() {
+    if (document.documentElement.classList.contains("nightMode")) {
+        markNightColours(true);
+    }
+}
+document.addEventListener("DOMContentLoaded", markNightColoursIfNight);
+window.addEventListener("load", markNightColoursIfNight);
 
 var fontNames = ["andada", "lato", "lora", "raleway"];
 
@@ -112,6 +165,51 @@ function keepingReadingPlace(change) {
     showReadingPlace(place);
 }
 
+// A picture far taller than a view at the width it is shown at (a strip of panels made to be
+// scrolled down) cannot be split across views: read sideways, it would shrink to the height of
+// one view, a thin strip. Instead it is shown as a block of its own size with the picture as
+// its background, which runs on from view to view as text does, each view showing the next
+// part at the width the picture has. The picture itself stays in the page, hidden, and comes
+// back when the page is read down again. A picture that fitted to one view keeps at least half
+// its width (a page of a comic, an illustration) is one view, as large as the view allows.
+function layOutPictureStrips() {
+    document.querySelectorAll("div[data-picture-strip]").forEach(function (strip) { strip.remove(); });
+    document.querySelectorAll("img[data-picture-strip]").forEach(function (img) {
+        img.removeAttribute("data-picture-strip");
+    });
+    if (!pageLayout.horizontal || !document.body) {
+        return;
+    }
+    var root = getComputedStyle(document.documentElement);
+    var viewHeight = window.innerHeight - parseFloat(root.paddingTop) - parseFloat(root.paddingBottom);
+    document.body.querySelectorAll("img").forEach(function (img) {
+        if (!img.complete || !img.naturalWidth || !img.naturalHeight) {
+            img.addEventListener("load", relayOutPictureStrips, { once: true });
+            return;
+        }
+        img.setAttribute("data-picture-measure", ""); // its size without the height limit of a view
+        var width = img.getBoundingClientRect().width;
+        img.removeAttribute("data-picture-measure");
+        if (width <= 0 || width * img.naturalHeight / img.naturalWidth <= 2 * viewHeight) {
+            return;
+        }
+        var strip = document.createElement("div");
+        strip.setAttribute("data-picture-strip", "");
+        strip.setAttribute("role", "img");
+        strip.setAttribute("aria-label", img.alt || "");
+        strip.style.width = width + "px";
+        strip.style.aspectRatio = img.naturalWidth + " / " + img.naturalHeight;
+        strip.style.backgroundImage = "url(" + JSON.stringify(img.currentSrc || img.src) + ")";
+        img.parentNode.insertBefore(strip, img);
+        img.setAttribute("data-picture-strip", "");
+    });
+}
+
+// Pictures that come in later lay the strips out again, keeping the place read.
+function relayOutPictureStrips() {
+    keepingReadingPlace(layOutPictureStrips);
+}
+
 function setPageScrollDirection(horizontal, rightToLeft) {
     var html = document.documentElement;
     pageLayout.horizontal = horizontal;
@@ -120,6 +218,7 @@ function setPageScrollDirection(horizontal, rightToLeft) {
     } else {
         html.removeAttribute("data-page-direction");
     }
+    layOutPictureStrips();
     pageLayout.width = window.innerWidth;
     var place = readingPlace();
     pageLayout.anchor = place.anchor;
@@ -138,6 +237,7 @@ window.addEventListener("scroll", function () {
 window.addEventListener("resize", function () {
     if (pageLayout.horizontal && window.innerWidth !== pageLayout.width) {
         pageLayout.width = window.innerWidth;
+        layOutPictureStrips();
         showReadingPlace({ anchor: pageLayout.anchor, share: pageLayout.share });
     }
 });

@@ -93,11 +93,14 @@ void EngineWebView::attach(const std::shared_ptr<EPUBPageView>& pageView) {
             QDesktopServices::openUrl(url);
         }
     });
-    // The page view's single-tap recognizer on this web view.
+    // The page view's single-tap recognizer on this web view; where it was, in the page's own
+    // coordinates (a page fitted to the view is zoomed).
     QObject::connect(m_view.data(), &Platform::Web::WebView::tapped, m_view.data(),
-                     [weak = std::weak_ptr<EPUBPageView>(pageView)](QPointF) {
-                         if (const auto page = weak.lock()) {
-                             page->handleTapGesture();
+                     [weak = std::weak_ptr<EPUBPageView>(pageView), view = m_view](QPointF at) {
+                         const auto page = weak.lock();
+                         if (page && view) {
+                             const double zoom = view->zoomFactor() > 0 ? view->zoomFactor() : 1;
+                             page->handleTapGesture(at / zoom);
                          }
                      });
     // Only finished loads are reported: a load that fails ends through the render wait's time-out.
