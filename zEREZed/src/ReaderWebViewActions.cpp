@@ -139,10 +139,13 @@ Platform::Task<void> PageWebView::highlight() {
 Platform::Async<std::shared_ptr<Highlight>> PageWebView::markedHighlight(HighlightReply reply) {
     const auto self = shared_from_this();
     const auto reader = m_reader;
+    if (!reply.id) {
+        co_return nullptr;
+    }
     const auto html = co_await replyOrNone(self, PageScripts::html());
     co_await Platform::MainActor::shared().enter();
     const auto name = reader ? reader->book()->name : std::nullopt;
-    if (!html || !reply.id || !name) {
+    if (!html || !name) {
         co_return nullptr;
     }
     const auto center = reader->readerCenter();
