@@ -64,7 +64,7 @@ std::shared_ptr<Highlight> highlightOf(const QJsonObject& record, const QString&
 }
 
 // What one book's file holds.
-struct BookFile {
+struct KeptBook {
     bool exists = false;
     bool readable = false;
     std::optional<QString> identifier;
@@ -72,8 +72,8 @@ struct BookFile {
     QJsonArray records;
 };
 
-BookFile readBookFile(const QString& path) {
-    BookFile book;
+KeptBook readKeptBook(const QString& path) {
+    KeptBook book;
     QFile file(path);
     if (!file.exists()) {
         return book;
@@ -108,7 +108,7 @@ BookFile readBookFile(const QString& path) {
     return book;
 }
 
-QList<std::shared_ptr<Highlight>> highlightsOf(const BookFile& book) {
+QList<std::shared_ptr<Highlight>> highlightsKeptIn(const KeptBook& book) {
     QList<std::shared_ptr<Highlight>> result;
     for (const QJsonValue& value : book.records) {
         if (auto highlight = highlightOf(value.toObject(), book.bookId)) {
@@ -122,7 +122,7 @@ QList<std::shared_ptr<Highlight>> highlightsOf(const BookFile& book) {
 }
 
 // Moves an unreadable file out of the way of the next write, keeping what it holds.
-bool moveAside(const QString& path) {
+bool moveUnreadableAside(const QString& path) {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
     QString aside = path + QStringLiteral(".unreadable-") + stamp;
     for (int n = 2; QFileInfo::exists(aside); ++n) {
@@ -137,7 +137,7 @@ bool moveAside(const QString& path) {
     return true;
 }
 
-std::optional<QString> writeBookFile(const QString& folder, const QString& path,
+std::optional<QString> writeKeptBook(const QString& folder, const QString& path,
                                      const std::optional<QString>& identifier, const QString& bookId,
                                      const QJsonArray& records) {
     // Notes are the person's own: the folder is theirs alone.
@@ -160,7 +160,7 @@ std::optional<QString> writeBookFile(const QString& folder, const QString& path,
     return std::nullopt;
 }
 
-qsizetype indexOfId(const QJsonArray& records, const QString& highlightId) {
+qsizetype indexOfHighlight(const QJsonArray& records, const QString& highlightId) {
     for (qsizetype i = 0; i < records.size(); ++i) {
         if (records.at(i).toObject().value(QStringLiteral("id")).toString() == highlightId) {
             return i;
@@ -191,20 +191,20 @@ QString HighlightStore::fileFor(const std::optional<QString>& identifier, const 
 
 QList<std::shared_ptr<Highlight>> HighlightStore::highlights(const std::optional<QString>& identifier,
                                                              const QString& bookId) const {
-    const BookFile book = readBookFile(fileFor(identifier, bookId));
+    const KeptBook book = readKeptBook(fileFor(identifier, bookId));
     if (!book.readable || book.identifier != identifier || book.bookId != bookId) {
         return {};
     }
-    return highlightsOf(book);
+    return highlightsKeptIn(book);
 }
 
 QList<std::shared_ptr<Highlight>> HighlightStore::all(const std::optional<QString>& identifier) const {
     QList<std::shared_ptr<Highlight>> result;
     const QStringList names = QDir(m_folder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     for (const QString& name : names) {
-        const BookFile book = readBookFile(m_folder + QLatin1Char('/') + name);
+        const KeptBook book = readKeptBook(m_folder + QLatin1Char('/') + name);
         if (book.readable && book.identifier == identifier) {
-            result << highlightsOf(book);
+            result << highlightsKeptIn(book);
         }
     }
     return result;
@@ -212,34 +212,34 @@ QList<std::shared_ptr<Highlight>> HighlightStore::all(const std::optional<QStrin
 
 std::optional<QString> HighlightStore::save(const std::optional<QString>& identifier, const Highlight& highlight) {
     const QString path = fileFor(identifier, highlight.bookId);
-    BookFile book = readBookFile(path);
-    if (book.exists && !book.readable && !moveAside(path)) {
+    KeptBook book = readKeptBook(path);
+    if (book.exists && !book.readable && !moveUnreadableAside(path)) {
         return QStringLiteral("Cannot read %1").arg(path);
     }
     QJsonArray records = book.readable ? book.records : QJsonArray();
     const QJsonObject record = recordOf(highlight);
-    if (const qsizetype index = indexOfId(records, highlight.highlightId); index >= 0) {
+    if (const qsizetype index = indexOfHighlight(records, highlight.highlightId); index >= 0) {
         records.replace(index, record);
     } else {
         records.append(record);
     }
-    return writeBookFile(m_folder, path, identifier, highlight.bookId, records);
+    return writeKeptBook(m_folder, path, identifier, highlight.bookId, records);
 }
 
 bool HighlightStore::remove(const std::optional<QString>& identifier, const QString& bookId,
                             const QString& highlightId) {
     const QString path = fileFor(identifier, bookId);
-    const BookFile book = readBookFile(path);
+    const KeptBook book = readKeptBook(path);
     if (!book.readable) {
         return false;
     }
     QJsonArray records = book.records;
-    const qsizetype index = indexOfId(records, highlightId);
+    const qsizetype index = indexOfHighlight(records, highlightId);
     if (index < 0) {
         return false;
     }
     records.removeAt(index);
-    return !writeBookFile(m_folder, path, identifier, bookId, records);
+    return !writeKeptBook(m_folder, path, identifier, bookId, records);
 }
 
 } // namespace zEREZed
