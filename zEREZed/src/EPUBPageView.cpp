@@ -1,6 +1,7 @@
 #include <zEREZed/EPUBPageView.h>
 
 #include <zEREZed/EPUBResource.h>
+#include <zEREZed/Highlight.h>
 #include <zEREZed/PageHTML.h>
 #include <zEREZed/PageScripts.h>
 #include <zEREZed/ScriptReplies.h>
@@ -64,7 +65,21 @@ QString EPUBPageView::pageDocument(const QString& text, const EPUBReader& reader
             document = *replaced;
         }
     }
-    return document; // no highlights are stored outside the page
+    // The kept highlights are put back by the page script once the page has loaded
+    // (`restoreHighlights`), where the marks can be found again by the page's own text.
+    return document;
+}
+
+Platform::Async<void> EPUBPageView::restoreHighlights(const EPUBReader& reader) {
+    const auto name = reader.book() ? reader.book()->name : std::nullopt;
+    if (!name || !m_pageNumber || !m_webView.lock()) {
+        co_return;
+    }
+    const auto highlights =
+        Highlight::allByBookId(*reader.configuration(), Highlight::bookIdForName(*name), *m_pageNumber);
+    if (!highlights.isEmpty()) {
+        co_await runIgnoringErrors(PageScripts::restoreHighlights(highlights));
+    }
 }
 
 Platform::Async<void> EPUBPageView::setup(ePUB::ResourcePtr resource, int pageNumber, std::shared_ptr<EPUBReader> reader) {
@@ -180,6 +195,7 @@ Platform::Async<void> EPUBPageView::handleFinishedLoad(std::shared_ptr<PageWebVi
             co_await runIgnoringErrors(PageScripts::addClickListener(listener));
         }
     }
+    co_await restoreHighlights(*reader);
     if (m_webView.lock()) {
         refreshPageMode();
     }

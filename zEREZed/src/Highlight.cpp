@@ -1,5 +1,7 @@
 #include <zEREZed/EPUBPageView.h>
 #include <zEREZed/Highlight.h>
+#include <zEREZed/HighlightStore.h>
+#include <zEREZed/ReaderConfiguration.h>
 #include <zEREZed/ScriptReplies.h>
 
 #include <QRegularExpression>
@@ -97,6 +99,11 @@ Highlight::Highlight(QString bookId, QString content, QString contentPost, QStri
       endOffset(endOffset),
       noteForHighlight(std::move(noteForHighlight)) {}
 
+QString Highlight::bookIdForName(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
 std::shared_ptr<Highlight> Highlight::matchHighlight(const MatchingHighlight& matching) {
     // The id comes from the page: escaped, so that it is looked for as text and can neither
     // break the pattern nor widen it.
@@ -149,30 +156,52 @@ Platform::Async<std::optional<QString>> Highlight::removeFromHTMLById(std::share
     co_return result;
 }
 
-void Highlight::persist(const ReaderConfiguration&,
+void Highlight::persist(const ReaderConfiguration& configuration,
                         const std::function<void(const std::optional<QString>&)>& completion) const {
+    const std::optional<QString> error = HighlightStore::standard().save(configuration.identifier, *this);
     if (completion) {
-        completion(std::nullopt);
+        completion(error);
     }
 }
 
-void Highlight::remove(const ReaderConfiguration&) const {}
-
-QList<std::shared_ptr<Highlight>> Highlight::all(const ReaderConfiguration&) {
-    return {};
+void Highlight::remove(const ReaderConfiguration& configuration) const {
+    HighlightStore::standard().remove(configuration.identifier, bookId, highlightId);
 }
 
-QList<std::shared_ptr<Highlight>> Highlight::allByBookId(const ReaderConfiguration&, const QString&,
-                                                         std::optional<int>) {
-    return {};
+QList<std::shared_ptr<Highlight>> Highlight::all(const ReaderConfiguration& configuration) {
+    return HighlightStore::standard().all(configuration.identifier);
 }
 
-std::shared_ptr<Highlight> Highlight::getById(const ReaderConfiguration&, const QString&) {
+QList<std::shared_ptr<Highlight>> Highlight::allByBookId(const ReaderConfiguration& configuration,
+                                                         const QString& bookId, std::optional<int> page) {
+    QList<std::shared_ptr<Highlight>> highlights = HighlightStore::standard().highlights(configuration.identifier, bookId);
+    if (page) {
+        highlights.removeIf([&](const auto& highlight) { return highlight->page != *page; });
+    }
+    return highlights;
+}
+
+std::shared_ptr<Highlight> Highlight::getById(const ReaderConfiguration& configuration, const QString& highlightId) {
+    for (auto& highlight : all(configuration)) {
+        if (highlight->highlightId == highlightId) {
+            return highlight;
+        }
+    }
     return nullptr;
 }
 
-void Highlight::removeById(const ReaderConfiguration&, const QString&) {}
+void Highlight::removeById(const ReaderConfiguration& configuration, const QString& highlightId) {
+    if (const auto highlight = getById(configuration, highlightId)) {
+        highlight->remove(configuration);
+    }
+}
 
-void Highlight::updateById(const ReaderConfiguration&, const QString&, HighlightStyle) {}
+void Highlight::updateById(const ReaderConfiguration& configuration, const QString& highlightId,
+                           HighlightStyle type) {
+    if (const auto highlight = getById(configuration, highlightId)) {
+        highlight->type = static_cast<int>(type);
+        highlight->persist(configuration);
+    }
+}
 
 } // namespace zEREZed

@@ -1,6 +1,11 @@
 #include <zEREZed/PageScripts.h>
 
+#include <zEREZed/Highlight.h>
 #include <zEREZed/ReaderConfiguration.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace zEREZed {
 
@@ -74,6 +79,23 @@ QString highlightWithNote(const QString& styleClass) {
 }
 QString html() { return QStringLiteral("getHTML()"); }
 QString highlightId() { return QStringLiteral("getHighlightId()"); }
+QString noteHighlightId() { return QStringLiteral("getNoteHighlightId()"); }
+QString restoreHighlights(const QList<std::shared_ptr<Highlight>>& highlights) {
+    QJsonArray marks;
+    for (const auto& highlight : highlights) {
+        const bool noted = highlight->noteForHighlight.has_value();
+        marks.append(QJsonObject{
+            {QStringLiteral("id"), highlight->highlightId},
+            {QStringLiteral("style"), HighlightStyles::classForStyle(highlight->type)},
+            {QStringLiteral("scheme"), noted ? QStringLiteral("highlight-with-note") : QStringLiteral("highlight")},
+            {QStringLiteral("start"), double(highlight->startOffset)},
+            {QStringLiteral("end"), double(highlight->endOffset)},
+            {QStringLiteral("content"), highlight->content},
+        });
+    }
+    return QStringLiteral("restoreHighlights(%1)")
+        .arg(single(QString::fromUtf8(QJsonDocument(marks).toJson(QJsonDocument::Compact))));
+}
 QString addClickListener(const ClassBasedOnClickListener& listener) {
     return QStringLiteral("addClassBasedOnClickListener(%1, %2, %3, %4)")
         .arg(doubled(listener.schemeName), doubled(listener.querySelector), doubled(listener.attributeName),

@@ -27,12 +27,6 @@ Platform::Async<std::optional<QString>> replyOrNone(std::shared_ptr<PageWebView>
     }
 }
 
-QString withoutPathExtension(const QString& name) {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
-    return dot > slash + 1 ? name.left(dot) : name;
-}
-
 // The reply of a highlight script read as the menu needs it. A reply that is no JSON at all
 // says so on standard output; any other unusable reply ends the action quietly.
 std::optional<HighlightReply> highlightReply(const std::optional<QString>& reply) {
@@ -130,53 +124,94 @@ Platform::Task<void> PageWebView::highlight() {
         }
         const auto reply = highlightReply(co_await replyOrNone(self, PageScripts::highlight(highlightStyle(*reader))));
         co_await Platform::MainActor::shared().enter();
-        if (reply) {
-            self->setMenuVisible(true, true, reply->rect);
+        if (!reply) {
+            co_return;
+        }
+        self->setMenuVisible(true, true, reply->rect);
+        // Kept, so that the mark is on its page again when the book is next read.
+        if (const auto highlight = co_await self->markedHighlight(*reply)) {
+            highlight->persist(*reader->configuration());
         }
     };
     return onMain(std::move(body));
 }
 
+Platform::Async<std::shared_ptr<Highlight>> PageWebView::markedHighlight(HighlightReply reply) {
+    const auto self = shared_from_this();
+    const auto reader = m_reader;
+    if (!reply.id) {
+        co_return nullptr;
+    }
+    const auto html = co_await replyOrNone(self, PageScripts::html());
+    co_await Platform::MainActor::shared().enter();
+    const auto name = reader ? reader->book()->name : std::nullopt;
+    if (!html || !name) {
+        co_return nullptr;
+    }
+    const auto center = reader->readerCenter();
+    Highlight::MatchingHighlight matching;
+    matching.text = *html;
+    matching.id = *reply.id;
+    matching.startOffset = reply.startOffset;
+    matching.endOffset = reply.endOffset;
+    matching.bookId = Highlight::bookIdForName(*name);
+    matching.currentPage = center ? center->currentPageNumber() : 0;
+    co_return Highlight::matchHighlight(matching);
+}
+
 Platform::Task<void> PageWebView::highlightWithNote() {
-    auto body = [self = shared_from_this()]() -> Platform::Async<void> {
-        const auto reader = self->m_reader;
-        if (!reader) {
-            co_return;
-        }
-        const auto reply =
-            highlightReply(co_await replyOrNone(self, PageScripts::highlightWithNote(highlightStyle(*reader))));
-        co_await Platform::MainActor::shared().enter();
-        if (!reply) {
-            co_return;
-        }
-        self->toggleUserInteraction();
-        const auto html = co_await replyOrNone(self, PageScripts::html());
-        co_await Platform::MainActor::shared().enter();
-        const auto name = reader->book()->name;
-        if (!html || !reply->id || !name) {
-            co_return;
-        }
-        const auto center = reader->readerCenter();
-        Highlight::MatchingHighlight matching;
-        matching.text = *html;
-        matching.id = *reply->id;
-        matching.startOffset = reply->startOffset;
-        matching.endOffset = reply->endOffset;
-        matching.bookId = withoutPathExtension(*name);
-        matching.currentPage = center ? center->currentPageNumber() : 0;
-        const auto highlight = Highlight::matchHighlight(matching);
-        if (highlight && center) {
-            center->presentHighlightNote(highlight);
-        }
-    };
+    auto body = [self = shared_from_this()]() -> Platform::Async<void> { co_await self->openNoteEditor(); };
     return onMain(std::move(body));
 }
 
 Platform::Task<void> PageWebView::updateHighlightNote() {
-    auto body = [self = shared_from_this()]() -> Platform::Async<void> {
-        co_await replyOrNone(self, PageScripts::highlightId());
-    };
+    auto body = [self = shared_from_this()]() -> Platform::Async<void> { co_await self->openNoteEditor(); };
     return onMain(std::move(body));
+}
+
+// "Add Note" and "Edit Note" open the note editor on the mark the person means: the mark the
+// selection lies in, or (from a mark's own menu, nothing selected) the mark clicked, with its
+// kept note; a selection outside the marks is marked anew and the editor opens on that.
+Platform::Async<void> PageWebView::openNoteEditor() {
+    const auto self = shared_from_this();
+    const auto reader = m_reader;
+    if (!reader) {
+        co_return;
+    }
+    const auto existing = co_await replyOrNone(self, PageScripts::noteHighlightId());
+    co_await Platform::MainActor::shared().enter();
+    if (existing && !existing->isEmpty()) {
+        co_await editNote(*existing);
+        co_return;
+    }
+    const auto reply =
+        highlightReply(co_await replyOrNone(self, PageScripts::highlightWithNote(highlightStyle(*reader))));
+    co_await Platform::MainActor::shared().enter();
+    if (!reply) {
+        co_return;
+    }
+    toggleUserInteraction();
+    const auto highlight = co_await markedHighlight(*reply);
+    const auto center = reader->readerCenter();
+    if (highlight && center) {
+        center->presentHighlightNote(highlight, false);
+    }
+}
+
+Platform::Async<void> PageWebView::editNote(QString highlightId) {
+    const auto reader = m_reader;
+    toggleUserInteraction();
+    // The kept highlight has the note and the date; a mark not kept yet is read off the page.
+    auto highlight = Highlight::getById(*reader->configuration(), highlightId);
+    if (!highlight) {
+        HighlightReply reply;
+        reply.id = highlightId;
+        highlight = co_await markedHighlight(reply);
+    }
+    const auto center = reader->readerCenter();
+    if (highlight && center) {
+        center->presentHighlightNote(highlight, true);
+    }
 }
 
 Platform::Task<void> PageWebView::define() {

@@ -149,19 +149,8 @@ TEST(Highlight, SentenceWrappersAreRemoved) {
     }
 }
 
-TEST(Highlight, NothingIsKeptAndRemovalWithoutAPageAnswersNone) {
-    ReaderConfiguration configuration(std::nullopt, false);
-    int calls = 0;
-    Highlight highlight(QStringLiteral("b"), {}, {}, {}, {}, QStringLiteral("h"), 1, 0, -1, -1, std::nullopt);
-    highlight.persist(configuration, [&](const std::optional<QString>& error) {
-        ++calls;
-        EXPECT_FALSE(error);
-    });
-    EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(Highlight::allByBookId(configuration, QStringLiteral("b"), 1).isEmpty());
-    EXPECT_TRUE(Highlight::all(configuration).isEmpty());
-    EXPECT_FALSE(Highlight::getById(configuration, QStringLiteral("h")));
-
+// (What the store keeps: HighlightStoreTests.)
+TEST(Highlight, RemovalWithoutAPageAnswersNone) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(Platform::blockingWait(Highlight::removeFromHTMLById(nullptr, QStringLiteral("h"))), std::nullopt);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");

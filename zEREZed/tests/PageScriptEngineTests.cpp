@@ -170,6 +170,35 @@ TEST_F(PageScriptEngineTest, aMarkWithANoteIsReadBackFromThePageAndAClickOnItOpe
     EXPECT_EQ(js(PageScripts::highlightId()), *reply->id);
 }
 
+// Kept marks go back into a page at their offsets, or where their passage is found again when
+// the text there is not theirs; a passage the page no longer has is left out, and a passage's
+// markup is only read, never run.
+TEST_F(PageScriptEngineTest, keptMarksGoBackIntoThePage) {
+    load(QStringLiteral("<p>Keep these <em>marked</em> words, then these <em>marked</em> words.</p>"));
+    auto mark = [](const QString& id, int type, qint64 start, const QString& content, std::optional<QString> note) {
+        return std::make_shared<Highlight>(QStringLiteral("book"), content, QString(), QString(), QDateTime(), id, 1,
+                                           type, start, start + 18, std::move(note));
+    };
+    const QList<std::shared_ptr<Highlight>> marks{
+        mark(QStringLiteral("second"), 2, 36, QStringLiteral("these <em>marked</em> words"), QStringLiteral("n")),
+        mark(QStringLiteral("moved"), 4, 2, QStringLiteral("then"), std::nullopt),
+        mark(QStringLiteral("gone"), 0, 5, QStringLiteral("nowhere"), std::nullopt),
+        mark(QStringLiteral("script"), 1, 0, QStringLiteral("<img src=x onerror=\"document.title='ran'\">Keep"),
+             std::nullopt),
+    };
+    EXPECT_EQ(js(PageScripts::restoreHighlights(marks)), QStringLiteral("3"));
+    EXPECT_EQ(js(QStringLiteral(
+                  "Array.prototype.map.call(document.querySelectorAll('highlight'), function (h) {"
+                  " return h.id + ':' + h.className + ':' + h.textContent + ':' + h.getAttribute('onclick'); }).join('|')")),
+              QStringLiteral("script:highlight-green:Keep:return highlightClicked(this, 'highlight');|"
+                             "moved:highlight-underline:then:return highlightClicked(this, 'highlight');|"
+                             "second:highlight-blue:these marked words:return highlightClicked(this, 'highlight-with-note');"));
+    // Put back again (the page's own load twice), nothing is marked twice.
+    EXPECT_EQ(js(PageScripts::restoreHighlights(marks)), QStringLiteral("3"));
+    EXPECT_EQ(js(QStringLiteral("String(document.querySelectorAll('highlight').length)")), QStringLiteral("3"));
+    EXPECT_NE(js(QStringLiteral("document.title")), QStringLiteral("ran"));
+}
+
 TEST_F(PageScriptEngineTest, aListenedClickComesBackAsAMessageTheDecisionHears) {
     load(QStringLiteral("<a class=\"note\" data-note=\"a note's text\" href=\"#\" "
                         "style=\"position:absolute;left:10px;top:20px\">n</a>"));

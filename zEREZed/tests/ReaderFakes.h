@@ -90,7 +90,10 @@ struct RecordingCenter : FakeCenter<Cell> {
         highlightShares << text;
         highlightShareRects << rect;
     }
-    void presentHighlightNote(std::shared_ptr<zEREZed::Highlight> highlight) override { notes << highlight; }
+    void presentHighlightNote(std::shared_ptr<zEREZed::Highlight> highlight, bool isEditHighlight) override {
+        notes << highlight;
+        noteEdits << isEditHighlight;
+    }
     void presentActionSheet(zEREZed::ReaderActionSheet sheet) override { sheets << sheet; }
 
     int pageNumber = 1;
@@ -102,6 +105,7 @@ struct RecordingCenter : FakeCenter<Cell> {
     QStringList highlightShares;
     QList<QRectF> highlightShareRects;
     QList<std::shared_ptr<zEREZed::Highlight>> notes;
+    QList<bool> noteEdits;
     QList<zEREZed::ReaderActionSheet> sheets;
 };
 

@@ -152,7 +152,9 @@ TEST_F(ReaderWebViewTest, theMenuCheckReadsTheReaderAndTheFlags) {
 
 TEST_F(ReaderWebViewTest, aHighlightShowsTheMenuAtTheMarkedText) {
     QString answer;
-    m_view->reply = [&answer](const QString&) -> QVariant { return answer; };
+    m_view->reply = [&answer](const QString& script) -> QVariant {
+        return script == QLatin1String("getHTML()") ? highlightPage : answer;
+    };
     const QString complete = QStringLiteral(
         R"([{"rect":"{{10, 20}, {30, 40}}","startOffset":"3","endOffset":"9","id":"h1"}])");
     struct Case {
@@ -161,10 +163,11 @@ TEST_F(ReaderWebViewTest, aHighlightShowsTheMenuAtTheMarkedText) {
         const char* script;
         QList<QRectF> menu;
         bool saysNoJSON;
+        bool kept = false; // the mark read back from the page and kept
     };
     const Case cases[] = {
-        {2, complete, "highlightString('highlight-blue')", {QRectF(10, 20, 30, 40)}, false},
-        {7, complete, "highlightString('highlight-yellow')", {QRectF(10, 20, 30, 40)}, false},
+        {2, complete, "highlightString('highlight-blue')", {QRectF(10, 20, 30, 40)}, false, true},
+        {7, complete, "highlightString('highlight-yellow')", {QRectF(10, 20, 30, 40)}, false, true},
         {0, QStringLiteral(R"([{"rect":"{{10, 20}, {30, 40}}","startOffset":"3"}])"),
          "highlightString('highlight-yellow')", {}, false},
         {0, QStringLiteral(R"([{"startOffset":"3","endOffset":"9"}])"), "highlightString('highlight-yellow')",
@@ -182,10 +185,22 @@ TEST_F(ReaderWebViewTest, aHighlightShowsTheMenuAtTheMarkedText) {
         testing::internal::CaptureStdout();
         blockingWait(m_view->highlight());
         const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(m_view->scripts, QStringList{QString::fromLatin1(c.script)}) << c.reply.toStdString();
+        QStringList scripts{QString::fromLatin1(c.script)};
+        if (c.kept) {
+            scripts << QStringLiteral("getHTML()");
+        }
+        EXPECT_EQ(m_view->scripts, scripts) << c.reply.toStdString();
         EXPECT_EQ(m_view->menu, c.menu) << c.reply.toStdString();
         EXPECT_EQ(out, c.saysNoJSON ? "Could not receive JSON\n" : "") << c.reply.toStdString();
     }
+    // The mark is kept for the book, with the style the page gave it.
+    const auto kept = Highlight::allByBookId(*m_configuration, QStringLiteral("The.Book"), std::nullopt);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0]->highlightId, QStringLiteral("h1"));
+    EXPECT_EQ(kept[0]->content, QStringLiteral("marked words"));
+    EXPECT_EQ(kept[0]->type, 3);
+    EXPECT_EQ(kept[0]->startOffset, 3);
+
     // A script error ends the action quietly.
     m_view->reply = [](const QString&) -> QVariant { throw std::runtime_error("ReferenceError"); };
     m_view->menu.clear();
@@ -199,14 +214,20 @@ TEST_F(ReaderWebViewTest, aHighlightWithANoteAsksForTheNoteEditor) {
     QString highlightAnswer =
         QStringLiteral(R"([{"rect":"{{1, 2}, {3, 4}}","startOffset":"16","endOffset":"28","id":"h1"}])");
     QVariant htmlAnswer = highlightPage;
+    QString markAnswer; // no mark meant: the selection is marked anew
     m_view->reply = [&](const QString& script) -> QVariant {
+        if (script == QLatin1String("getNoteHighlightId()")) {
+            return markAnswer;
+        }
         return script == QLatin1String("getHTML()") ? htmlAnswer : QVariant(highlightAnswer);
     };
     blockingWait(m_view->highlightWithNote());
-    EXPECT_EQ(m_view->scripts, (QStringList{QStringLiteral("highlightStringWithNote('highlight-pink')"),
-                                            QStringLiteral("getHTML()")}));
+    EXPECT_EQ(m_view->scripts,
+              (QStringList{QStringLiteral("getNoteHighlightId()"), QStringLiteral("highlightStringWithNote('highlight-pink')"),
+                           QStringLiteral("getHTML()")}));
     EXPECT_EQ(m_view->interactionToggles, 1);
     ASSERT_EQ(center()->notes.size(), 1);
+    EXPECT_EQ(center()->noteEdits, QList<bool>{false});
     const auto& note = *center()->notes[0];
     EXPECT_EQ(note.content, QStringLiteral("marked words"));
     EXPECT_EQ(note.highlightId, QStringLiteral("h1"));
@@ -232,6 +253,43 @@ TEST_F(ReaderWebViewTest, aHighlightWithANoteAsksForTheNoteEditor) {
         c.change();
         blockingWait(m_view->highlightWithNote());
         EXPECT_EQ(center()->notes.size(), 1) << c.name;
+    }
+}
+
+// "Add Note" and "Edit Note" on a mark the page already shows (the selection lies in it, or it
+// was clicked) open the editor on that mark's kept highlight, note and all, to be edited; a
+// mark not kept is read off the page.
+TEST_F(ReaderWebViewTest, theNoteActionsEditTheNoteOfTheMarkMeant) {
+    Highlight kept(QStringLiteral("The.Book"), QStringLiteral("kept words"), {}, {}, QDateTime::currentDateTime(),
+                   QStringLiteral("k1"), 2, 1, 5, 15, QStringLiteral("kept note"));
+    kept.persist(*m_configuration);
+    QString markAnswer;
+    m_view->reply = [&](const QString& script) -> QVariant {
+        if (script == QLatin1String("getNoteHighlightId()")) {
+            return markAnswer;
+        }
+        return script == QLatin1String("getHTML()") ? QVariant(highlightPage) : QVariant();
+    };
+    struct Case {
+        const char* mark;
+        bool editing;
+        const char* content;
+        std::optional<QString> note;
+    };
+    const Case cases[] = {{"k1", true, "kept words", QStringLiteral("kept note")},
+                          {"h1", true, "marked words", std::nullopt}};
+    for (const bool update : {false, true}) {
+        for (const Case& c : cases) {
+            markAnswer = QString::fromLatin1(c.mark);
+            center()->notes.clear();
+            center()->noteEdits.clear();
+            blockingWait(update ? m_view->updateHighlightNote() : m_view->highlightWithNote());
+            ASSERT_EQ(center()->notes.size(), 1) << c.mark;
+            EXPECT_EQ(center()->noteEdits, QList<bool>{c.editing});
+            EXPECT_EQ(center()->notes[0]->highlightId, QString::fromLatin1(c.mark));
+            EXPECT_EQ(center()->notes[0]->content, QString::fromLatin1(c.content));
+            EXPECT_EQ(center()->notes[0]->noteForHighlight, c.note);
+        }
     }
 }
 
@@ -315,8 +373,11 @@ TEST_F(ReaderWebViewTest, playUpdateNoteMenuVisibilityAndScrolling) {
     EXPECT_EQ(player->plays, 1);
     EXPECT_EQ(m_view->interactionToggles, 2);
 
+    // With no mark meant and nothing selected to mark, "Edit Note" opens nothing.
     blockingWait(m_view->updateHighlightNote());
-    EXPECT_EQ(m_view->scripts, QStringList{QStringLiteral("getHighlightId()")});
+    EXPECT_EQ(m_view->scripts, (QStringList{QStringLiteral("getNoteHighlightId()"),
+                                            QStringLiteral("highlightStringWithNote('highlight-yellow')")}));
+    EXPECT_TRUE(center()->notes.isEmpty());
 
     m_view->setIsShare(true);
     m_view->setIsColors(true);

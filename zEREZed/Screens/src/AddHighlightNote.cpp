@@ -12,6 +12,7 @@
 #include <Platform/UI/UIView.h>
 
 #include <QEvent>
+#include <QPointer>
 
 namespace zEREZed {
 
@@ -133,6 +134,15 @@ void AddHighlightNote::layoutToBounds() {
 void AddHighlightNote::viewWillAppear(bool animated) {
     Platform::UIViewController::viewWillAppear(animated);
     m_textView->setFocus();
+    // The presentation gives its view the focus once the view shows, after this: the text
+    // view takes it back then, so that what a person types at once is the note.
+    QMetaObject::invokeMethod(
+        m_textView, [textView = QPointer<QPlainTextEdit>(m_textView)] {
+            if (textView && textView->isVisible()) {
+                textView->setFocus(Qt::OtherFocusReason);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void AddHighlightNote::keyboardWillShow(const QVariantMap& userInfo) {
@@ -174,6 +184,13 @@ void AddHighlightNote::saveNote() {
     if (!text.isEmpty()) {
         m_highlight->noteForHighlight = text;
         m_highlightSaved = true;
+    } else if (isEditHighlight) {
+        // A note emptied and saved is a note taken away; the mark stays.
+        m_highlight->noteForHighlight.reset();
+        m_highlightSaved = true;
+    }
+    if (m_highlightSaved) {
+        m_highlight->persist(*m_config);
     }
     zEREZed::dismiss(*this);
 }

@@ -71,12 +71,12 @@ void ContentViewController::shareHighlight(const QString& text, QRectF rect) {
     shareHighlight(text);
 }
 
-void ContentViewController::presentHighlightNote(std::shared_ptr<Highlight> highlight) {
+void ContentViewController::presentHighlightNote(std::shared_ptr<Highlight> highlight, bool isEditHighlight) {
     if (!highlight) {
         return;
     }
     auto editor = std::make_shared<AddHighlightNote>(std::move(highlight), m_reader, m_reader->configuration());
-    editor->isEditHighlight = false;
+    editor->isEditHighlight = isEditHighlight;
     const auto navigation = Platform::UINavigationController::withRoot(editor);
     navigation->setModalPresentationStyle(Platform::UIModalPresentationStyle::formSheet);
     present(navigation, true);

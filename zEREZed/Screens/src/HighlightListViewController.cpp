@@ -130,9 +130,7 @@ QString HighlightListViewController::bookId() const {
     if (!book || !book->name) {
         return {};
     }
-    const QString& name = *book->name;
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.left(dot) : name;
+    return Highlight::bookIdForName(*book->name);
 }
 
 void HighlightListViewController::viewDidLoad() {
@@ -323,6 +321,9 @@ void HighlightListViewController::commit(EditingStyle style, const Platform::Ind
         };
         Platform::Task<void>::on(Platform::MainActor::shared(), remove);
     }
+    // Gone from the person's highlights too, whether or not its page is on screen: else the
+    // page would show it again when it next loads.
+    highlight->remove(*m_config);
     highlights.removeAt(path.row());
     if (Platform::UITableView* table = tableView()) {
         table->collectionViewLayout().invalidateLayout();

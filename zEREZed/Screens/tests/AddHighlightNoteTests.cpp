@@ -85,6 +85,27 @@ TEST_F(NoteEditor, SavingATextKeepsItAndTheHighlight) {
     EXPECT_EQ(removals(), 0);
 }
 
+// A saved note is kept with its highlight for the next reading; an edited note emptied and
+// saved is taken away, the highlight kept.
+TEST_F(NoteEditor, ASavedNoteIsKeptWithItsHighlight) {
+    const auto kept = [&] { return Highlight::allByBookId(*configuration, QStringLiteral("book"), std::nullopt); };
+    auto editor = open();
+    editor->textView()->setPlainText(QStringLiteral("My note"));
+    editor->saveNote();
+    closed();
+    ASSERT_EQ(kept().size(), 1);
+    EXPECT_EQ(kept().front()->noteForHighlight, QStringLiteral("My note"));
+
+    editor = open(true);
+    editor->textView()->clear();
+    editor->saveNote();
+    closed();
+    EXPECT_FALSE(highlight->noteForHighlight);
+    ASSERT_EQ(kept().size(), 1);
+    EXPECT_FALSE(kept().front()->noteForHighlight);
+    EXPECT_EQ(removals(), 0);
+}
+
 TEST_F(NoteEditor, LeavingWithoutANoteTakesANewHighlightOffThePage) {
     struct Case {
         bool editing;

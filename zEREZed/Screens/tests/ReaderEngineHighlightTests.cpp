@@ -7,6 +7,8 @@
 #include <zEREZed/ReaderFonts.h>
 #include <zEREZed/Screens/AddHighlightNote.h>
 #include <zEREZed/Screens/EnginePageViews.h>
+#include <zEREZed/Screens/HighlightListViewController.h>
+#include <zEREZed/Screens/PageViewController.h>
 
 #include <Platform/UI/UIBarButtonItem.h>
 #include <Platform/UI/UIImageView.h>
@@ -54,7 +56,6 @@ protected:
         configuration->shouldHideNavigationOnTap = false;
         configuration->daysModeNavBackground = QColor(30, 140, 90);
         configuration->tintColor = QColor(200, 40, 120);
-        testbooks::BookFiles files;
         files.metadata += QStringLiteral("<meta name=\"original-resolution\" content=\"1536x2048\"/>");
         files.manifest = QStringLiteral(
             "<item id=\"c1\" href=\"Text/c1.xhtml\" media-type=\"application/xhtml+xml\"/>"
@@ -62,10 +63,16 @@ protected:
         files.spine = QStringLiteral("<itemref idref=\"c1\"/>");
         files.extra.insert(QStringLiteral("OEBPS/Text/c1.xhtml"),
                            "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head><body>"
-                           "<p>The <span id=\"word\">lighthouse</span> keeper slept.</p></body></html>");
+                           "<p>The <span id=\"word\">lighthouse</span> <span id=\"keeper\">keeper</span> slept.</p>"
+                           "</body></html>");
         files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
                            testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol><li>"
                                                                  "<a href=\"Text/c1.xhtml\">One</a></li></ol></nav>")));
+        open();
+    }
+
+    /// The book opened in a reader shown in a window, its page loaded and drawn.
+    void open() {
         reader = EPUBReader::make(
             std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Mouse.epub"), files.files()),
             configuration, dir.filePath(QStringLiteral("book")));
@@ -87,6 +94,25 @@ protected:
         });
     }
 
+    /// Ctrl+W, as a person closes the reader; then the reader and its window are gone.
+    void closeWithCtrlW() {
+        bool closed = false;
+        struct Listener final : EPUBReaderDelegate {
+            explicit Listener(bool& closed) : closed(closed) {}
+            void ePUBReaderDidClose(EPUBReader&) override { closed = true; }
+            bool& closed;
+        };
+        const auto listener = std::make_shared<Listener>(closed);
+        reader->setDelegate(listener);
+        ReadingSurface::pressKey(surface(), *center, clock, Qt::Key_W, Qt::ControlModifier);
+        ASSERT_TRUE(eventually([&] { return closed; }));
+        engine.reset();
+        center.reset();
+        window.reset();
+        container.reset();
+        reader.reset();
+    }
+
     void TearDown() override {
         engine.reset();
         window.reset();
@@ -94,10 +120,10 @@ protected:
 
     // The widget of the page that takes the mouse, and the middle of the word on it.
     QWidget* surface() const { return ReadingSurface::pageWidget(*engine); }
-    QPointF wordCentre() const {
+    QPointF wordCentre(const QString& id = QStringLiteral("word")) const {
         const QVariant rect = Platform::blockingWait(engine->evaluate(QStringLiteral(
-            "(function () { var r = document.getElementById('word').getBoundingClientRect();"
-            " return [r.left + r.width / 2, r.top + r.height / 2]; })()")));
+            "(function () { var r = document.getElementById('%1').getBoundingClientRect();"
+            " return [r.left + r.width / 2, r.top + r.height / 2]; })()").arg(id)));
         const QVariantList centre = rect.toList();
         return centre.size() == 2 ? QPointF(centre[0].toDouble(), centre[1].toDouble()) : QPointF();
     }
@@ -112,16 +138,21 @@ protected:
     }
     /// The word picked with a double click (the second press comes as widgets get it, as the
     /// double click), then the menu a right click opens on it: its action titled `title`.
-    QAction* pickWordAndChoose(QPointF word, const QString& title) const {
+    QAction* pickWordAndChoose(QPointF word, const QString& title,
+                               const QString& picked = QStringLiteral("lighthouse")) const {
         click(word);
         mouse(QEvent::MouseButtonDblClick, word, Qt::LeftButton, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, word, Qt::LeftButton, Qt::NoButton);
-        EXPECT_TRUE(
-            eventually([&] { return pageScript(QStringLiteral("getSelectedText()")) == QLatin1String("lighthouse"); }));
+        EXPECT_TRUE(eventually([&] { return pageScript(QStringLiteral("getSelectedText()")) == picked; }));
         click(word, Qt::RightButton);
+        return menuAction(title);
+    }
+    /// The action titled `title` of the page's menu once it shows (other than `shown`, a menu
+    /// that showed before).
+    QAction* menuAction(const QString& title, const QMenu* shown = nullptr) const {
         QAction* chosen = nullptr;
         EXPECT_TRUE(eventually([&] {
-            if (QMenu* menu = engine->editMenu(); menu && menu->isVisible()) {
+            if (QMenu* menu = engine->editMenu(); menu && menu != shown && menu->isVisible()) {
                 for (QAction* action : menu->actions()) {
                     if (action->text() == title) {
                         chosen = action;
@@ -132,14 +163,84 @@ protected:
         }));
         return chosen;
     }
+    /// The menu's action chosen as a person's click on it does: the menu closes, the action runs.
+    static void choose(QAction* action) {
+        if (auto* menu = qobject_cast<QMenu*>(action->parent())) {
+            menu->close();
+        }
+        action->trigger();
+    }
     QString pageScript(const QString& script) const {
         return Platform::blockingWait(engine->evaluate(script)).toString();
+    }
+    /// The marks on the page: "text|class" each, joined by ",".
+    QString marks() const {
+        return pageScript(QStringLiteral(
+            "Array.prototype.map.call(document.querySelectorAll('highlight'),"
+            " function (h) { return h.textContent + '|' + h.className; }).join(',')"));
+    }
+    /// The note editor once it shows over the reader.
+    std::shared_ptr<AddHighlightNote> shownEditor() const {
+        std::shared_ptr<AddHighlightNote> editor;
+        EXPECT_TRUE(eventually([&] {
+            const auto navigation =
+                std::dynamic_pointer_cast<Platform::UINavigationController>(center->presentedViewController());
+            editor = navigation ? std::dynamic_pointer_cast<AddHighlightNote>(navigation->topViewController()) : nullptr;
+            return editor && editor->view()->isVisible();
+        }));
+        return editor;
+    }
+    /// Typed as a person types once the editor shows: each key goes to the widget of the
+    /// window that has the focus, which is the editor's text view.
+    void type(const AddHighlightNote& editor, const QString& text) const {
+        ASSERT_TRUE(eventually([&] { return window->focusWidget() == editor.textView(); }));
+        for (const QChar character : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+            QApplication::sendEvent(window->focusWidget(), &press);
+        }
+    }
+    /// A bar button of the editor pressed (Save on the right, close on the left); then the
+    /// editor has gone.
+    void press(const std::shared_ptr<Platform::UIBarButtonItem>& item) const {
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        ASSERT_TRUE(eventually([&] { return center->presentedViewController() == nullptr; }));
+    }
+    static std::shared_ptr<Platform::UIBarButtonItem> saveButton(AddHighlightNote& editor) {
+        const auto& items = editor.navigationItem().rightBarButtonItems();
+        return items.empty() ? nullptr : items.front();
+    }
+    /// The highlights kept for the book.
+    QList<std::shared_ptr<Highlight>> kept() const {
+        return Highlight::allByBookId(*configuration, QStringLiteral("Mouse"), std::nullopt);
+    }
+    /// The highlight list, opened with the bar's contents button.
+    std::shared_ptr<HighlightListViewController> highlightList() const {
+        center->navigationController()->setNavigationBarHidden(false, false);
+        const auto& left = center->navigationItem().leftBarButtonItems();
+        EXPECT_EQ(left.size(), 2u); // close, then contents
+        if (left.size() != 2) {
+            return nullptr;
+        }
+        left[1]->trigger();
+        const auto navigation =
+            std::dynamic_pointer_cast<Platform::UINavigationController>(center->presentedViewController());
+        const auto switcher = navigation && !navigation->viewControllers().empty()
+                                  ? std::dynamic_pointer_cast<PageViewController>(navigation->viewControllers().front())
+                                  : nullptr;
+        const auto list = switcher ? std::dynamic_pointer_cast<HighlightListViewController>(switcher->viewControllerTwo)
+                                   : nullptr;
+        if (list) {
+            list->view();
+        }
+        return list;
     }
 
     // The product's waits run on it and end only when a test moves it (these need none); the
     // engine's work goes on in real time.
     ReadingSurface::EngineClock clock;
     QTemporaryDir dir;
+    testbooks::BookFiles files;
     std::shared_ptr<ReaderConfiguration> configuration;
     std::shared_ptr<EPUBReader> reader;
     std::shared_ptr<ReaderContainer> container;
@@ -277,4 +378,120 @@ TEST_F(ReaderWithTheMouse, APageViewTellsItsBooksOriginalResolution) {
     EXPECT_EQ(center->currentPageCell()->page()->originalResolution(), QSizeF(1536, 2048));
     const auto unused = EPUBPageView::make(EngineWebView::factory(QSize(100, 100)));
     EXPECT_EQ(unused->originalResolution(), std::nullopt);
+}
+
+// A word marked with a note through the right-click menu, the note typed as a person types
+// and saved, the reader closed with Ctrl+W: opened again, the page shows the mark, the
+// mark's menu opens its note, and the highlight list lists it with its note.
+TEST_F(ReaderWithTheMouse, AMarkAndItsNoteAreBackWhenTheBookIsOpenedAgain) {
+    QAction* addNote = pickWordAndChoose(wordCentre(), QStringLiteral("Add Note"));
+    ASSERT_NE(addNote, nullptr);
+    choose(addNote);
+    auto editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    type(*editor, QStringLiteral("Lit"));
+    EXPECT_EQ(editor->textView()->toPlainText(), QStringLiteral("Lit"));
+    press(saveButton(*editor));
+    closeWithCtrlW();
+
+    open();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(eventually([&] { return marks() == QLatin1String("lighthouse|highlight-yellow"); })) << marks().toStdString();
+    click(wordCentre());
+    QAction* editNote = menuAction(QStringLiteral("Edit Note"));
+    ASSERT_NE(editNote, nullptr);
+    choose(editNote);
+    editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->textView()->toPlainText(), QStringLiteral("Lit"));
+    EXPECT_EQ(editor->highlightLabel()->text(), QStringLiteral("lighthouse"));
+    press(editor->navigationItem().leftBarButtonItem());
+    EXPECT_EQ(marks(), QStringLiteral("lighthouse|highlight-yellow"));
+
+    const auto list = highlightList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->highlights.size(), 1);
+    EXPECT_EQ(list->highlights.front()->content, QStringLiteral("lighthouse"));
+    EXPECT_EQ(list->highlights.front()->noteForHighlight, QStringLiteral("Lit"));
+}
+
+// "Add Note" and "Edit Note" from each menu that offers them open the editor: on the mark
+// meant from the menu that comes up at a word just marked and from a click on the mark, each
+// showing the note saved before and keeping the one saved now; on a word picked and marked
+// anew from the right-click menu.
+TEST_F(ReaderWithTheMouse, AddNoteAndEditNoteOpenTheNoteEditorFromEveryMenu) {
+    QAction* mark = pickWordAndChoose(wordCentre(), QStringLiteral("Highlight"));
+    ASSERT_NE(mark, nullptr);
+    const QPointer<QMenu> chooser = engine->editMenu();
+    choose(mark);
+    ASSERT_TRUE(eventually([&] { return kept().size() == 1; }));
+    EXPECT_FALSE(kept().front()->noteForHighlight);
+
+    struct Step {
+        bool afterMarking; // else the mark clicked
+        const char* title;
+    };
+    const Step steps[] = {{true, "Add Note"}, {false, "Edit Note"}, {false, "Add Note"}};
+    QString note;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.title);
+        if (!step.afterMarking) {
+            click(wordCentre());
+        }
+        QAction* action = menuAction(QString::fromLatin1(step.title), chooser.data());
+        ASSERT_NE(action, nullptr);
+        choose(action);
+        const auto editor = shownEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->isEditHighlight);
+        EXPECT_EQ(editor->textView()->toPlainText(), note);
+        type(*editor, QStringLiteral("+"));
+        note += QLatin1Char('+');
+        press(saveButton(*editor));
+        ASSERT_EQ(kept().size(), 1);
+        EXPECT_EQ(kept().front()->noteForHighlight, note);
+        EXPECT_EQ(marks(), QStringLiteral("lighthouse|highlight-yellow"));
+    }
+
+    QAction* editNote = pickWordAndChoose(wordCentre(QStringLiteral("keeper")), QStringLiteral("Edit Note"),
+                                          QStringLiteral("keeper"));
+    ASSERT_NE(editNote, nullptr);
+    choose(editNote);
+    const auto editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->isEditHighlight);
+    EXPECT_EQ(editor->highlightLabel()->text(), QStringLiteral("keeper"));
+    type(*editor, QStringLiteral("k"));
+    press(saveButton(*editor));
+    EXPECT_EQ(marks(), QStringLiteral("lighthouse|highlight-yellow,keeper|highlight-yellow"));
+    ASSERT_EQ(kept().size(), 2);
+    EXPECT_EQ(kept().back()->noteForHighlight, QStringLiteral("k"));
+}
+
+// A highlight deleted from the highlight list leaves the page and the kept highlights: the
+// book opened again shows no mark.
+TEST_F(ReaderWithTheMouse, AHighlightDeletedFromTheListIsGoneForGood) {
+    QAction* mark = pickWordAndChoose(wordCentre(), QStringLiteral("Highlight"));
+    ASSERT_NE(mark, nullptr);
+    choose(mark);
+    ASSERT_TRUE(eventually([&] { return kept().size() == 1; }));
+    ASSERT_TRUE(eventually([&] { return !marks().isEmpty(); }));
+    if (QMenu* menu = engine->editMenu()) {
+        menu->close();
+    }
+
+    const auto list = highlightList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->highlights.size(), 1);
+    list->commit(HighlightListViewController::EditingStyle::delete_, Platform::IndexPath::forRow(0, 0));
+    EXPECT_TRUE(list->highlights.isEmpty());
+    EXPECT_TRUE(kept().isEmpty());
+    EXPECT_TRUE(eventually([&] { return marks().isEmpty(); }));
+    center->dismiss(false);
+    ASSERT_TRUE(eventually([&] { return center->presentedViewController() == nullptr; }));
+
+    closeWithCtrlW();
+    open();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(marks(), QString());
 }

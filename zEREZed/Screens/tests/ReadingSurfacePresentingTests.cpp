@@ -128,7 +128,7 @@ TEST_F(Presenting, TheQuoteCardAndTheNoteEditorComeInTheirOwnNavigationControlle
     auto highlight = std::make_shared<Highlight>(QStringLiteral("Story"), QStringLiteral("A kept passage"), QString(),
                                                  QString(), QDateTime(), QStringLiteral("h1"), 1, 0, -1, -1,
                                                  std::nullopt);
-    center->presentHighlightNote(highlight);
+    center->presentHighlightNote(highlight, false);
     const auto editor = presentedRoot<AddHighlightNote>(center);
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->isEditHighlight);

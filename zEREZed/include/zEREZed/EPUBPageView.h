@@ -181,6 +181,8 @@ private:
     Platform::Async<void> attempt(ePUB::ResourcePtr resource, int pageNumber, std::shared_ptr<EPUBReader> reader,
                                   int retries);
     Platform::Async<void> handleFinishedLoad(std::shared_ptr<PageWebView> webView);
+    /// Puts the highlights kept for this page of the book back into the loaded page.
+    Platform::Async<void> restoreHighlights(const EPUBReader& reader);
     /// Whether this page is the one the reader screen shows.
     bool isShownPage(const EPUBReader& reader) const;
     /// Ends the current render wait (if any) and forgets it.

@@ -63,6 +63,8 @@ public:
     qint64 endOffset = -1;
     std::optional<QString> noteForHighlight;
 
+    /// The book id of a book file's name: the name without its extension.
+    static QString bookIdForName(const QString& name);
     /// Reads the first highlight element with the id out of the page HTML, with up to 30
     /// UTF-16 units of text on either side (markup cut off); none when there is none.
     static std::shared_ptr<Highlight> matchHighlight(const MatchingHighlight& matching);
@@ -74,11 +76,14 @@ public:
     static Platform::Async<std::optional<QString>> removeFromHTMLById(std::shared_ptr<EPUBPageView> page,
                                                                       QString highlightId);
 
-    // Highlights are kept only in the pages that show them: these keep and find nothing.
+    // The store of the person's highlights (`HighlightStore::standard()`), under the
+    // configuration's identifier and the highlight's book.
+    /// Keeps the highlight (or its new note or style); the completion gets what went wrong.
     void persist(const ReaderConfiguration& configuration,
                  const std::function<void(const std::optional<QString>& error)>& completion = {}) const;
     void remove(const ReaderConfiguration& configuration) const;
     static QList<std::shared_ptr<Highlight>> all(const ReaderConfiguration& configuration);
+    /// The book's highlights in the order of the book; only those of `page` when one is given.
     static QList<std::shared_ptr<Highlight>> allByBookId(const ReaderConfiguration& configuration,
                                                          const QString& bookId, std::optional<int> page);
     static std::shared_ptr<Highlight> getById(const ReaderConfiguration& configuration, const QString& highlightId);

@@ -4,11 +4,15 @@
 #include <zEREZed/Metadata.h>
 
 #include <QChar>
+#include <QList>
 #include <QString>
+
+#include <memory>
 
 namespace zEREZed {
 
 struct ClassBasedOnClickListener;
+class Highlight;
 
 /// `text` as a script string literal delimited by `quote` (' or "): the quote, a backslash,
 /// line terminators and other control characters are written as escape sequences, so that
@@ -38,6 +42,13 @@ QString highlight(const QString& styleClass);
 QString highlightWithNote(const QString& styleClass);
 QString html();
 QString highlightId();
+/// The id of the mark a note is for: the one the selection lies in, else (nothing selected)
+/// the current mark; an empty text for a selection outside the marks or no mark at all.
+QString noteHighlightId();
+/// Puts kept marks back into the page, each with its id, style class, offsets and passage,
+/// sending "highlight-with-note" when clicked where it has a note. Answers how many of them
+/// the page shows.
+QString restoreHighlights(const QList<std::shared_ptr<Highlight>>& highlights);
 QString addClickListener(const ClassBasedOnClickListener& listener);
 QString wrapSentences();
 QString emptyPage();

@@ -20,6 +20,8 @@ namespace zEREZed {
 
 class EPUBPageView;
 class EPUBReader;
+class Highlight;
+struct HighlightReply;
 
 /// The web view's side of the page view: who presents dictionary definitions.
 class EPUBReaderWebViewDelegate {
@@ -132,6 +134,13 @@ public:
     virtual QSizeF frameSize() const { return boundsSize(); }
 
 private:
+    /// The highlight of a mark just made (read back out of the page's HTML); none when the
+    /// page or the book gives none.
+    Platform::Async<std::shared_ptr<Highlight>> markedHighlight(HighlightReply reply);
+    /// The note editor on the mark a note action means (see the actions' source).
+    Platform::Async<void> openNoteEditor();
+    Platform::Async<void> editNote(QString highlightId);
+
     std::shared_ptr<EPUBReader> m_reader;
     std::weak_ptr<EPUBReaderWebViewDelegate> m_readerDelegate;
     bool m_isColors = false;

@@ -215,9 +215,13 @@ public:
         (void)text;
         (void)rect;
     }
-    /// Presents the note editor for a highlight just made (not an edit of an existing note),
-    /// as a form sheet in a navigation controller, with this screen's reader.
-    virtual void presentHighlightNote(std::shared_ptr<Highlight> highlight) { (void)highlight; }
+    /// Presents the note editor for a highlight, as a form sheet in a navigation controller,
+    /// with this screen's reader: for a highlight just made, or (`isEditHighlight`) one the
+    /// page already shows, whose note is edited.
+    virtual void presentHighlightNote(std::shared_ptr<Highlight> highlight, bool isEditHighlight) {
+        (void)highlight;
+        (void)isEditHighlight;
+    }
     /// Presents an action sheet, animated.
     virtual void presentActionSheet(ReaderActionSheet sheet) { (void)sheet; }
 };

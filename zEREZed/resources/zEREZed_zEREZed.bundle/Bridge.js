@@ -387,6 +387,18 @@ function textOffset(container, offset) {
     return range.toString().length;
 }
 
+// The range's content wrapped in a mark. The reader reads the mark back out of the page's
+// HTML as <highlight id onclick class>, attributes in this order, so they are set in this order.
+function wrapRange(range, id, style, scheme) {
+    var element = document.createElement("highlight");
+    element.id = id;
+    element.setAttribute("onclick", "return highlightClicked(this, '" + scheme + "');");
+    element.className = style;
+    element.appendChild(range.extractContents());
+    range.insertNode(element);
+    return element;
+}
+
 function highlightSelection(style, scheme) {
     var selection = window.getSelection();
     if (!selection || selection.rangeCount === 0 || selection.isCollapsed) {
@@ -395,15 +407,8 @@ function highlightSelection(style, scheme) {
     var range = selection.getRangeAt(0);
     var start = textOffset(range.startContainer, range.startOffset);
     var end = textOffset(range.endContainer, range.endOffset);
-    var element = document.createElement("highlight");
     highlightCount += 1;
-    // The reader reads the mark back out of the page's HTML as <highlight id onclick class>,
-    // attributes in this order, so they are set in this order.
-    element.id = "kaviro-highlight-" + Date.now() + "-" + highlightCount;
-    element.setAttribute("onclick", "return highlightClicked(this, '" + scheme + "');");
-    element.className = style;
-    element.appendChild(range.extractContents());
-    range.insertNode(element);
+    var element = wrapRange(range, "kaviro-highlight-" + Date.now() + "-" + highlightCount, style, scheme);
     selection.removeAllRanges();
     thisHighlight = element;
     return JSON.stringify([{
@@ -436,6 +441,93 @@ function getHighlightContent() {
 
 function getHighlightId() {
     return thisHighlight ? thisHighlight.id : "";
+}
+
+// The mark a note is for: the one the selection lies in or, with nothing selected, the
+// current mark (the one last made or clicked). "" for a selection outside the marks, which
+// is marked anew, and when there is neither.
+function getNoteHighlightId() {
+    var selection = window.getSelection();
+    if (selection && selection.rangeCount > 0 && !selection.isCollapsed) {
+        var node = selection.getRangeAt(0).commonAncestorContainer;
+        var element = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement;
+        var mark = element ? element.closest("highlight") : null;
+        if (!mark) {
+            return "";
+        }
+        thisHighlight = mark;
+        return mark.id;
+    }
+    return thisHighlight && thisHighlight.isConnected ? thisHighlight.id : "";
+}
+
+// The place in the page's text `offset` characters from the start of the body (counted as
+// the marks' offsets are). At a boundary between two text nodes the start of a range takes
+// the later one, its end the earlier one.
+function textPoint(offset, isStart) {
+    var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    var count = 0;
+    while (walker.nextNode()) {
+        var node = walker.currentNode;
+        var length = node.data.length;
+        if (offset < count + length || (!isStart && offset === count + length)) {
+            return { node: node, offset: offset - count };
+        }
+        count += length;
+    }
+    return null;
+}
+
+function textRange(start, end) {
+    var from = textPoint(start, true);
+    var to = textPoint(end, false);
+    if (!from || !to || end <= start) {
+        return null;
+    }
+    var range = document.createRange();
+    range.setStart(from.node, from.offset);
+    range.setEnd(to.node, to.offset);
+    return range;
+}
+
+// Where a kept mark's text is in the page: at its offsets, or, where the text there is not
+// the mark's, its occurrence nearest to them; none when the page no longer has it.
+function rangeOfMark(mark) {
+    // A mark's passage is markup of the page: read as an inert document, never run.
+    var text = new DOMParser().parseFromString(mark.content, "text/html").body.textContent;
+    if (!text) {
+        return null;
+    }
+    var atOffsets = textRange(mark.start, mark.end);
+    if (atOffsets && atOffsets.toString() === text) {
+        return atOffsets;
+    }
+    var body = document.body.textContent;
+    var best = -1;
+    for (var at = body.indexOf(text); at >= 0; at = body.indexOf(text, at + 1)) {
+        if (best < 0 || Math.abs(at - mark.start) < Math.abs(best - mark.start)) {
+            best = at;
+        }
+    }
+    return best >= 0 ? textRange(best, best + text.length) : null;
+}
+
+// The marks the reader keeps for this page (a JSON array of {id, style, scheme, start, end,
+// content}) put back into it. Answers how many of them the page shows.
+function restoreHighlights(json) {
+    var shown = 0;
+    JSON.parse(json).forEach(function (mark) {
+        if (document.getElementById(mark.id)) {
+            shown += 1;
+            return;
+        }
+        var range = rangeOfMark(mark);
+        if (range) {
+            wrapRange(range, mark.id, mark.style, mark.scheme);
+            shown += 1;
+        }
+    });
+    return String(shown);
 }
 
 function unwrap(element) {

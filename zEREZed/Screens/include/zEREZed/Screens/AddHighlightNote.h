@@ -31,7 +31,8 @@ public:
     QLabel* highlightLabel() const { return m_highlightLabel; }
     Platform::UIScrollView* scrollView() const { return m_scrollView; }
 
-    /// Stores a non-empty text as the highlight's note; closes the editor either way.
+    /// Stores a non-empty text as the highlight's note and keeps the highlight with it (an
+    /// edited note emptied is taken away); closes the editor either way.
     void saveNote();
     void keyboardWillShow(const QVariantMap& userInfo);
     void keyboardWillHide();

@@ -177,7 +177,7 @@ public:
     void presentQuoteShare(const QString& text) override;
     /// The desktop share dialog opens over this screen: it has no anchor, so `rect` is unused.
     void shareHighlight(const QString& text, QRectF rect) override;
-    void presentHighlightNote(std::shared_ptr<Highlight> highlight) override;
+    void presentHighlightNote(std::shared_ptr<Highlight> highlight, bool isEditHighlight) override;
     void presentActionSheet(ReaderActionSheet sheet) override;
     Platform::Async<void> animate(double duration, std::function<void()> changes) override;
 
