@@ -2,6 +2,7 @@
 // contents clicked with the mouse, and the keys, in the book's direction and pressed faster
 // than a page turns.
 #include "EngineSupport.h"
+#include "QtPrinters.h"
 #include "ScreensTestSupport.h"
 
 #include <zEREZed/EngineWebView.h>
