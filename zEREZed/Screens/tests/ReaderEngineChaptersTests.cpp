@@ -233,21 +233,23 @@ TEST_F(ReaderChapters, InARightToLeftBookLeftGoesOnAndRightGoesBackInEveryLayout
 
 // Keys pressed while a page turns each count once the turn has ended, and each from where the
 // one before led: three presses at a chapter's end go three short chapters on, or one chapter
-// on and two screenfuls down the next.
+// on and two screenfuls down the next; of six presses, the three kept during the first turn
+// count, and a key held down stops soon after it is let go.
 TEST_F(ReaderChapters, KeysPressedDuringAPageTurnCountAfterIt) {
     struct Case {
         int screens;      // of each chapter
-        int page;         // where three presses at the first chapter's end lead
+        int presses;      // of Right, at once, at the first chapter's end
+        int page;         // where they lead
         int screenfulsIn; // and how far down it
     };
-    const Case cases[] = {{0, 4, 0}, {4, 2, 2}};
+    const Case cases[] = {{0, 3, 4, 0}, {0, 6, 5, 0}, {4, 3, 2, 2}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.screens);
-        open(chaptersBook(4, Layout::flowing, QStringLiteral("ltr"), c.screens));
+        SCOPED_TRACE(testing::Message() << c.presses << " presses, " << c.screens << " screens");
+        open(chaptersBook(6, Layout::flowing, QStringLiteral("ltr"), c.screens));
         if (c.screens > 0) {
             press(Qt::Key_End);
         }
-        for (int n = 0; n < 3; ++n) {
+        for (int n = 0; n < c.presses; ++n) {
             QTest::keyClick(pageWidget(), Qt::Key_Right);
         }
         // Each turn begins once the page before has loaded, and ends with the test clock.
