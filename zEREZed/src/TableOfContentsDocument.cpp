@@ -11,10 +11,11 @@ bool isNCX(const ePUB::Book& book) {
            *book.tocResource->mediaType == ePUB::MediaType::ncx();
 }
 
-QList<ePUB::TOCReferencePtr> readPoints(const QList<XMLElement>& points, const ePUB::Book& book) {
+QList<ePUB::TOCReferencePtr> readPoints(const QList<XMLElement>& points, const ePUB::Book& book,
+                                        const TableOfContentsTargets& targets) {
     QList<ePUB::TOCReferencePtr> entries;
     for (const XMLElement& point : points) {
-        if (ePUB::TOCReferencePtr entry = readNavPoint(point, book)) {
+        if (ePUB::TOCReferencePtr entry = readNavPoint(point, book, targets)) {
             entries.append(entry);
         }
     }
@@ -23,6 +24,27 @@ QList<ePUB::TOCReferencePtr> readPoints(const QList<XMLElement>& points, const e
 
 QList<XMLElement> listItems(const XMLElement& nav) {
     return nav.child(QStringLiteral("ol")).children(QStringLiteral("li"));
+}
+
+// The alt texts of the images inside `element`, in document order.
+QStringList imageAlts(const XMLElement& element) {
+    QStringList alts;
+    for (const XMLElement& child : element.children()) {
+        if (child.name() == QStringLiteral("img")) {
+            const QString alt = child.attribute(QStringLiteral("alt")).value_or(QString()).simplified();
+            if (!alt.isEmpty()) {
+                alts.append(alt);
+            }
+        }
+        alts.append(imageAlts(child));
+    }
+    return alts;
+}
+
+// What a row shows for a label: its text as a page would show it, or its images' alt texts.
+QString labelText(const XMLElement& label) {
+    const QString text = label.wholeText().simplified();
+    return text.isEmpty() ? imageAlts(label).join(u' ') : text;
 }
 
 } // namespace
@@ -35,15 +57,17 @@ void reportMissingTableOfContents() {
 QList<ePUB::TOCReferencePtr> readTableOfContents(const QByteArray& bytes, const ePUB::Book& book) {
     std::optional<XMLDocument> document;
     try {
-        document.emplace(bytes);
+        // Text as written: a label split by markup keeps the spaces between its pieces.
+        document.emplace(bytes, XMLDocument::Text::asWritten);
     } catch (const XMLDocumentError&) {
         reportMissingTableOfContents();
         return {};
     }
     const XMLElement root = document->root();
+    const TableOfContentsTargets targets(book);
     if (isNCX(book)) {
         return readPoints(root.child(QStringLiteral("navMap")).children(QStringLiteral("navPoint")),
-                          book);
+                          book, targets);
     }
     const XMLElement body = root.child(QStringLiteral("body"));
     QList<XMLElement> items = listItems(body.child(QStringLiteral("nav")));
@@ -52,7 +76,7 @@ QList<ePUB::TOCReferencePtr> readTableOfContents(const QByteArray& bytes, const 
             items = listItems(*nav);
         }
     }
-    return readPoints(items, book);
+    return readPoints(items, book, targets);
 }
 
 std::optional<XMLElement> findNavTag(const XMLElement& element) {
@@ -68,16 +92,17 @@ std::optional<XMLElement> findNavTag(const XMLElement& element) {
     return std::nullopt;
 }
 
-ePUB::TOCReferencePtr readNavPoint(const XMLElement& point, const ePUB::Book& book) {
+ePUB::TOCReferencePtr readNavPoint(const XMLElement& point, const ePUB::Book& book,
+                                   const TableOfContentsTargets& targets) {
     const bool ncx = isNCX(book);
     QString title;
     std::optional<QString> target;
     if (ncx) {
-        title = point.child(QStringLiteral("navLabel")).child(QStringLiteral("text")).text().value_or(QString());
+        title = labelText(point.child(QStringLiteral("navLabel")).child(QStringLiteral("text")));
         target = point.child(QStringLiteral("content")).attribute(QStringLiteral("src"));
     } else {
         const XMLElement link = point.child(QStringLiteral("a"));
-        title = link.text().value_or(QString());
+        title = labelText(link);
         target = link.attribute(QStringLiteral("href"));
     }
     if (!target) {
@@ -87,15 +112,11 @@ ePUB::TOCReferencePtr readNavPoint(const XMLElement& point, const ePUB::Book& bo
     // A target with no piece at all ("" or "#") points nowhere: the entry keeps its title.
     const QString path = pieces.value(0);
     const QString fragment = pieces.value(1);
-    ePUB::ResourcePtr resource;
-    if (!path.isEmpty() && !book.resources.isEmpty()) {
-        resource = book.resources.findByHref(QString(path).remove(QStringLiteral("../")));
-    }
-    auto entry = std::make_shared<ePUB::TOCReference>(title, resource, fragment);
+    auto entry = std::make_shared<ePUB::TOCReference>(title, targets.resource(path), fragment);
     const QList<XMLElement> children =
         ncx ? point.children(QStringLiteral("navPoint"))
             : point.child(QStringLiteral("ol")).children(QStringLiteral("li"));
-    entry->children = readPoints(children, book);
+    entry->children = readPoints(children, book, targets);
     return entry;
 }
 

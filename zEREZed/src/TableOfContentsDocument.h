@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TableOfContentsDocumentTargets.h"
+
 #include <zEREZed/Book.h>
 #include <zEREZed/XMLDocument.h>
 
@@ -22,7 +24,10 @@ QList<ePUB::TOCReferencePtr> readTableOfContents(const QByteArray& bytes, const 
 std::optional<XMLElement> findNavTag(const XMLElement& element);
 
 /// One NCX navPoint or navigation-document li, with its nested entries; absent when it has
-/// no target.
-ePUB::TOCReferencePtr readNavPoint(const XMLElement& point, const ePUB::Book& book);
+/// no target. Its title is the whole text of its label (the NCX text, or the link with
+/// everything inside it), white space collapsed as a page shows it; a link with no text is
+/// named by the alt texts of its images. Its resource is the one `targets` finds for its link.
+ePUB::TOCReferencePtr readNavPoint(const XMLElement& point, const ePUB::Book& book,
+                                   const TableOfContentsTargets& targets);
 
 } // namespace zEREZed::detail

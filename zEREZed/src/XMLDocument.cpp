@@ -47,10 +47,10 @@ int depthOf(const pugi::xml_node& top) {
 
 } // namespace
 
-XMLDocument::XMLDocument(const QByteArray& bytes) : m_document(std::make_shared<pugi::xml_document>()) {
+XMLDocument::XMLDocument(const QByteArray& bytes, Text text) : m_document(std::make_shared<pugi::xml_document>()) {
     // No parse_doctype: a DOCTYPE and its internal subset are skipped, never interpreted.
-    const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute |
-                             pugi::parse_eol | pugi::parse_trim_pcdata;
+    const unsigned options = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_wconv_attribute | pugi::parse_eol |
+                             (text == Text::trimmed ? pugi::parse_trim_pcdata : pugi::parse_ws_pcdata);
     const pugi::xml_parse_result result =
         m_document->load_buffer(bytes.constData(), size_t(bytes.size()), options, pugi::encoding_auto);
     if (!result) {
@@ -126,6 +126,33 @@ std::optional<QString> XMLElement::text() const {
         return std::nullopt;
     }
     return fromUtf8(text.get());
+}
+
+QString XMLElement::wholeText() const {
+    QString whole;
+    if (!m_node) {
+        return whole;
+    }
+    // Depth first, in document order.
+    const pugi::xml_node top = nodeOf(m_node);
+    pugi::xml_node node = top.first_child();
+    while (node) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+            whole += fromUtf8(node.value());
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != top && !node.next_sibling()) {
+            node = node.parent();
+        }
+        if (node == top) {
+            break;
+        }
+        node = node.next_sibling();
+    }
+    return whole;
 }
 
 QMap<QString, QString> XMLElement::attributes() const {

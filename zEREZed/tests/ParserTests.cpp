@@ -314,9 +314,101 @@ TEST(Parser, NavigationDocumentIsFoundAtAnyDepthAndFirstNavWins) {
         files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"), testbooks::navDocument(body));
         const BookPtr book = load(open(files.files()));
         ASSERT_EQ(book->tableOfContents.size(), 2) << body.toStdString();
-        EXPECT_EQ(book->tableOfContents[0]->title, QString(""));
+        EXPECT_EQ(book->tableOfContents[0]->title, QStringLiteral("A")); // the link's whole text
         EXPECT_EQ(book->tableOfContents[0]->children.size(), 1);
         EXPECT_EQ(book->tableOfContents[1]->title, QStringLiteral("B"));
+    }
+}
+
+// Contents links are relative to the document that holds them: a navigation document or an
+// NCX in a folder of its own names its chapters from there. A link that leaves the book, is
+// absolute or has a scheme leads nowhere, even where a manifest href looks like it.
+TEST(Parser, ContentsLinksResolveAgainstTheirOwnDocumentAndStayInTheBook) {
+    const QString chapters = QStringLiteral(
+        "<item id=\"c1\" href=\"xhtml/c1.xhtml\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"c2\" href=\"xhtml/part%202/c2.xhtml\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"top\" href=\"top.xhtml\" media-type=\"application/xhtml+xml\"/>"
+        "<item id=\"leak\" href=\"etc/passwd\" media-type=\"application/xhtml+xml\"/>");
+    struct Case {
+        QString link;
+        QString id; // of the resource the entry leads to; empty for none
+    };
+    const Case cases[] = {
+        {QStringLiteral("c1.xhtml"), QStringLiteral("c1")},
+        {QStringLiteral("./c1.xhtml#s2"), QStringLiteral("c1")},
+        {QStringLiteral("part%202/c2.xhtml"), QStringLiteral("c2")},
+        {QStringLiteral("part 2/c2.xhtml"), QStringLiteral("c2")},
+        {QStringLiteral("../top.xhtml"), QStringLiteral("top")},
+        {QStringLiteral("../xhtml/c1.xhtml"), QStringLiteral("c1")},
+        // Written from the package's folder instead: still found, as before.
+        {QStringLiteral("xhtml/c1.xhtml"), QStringLiteral("c1")},
+        {QStringLiteral("../../../etc/passwd"), QString()},
+        {QStringLiteral("/etc/passwd"), QString()},
+        {QStringLiteral("file:///etc/passwd"), QString()},
+        {QStringLiteral("http://example.invalid/c1.xhtml"), QString()},
+        {QStringLiteral("c3.xhtml"), QString()},
+    };
+    for (const bool ncxForm : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE((ncxForm ? "ncx " : "nav ") + c.link.toStdString());
+            BookFiles files;
+            if (ncxForm) {
+                files.manifest = QStringLiteral("<item id=\"ncx\" href=\"xhtml/toc.ncx\" "
+                                                "media-type=\"application/x-dtbncx+xml\"/>") + chapters;
+                files.extra.insert(QStringLiteral("OEBPS/xhtml/toc.ncx"), ncx(navPoint("Entry", c.link)));
+            } else {
+                files.manifest = QStringLiteral("<item id=\"nav\" href=\"xhtml/nav.xhtml\" properties=\"nav\" "
+                                                "media-type=\"application/xhtml+xml\"/>") + chapters;
+                files.extra.insert(QStringLiteral("OEBPS/xhtml/nav.xhtml"),
+                                   testbooks::navDocument(QStringLiteral("<nav><ol><li><a href=\"%1\">Entry</a></li></ol></nav>")
+                                                              .arg(c.link)));
+            }
+            const BookPtr book = load(open(files.files()));
+            ASSERT_EQ(book->tableOfContents.size(), 1);
+            const ResourcePtr resource = book->tableOfContents[0]->resource;
+            EXPECT_EQ(resource ? resource->id.value_or(QString()) : QString(), c.id);
+        }
+    }
+}
+
+// A row is named by its label's whole text as a page shows it (white space collapsed, markup
+// inside the link read through, entities read as the characters they stand for), or, when the
+// label has no text, by the alt texts of its pictures.
+TEST(Parser, ContentsEntriesAreNamedByTheirWholeLabel) {
+    struct Case {
+        QString label; // markup inside the link, or inside the NCX text
+        QString title;
+        bool ncx = false;
+    };
+    const Case cases[] = {
+        {QStringLiteral("<span>Chapter One</span>"), QStringLiteral("Chapter One")},
+        {QStringLiteral("Part <em>One</em>: <span>the <b>start</b></span>"), QStringLiteral("Part One: the start")},
+        {QStringLiteral("<span class=\"n\">1</span> <span>Intro</span>"), QStringLiteral("1 Intro")},
+        {QStringLiteral("\n   Spread\n   over   lines\n"), QStringLiteral("Spread over lines")},
+        {QStringLiteral("<img src=\"cover.png\" alt=\"The Cover\"/>"), QStringLiteral("The Cover")},
+        {QStringLiteral("<span><img src=\"a.png\" alt=\"Map\"/><img src=\"b.png\" alt=\" of  Town \"/></span>"),
+         QStringLiteral("Map of Town")},
+        {QStringLiteral("Text <img src=\"a.png\" alt=\"ignored\"/>"), QStringLiteral("Text")},
+        {QStringLiteral("<img src=\"a.png\"/>"), QString()},
+        {QStringLiteral("&lt;b&gt;Bold&lt;/b&gt; &amp; more"), QStringLiteral("<b>Bold</b> & more")},
+        {QStringLiteral("  Two \n words "), QStringLiteral("Two words"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        BookFiles files;
+        if (c.ncx) {
+            files.manifest = ncxItem;
+            files.extra.insert(QStringLiteral("OEBPS/toc.ncx"), ncx(navPoint(c.label, "a.xhtml")));
+        } else {
+            files.manifest = QStringLiteral("<item id=\"nav\" href=\"nav.xhtml\" properties=\"nav\" "
+                                            "media-type=\"application/xhtml+xml\"/>");
+            files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
+                               testbooks::navDocument(QStringLiteral("<nav><ol><li><a href=\"a.xhtml\">%1</a></li></ol></nav>")
+                                                          .arg(c.label)));
+        }
+        const BookPtr book = load(open(files.files()));
+        ASSERT_EQ(book->tableOfContents.size(), 1);
+        EXPECT_EQ(book->tableOfContents[0]->title, c.title);
     }
 }
 

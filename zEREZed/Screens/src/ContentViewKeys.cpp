@@ -40,6 +40,32 @@ Platform::Async<void> loadEnded(std::shared_ptr<EPUBPageView> page, int number) 
     co_await Platform::withCheckedContinuation<void>("loadEnded", body);
 }
 
+// Where a page is along its axis, as the page itself tells it.
+struct PageExtent {
+    double offset = 0;
+    double length = 0;
+    double visible = 0;
+};
+
+// The page's extent as its document has it, for a page the engine has not told the length of
+// yet (it tells it some frames after the load); none when the page cannot answer.
+Platform::Async<std::optional<PageExtent>> pageExtent(std::shared_ptr<EPUBPageView> page, bool horizontal) {
+    std::optional<QString> reply;
+    try {
+        reply = co_await page->performJavaScript(
+            QStringLiteral("[Math.abs(window.scrollX), window.scrollY, document.scrollingElement.scrollWidth, "
+                           "document.scrollingElement.scrollHeight, window.innerWidth, window.innerHeight].join(' ')"));
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    const QStringList numbers = reply.value_or(QString()).split(u' ');
+    if (numbers.size() != 6) {
+        co_return std::nullopt;
+    }
+    const int axis = horizontal ? 0 : 1;
+    co_return PageExtent{numbers[axis].toDouble(), numbers[2 + axis].toDouble(), numbers[4 + axis].toDouble()};
+}
+
 } // namespace
 
 // Sees every key pressed in the reader's window before the widget that has the focus (the
@@ -137,20 +163,44 @@ bool ContentViewController::handleKey(int key, Qt::KeyboardModifiers modifiers) 
     if (presented || !m_reader->isReaderReady() || m_totalPages == 0) {
         return false;
     }
-    if (std::exchange(m_keyMoving, true)) {
-        return true; // a held key: the move under way ends first
+    if (m_keyMoving) {
+        // A page turn takes a while: a key pressed meanwhile counts, once the turn has ended.
+        if (m_queuedKeys.size() < maximumQueuedKeys) {
+            m_queuedKeys.push_back(*command);
+        }
+        return true;
     }
-    auto move = [me = self(), command = *command]() -> Platform::Async<void> {
+    m_keyMoving = true;
+    auto moves = [me = self(), command = *command]() -> Platform::Async<void> {
         try {
             co_await me->performKeyMove(command);
+            while (!me->m_queuedKeys.empty()) {
+                if (me->presentedOverReader()) {
+                    break; // keys pressed before a menu opened are not for what it covers
+                }
+                const ReaderKeys::Command next = me->m_queuedKeys.front();
+                me->m_queuedKeys.pop_front();
+                co_await me->performKeyMove(next);
+            }
         } catch (...) {
+            me->m_queuedKeys.clear();
             me->m_keyMoving = false;
             throw;
         }
+        me->m_queuedKeys.clear();
         me->m_keyMoving = false;
     };
-    Platform::Task<void>::on(Platform::MainActor::shared(), move);
+    Platform::Task<void>::on(Platform::MainActor::shared(), moves);
     return true;
+}
+
+Platform::Async<void> ContentViewController::currentPageLoaded() {
+    co_await Platform::MainActor::shared().enter();
+    const auto me = self();
+    if (const auto cell = m_currentPage) {
+        co_await loadEnded(cell->page(), m_currentPageNumber);
+        co_await Platform::MainActor::shared().enter();
+    }
 }
 
 Platform::Async<void> ContentViewController::showCurrentPageEnd() {
@@ -170,9 +220,10 @@ Platform::Async<void> ContentViewController::showCurrentPageEnd() {
     // The end along the page's own axis: its last screen down, or its last view sideways.
     const ScrollDirection mode = direction();
     const auto webView = page->pageWebView();
-    if (webView && ReaderLayout::alongContentAxis(mode, webView->contentSize()) >
-                       ReaderLayout::alongContentAxis(mode, webView->boundsSize())) {
-        page->scrollPageToBottom();
+    const double length = webView ? ReaderLayout::alongContentAxis(mode, webView->contentSize()) : 0;
+    const double visible = webView ? ReaderLayout::alongContentAxis(mode, webView->boundsSize()) : 0;
+    if (length > visible) {
+        keyScroll(cell, length - visible, false);
         co_return;
     }
     // Laid out once loaded, though the engine may tell the page's length only later: the page
@@ -188,15 +239,41 @@ Platform::Async<void> ContentViewController::showCurrentPageEnd() {
     }
 }
 
+void ContentViewController::keyScroll(const std::shared_ptr<PageCell>& cell, double target, bool animated) {
+    if (const auto webView = cell->page()->pageWebView()) {
+        m_keyScroll = KeyScroll{webView, webView->contentOffset(), target};
+    }
+    cell->page()->scrollPageToOffset(target, animated);
+}
+
 Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command command) {
     co_await Platform::MainActor::shared().enter();
     const auto me = self();
+    // A key moves from the page once it has loaded (one pressed during a turn, or just after it).
+    co_await currentPageLoaded();
     const ScrollDirection mode = direction();
     const std::shared_ptr<PageCell> cell = m_currentPage;
     const auto webView = cell ? cell->page()->pageWebView() : nullptr;
-    const double offset = webView ? ReaderLayout::alongContentAxis(mode, webView->contentOffset()) : 0;
-    const double length = webView ? ReaderLayout::alongContentAxis(mode, webView->contentSize()) : 0;
-    const double visible = webView ? ReaderLayout::alongContentAxis(mode, webView->boundsSize()) : 0;
+    double offset = webView ? ReaderLayout::alongContentAxis(mode, webView->contentOffset()) : 0;
+    double length = webView ? ReaderLayout::alongContentAxis(mode, webView->contentSize()) : 0;
+    double visible = webView ? ReaderLayout::alongContentAxis(mode, webView->boundsSize()) : 0;
+    if (webView && length <= 0 && cell->page()->status.value() == EPUBPageView::Status::loaded) {
+        // Loaded, but its length not told yet (a key pressed during the turn to it): the page says.
+        const auto extent = co_await pageExtent(cell->page(), ReaderLayout::contentAxisIsHorizontal(mode));
+        co_await Platform::MainActor::shared().enter();
+        if (extent && cell == m_currentPage && cell->page()->pageWebView() == webView) {
+            offset = extent->offset;
+            length = extent->length;
+            visible = extent->visible;
+        }
+    }
+    // The engine tells of a move some frames after it: a key pressed before then moves on from
+    // where the last one aimed, not from where the page was.
+    if (m_keyScroll && webView && m_keyScroll->webView.lock() == webView &&
+        webView->contentOffset() == m_keyScroll->toldBefore) {
+        offset = m_keyScroll->target;
+    }
+    m_keyScroll.reset();
     switch (command) {
     case ReaderKeys::Command::forward:
     case ReaderKeys::Command::backward: {
@@ -207,7 +284,18 @@ Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command 
                 co_await showCurrentPageEnd(); // going back, one reads on from the last view of the page before
                 co_return;
             }
-            co_await changePageItemBy(step); // the page's own screenfuls, side by side
+            // The page's own views, side by side; past either end, the page next to it.
+            if (!webView || !cell->view()) {
+                co_return;
+            }
+            const double target = offset + step * cell->view()->width();
+            if (step > 0 && target >= length) {
+                co_await changePageToNext();
+            } else if (step < 0 && target < 0) {
+                co_await changePageToPrevious();
+            } else {
+                keyScroll(cell, target, true);
+            }
             co_return;
         }
         // Down the screen a screenful at a time; what the page indicator covers comes again.
@@ -215,7 +303,7 @@ Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command 
         const std::optional<double> target =
             webView && length > 0 ? ReaderKeys::scrollTarget(offset, length, visible, overlap, step) : std::nullopt;
         if (target) {
-            cell->page()->scrollPageToOffset(*target, false);
+            keyScroll(cell, *target, false);
         } else if (step > 0 && !isLastPage()) {
             co_await changePageToNext();
         } else if (step < 0 && m_currentPageNumber > 1) {
@@ -226,14 +314,14 @@ Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command 
     }
     case ReaderKeys::Command::start:
         if (cell && offset > 1) {
-            cell->page()->scrollPageToOffset(0, false);
+            keyScroll(cell, 0, false);
         } else if (m_currentPageNumber > 1) {
             co_await changePageWith(1, false);
         }
         co_return;
     case ReaderKeys::Command::end:
         if (cell && webView && offset < length - visible - 1) {
-            cell->page()->scrollPageToBottom();
+            keyScroll(cell, length - visible, false);
         } else if (m_currentPageNumber < m_totalPages) {
             co_await changePageWith(m_totalPages, false);
         }

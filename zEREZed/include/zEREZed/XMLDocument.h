@@ -53,6 +53,9 @@ public:
     QList<XMLElement> children() const;
     /// The element's own text, trimmed; absent when it has none.
     std::optional<QString> text() const;
+    /// The text of the element and of everything inside it, in document order, as the
+    /// document was read (see `XMLDocument::Text`); empty when there is none.
+    QString wholeText() const;
     QMap<QString, QString> attributes() const;
     std::optional<QString> attribute(const QString& name) const;
 
@@ -67,15 +70,20 @@ private:
 
 /// A parsed XML document. Parsing reads no DTD and resolves no entity beyond the five
 /// predefined ones and character references, so nothing expands; names are taken as
-/// written (no namespace processing); text is trimmed.
+/// written (no namespace processing); text is trimmed unless asked to be kept as written.
 class XMLDocument {
 public:
+    /// How the text between elements is kept: each run trimmed (runs of white space alone
+    /// dropped), or as written, so that text split by markup ("Part <em>One</em>") reads
+    /// back with its spaces.
+    enum class Text { trimmed, asWritten };
+
     /// Elements nested deeper than this make the document fail: the book's trees are walked
     /// recursively.
     static constexpr int maximumDepth = 256;
 
     /// Throws `XMLDocumentError` for malformed or too deeply nested input.
-    explicit XMLDocument(const QByteArray& bytes);
+    explicit XMLDocument(const QByteArray& bytes, Text text = Text::trimmed);
 
     /// The first top-level element; the empty element when there is none.
     XMLElement root() const;

@@ -18,6 +18,8 @@
 #include <QMap>
 #include <QPointer>
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -169,8 +171,11 @@ public:
     /// nothing is presented over the reader, closing what is presented, closing the reader.
     /// False for a key left to whoever has it (the page, a menu's own control).
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
-    /// Whether a move a key started is still under way (the keys pressed meanwhile are dropped).
+    /// Whether a move a key started is still under way, or a key pressed during it waits.
     bool isMovingByKey() const { return m_keyMoving; }
+    /// How many keys pressed during a move wait for it to end (those pressed beyond are
+    /// dropped, so that a key held down stops soon after it is let go).
+    static constexpr std::size_t maximumQueuedKeys = 3;
 
     // What the pages' menus and the reader ask this screen to present.
     std::optional<bool> barsHidden() const override;
@@ -241,6 +246,10 @@ private:
     Platform::Async<void> performKeyMove(ReaderKeys::Command command);
     /// Scrolls the current page to its end once it has loaded (vertical pages).
     Platform::Async<void> showCurrentPageEnd();
+    /// Ends once the current page has loaded, failed or been let go.
+    Platform::Async<void> currentPageLoaded();
+    /// Scrolls `cell`'s page to `target` along its axis for a key, remembering where to.
+    void keyScroll(const std::shared_ptr<PageCell>& cell, double target, bool animated);
     std::shared_ptr<ContentViewController> self();
     ScrollDirection direction() const;
     QColor backgroundColor() const;
@@ -311,6 +320,15 @@ private:
     std::unique_ptr<QObject> m_layoutWatcher;
     std::unique_ptr<QObject> m_keyWatcher;
     bool m_keyMoving = false; // a move a key asked for is under way
+    std::deque<ReaderKeys::Command> m_queuedKeys; // pressed during it, played after it in order
+    /// Where the last key's move within a page was aimed, on which web view, and the offset
+    /// that web view told then.
+    struct KeyScroll {
+        std::weak_ptr<PageWebView> webView;
+        QPointF toldBefore;
+        double target = 0;
+    };
+    std::optional<KeyScroll> m_keyScroll;
     std::shared_ptr<ReaderDictionaryPresenter> m_dictionaryPresenter;
 };
 

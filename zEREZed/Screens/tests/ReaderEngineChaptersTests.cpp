@@ -1,0 +1,270 @@
+// Moving through a book's chapters on the real web engine as a person does: a row of the
+// contents clicked with the mouse, and the keys, in the book's direction and pressed faster
+// than a page turns.
+#include "EngineSupport.h"
+#include "QtPrinters.h"
+#include "ScreensTestSupport.h"
+
+#include <zEREZed/EngineWebView.h>
+#include <zEREZed/Screens/ChapterListCell.h>
+#include <zEREZed/Screens/ChapterListViewController.h>
+#include <zEREZed/Screens/EnginePageViews.h>
+#include <zEREZed/Screens/PageViewController.h>
+
+#include <Platform/UI/UIBarButtonItem.h>
+#include <Platform/UI/UINavigationController.h>
+#include <Platform/UI/UITableView.h>
+#include <Platform/UI/UIViewAnimation.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace zEREZed;
+using ReadingSurface::waitUntil;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// The colour of chapter `chapter`'s screens.
+QColor chapterColor(int chapter) { return QColor(60 * chapter, 200 - 50 * chapter, 90); }
+
+/// How a generated book lays its chapters out.
+enum class Layout {
+    flowing, ///< each chapter `screens` screens of its own colour (a line for none), read down or sideways
+    fixed,   ///< each chapter one page drawn for a size of its own (a viewport declaration)
+};
+
+/// A book of `chapters` chapters kept as a book from a publisher often is: the chapters and
+/// the navigation document in "xhtml/", the pictures in "image/". The contents name the
+/// chapters by a label inside a span, by text split by markup, and by a picture's alt text.
+testbooks::BookFiles chaptersBook(int chapters, Layout layout, const QString& direction, int screens = 2) {
+    testbooks::BookFiles files;
+    QString nav;
+    for (int n = 1; n <= chapters; ++n) {
+        const QString href = QStringLiteral("xhtml/c%1.xhtml").arg(n);
+        files.manifest += QStringLiteral("<item id=\"c%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(n).arg(href);
+        files.spine += QStringLiteral("<itemref idref=\"c%1\"/>").arg(n);
+        const QString labels[] = {QStringLiteral("<span>Chapter %1</span>"), QStringLiteral("Chapter <em>%1</em>"),
+                                  QStringLiteral("<img src=\"../image/mark.png\" alt=\"Chapter %1\"/>")};
+        nav += QStringLiteral("<li><a href=\"c%1.xhtml\">%2</a></li>").arg(n).arg(labels[(n - 1) % 3].arg(n));
+        QString head = QStringLiteral("<title>c</title>");
+        QString body;
+        if (layout == Layout::fixed) {
+            head += QStringLiteral("<meta name=\"viewport\" content=\"width=300, height=400\"/><style>body { margin: 0; }</style>");
+            body = QStringLiteral("<div style=\"width: 300px; height: 400px; background-color: %1\"></div>")
+                       .arg(chapterColor(n).name());
+        } else {
+            body = screens == 0 ? QStringLiteral("<p>Chapter %1.</p>").arg(n) : QString();
+            for (int screen = 1; screen <= screens; ++screen) {
+                body += QStringLiteral("<div style=\"break-before: column; height: 80vh; background-color: %1\">"
+                                       "<p>Chapter %2, screen %3.</p></div>")
+                            .arg(chapterColor(n).name())
+                            .arg(n)
+                            .arg(screen);
+            }
+        }
+        files.extra.insert(QStringLiteral("OEBPS/") + href,
+                           QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head>%1</head><body>%2</body></html>")
+                               .arg(head, body)
+                               .toUtf8());
+    }
+    files.spineAttributes = QStringLiteral("page-progression-direction=\"%1\"").arg(direction);
+    if (layout == Layout::fixed) {
+        files.metadata += QStringLiteral("<meta property=\"rendition:layout\">pre-paginated</meta>");
+    }
+    files.manifest += QStringLiteral(
+        "<item id=\"nav\" href=\"xhtml/nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>"
+        "<item id=\"mark\" href=\"image/mark.png\" media-type=\"image/png\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/image/mark.png"), testbooks::pngBytes(8, 8));
+    files.extra.insert(QStringLiteral("OEBPS/xhtml/nav.xhtml"),
+                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol>") + nav + QStringLiteral("</ol></nav>")));
+    return files;
+}
+
+// The reader of a generated book in a 360 × 480 window of its own, on the engine.
+class ReaderChapters : public ::testing::Test {
+protected:
+    void open(const testbooks::BookFiles& files, ScrollDirection direction = ScrollDirection::vertical) {
+        Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+        auto configuration = ReadingSurface::engineConfiguration(QStringLiteral("chapters"));
+        configuration->loadSavedPositionForCurrentBook = false;
+        configuration->scrollDirection = direction;
+        configuration->canChangeScrollDirection = false; // the stored preference does not replace it
+        reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Chapters.epub"),
+                                                                                  files.files()),
+                                  configuration, dir.filePath(QStringLiteral("book%1").arg(++opened)));
+        container = ReaderContainer::make(reader, enginePageViewMaker());
+        window = ReadingSurface::windowShowing(container, QSize(360, 480));
+        ASSERT_TRUE(waitUntil([&] { return reader->isReaderReady(); }));
+        center = container->contentViewController();
+        ASSERT_TRUE(shows(1));
+    }
+
+    void TearDown() override { close(); }
+
+    void close() {
+        window.reset();
+        container.reset();
+        center.reset();
+        reader.reset();
+    }
+
+    EngineWebView* engine() const {
+        const auto cell = center->currentPageCell();
+        return cell ? dynamic_cast<EngineWebView*>(cell->page()->pageWebView().get()) : nullptr;
+    }
+    QWidget* pageWidget() const {
+        EngineWebView* view = engine();
+        return view && view->webView() ? ReadingSurface::pageWidget(*view) : window.get();
+    }
+    // Page `number` loaded, laid out and drawn on screen.
+    bool shows(int number) const {
+        const bool loaded = waitUntil([&] {
+            const auto cell = center->currentPageCell();
+            return cell && center->currentPageNumber() == number && cell->page()->pageNumber() == number &&
+                   cell->page()->status.value() == EPUBPageView::Status::loaded && engine() &&
+                   engine()->contentSize().height() > 0;
+        });
+        if (loaded) {
+            Platform::blockingWait(engine()->view().frameDrawn());
+        }
+        return loaded;
+    }
+    void press(int key) { ReadingSurface::pressKey(pageWidget(), *center, clock, key); }
+    // How far the page shown is read along its axis (sideways, from the chapter's start).
+    double along(ScrollDirection direction) const {
+        const QPointF offset = engine() ? engine()->contentOffset() : QPointF(-1, -1);
+        return direction == ScrollDirection::horizontal ? offset.x() : offset.y();
+    }
+
+    ReadingSurface::EngineClock clock;
+    QTemporaryDir dir;
+    int opened = 0;
+    std::shared_ptr<EPUBReader> reader;
+    std::shared_ptr<ReaderContainer> container;
+    std::shared_ptr<ContentViewController> center;
+    std::unique_ptr<QWidget> window;
+};
+
+// The contents of a book whose navigation document lies in a folder of its own: every row
+// is named (a span's text, text split by markup, a picture's alt text), and a row clicked
+// with the mouse closes the contents and shows its chapter.
+TEST_F(ReaderChapters, AContentsRowClickedShowsItsChapterWhereverTheContentsLie) {
+    open(chaptersBook(3, Layout::flowing, QStringLiteral("ltr")));
+    center->navigationController()->setNavigationBarHidden(false, false);
+    QWidget* button = center->navigationItem().leftBarButtonItems().at(1)->view(); // close, then contents
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    std::shared_ptr<ChapterListViewController> list;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto navigation = std::dynamic_pointer_cast<Platform::UINavigationController>(center->presentedViewController());
+        const auto switcher = navigation ? std::dynamic_pointer_cast<PageViewController>(navigation->topViewController()) : nullptr;
+        list = switcher ? std::dynamic_pointer_cast<ChapterListViewController>(switcher->viewControllerOne) : nullptr;
+        return list && list->tableView();
+    }));
+    clock.advance(1s); // the contents slide in
+
+    const auto rowText = [&](int row) {
+        const auto* cell = list->tableView()->cellForItem(Platform::IndexPath::forRow(row, 0));
+        const auto* label = cell ? static_cast<const ChapterListCell*>(cell)->indexLabel() : nullptr;
+        return label && label->isVisible() ? label->text() : QStringLiteral("(no row)");
+    };
+    ASSERT_TRUE(waitUntil([&] { return rowText(2) != QStringLiteral("(no row)"); }));
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(rowText(row), QStringLiteral("Chapter %1").arg(row + 1)) << row;
+    }
+    ScreensTest::keep(window->grab().toImage(), QStringLiteral("reader-engine-contents-in-a-folder"));
+
+    QWidget* third = list->tableView()->cellForItem(Platform::IndexPath::forRow(2, 0));
+    ASSERT_NE(third, nullptr);
+    QTest::mouseClick(third, Qt::LeftButton, Qt::NoModifier, third->rect().center());
+    clock.advance(1s); // the contents slide out
+    ASSERT_TRUE(waitUntil([&] { return !center->presentedViewController(); }));
+    ASSERT_TRUE(shows(3));
+    EXPECT_TRUE(ReadingSurface::nearColor(ReadingSurface::middleColor(*engine()), chapterColor(3)));
+}
+
+// In a right-to-left book Left goes on and Right goes back, whatever the layout: chapters read
+// down, read sideways, and pages drawn for a size of their own, down and sideways. Every press
+// moves, along the chapter or to the next one, from the first chapter's start to the third
+// chapter and back.
+TEST_F(ReaderChapters, InARightToLeftBookLeftGoesOnAndRightGoesBackInEveryLayout) {
+    const std::pair<Layout, ScrollDirection> cases[] = {
+        {Layout::flowing, ScrollDirection::vertical},
+        {Layout::flowing, ScrollDirection::horizontal},
+        {Layout::fixed, ScrollDirection::vertical},
+        {Layout::fixed, ScrollDirection::horizontal},
+    };
+    for (const auto& [layout, direction] : cases) {
+        SCOPED_TRACE(std::string(layout == Layout::fixed ? "fixed " : "flowing ") +
+                     (direction == ScrollDirection::horizontal ? "sideways" : "down"));
+        open(chaptersBook(3, layout, QStringLiteral("rtl")), direction);
+        // The chapter shown and how far along it, once the engine shows it still.
+        const auto place = [&, direction = direction] {
+            EXPECT_TRUE(shows(center->currentPageNumber()));
+            ReadingSurface::stillOffset(*engine());
+            return std::pair(center->currentPageNumber(), along(direction));
+        };
+        press(Qt::Key_Right); // back, before the book's start: nothing
+        EXPECT_EQ(place(), std::pair(1, 0.0));
+        for (int presses = 0; center->currentPageNumber() < 3; ++presses) {
+            ASSERT_LT(presses, 8) << "Left does not reach the third chapter";
+            const auto before = place();
+            press(Qt::Key_Left);
+            const auto after = place();
+            ASSERT_GT(after, before) << "Left from " << before.first << ", " << before.second << " to " << after.first
+                                     << ", " << after.second;
+        }
+        for (int presses = 0; place() != std::pair(1, 0.0); ++presses) {
+            ASSERT_LT(presses, 8) << "Right does not reach the book's start";
+            const auto before = place();
+            press(Qt::Key_Right);
+            const auto after = place();
+            ASSERT_LT(after, before) << "Right from " << before.first << ", " << before.second << " to " << after.first
+                                     << ", " << after.second;
+        }
+        close();
+    }
+}
+
+// Keys pressed while a page turns each count once the turn has ended, and each from where the
+// one before led: three presses at a chapter's end go three short chapters on, or one chapter
+// on and two screenfuls down the next; of six presses, the three kept during the first turn
+// count, and a key held down stops soon after it is let go.
+TEST_F(ReaderChapters, KeysPressedDuringAPageTurnCountAfterIt) {
+    struct Case {
+        int screens;      // of each chapter
+        int presses;      // of Right, at once, at the first chapter's end
+        int page;         // where they lead
+        int screenfulsIn; // and how far down it
+    };
+    const Case cases[] = {{0, 3, 4, 0}, {0, 6, 5, 0}, {4, 3, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.presses << " presses, " << c.screens << " screens");
+        open(chaptersBook(6, Layout::flowing, QStringLiteral("ltr"), c.screens));
+        if (c.screens > 0) {
+            press(Qt::Key_End);
+        }
+        for (int n = 0; n < c.presses; ++n) {
+            QTest::keyClick(pageWidget(), Qt::Key_Right);
+        }
+        // Each turn begins once the page before has loaded, and ends with the test clock.
+        while (center->isMovingByKey()) {
+            ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey() || Platform::runningAnimationCount() > 0; }));
+            if (Platform::runningAnimationCount() > 0) {
+                clock.advance(ReadingSurface::waits::pageTurn);
+            }
+        }
+        ASSERT_TRUE(shows(c.page));
+        const double screenful = engine()->boundsSize().height() - center->pageIndicator()->height();
+        EXPECT_TRUE(waitUntil([&] { return std::abs(along(ScrollDirection::vertical) - c.screenfulsIn * screenful) <= 1; }))
+            << along(ScrollDirection::vertical) << " for screenfuls of " << screenful;
+        close();
+    }
+}
+
+} // namespace
