@@ -221,6 +221,31 @@ TEST_F(ReaderClicks, AClickAfterPagingBackShowsTheBarsOverTheChapterBefore) {
     }
 }
 
+// The bars a click showed after paging back stay while the page lays out late (a picture or a
+// font arriving makes it longer): only the reader's scrolling hides them. The reader stays on the
+// chapter.
+TEST_F(ReaderClicks, TheBarsAClickShowedStayWhileThePageGrows) {
+    open(backMatterBook(), 3);
+    press(Qt::Key_Left);
+    ASSERT_TRUE(shows(2));
+    clock.advance(5s); // the rests after the move
+    clickAndSettle(pageWidget()->rect().center());
+    ASSERT_TRUE(clock.waitUntilDue(ReadingSurface::waits::tap));
+    clock.advance(ReadingSurface::waits::tap);
+    clock.advance(1s); // the bar's slide
+    ASSERT_FALSE(center->isNavigationBarHidden()) << "the click showed no bars";
+
+    const double length = engine()->contentSize().height();
+    script(QStringLiteral("document.body.insertAdjacentHTML('beforeend', '<div style=\"height: 1500px\"></div>')"));
+    // The engine tells the new length some frames later.
+    ASSERT_TRUE(waitUntil([&] { return engine()->contentSize().height() > length; }));
+    Platform::MainExecutor::shared().drain();
+    clock.advance(1s);
+    EXPECT_FALSE(center->isNavigationBarHidden()) << "the bars went while nobody scrolled";
+    EXPECT_EQ(center->currentPageNumber(), 2);
+    EXPECT_EQ(chapterOnScreen(), 2);
+}
+
 // A click on a link, a button or an audio player's play button in the page is theirs: the
 // bars hidden stay hidden, the link is followed and the button works. A click on the text still
 // shows the bars.
