@@ -176,6 +176,18 @@ protected:
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         ReadingSurface::pressKey(pageWidget(), *center, clock, key, modifiers);
     }
+    // A key whose turn to another chapter is played frame by frame, as the program shows it: on
+    // the way the chapter left and the one reached come and go in their cells, and load again.
+    void pressFrameByFrame(int key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(pageWidget(), Qt::Key(key), modifiers);
+        ASSERT_TRUE(waitUntil([&] { return Platform::runningAnimationCount() > 0; }));
+        for (int frame = 0; frame < 12 && Platform::runningAnimationCount() > 0; ++frame) {
+            clock.advance(ReadingSurface::waits::pageTurn / 10);
+            QCoreApplication::processEvents();
+            Platform::MainExecutor::shared().drain();
+        }
+        ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey(); }));
+    }
     ReadingSurface::EngineClock clock;
     QTemporaryDir dir;
     std::shared_ptr<EPUBReader> reader;
@@ -185,18 +197,26 @@ protected:
 };
 
 // Paged back from a chapter's start to the short chapter before it, by each key that goes back,
-// a click shows the bars over that chapter and a second hides them; the reader stays there.
+// a click shows the bars over that chapter and a second hides them; the reader stays there. Also
+// with the turn shown frame by frame, which has the chapter left load again in its cell.
 TEST_F(ReaderClicks, AClickAfterPagingBackShowsTheBarsOverTheChapterBefore) {
-    for (const auto& [direction, key, modifiers] :
-         {std::tuple{ScrollDirection::defaultVertical, Qt::Key_Left, Qt::NoModifier},
-          std::tuple{ScrollDirection::defaultVertical, Qt::Key_Space, Qt::ShiftModifier},
-          std::tuple{ScrollDirection::horizontal, Qt::Key_Left, Qt::NoModifier},
-          std::tuple{ScrollDirection::horizontal, Qt::Key_Space, Qt::ShiftModifier}}) {
+    for (const auto& [direction, key, modifiers, frameByFrame] :
+         {std::tuple{ScrollDirection::defaultVertical, Qt::Key_Left, Qt::NoModifier, false},
+          std::tuple{ScrollDirection::defaultVertical, Qt::Key_Space, Qt::ShiftModifier, false},
+          std::tuple{ScrollDirection::horizontal, Qt::Key_Left, Qt::NoModifier, false},
+          std::tuple{ScrollDirection::horizontal, Qt::Key_Space, Qt::ShiftModifier, false},
+          std::tuple{ScrollDirection::defaultVertical, Qt::Key_Left, Qt::NoModifier, true},
+          std::tuple{ScrollDirection::defaultVertical, Qt::Key_Space, Qt::ShiftModifier, true}}) {
         SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString() +
-                     (direction == ScrollDirection::horizontal ? " sideways" : " down"));
+                     (direction == ScrollDirection::horizontal ? " sideways" : " down") +
+                     (frameByFrame ? ", frame by frame" : ""));
         open(backMatterBook(), 3, direction);
         ASSERT_TRUE(pageText().contains(QStringLiteral("Author Biography")));
-        press(key, modifiers);
+        if (frameByFrame) {
+            pressFrameByFrame(key, modifiers);
+        } else {
+            press(key, modifiers);
+        }
         ASSERT_TRUE(shows(2));
         clock.advance(5s); // the rests after the move
         ASSERT_TRUE(pageText().contains(QStringLiteral("Copyright")));
