@@ -173,6 +173,17 @@ void ContentViewController::pageDidScroll(PageCell& cell) {
     }
 }
 
+void ContentViewController::pageDidChangeLength(PageCell& cell) {
+    if (m_currentPage.get() != &cell) {
+        return;
+    }
+    // The indicator counts again; the bars stay as they are.
+    pagesForCurrentPage(m_currentPage);
+    if (const auto listener = delegate()) {
+        listener->pageItemChanged(getCurrentPageItemNumber());
+    }
+}
+
 void ContentViewController::pageWillBeginDragging(PageCell&, QPointF contentOffset) {
     scrollViewWillBeginDragging(ScrollType::page, contentOffset);
 }

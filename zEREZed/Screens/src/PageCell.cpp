@@ -202,6 +202,12 @@ void PageCell::webViewDidScroll() {
     }
 }
 
+void PageCell::webViewDidChangeLength() {
+    if (const auto listener = delegate()) {
+        listener->pageDidChangeLength(*this);
+    }
+}
+
 void PageCell::webViewWillBeginDragging(QPointF contentOffset) {
     if (const auto listener = delegate()) {
         listener->pageWillBeginDragging(*this, contentOffset);

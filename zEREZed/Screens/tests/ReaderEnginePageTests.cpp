@@ -176,6 +176,18 @@ protected:
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         ReadingSurface::pressKey(pageWidget(), *center, clock, key, modifiers);
     }
+    // A key whose turn to another chapter is played frame by frame, as the program shows it: on
+    // the way the chapter left and the one reached come and go in their cells, and load again.
+    void pressFrameByFrame(int key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(pageWidget(), Qt::Key(key), modifiers);
+        ASSERT_TRUE(waitUntil([&] { return Platform::runningAnimationCount() > 0; }));
+        for (int frame = 0; frame < 12 && Platform::runningAnimationCount() > 0; ++frame) {
+            clock.advance(ReadingSurface::waits::pageTurn / 10);
+            QCoreApplication::processEvents();
+            Platform::MainExecutor::shared().drain();
+        }
+        ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey(); }));
+    }
     ReadingSurface::EngineClock clock;
     QTemporaryDir dir;
     std::shared_ptr<EPUBReader> reader;
@@ -185,18 +197,26 @@ protected:
 };
 
 // Paged back from a chapter's start to the short chapter before it, by each key that goes back,
-// a click shows the bars over that chapter and a second hides them; the reader stays there.
+// a click shows the bars over that chapter and a second hides them; the reader stays there. Also
+// with the turn shown frame by frame, which has the chapter left load again in its cell.
 TEST_F(ReaderClicks, AClickAfterPagingBackShowsTheBarsOverTheChapterBefore) {
-    for (const auto& [direction, key, modifiers] :
-         {std::tuple{ScrollDirection::defaultVertical, Qt::Key_Left, Qt::NoModifier},
-          std::tuple{ScrollDirection::defaultVertical, Qt::Key_Space, Qt::ShiftModifier},
-          std::tuple{ScrollDirection::horizontal, Qt::Key_Left, Qt::NoModifier},
-          std::tuple{ScrollDirection::horizontal, Qt::Key_Space, Qt::ShiftModifier}}) {
+    for (const auto& [direction, key, modifiers, frameByFrame] :
+         {std::tuple{ScrollDirection::defaultVertical, Qt::Key_Left, Qt::NoModifier, false},
+          std::tuple{ScrollDirection::defaultVertical, Qt::Key_Space, Qt::ShiftModifier, false},
+          std::tuple{ScrollDirection::horizontal, Qt::Key_Left, Qt::NoModifier, false},
+          std::tuple{ScrollDirection::horizontal, Qt::Key_Space, Qt::ShiftModifier, false},
+          std::tuple{ScrollDirection::defaultVertical, Qt::Key_Left, Qt::NoModifier, true},
+          std::tuple{ScrollDirection::defaultVertical, Qt::Key_Space, Qt::ShiftModifier, true}}) {
         SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString() +
-                     (direction == ScrollDirection::horizontal ? " sideways" : " down"));
+                     (direction == ScrollDirection::horizontal ? " sideways" : " down") +
+                     (frameByFrame ? ", frame by frame" : ""));
         open(backMatterBook(), 3, direction);
         ASSERT_TRUE(pageText().contains(QStringLiteral("Author Biography")));
-        press(key, modifiers);
+        if (frameByFrame) {
+            pressFrameByFrame(key, modifiers);
+        } else {
+            press(key, modifiers);
+        }
         ASSERT_TRUE(shows(2));
         clock.advance(5s); // the rests after the move
         ASSERT_TRUE(pageText().contains(QStringLiteral("Copyright")));
@@ -219,6 +239,31 @@ TEST_F(ReaderClicks, AClickAfterPagingBackShowsTheBarsOverTheChapterBefore) {
         EXPECT_EQ(chapterOnScreen(), 2);
         TearDown();
     }
+}
+
+// The bars a click showed after paging back stay while the page lays out late (a picture or a
+// font arriving makes it longer): only the reader's scrolling hides them. The reader stays on the
+// chapter.
+TEST_F(ReaderClicks, TheBarsAClickShowedStayWhileThePageGrows) {
+    open(backMatterBook(), 3);
+    press(Qt::Key_Left);
+    ASSERT_TRUE(shows(2));
+    clock.advance(5s); // the rests after the move
+    clickAndSettle(pageWidget()->rect().center());
+    ASSERT_TRUE(clock.waitUntilDue(ReadingSurface::waits::tap));
+    clock.advance(ReadingSurface::waits::tap);
+    clock.advance(1s); // the bar's slide
+    ASSERT_FALSE(center->isNavigationBarHidden()) << "the click showed no bars";
+
+    const double length = engine()->contentSize().height();
+    script(QStringLiteral("document.body.insertAdjacentHTML('beforeend', '<div style=\"height: 1500px\"></div>')"));
+    // The engine tells the new length some frames later.
+    ASSERT_TRUE(waitUntil([&] { return engine()->contentSize().height() > length; }));
+    Platform::MainExecutor::shared().drain();
+    clock.advance(1s);
+    EXPECT_FALSE(center->isNavigationBarHidden()) << "the bars went while nobody scrolled";
+    EXPECT_EQ(center->currentPageNumber(), 2);
+    EXPECT_EQ(chapterOnScreen(), 2);
 }
 
 // A click on a link, a button or an audio player's play button in the page is theirs: the

@@ -32,14 +32,21 @@ PageCell::PageViewMaker enginePageViewMaker() {
                 view.setOnScreen(true);
                 view.show();
             }
-            // The page's scroll view: its offset moves, and its content grows as the page lays out.
+            // The page's scroll view: its offset moves, and its content grows as the page lays
+            // out, which is no scrolling (a page that lays out late would hide the bars a
+            // click has just shown).
             const auto scrolled = [weakCell] {
                 if (const auto owner = weakCell.lock()) {
                     owner->webViewDidScroll();
                 }
             };
+            const auto grown = [weakCell] {
+                if (const auto owner = weakCell.lock()) {
+                    owner->webViewDidChangeLength();
+                }
+            };
             QObject::connect(view.page(), &QWebEnginePage::scrollPositionChanged, &view, scrolled);
-            QObject::connect(view.page(), &QWebEnginePage::contentsSizeChanged, &view, scrolled);
+            QObject::connect(view.page(), &QWebEnginePage::contentsSizeChanged, &view, grown);
             // The person's drags, wheel turns and touches, and the rests after them.
             Platform::Web::ScrollGestures& gestures = view.scrollGestures();
             const auto withCell = [weakCell](auto call) {

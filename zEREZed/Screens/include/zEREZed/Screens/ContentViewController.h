@@ -199,6 +199,7 @@ public:
     }
     std::optional<QString> htmlContentForPage(PageCell& cell, const QString& htmlContent) override;
     void pageDidScroll(PageCell& cell) override;
+    void pageDidChangeLength(PageCell& cell) override;
     void pageWheeledPastEnd(PageCell& cell, int step) override;
     void pageWillBeginDragging(PageCell& cell, QPointF contentOffset) override;
     void pageDidEndDragging(PageCell& cell, bool willDecelerate) override;

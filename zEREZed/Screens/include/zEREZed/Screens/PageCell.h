@@ -36,6 +36,9 @@ public:
     virtual std::optional<QString> htmlContentForPage(PageCell& cell, const QString& htmlContent) = 0;
     /// The scroll view of the cell's web view moved (the cell passes its web view's scrolling on).
     virtual void pageDidScroll(PageCell& cell) { (void)cell; }
+    /// The cell's page changed its length without moving (it laid out again, a picture or a
+    /// font came in): nobody scrolled.
+    virtual void pageDidChangeLength(PageCell& cell) { (void)cell; }
     /// The person's scrolling of the cell's web view, as a touch scroll view tells it: a drag
     /// (a pointer held down, a wheel turn or a touch) begins, it ends (and whether the page
     /// moves on), the page comes to rest after it; and an animated scroll of the program ends.
@@ -103,6 +106,7 @@ public:
     /// Tells the delegate that the web view scrolled (the web view's owner calls it), and of
     /// the person's drags over it and the rests that follow.
     void webViewDidScroll();
+    void webViewDidChangeLength();
     void webViewWillBeginDragging(QPointF contentOffset);
     void webViewDidEndDragging(bool willDecelerate);
     void webViewDidEndDecelerating();
