@@ -1,3 +1,4 @@
+#include "EnginePage.h"
 #include "TestBooks.h"
 
 #include <zEREZed/EPUBPageView.h>
@@ -22,46 +23,10 @@
 #include <gtest/gtest.h>
 
 using namespace zEREZed;
+using testbooks::EnginePage;
 using Platform::blockingWait;
 
 namespace {
-
-/// A page of its own in the real engine, with the bundle's style sheet and script.
-struct EnginePage {
-    QTemporaryDir folder;
-    std::shared_ptr<EPUBReader> reader;
-    std::shared_ptr<EPUBPageView> page;
-    EngineWebView* engine = nullptr;
-
-    EnginePage(const QByteArray& document, QSize size) {
-        Platform::UserDefaults::setStandardStorageFile(folder.filePath(QStringLiteral("defaults.dat")));
-        const QString path = folder.path() + QStringLiteral("/one.xhtml");
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(document);
-        }
-        file.close();
-        auto resource = std::make_shared<ePUB::Resource>();
-        resource->href = QStringLiteral("one.xhtml");
-        resource->fullHref = path;
-        resource->bookFolder = folder.path();
-        auto configuration = std::make_shared<ReaderConfiguration>(std::nullopt, false);
-        testbooks::useBundlePageFiles(*configuration);
-        configuration->onLoadFadeInAnimationDuration = 0;
-        // The engine's first start takes its time on a busy machine; the reader's own half
-        // second is no test of it.
-        configuration->asyncRenderingTimeoutInterval = 60;
-        reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(
-                                      QStringLiteral("/books/book.epub"),
-                                      QMap<QString, QByteArray>{{QStringLiteral("mimetype"), "x"}}),
-                                  configuration, folder.path());
-        page = EPUBPageView::make(EngineWebView::factory(size));
-        blockingWait(Platform::Task<void>::on(Platform::MainActor::shared(), [this, resource] {
-            return page->setup(resource, 1, reader);
-        }));
-        engine = dynamic_cast<EngineWebView*>(page->pageWebView().get());
-    }
-};
 
 // In the real web engine, a text under each page font class takes the width it takes in the
 // Debian family that stands for the class's font, and the four classes lay it out differently.

@@ -19,6 +19,30 @@ inline QWidget* pageWidget(EngineWebView& engine) {
     return engine.view().focusProxy() ? engine.view().focusProxy() : &engine.view();
 }
 
+/// The engine view of the page the reader shows, or null while it shows none.
+inline EngineWebView* shownEngine(const ContentViewController& center) {
+    const auto cell = center.currentPageCell();
+    return cell ? dynamic_cast<EngineWebView*>(cell->page()->pageWebView().get()) : nullptr;
+}
+
+/// Where keys and clicks land on the page the reader shows, once a person has clicked it: the
+/// engine's own widget, or `window` while no page is shown.
+inline QWidget* shownPageWidget(const ContentViewController& center, QWidget* window) {
+    EngineWebView* view = shownEngine(center);
+    return view && view->webView() ? pageWidget(*view) : window;
+}
+
+/// Waits until page `number` is the one the reader shows, loaded and laid out by the engine.
+inline bool showsLaidOut(const ContentViewController& center, int number) {
+    return waitUntil([&] {
+        const auto cell = center.currentPageCell();
+        EngineWebView* view = shownEngine(center);
+        return cell && center.currentPageNumber() == number && cell->page()->pageNumber() == number &&
+               cell->page()->status.value() == EPUBPageView::Status::loaded && view &&
+               view->contentSize().height() > 0;
+    });
+}
+
 /// `notches` of the wheel over the middle of the page: down (onwards) for a positive count;
 /// along the horizontal axis, to the right for a positive count.
 inline void turnWheel(EngineWebView& engine, int notches, bool horizontal = false) {

@@ -113,22 +113,11 @@ protected:
         reader.reset();
     }
 
-    EngineWebView* engine() const {
-        const auto cell = center->currentPageCell();
-        return cell ? dynamic_cast<EngineWebView*>(cell->page()->pageWebView().get()) : nullptr;
-    }
-    QWidget* pageWidget() const {
-        EngineWebView* view = engine();
-        return view && view->webView() ? ReadingSurface::pageWidget(*view) : window.get();
-    }
+    EngineWebView* engine() const { return ReadingSurface::shownEngine(*center); }
+    QWidget* pageWidget() const { return ReadingSurface::shownPageWidget(*center, window.get()); }
     // Page `number` loaded, laid out and drawn on screen.
     bool shows(int number) const {
-        const bool loaded = waitUntil([&] {
-            const auto cell = center->currentPageCell();
-            return cell && center->currentPageNumber() == number && cell->page()->pageNumber() == number &&
-                   cell->page()->status.value() == EPUBPageView::Status::loaded && engine() &&
-                   engine()->contentSize().height() > 0;
-        });
+        const bool loaded = ReadingSurface::showsLaidOut(*center, number);
         if (loaded) {
             Platform::blockingWait(engine()->view().frameDrawn());
         }

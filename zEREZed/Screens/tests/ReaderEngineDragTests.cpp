@@ -1,7 +1,7 @@
 // Dragging a page on the real web engine as a person does: a finger on a touch screen moves
 // the page (and flings it on), and the reading surface hears a drag begin, end and settle;
 // the mouse, dragged over text, selects it and scrolls nothing.
-#include "ReadingSurfaceSupport.h"
+#include "EngineSupport.h"
 #include "TouchSupport.h"
 
 #include <zEREZed/EngineWebView.h>
@@ -79,10 +79,7 @@ protected:
         container.reset();
     }
 
-    EngineWebView* engine() const {
-        const auto cell = center->currentPageCell();
-        return cell ? dynamic_cast<EngineWebView*>(cell->page()->pageWebView().get()) : nullptr;
-    }
+    EngineWebView* engine() const { return ReadingSurface::shownEngine(*center); }
     // The engine's own widget, which takes the page's input.
     QWidget* surface() const {
         QWidget* proxy = engine()->view().focusProxy();

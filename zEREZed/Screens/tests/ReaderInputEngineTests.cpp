@@ -79,15 +79,9 @@ protected:
         container.reset();
     }
 
-    EngineWebView* engine() const {
-        const auto cell = center->currentPageCell();
-        return cell ? dynamic_cast<EngineWebView*>(cell->page()->pageWebView().get()) : nullptr;
-    }
+    EngineWebView* engine() const { return ReadingSurface::shownEngine(*center); }
     // Where keys and clicks land once a person has clicked the page: the engine's own widget.
-    QWidget* pageWidget() const {
-        EngineWebView* view = engine();
-        return view && view->webView() ? ReadingSurface::pageWidget(*view) : window.get();
-    }
+    QWidget* pageWidget() const { return ReadingSurface::shownPageWidget(*center, window.get()); }
     double offset() const { return engine() ? engine()->contentOffset().y() : -1; }
     double lastOffset() const {
         return engine() ? engine()->contentSize().height() - engine()->boundsSize().height() : -1;
