@@ -166,7 +166,7 @@ TEST_P(OneOverlayOverThreePages, ReadsThemAllTurningThePagesAndEnds) {
     shape.fixedLayout = GetParam();
     open(shape);
     ::testing::internal::CaptureStdout();
-    player->play();
+    player->playAudio(QStringLiteral("Text/p1.xhtml"), readId(1, 1)); // as the page's play-audio message does
     ASSERT_TRUE(waitUntil([&] { return player->clipsStarted() == 1; })) << "reading never started";
     showsClip(1, readId(1, 1));
     for (int page = 1; page <= 3; ++page) {
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(ReflowedAndFixed, OneOverlayOverThreePages, ::testing::
 // the reading, which goes on there rather than taking the page back.
 TEST_F(ReadingAloudOnTheEngine, AContentsChoiceWhileReadingMovesThePageAndTheReading) {
     open({});
-    player->play();
+    player->playAudio(QStringLiteral("Text/p1.xhtml"), readId(1, 1)); // as the page's play-audio message does
     ASSERT_TRUE(waitUntil([&] { return player->clipsStarted() == 1; })) << "reading never started";
     showsClip(1, readId(1, 1));
 
