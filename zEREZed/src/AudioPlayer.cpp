@@ -222,6 +222,13 @@ void AudioPlayer::playAudio(const QString& href, const QString& fragmentId) {
         m_currentHref = page->href;
     }
     m_currentFragment = QLatin1Char('#') + ePUB::SmilFile::fragmentOf(*clip);
+    m_spineIndex = 0;
+    for (qsizetype i = 0; m_book && i < m_book->spine.spineReferences.size(); ++i) {
+        if (m_book->spine.spineReferences[i].resource == page) {
+            m_spineIndex = i;
+            break;
+        }
+    }
     if (playFragment(clip)) {
         startPlayerTimer();
     }
@@ -364,9 +371,11 @@ SmilElementPtr AudioPlayer::nextAudioFragment() {
     // recording of its own. Pages it read itself, and pages without one, are passed over; the
     // walk only goes forwards, so the reading ends.
     const auto& spine = m_book->spine.spineReferences;
+    // Looked for from the page the reading last moved on to, so that a page the reading order
+    // names twice cannot take it back.
     const ePUB::ResourcePtr current = pageOfClip();
     qsizetype from = -1;
-    for (qsizetype i = 0; current && i < spine.size(); ++i) {
+    for (qsizetype i = m_spineIndex; current && i < spine.size(); ++i) {
         if (spine[i].resource == current) {
             from = i;
             break;
@@ -389,6 +398,7 @@ SmilElementPtr AudioPlayer::nextAudioFragment() {
         }
         if (clip) {
             m_currentHref = page->href;
+            m_spineIndex = i;
             return selectClip(*smil, clip);
         }
     }

@@ -163,6 +163,21 @@ TEST_F(MediaOverlayPlayback, PlaysClipByClipAcrossChaptersToTheEndOfTheBook) {
     EXPECT_FALSE(clipPlayer()->playingNow);
 }
 
+// The reading order names the first chapter again at its end: it is read again there, and
+// then the reading ends rather than going round.
+TEST_F(MediaOverlayPlayback, AChapterTheReadingOrderNamesTwiceIsReadTwiceAndTheReadingEnds) {
+    book->spine.spineReferences.append(book->spine.spineReferences.first());
+    ::testing::internal::CaptureStdout();
+    player->playAudio(QStringLiteral("ch1.xhtml"), QStringLiteral("p1"));
+    for (int turn = 0; turn < 50 && player->playing(); ++turn) {
+        clipPlayer()->finished();
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(player->playing());
+    EXPECT_EQ(player->clipsStarted(), 7u) << "p1, p2, p3, q1, then p1, p2, p3 again";
+    EXPECT_NE(out.find("no more parallel audio to play\n"), std::string::npos) << out;
+}
+
 TEST_F(MediaOverlayPlayback, AChapterWithoutRecordingMovesOnOnceAfterASecond) {
     player->playAudio(QStringLiteral("ch2.xhtml"), QStringLiteral("x"));
     EXPECT_TRUE(player->playing());

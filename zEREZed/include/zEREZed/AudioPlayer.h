@@ -184,6 +184,8 @@ private:
     std::optional<ePUB::SmilFile> m_currentSmilFile;
     /// The clip being read, one of `m_currentSmilFile`'s.
     ePUB::SmilElementPtr m_currentClip;
+    /// The reading order's index of the page the reading started on or last moved on to.
+    qsizetype m_spineIndex = 0;
     std::optional<QString> m_currentAudioFile;
     std::optional<double> m_currentBeginTime;
     std::optional<double> m_currentEndTime;
