@@ -319,10 +319,22 @@ bool AudioPlayer::playFragment(const SmilElementPtr& par) {
     if (hash >= 0) {
         const QString mark = textSrc.mid(hash + 1).section(QLatin1Char('#'), 0, 0);
         const QString href = m_currentHref.value_or(QString());
-        Platform::Task<void>::on(Platform::MainActor::shared(),
-                                 [weak = weak_from_this(), reader = m_reader, href, mark, clip = m_clipsStarted] {
-                                     return showClip(weak, reader, href, mark, clip);
-                                 });
+        // One clip is shown after the other: a move to a page still under way when the next
+        // clip begins ends before that clip's move starts, so the last clip's page stays.
+        const std::optional<Platform::Task<void>> previous = m_lastShow;
+        m_lastShow = Platform::Task<void>::on(
+            Platform::MainActor::shared(),
+            [weak = weak_from_this(), reader = m_reader, href, mark, clip = m_clipsStarted,
+             previous]() -> Platform::Async<void> {
+                if (previous) {
+                    try {
+                        co_await *previous;
+                    } catch (...) {
+                        // How the move before ended does not matter here.
+                    }
+                }
+                co_await showClip(weak, reader, href, mark, clip);
+            });
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <zEREZed/NowPlaying.h>
 #include <zEREZed/ReaderScreens.h>
 
+#include <Platform/Concurrency/Task.h>
 #include <Platform/Concurrency/Timer.h>
 
 #include <QByteArray>
@@ -184,6 +185,8 @@ private:
     std::optional<ePUB::SmilFile> m_currentSmilFile;
     /// The clip being read, one of `m_currentSmilFile`'s.
     ePUB::SmilElementPtr m_currentClip;
+    /// The task that shows the last clip begun; the next one waits for it.
+    std::optional<Platform::Task<void>> m_lastShow;
     /// The reading order's index of the page the reading started on or last moved on to.
     qsizetype m_spineIndex = 0;
     std::optional<QString> m_currentAudioFile;
