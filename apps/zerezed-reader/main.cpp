@@ -32,6 +32,7 @@
 #include <Platform/Concurrency/MainActor.h>
 #include <Platform/Concurrency/Task.h>
 #include <Platform/UI/UIAlertController.h>
+#include <Platform/UI/UIViewAnimation.h>
 #include <Platform/UI/UIViewController.h>
 #include <Platform/UI/UIWindowScene.h>
 #include <Platform/Web/Schemes.h>
@@ -450,7 +451,7 @@ int main(int argc, char* argv[]) {
             }
             return 1;
         }
-        const int shown = page > 0 ? std::min(page, center->totalPages()) : center->currentPageNumber();
+        int shown = page > 0 ? std::min(page, center->totalPages()) : center->currentPageNumber();
         if (shown != center->currentPageNumber()) {
             Platform::blockingWait(Platform::Task<void>::on(Platform::MainActor::shared(),
                                                             [center, shown] { return center->changePageWith(shown, false); }));
@@ -473,6 +474,12 @@ int main(int argc, char* argv[]) {
             if (status != 0 || !parser.isSet(snapshotOption)) {
                 endAfterSpeech(*reader, status);
             }
+            // The reading may have turned the page: the picture is of the page it ended on,
+            // once the turn is over and that page has loaded.
+            waitFor([&] {
+                return Platform::runningAnimationCount() == 0 && pageLoaded(*center, center->currentPageNumber());
+            }, 30);
+            shown = center->currentPageNumber();
         }
         if (!writePicture(windowPicture(window, *center), parser.value(snapshotOption))) {
             return 1;

@@ -17,9 +17,6 @@ namespace {
 using ePUB::SmilElement;
 using ePUB::SmilElementPtr;
 
-const QString parName = QStringLiteral("par");
-const QString seqName = QStringLiteral("seq");
-
 void printLine(const QString& line) {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
@@ -34,65 +31,28 @@ SmilElementPtr firstChild(const SmilElement& element, const QString& name) {
     return nullptr;
 }
 
-// The text source of a clip; none for anything that is not a clip with one.
-std::optional<QString> textSource(const SmilElementPtr& element) {
-    if (!element || element->name != parName) {
-        return std::nullopt;
-    }
-    const SmilElementPtr text = firstChild(*element, QStringLiteral("text"));
-    return text ? text->getAttribute(QStringLiteral("src")) : std::nullopt;
-}
-
-// The element after `target` in its own list, searched depth first through sequences.
-SmilElementPtr elementAfter(const QList<SmilElementPtr>& elements, const SmilElementPtr& target) {
-    for (qsizetype i = 0; i < elements.size(); ++i) {
-        if (elements[i] == target) {
-            return i + 1 < elements.size() ? elements[i + 1] : nullptr;
-        }
-        if (elements[i] && elements[i]->name == seqName) {
-            if (SmilElementPtr found = elementAfter(elements[i]->children, target)) {
-                return found;
-            }
-        }
-    }
-    return nullptr;
-}
-
-// From `candidate` on, the first clip that can be located by its text: sequences are
-// entered, anything else without a text source is skipped.
-SmilElementPtr firstPlayable(const QList<SmilElementPtr>& data, SmilElementPtr candidate) {
-    for (int guard = 0; candidate && guard < 100000; ++guard) {
-        if (textSource(candidate)) {
-            return candidate;
-        }
-        if (candidate->name == seqName && !candidate->children.isEmpty()) {
-            candidate = candidate->children.first();
+// The clip of `smil` that reads `fragmentId` on `page`; a fragment it does not read (the
+// page's first element with an id, a heading the contents name) gives the page's first clip.
+// None when the document reads nothing on the page.
+SmilElementPtr clipOnPage(const ePUB::SmilFile& smil, const ePUB::Resource& page, const QString& fragmentId) {
+    const QList<SmilElementPtr> clips = ePUB::SmilFile::clips(smil.data);
+    SmilElementPtr first;
+    for (const SmilElementPtr& clip : clips) {
+        if (!smil.names(*clip, page)) {
             continue;
         }
-        SmilElementPtr next = elementAfter(data, candidate);
-        while (!next && candidate) {
-            // The end of a sequence: go on after the sequence that holds it.
-            SmilElementPtr holder;
-            std::function<bool(const QList<SmilElementPtr>&, const SmilElementPtr&)> findHolder =
-                [&](const QList<SmilElementPtr>& list, const SmilElementPtr& parent) {
-                    for (const SmilElementPtr& element : list) {
-                        if (element == candidate) {
-                            holder = parent;
-                            return true;
-                        }
-                        if (element && element->name == seqName && findHolder(element->children, element)) {
-                            return true;
-                        }
-                    }
-                    return false;
-                };
-            findHolder(data, nullptr);
-            candidate = holder;
-            next = holder ? elementAfter(data, holder) : nullptr;
+        if (!fragmentId.isEmpty() && ePUB::SmilFile::fragmentOf(*clip) == fragmentId) {
+            return clip;
         }
-        candidate = next;
+        if (!first) {
+            first = clip;
+        }
     }
-    return nullptr;
+    return first;
+}
+
+bool sameDocument(const ePUB::SmilFile& a, const ePUB::SmilFile& b) {
+    return a.resource == b.resource || (a.resource && b.resource && a.resource->href == b.resource->href);
 }
 
 } // namespace
@@ -218,29 +178,37 @@ Platform::Async<void> AudioPlayer::playWork() {
     }
 }
 
-std::optional<ePUB::SmilFile> AudioPlayer::smilFileOfChapter(const QString& href) const {
+ePUB::ResourcePtr AudioPlayer::pageOfHref(const QString& href) const {
     if (href.isEmpty() || !m_book) {
-        return std::nullopt;
+        return nullptr;
     }
     QString key = href;
     key.remove(QStringLiteral("../"));
-    const ePUB::ResourcePtr resource = m_book->resources.findByHref(key);
+    return m_book->resources.findByHref(key);
+}
+
+std::optional<ePUB::SmilFile> AudioPlayer::smilFileOfChapter(const QString& href) const {
+    const ePUB::ResourcePtr resource = pageOfHref(href);
     return resource ? m_book->smilFileForResource(resource) : std::nullopt;
 }
 
 void AudioPlayer::playAudio(const QString& href, const QString& fragmentId) {
     m_isTextToSpeech = false;
     stop(false);
+    const ePUB::ResourcePtr page = pageOfHref(href);
     const std::optional<ePUB::SmilFile> smil = smilFileOfChapter(href);
-    if (!smil && m_currentHref == href) {
-        return;
+    const SmilElementPtr clip = smil ? clipOnPage(*smil, *page, fragmentId) : nullptr;
+    if (!clip && m_currentHref == href) {
+        return; // a page with nothing to read is not scheduled twice
     }
     setPlaybackState(NowPlayingPlaybackState::playing);
     m_currentHref = href;
     m_currentFragment = QLatin1Char('#') + fragmentId;
     m_currentSmilFile = smil;
-    if (!smil) {
-        // A chapter without recording: go on with the next one after a second.
+    m_currentClip = clip;
+    if (!clip) {
+        // A page without recording, or whose recording reads none of it: go on with the next
+        // page after a second.
         m_autoAdvanceTimer.start(std::chrono::seconds(1), [weak = weak_from_this()] {
             if (const auto self = weak.lock()) {
                 self->autoPlayNextChapter();
@@ -248,10 +216,43 @@ void AudioPlayer::playAudio(const QString& href, const QString& fragmentId) {
         });
         return;
     }
-    const SmilElementPtr par = ePUB::SmilFile::findParallelElement(smil->data, m_currentFragment);
-    if (par && playFragment(par)) {
+    // The page is named as the reading order names it, so that the screen finds it; the
+    // fragment is the one read, which may be the page's first rather than the one asked.
+    if (page->href) {
+        m_currentHref = page->href;
+    }
+    m_currentFragment = QLatin1Char('#') + ePUB::SmilFile::fragmentOf(*clip);
+    m_spineIndex = 0;
+    for (qsizetype i = 0; m_book && i < m_book->spine.spineReferences.size(); ++i) {
+        if (m_book->spine.spineReferences[i].resource == page) {
+            m_spineIndex = i;
+            break;
+        }
+    }
+    if (playFragment(clip)) {
         startPlayerTimer();
     }
+}
+
+ePUB::ResourcePtr AudioPlayer::pageOfClip() const {
+    if (m_currentSmilFile && m_currentClip && m_book) {
+        if (ePUB::ResourcePtr page = m_currentSmilFile->pageOf(*m_currentClip, m_book->spine.spineReferences)) {
+            return page;
+        }
+    }
+    return m_currentHref ? pageOfHref(*m_currentHref) : nullptr;
+}
+
+std::optional<QString> AudioPlayer::fragmentReadOn(const QString& href) const {
+    if (m_isTextToSpeech || m_playbackState == NowPlayingPlaybackState::stopped || !m_currentClip) {
+        return std::nullopt;
+    }
+    const ePUB::ResourcePtr page = pageOfHref(href);
+    if (!page || page != pageOfClip()) {
+        return std::nullopt;
+    }
+    const QString fragment = ePUB::SmilFile::fragmentOf(*m_currentClip);
+    return fragment.isEmpty() ? std::nullopt : std::optional(fragment);
 }
 
 std::shared_ptr<ClipAudioPlayer> AudioPlayer::makePlayerFor(const QString& audioSource) {
@@ -318,54 +319,100 @@ bool AudioPlayer::playFragment(const SmilElementPtr& par) {
     if (hash >= 0) {
         const QString mark = textSrc.mid(hash + 1).section(QLatin1Char('#'), 0, 0);
         const QString href = m_currentHref.value_or(QString());
-        Platform::Task<void>::on(Platform::MainActor::shared(),
-                                 [reader = m_reader, href, mark]() -> Platform::Async<void> {
-                                     if (const auto center = reader->readerCenter()) {
-                                         co_await center->changePageWithAudioMarkID(href, mark);
-                                     }
-                                 });
+        // One clip is shown after the other: a move to a page still under way when the next
+        // clip begins ends before that clip's move starts, so the last clip's page stays.
+        const std::optional<Platform::Task<void>> previous = m_lastShow;
+        m_lastShow = Platform::Task<void>::on(
+            Platform::MainActor::shared(),
+            [weak = weak_from_this(), reader = m_reader, href, mark, clip = m_clipsStarted,
+             previous]() -> Platform::Async<void> {
+                if (previous) {
+                    try {
+                        co_await *previous;
+                    } catch (...) {
+                        // How the move before ended does not matter here.
+                    }
+                }
+                co_await showClip(weak, reader, href, mark, clip);
+            });
     }
     return true;
 }
 
+Platform::Async<void> AudioPlayer::showClip(std::weak_ptr<AudioPlayer> weak, std::shared_ptr<EPUBReader> reader,
+                                            QString href, QString mark, quint64 clip) {
+    // A clip that has already given way to the next one is not shown: its move could come
+    // after the next one's and take the page back.
+    const auto self = weak.lock();
+    const auto center = reader->readerCenter();
+    if (!center || (self && self->m_clipsStarted != clip)) {
+        co_return;
+    }
+    const auto before = center->currentPage();
+    co_await center->changePageWithAudioMarkID(href, mark);
+    // The screen marks the page it showed before the move: a clip on the next page is marked
+    // on the page it is read from.
+    const auto after = center->currentPage();
+    const auto page = after && after != before ? after->pageView() : nullptr;
+    if (page && (!self || self->m_clipsStarted == clip)) {
+        co_await page->audioMarkID(mark);
+    }
+}
+
+SmilElementPtr AudioPlayer::selectClip(const ePUB::SmilFile& smil, const SmilElementPtr& clip) {
+    m_currentSmilFile = smil;
+    m_currentClip = clip;
+    m_currentFragment = firstChild(*clip, QStringLiteral("text"))->getAttribute(QStringLiteral("src"));
+    // One document may read several pages: the clip's own page is the one to show.
+    if (const ePUB::ResourcePtr page = smil.pageOf(*clip, m_book->spine.spineReferences); page && page->href) {
+        m_currentHref = page->href;
+    }
+    return clip;
+}
+
 SmilElementPtr AudioPlayer::nextAudioFragment() {
-    // Each turn either finds a clip or moves one chapter on; the spine bounds the turns, so a
-    // spine that names a chapter twice cannot keep it going round.
-    const qsizetype turns = (m_book ? m_book->spine.spineReferences.size() : 0) + 1;
-    for (qsizetype turn = 0; turn < turns; ++turn) {
-        if (!m_currentHref) {
-            return nullptr;
+    if (!m_currentSmilFile || !m_currentClip || !m_book) {
+        return nullptr;
+    }
+    const QList<SmilElementPtr> clips = ePUB::SmilFile::clips(m_currentSmilFile->data);
+    const qsizetype at = clips.indexOf(m_currentClip);
+    if (at >= 0 && at + 1 < clips.size()) {
+        return selectClip(*m_currentSmilFile, clips[at + 1]);
+    }
+    // The document has been read: on with the first page after the one read last that has a
+    // recording of its own. Pages it read itself, and pages without one, are passed over; the
+    // walk only goes forwards, so the reading ends.
+    const auto& spine = m_book->spine.spineReferences;
+    // Looked for from the page the reading last moved on to, so that a page the reading order
+    // names twice cannot take it back.
+    const ePUB::ResourcePtr current = pageOfClip();
+    qsizetype from = -1;
+    for (qsizetype i = m_spineIndex; current && i < spine.size(); ++i) {
+        if (spine[i].resource == current) {
+            from = i;
+            break;
         }
-        const std::optional<ePUB::SmilFile> smil = smilFileOfChapter(*m_currentHref);
-        if (!smil) {
-            return nullptr;
+    }
+    if (from < 0) {
+        return nullptr;
+    }
+    const ePUB::SmilFile finished = *m_currentSmilFile;
+    for (qsizetype i = from + 1; i < spine.size(); ++i) {
+        const ePUB::ResourcePtr page = spine[i].resource;
+        const std::optional<ePUB::SmilFile> smil = page ? m_book->smilFileForResource(page) : std::nullopt;
+        if (!smil || sameDocument(*smil, finished)) {
+            continue;
         }
-        SmilElementPtr candidate = m_currentFragment
-                                       ? ePUB::SmilFile::findNextParallelElement(smil->data, m_currentFragment)
-                                       : ePUB::SmilFile::findParallelElement(smil->data, std::nullopt);
-        candidate = firstPlayable(smil->data, candidate);
-        if (candidate) {
-            m_currentFragment = textSource(candidate);
-            // Audio paths of this clip resolve against its own chapter's media overlay.
-            m_currentSmilFile = smil;
-            return candidate;
+        SmilElementPtr clip = clipOnPage(*smil, *page, QString());
+        if (!clip) {
+            const QList<SmilElementPtr> its = ePUB::SmilFile::clips(smil->data);
+            clip = its.isEmpty() ? nullptr : its.first();
         }
-        std::optional<QString> nextHref;
-        // The chapter is looked for under the same key its media overlay was found by.
-        QString key = *m_currentHref;
-        key.remove(QStringLiteral("../"));
-        const auto& spine = m_book->spine.spineReferences;
-        for (qsizetype i = 0; i < spine.size(); ++i) {
-            if (spine[i].resource && spine[i].resource->href == key) {
-                if (i + 1 < spine.size() && spine[i + 1].resource) {
-                    nextHref = spine[i + 1].resource->href;
-                }
-                break;
-            }
+        if (clip) {
+            m_currentHref = page->href;
+            m_spineIndex = i;
+            return selectClip(*smil, clip);
         }
-        m_currentHref = nextHref;
-        m_currentFragment.reset();
-        m_currentSmilFile = smil;
     }
     return nullptr;
 }

@@ -105,13 +105,16 @@ std::optional<QString> AudioPlayer::getCurrentChapterName() {
     if (!shown) {
         return std::nullopt;
     }
-    // The chapter on screen becomes the one being played.
-    m_currentHref = shown;
+    // The chapter on screen becomes the one being played, unless a recording's clip is: the
+    // clip knows its own page, which the screen may not show yet.
+    if (m_isTextToSpeech || !m_currentClip) {
+        m_currentHref = shown;
+    }
     if (!m_book) {
         return std::nullopt;
     }
     for (const ePUB::TOCReferencePtr& entry : m_book->flatTableOfContents) {
-        if (entry && entry->resource && entry->resource->href == m_currentHref) {
+        if (entry && entry->resource && entry->resource->href == shown) {
             return entry->title;
         }
     }

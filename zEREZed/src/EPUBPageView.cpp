@@ -210,6 +210,13 @@ Platform::Async<void> EPUBPageView::handleFinishedLoad(std::shared_ptr<PageWebVi
             Platform::Task<void>::on(Platform::MainActor::shared(), [player] { return player->readCurrentSentence(); });
         }
     }
+    // A page that loads while its recording is read (turned to by the reading, or loaded
+    // again) shows the clip being read.
+    if (const auto player = reader->readerAudioPlayer(); player && m_resource && m_resource->href) {
+        if (const std::optional<QString> fragment = player->fragmentReadOn(*m_resource->href)) {
+            co_await audioMarkID(*fragment);
+        }
+    }
     // A page entered backwards shows its end. A right-to-left book's pages and chapters are
     // measured from their start as a left-to-right book's are (the web view counts from a
     // chapter's right end, the chapters' mirrored view from the first one), so going back is
@@ -326,7 +333,14 @@ Platform::Async<std::optional<QString>> EPUBPageView::removeHighlightById(QStrin
 
 Platform::Async<void> EPUBPageView::playAudio() {
     co_await Platform::MainActor::shared().enter();
-    co_await runIgnoringErrors(PageScripts::playAudio());
+    // The page starts at an element its media overlay reads: it is told which those are.
+    QStringList fragments;
+    const auto reader = m_reader;
+    const auto book = reader ? reader->book() : nullptr;
+    if (const auto smil = book && m_resource ? book->smilFileForResource(m_resource) : std::nullopt) {
+        fragments = smil->fragmentsOn(*m_resource);
+    }
+    co_await runIgnoringErrors(PageScripts::playAudio(fragments));
 }
 
 Platform::Async<void> EPUBPageView::removeThisHighlight() {
@@ -451,8 +465,11 @@ void EPUBPageView::performNavigation(const NavigationDecision& decision) {
         break;
     case NavigationDecision::Action::playAudio:
         if (const auto player = reader->readerAudioPlayer()) {
+            // The page read is this one, which need not be a chapter the contents name.
             const auto center = reader->readerCenter();
-            const QString chapter = center ? center->currentChapterHref().value_or(QString()) : QString();
+            const QString chapter = m_resource && m_resource->href ? *m_resource->href
+                                    : center ? center->currentChapterHref().value_or(QString())
+                                             : QString();
             player->playAudio(chapter, decision.text);
         }
         break;

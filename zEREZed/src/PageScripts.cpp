@@ -107,6 +107,13 @@ QString removeThisHighlight() { return QStringLiteral("removeThisHighlight()"); 
 QString resetCurrentSentenceIndex() { return QStringLiteral("resetCurrentSentenceIndex()"); }
 QString bodyText() { return QStringLiteral("getBodyText()"); }
 QString playAudio() { return QStringLiteral("playAudio()"); }
+QString playAudio(const QStringList& fragmentIds) {
+    QStringList literals;
+    for (const QString& id : fragmentIds) {
+        literals.append(single(id));
+    }
+    return QStringLiteral("playAudio([%1])").arg(literals.join(QLatin1Char(',')));
+}
 QString mediaOverlayStyleColors(const QString& color, const QString& highlightColor) {
     return QStringLiteral("setMediaOverlayStyleColors(%1, %2)").arg(doubled(color), doubled(highlightColor));
 }

@@ -38,7 +38,93 @@ bool parMatches(const SmilElement& element, const std::optional<QString>& fragme
     return false;
 }
 
+// The source of the first "text" child of a "par"; none for anything else.
+std::optional<QString> textSourceOf(const SmilElement& element) {
+    if (element.name != par) {
+        return std::nullopt;
+    }
+    for (const SmilElementPtr& child : element.children) {
+        if (child && child->name == QStringLiteral("text")) {
+            return child->getAttribute(QStringLiteral("src"));
+        }
+    }
+    return std::nullopt;
+}
+
+void collectClips(const QList<SmilElementPtr>& elements, QList<SmilElementPtr>& clips) {
+    for (const SmilElementPtr& element : elements) {
+        if (!element) {
+            continue;
+        }
+        if (element->name == seq) {
+            collectClips(element->children, clips);
+        } else if (textSourceOf(*element)) {
+            clips.append(element);
+        }
+    }
+}
+
 } // namespace
+
+QList<SmilElementPtr> SmilFile::clips(const QList<SmilElementPtr>& elements) {
+    QList<SmilElementPtr> found;
+    collectClips(elements, found);
+    return found;
+}
+
+QString SmilFile::fragmentOf(const SmilElement& clip) {
+    const QString source = textSourceOf(clip).value_or(QString());
+    const qsizetype hash = source.indexOf(u'#');
+    return hash < 0 ? QString() : source.mid(hash + 1);
+}
+
+bool SmilFile::names(const SmilElement& clip, const Resource& page) const {
+    const std::optional<QString> source = textSourceOf(clip);
+    if (!source || !resource) {
+        return false;
+    }
+    const QString path = source->section(u'#', 0, 0);
+    const std::optional<QString> decoded = detail::removingPercentEncoding(path);
+    if (path.isEmpty() || !decoded) {
+        return false;
+    }
+    if (resource->relativeHref && page.relativeHref) {
+        // Both are known from the book's root: the source is relative to this document.
+        const std::optional<QString> named = detail::resolveInBook(detail::folderOf(*resource->relativeHref), *decoded);
+        const std::optional<QString> pagePath = detail::removingPercentEncoding(*page.relativeHref);
+        return named && pagePath && *named == *pagePath;
+    }
+    if (!page.href) {
+        return false;
+    }
+    if (resource->href) {
+        const std::optional<QString> named = detail::resolveInBook(detail::folderOf(*resource->href), *decoded);
+        if (named && *named == *page.href) {
+            return true;
+        }
+    }
+    return path == *page.href || *decoded == *page.href;
+}
+
+ResourcePtr SmilFile::pageOf(const SmilElement& clip, const QList<Spine::Item>& spine) const {
+    for (const Spine::Item& item : spine) {
+        if (item.resource && names(clip, *item.resource)) {
+            return item.resource;
+        }
+    }
+    return nullptr;
+}
+
+QStringList SmilFile::fragmentsOn(const Resource& page) const {
+    QStringList fragments;
+    for (const SmilElementPtr& clip : clips(data)) {
+        const QString fragment = fragmentOf(*clip);
+        if (!fragment.isEmpty() && names(*clip, page) && !fragments.contains(fragment)) {
+            fragments.append(fragment);
+        }
+    }
+    return fragments;
+}
 
 SmilElementPtr SmilFile::findParallelElement(const QList<SmilElementPtr>& elements,
                                              const std::optional<QString>& fragment) {

@@ -116,7 +116,7 @@ TEST_F(MediaOverlayPlayback, PlaysClipByClipAcrossChaptersToTheEndOfTheBook) {
     EXPECT_EQ(clipPlayer()->data, "a");
     EXPECT_TRUE(player->playing());
     EXPECT_EQ(clipPlayer()->playRate, 1.0f) << "the stored rate index 1";
-    EXPECT_EQ(container->center->marks, QStringList{QStringLiteral("../ch1.xhtml#p1")});
+    EXPECT_EQ(container->center->marks, QStringList{QStringLiteral("ch1.xhtml#p1")}) << "the page as the reading order names it";
 
     // Within the clip the timer only looks; past its end the next clip of the same file plays
     // on without a seek.
@@ -163,6 +163,21 @@ TEST_F(MediaOverlayPlayback, PlaysClipByClipAcrossChaptersToTheEndOfTheBook) {
     EXPECT_FALSE(clipPlayer()->playingNow);
 }
 
+// The reading order names the first chapter again at its end: it is read again there, and
+// then the reading ends rather than going round.
+TEST_F(MediaOverlayPlayback, AChapterTheReadingOrderNamesTwiceIsReadTwiceAndTheReadingEnds) {
+    book->spine.spineReferences.append(book->spine.spineReferences.first());
+    ::testing::internal::CaptureStdout();
+    player->playAudio(QStringLiteral("ch1.xhtml"), QStringLiteral("p1"));
+    for (int turn = 0; turn < 50 && player->playing(); ++turn) {
+        clipPlayer()->finished();
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(player->playing());
+    EXPECT_EQ(player->clipsStarted(), 7u) << "p1, p2, p3, q1, then p1, p2, p3 again";
+    EXPECT_NE(out.find("no more parallel audio to play\n"), std::string::npos) << out;
+}
+
 TEST_F(MediaOverlayPlayback, AChapterWithoutRecordingMovesOnOnceAfterASecond) {
     player->playAudio(QStringLiteral("ch2.xhtml"), QStringLiteral("x"));
     EXPECT_TRUE(player->playing());
@@ -200,4 +215,72 @@ TEST_F(MediaOverlayPlayback, RatesPauseAndToggle) {
     player->togglePlay();
     clock.advance(1ms);
     EXPECT_EQ(container->center->cell->page->playAudioCalls, 1) << "the page is asked where to go on";
+}
+
+// One media overlay reads three pages (its sources relative to its own folder): reading starts
+// on the first page at its first clip even when asked for an element no clip reads, each clip
+// is shown on its own page, and the reading ends after the third page, never starting over.
+TEST(SharedMediaOverlay, ReadsItsPagesInTurnAndEndsAfterTheLast) {
+    Platform::Testing::TestClock clock;
+    QTemporaryDir dir;
+    auto container = std::make_shared<OverlayContainer>();
+    const auto reader = testbooks::makeShownReader(dir.path(), container);
+    QDir(dir.path()).mkpath(QStringLiteral("OEBPS/Audio"));
+    QFile audio(dir.filePath(QStringLiteral("OEBPS/Audio/a.mp3")));
+    ASSERT_TRUE(audio.open(QIODevice::WriteOnly));
+    audio.write("a");
+    audio.close();
+    auto book = std::make_shared<ePUB::Book>();
+    auto smil = std::make_shared<ePUB::Resource>();
+    smil->href = QStringLiteral("Overlays/book.smil");
+    smil->id = QStringLiteral("mo");
+    smil->relativeHref = QStringLiteral("OEBPS/Overlays/book.smil");
+    smil->bookFolder = dir.path();
+    book->resources.add(smil);
+    QList<SmilElementPtr> clips;
+    for (int page = 1; page <= 3; ++page) {
+        auto resource = std::make_shared<ePUB::Resource>();
+        resource->href = QStringLiteral("Text/p%1.xhtml").arg(page);
+        resource->relativeHref = QStringLiteral("OEBPS/") + *resource->href;
+        resource->id = resource->href;
+        resource->mediaOverlay = QStringLiteral("mo");
+        book->resources.add(resource);
+        book->spine.spineReferences.append({true, resource});
+        for (int n = 1; n <= 2; ++n) {
+            const double begin = ((page - 1) * 2 + n - 1) * 2.0;
+            clips.append(clip(QStringLiteral("../Text/p%1.xhtml#t%2").arg(page).arg(n), QStringLiteral("../Audio/a.mp3"),
+                              QStringLiteral("0:00:%1").arg(int(begin), 2, 10, QLatin1Char('0')),
+                              QStringLiteral("0:00:%1").arg(int(begin + 2), 2, 10, QLatin1Char('0'))));
+        }
+    }
+    book->smils->smils.insert(*smil->href, ePUB::SmilFile{smil, {node(QStringLiteral("seq"), {}, clips)}});
+    std::shared_ptr<FakeClip> recording;
+    const auto player = AudioPlayer::make(reader, book, [&](const QByteArray&) {
+        recording = std::make_shared<FakeClip>();
+        return recording;
+    }, {}, nullptr);
+
+    ::testing::internal::CaptureStdout();
+    player->playAudio(QStringLiteral("Text/p1.xhtml"), QStringLiteral("sec1"));
+    ASSERT_TRUE(recording);
+    EXPECT_EQ(player->currentFragment(), QStringLiteral("#t1"));
+    for (int turn = 1; turn < 6; ++turn) {
+        recording->time = *player->currentEndTime() + 0.01;
+        clock.advance(10ms);
+    }
+    EXPECT_EQ(player->clipsStarted(), 6u);
+    EXPECT_EQ(player->currentHref(), QStringLiteral("Text/p3.xhtml"));
+    EXPECT_EQ(player->fragmentReadOn(QStringLiteral("Text/p3.xhtml")), QStringLiteral("t2"));
+    EXPECT_EQ(player->fragmentReadOn(QStringLiteral("Text/p1.xhtml")), std::nullopt);
+    recording->time = 12.5;
+    clock.advance(1s);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("no more parallel audio to play\n"), std::string::npos) << out;
+    EXPECT_FALSE(player->playing());
+    EXPECT_EQ(player->clipsStarted(), 6u) << "nothing started over";
+    EXPECT_EQ(container->center->marks,
+              (QStringList{QStringLiteral("Text/p1.xhtml#t1"), QStringLiteral("Text/p1.xhtml#t2"),
+                           QStringLiteral("Text/p2.xhtml#t1"), QStringLiteral("Text/p2.xhtml#t2"),
+                           QStringLiteral("Text/p3.xhtml#t1"), QStringLiteral("Text/p3.xhtml#t2")}));
+    EXPECT_EQ(player->fragmentReadOn(QStringLiteral("Text/p3.xhtml")), std::nullopt) << "the reading has ended";
 }

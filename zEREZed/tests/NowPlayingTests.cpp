@@ -120,7 +120,8 @@ TEST_F(NowPlaying, ARecordingShowsBookChapterAuthorCoverAndItsFiguresSpeechNoFig
         EXPECT_FALSE(first.playbackDuration || first.playbackRate || first.elapsedPlaybackTime);
     }
 
-    // The second chapter is on screen while the first plays: it becomes the one being played.
+    // The second chapter is on screen while the first plays: its title is shown, yet the clip's
+    // own page stays the one being read (the reading goes on from there, not from the screen).
     screen().shownChapter = QStringLiteral("ch2.xhtml");
     player->playAudio(QStringLiteral("ch1.xhtml"), QStringLiteral("p1"));
     ASSERT_EQ(clips.size(), 1u);
@@ -129,7 +130,7 @@ TEST_F(NowPlaying, ARecordingShowsBookChapterAuthorCoverAndItsFiguresSpeechNoFig
     // The new recording's rate and the recording itself each refresh.
     const NowPlayingInfo& recording = refresh(3);
     EXPECT_EQ(recording.title, QStringLiteral("Two"));
-    EXPECT_EQ(player->currentHref(), QStringLiteral("ch2.xhtml"));
+    EXPECT_EQ(player->currentHref(), QStringLiteral("ch1.xhtml"));
     EXPECT_EQ(recording.playbackDuration, 12.5);
     EXPECT_EQ(recording.playbackRate, 1.0) << "the stored rate index 1";
     EXPECT_EQ(recording.elapsedPlaybackTime, 0.75);

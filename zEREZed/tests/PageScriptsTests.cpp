@@ -43,6 +43,8 @@ TEST(PageScripts, everyCallHasItsExactText) {
         {PageScripts::resetCurrentSentenceIndex(), "resetCurrentSentenceIndex()"},
         {PageScripts::bodyText(), "getBodyText()"},
         {PageScripts::playAudio(), "playAudio()"},
+        {PageScripts::playAudio({QStringLiteral("t1"), QStringLiteral("it's")}), "playAudio(['t1','it\\'s'])"},
+        {PageScripts::playAudio({}), "playAudio([])"},
     };
     for (const Case& testCase : cases) {
         EXPECT_EQ(testCase.script, QString::fromUtf8(testCase.text));

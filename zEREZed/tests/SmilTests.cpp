@@ -85,3 +85,35 @@ TEST(SmilFile, SourcePathsStayInsideTheBook) {
         EXPECT_FALSE(file.resolvedSourcePath(QString::fromUtf8(hostile), QStringLiteral("/b"))) << hostile;
     }
 }
+
+// One document reads several pages: each clip's page is the file its text source names,
+// relative to the document's own folder.
+TEST(SmilFile, AClipsPageIsTheFileItsTextNamesFromTheDocumentsFolder) {
+    auto smil = std::make_shared<Resource>();
+    smil->href = QStringLiteral("Overlays/book.smil");
+    smil->relativeHref = QStringLiteral("OEBPS/Overlays/book.smil");
+    QList<Spine::Item> spine;
+    for (const char* href : {"Text/p1.xhtml", "Text/p%202.xhtml", "Overlays/p1.xhtml"}) {
+        auto page = std::make_shared<Resource>();
+        page->href = QString::fromUtf8(href);
+        page->relativeHref = QStringLiteral("OEBPS/") + page->href.value();
+        spine.append({true, page});
+    }
+    const SmilFile file{smil,
+                        {element(QStringLiteral("seq"), {},
+                                 {par("a", "../Text/p1.xhtml#s1"), par("b", "../Text/p%202.xhtml#s1"),
+                                  par("c", "p1.xhtml#s2"), par("none", std::nullopt)}),
+                         par("d", "../Text/p1.xhtml#s3"), par("e", "../../p1.xhtml#s4")}};
+    const QList<SmilElementPtr> clips = SmilFile::clips(file.data);
+    QStringList order;
+    for (const SmilElementPtr& clip : clips) {
+        const ResourcePtr page = file.pageOf(*clip, spine);
+        order << idOf(clip) + u'@' + (page ? *page->href : QStringLiteral("-")) + u'#' + SmilFile::fragmentOf(*clip);
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("a@Text/p1.xhtml#s1"), QStringLiteral("b@Text/p%202.xhtml#s1"),
+                                  QStringLiteral("c@Overlays/p1.xhtml#s2"), QStringLiteral("d@Text/p1.xhtml#s3"),
+                                  QStringLiteral("e@-#s4")}))
+        << "clips without a text source are left out; a source climbing out of the book names no page";
+    EXPECT_EQ(file.fragmentsOn(*spine[0].resource), (QStringList{QStringLiteral("s1"), QStringLiteral("s3")}));
+    EXPECT_EQ(file.fragmentsOn(*spine[1].resource), QStringList{QStringLiteral("s1")});
+}

@@ -3,15 +3,21 @@
 // consumed at its real pace, so every wait here is for the back end's own end event; the
 // guards only keep a broken machine from hanging the run.
 
+#include "OverlayBooks.h"
 #include "ReaderFakes.h"
 #include "TestBooks.h"
 #include "TestWav.h"
 
 #include <zEREZed/AudioPlayer.h>
 #include <zEREZed/EPUBReader.h>
+#include <zEREZed/EngineWebView.h>
+#include <zEREZed/Screens/ContentViewController.h>
+#include <zEREZed/Screens/EnginePageViews.h>
 #include <zEREZed/Screens/MediaClipPlayer.h>
+#include <zEREZed/Screens/ReaderContainer.h>
 #include <zEREZed/Screens/SystemSpeechSynthesizer.h>
 
+#include <Platform/Concurrency/BlockingWait.h>
 #include <Platform/Testing/PulseAudioServer.h>
 #include <Platform/UserDefaults.h>
 
@@ -23,6 +29,7 @@
 #include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QTextToSpeech>
+#include <QWidget>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -266,6 +273,74 @@ TEST(RealAudio, AMediaOverlayPlaysItsRecordingToTheEnd) {
     EXPECT_FALSE(clips[0]->isPlaying());
 }
 
+// A book whose one media overlay reads its three pages, each opening with a section that no
+// clip reads, read aloud in the reader on the real web engine: the reading starts at the first
+// element read, turns the pages as their clips come and ends with the recording.
+TEST(RealAudio, ABookWhoseOverlayReadsThreePagesIsReadAcrossThemToItsEnd) {
+    SKIP_WITHOUT_SOUND_SERVER();
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+        GTEST_SKIP() << "the media back end sees no audio output on the private server";
+    }
+    QTemporaryDir dir;
+    Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+    testbooks::OverlayBookShape shape;
+    shape.clipSeconds = 0.3;
+    shape.audio = toneWav(2.0); // six clips, then a little more: the clip timer ends the last one
+    const auto files = testbooks::overlayBook(shape);
+    auto configuration = std::make_shared<ReaderConfiguration>(QStringLiteral("realaudio"), false);
+    configuration->onLoadFadeInAnimationDuration = 0;
+    configuration->asyncRenderingRetries = 0;
+    configuration->enableTTS = false;
+    const auto reader = EPUBReader::make(
+        std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Aloud.epub"), files.files()),
+        configuration, dir.filePath(QStringLiteral("book")));
+    std::shared_ptr<AudioPlayer> player;
+    const auto container = ReaderContainer::make(reader, enginePageViewMaker(), [&](const std::shared_ptr<EPUBReader>& shown) {
+        player = AudioPlayer::make(shown, shown->book(), mediaClipPlayerFactory(), {}, nullptr);
+        return player;
+    });
+    QWidget window;
+    window.resize(400, 560);
+    container->view()->setParent(&window);
+    container->view()->setGeometry(0, 0, 400, 560);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return reader->isReaderReady(); }));
+    const auto center = container->contentViewController();
+    const auto loaded = [&](int number) {
+        const auto cell = center->currentPageCell();
+        return cell && center->currentPageNumber() == number && cell->page()->pageNumber() == number &&
+               cell->page()->status.value() == EPUBPageView::Status::loaded;
+    };
+    ASSERT_TRUE(waitFor([&] { return loaded(1); }));
+    ASSERT_TRUE(player);
+
+    ::testing::internal::CaptureStdout();
+    player->play(); // as the player menu's play button does
+    const bool ended = waitFor([&] { return player->clipsStarted() > 0 && !player->playing(); });
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ended) << "the reading never started or never ended: " << player->clipsStarted() << " clip(s)\n"
+                       << out;
+
+    EXPECT_NE(out.find("no more parallel audio to play\n"), std::string::npos) << out;
+    EXPECT_EQ(player->clipsStarted(), 6u) << "each clip once, none again";
+    EXPECT_EQ(player->currentHref(), QStringLiteral("Text/p3.xhtml"));
+    // The screen follows the clips (on a busy machine it may pass over a page whose clips have
+    // already given way) and ends on the last page, marking the last clip.
+    ASSERT_TRUE(waitFor([&] { return loaded(3); }))
+        << "page " << center->currentPageNumber() << ", its cell's "
+        << (center->currentPageCell() ? center->currentPageCell()->page()->pageNumber().value_or(-1) : -2) << ", status "
+        << (center->currentPageCell() ? int(center->currentPageCell()->page()->status.value()) : -1);
+    const auto engine = std::dynamic_pointer_cast<EngineWebView>(center->currentPageCell()->page()->pageWebView());
+    ASSERT_TRUE(engine);
+    EXPECT_TRUE(waitFor([&] {
+        return Platform::blockingWait(engine->evaluate(QStringLiteral(
+                                          "(function () { var e = document.querySelector('.epub-media-overlay-playing');"
+                                          " return e ? e.id : ''; })()")))
+                   .toString() == testbooks::readId(3, 2);
+    })) << "the last clip is marked on the last page";
+    EXPECT_FALSE(player->isClipTimerRunning());
+}
+
 class RealSpeech : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -331,3 +406,22 @@ TEST_F(RealSpeech, TheReaderReadsThePageAloudAndStopsAtItsEnd) {
     EXPECT_EQ(container->center->nextMoves, 0) << "the last page ends the reading";
     EXPECT_TRUE(player->isTextToSpeech());
 }
+
+// A clip that starts before where the recording has got to moves it back while it plays (a
+// late look of the clip timer): the recording plays on from there to its end.
+TEST(RealAudio, ARecordingMovedBackWhileItPlaysPlaysOnToItsEnd) {
+    SKIP_WITHOUT_SOUND_SERVER();
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+        GTEST_SKIP() << "the media back end sees no audio output on the private server";
+    }
+    const auto clip = mediaClipPlayerFactory()(toneWav(1.5));
+    ASSERT_TRUE(clip);
+    bool ended = false;
+    clip->setFinishedHandler([&] { ended = true; });
+    clip->play();
+    ASSERT_TRUE(waitFor([&] { return clip->currentTime() > 0.5; }));
+    clip->setCurrentTime(0.2);
+    EXPECT_TRUE(clip->isPlaying());
+    EXPECT_TRUE(waitFor([&] { return ended; })) << "the recording stood still at " << clip->currentTime();
+}
+

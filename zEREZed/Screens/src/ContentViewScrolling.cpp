@@ -320,6 +320,11 @@ void ContentViewController::chapterListDidSelect(const ePUB::TOCReferencePtr& re
         co_await me->changePageWith(Platform::IndexPath{0, position}, false);
         co_await me->updateCurrentPage(nullptr);
         me->m_tempReference = reference;
+        // A recording being read goes on from the chosen entry, not from the page left.
+        const auto player = me->m_reader->readerAudioPlayer();
+        if (player && player->playing() && book->hasAudio()) {
+            player->playAudio(reference->resource->href.value_or(QString()), reference->fragmentID.value_or(QString()));
+        }
     };
     Platform::Task<void>::on(Platform::MainActor::shared(), select);
 }

@@ -43,6 +43,14 @@ public:
         if (m_player.mediaStatus() == QMediaPlayer::LoadingMedia || m_player.mediaStatus() == QMediaPlayer::NoMedia) {
             m_pendingPosition = position;
         }
+        if (m_player.playbackState() == QMediaPlayer::PlayingState) {
+            // Qt 6.4's FFmpeg back end stalls a file moved while it plays: its position stands
+            // still and its end never comes. Paused around the move, it plays on.
+            m_player.pause();
+            m_player.setPosition(position);
+            m_player.play();
+            return;
+        }
         m_player.setPosition(position);
     }
     bool isPlaying() const override { return m_player.playbackState() == QMediaPlayer::PlayingState; }

@@ -4,6 +4,7 @@
 #include <zEREZed/NowPlaying.h>
 #include <zEREZed/ReaderScreens.h>
 
+#include <Platform/Concurrency/Task.h>
 #include <Platform/Concurrency/Timer.h>
 
 #include <QByteArray>
@@ -128,6 +129,8 @@ public:
     bool registeredCommands() const { return m_registeredCommands; }
 
     bool playing() const override { return m_playing; }
+    /// The fragment of the clip being read, or paused at, when it is on the page `href`.
+    std::optional<QString> fragmentReadOn(const QString& href) const override;
     bool isTextToSpeech() const { return m_isTextToSpeech; }
     const std::optional<QString>& currentHref() const { return m_currentHref; }
     const std::optional<QString>& currentFragment() const { return m_currentFragment; }
@@ -150,9 +153,19 @@ private:
     Platform::Async<void> chapterMove(bool next);
     bool playFragment(const ePUB::SmilElementPtr& par);
     ePUB::SmilElementPtr nextAudioFragment();
+    /// Makes `clip` of `smil` the one being read, on its own page.
+    ePUB::SmilElementPtr selectClip(const ePUB::SmilFile& smil, const ePUB::SmilElementPtr& clip);
+    /// The book's resource of a chapter href ("../" segments removed); null for none.
+    ePUB::ResourcePtr pageOfHref(const QString& href) const;
+    /// The page of the clip being read (else of `m_currentHref`); null for none.
+    ePUB::ResourcePtr pageOfClip() const;
     std::optional<ePUB::SmilFile> smilFileOfChapter(const QString& href) const;
     std::shared_ptr<ClipAudioPlayer> makePlayerFor(const QString& audioSource);
     void startPlayerTimer();
+    /// Main actor: the screen shows and marks clip number `clip` (its text `mark` on page
+    /// `href`), unless a later clip has begun meanwhile.
+    static Platform::Async<void> showClip(std::weak_ptr<AudioPlayer> weak, std::shared_ptr<EPUBReader> reader,
+                                          QString href, QString mark, quint64 clip);
     void refreshNowPlayingLater();
     static Platform::Async<void> refreshNowPlaying(std::weak_ptr<AudioPlayer> weak);
     void publishNowPlayingInfo(const std::optional<Platform::Image>& cover);
@@ -170,6 +183,12 @@ private:
     std::optional<QString> m_currentHref;
     std::optional<QString> m_currentFragment;
     std::optional<ePUB::SmilFile> m_currentSmilFile;
+    /// The clip being read, one of `m_currentSmilFile`'s.
+    ePUB::SmilElementPtr m_currentClip;
+    /// The task that shows the last clip begun; the next one waits for it.
+    std::optional<Platform::Task<void>> m_lastShow;
+    /// The reading order's index of the page the reading started on or last moved on to.
+    qsizetype m_spineIndex = 0;
     std::optional<QString> m_currentAudioFile;
     std::optional<double> m_currentBeginTime;
     std::optional<double> m_currentEndTime;

@@ -138,7 +138,7 @@ public:
     /// The anchor's offset in the page; 0 without a reader, web view or readable reply.
     Platform::Async<double> getAnchorOffset(QString anchorId);
     /// Marks the media-overlay fragment with the book's playback-active class.
-    Platform::Async<void> audioMarkID(QString fragmentId);
+    Platform::Async<void> audioMarkID(QString fragmentId) override;
     Platform::Async<std::optional<QString>> getSentenceWith(QString playbackActiveClass) override;
     bool isReadyToReadAloud() const override { return m_readyToReadAloud; }
     Platform::Async<std::optional<qint64>> getReadingTime();

@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -56,6 +57,9 @@ QString removeThisHighlight();
 QString resetCurrentSentenceIndex();
 QString bodyText();
 QString playAudio();
+/// playAudio with the ids of the page's elements its media overlay reads, in reading order:
+/// the page starts at one of them.
+QString playAudio(const QStringList& fragmentIds);
 /// The inline call in the page's head that hands the media-overlay colours to the scripts.
 QString mediaOverlayStyleColors(const QString& color, const QString& highlightColor);
 

@@ -76,6 +76,11 @@ public:
     virtual Platform::Async<void> setFontSize(QString name) = 0;
     /// Runs the page script playAudio(), which answers through the page's play-audio link.
     virtual Platform::Async<void> playAudio() { co_return; }
+    /// Marks the media-overlay fragment `fragmentId` as the one being read.
+    virtual Platform::Async<void> audioMarkID(QString fragmentId) {
+        (void)fragmentId;
+        co_return;
+    }
     /// Whether the page has loaded its document and marked its sentences: before that it has
     /// no sentence to give, which says nothing about its end.
     virtual bool isReadyToReadAloud() const { return true; }
@@ -248,6 +253,12 @@ public:
     }
     /// Whether it plays (a media overlay or reading aloud).
     virtual bool playing() const { return false; }
+    /// The fragment id of the media-overlay clip being read on the page `href`; none when the
+    /// reading is elsewhere, or is not of a media overlay.
+    virtual std::optional<QString> fragmentReadOn(const QString& href) const {
+        (void)href;
+        return std::nullopt;
+    }
     /// One reading-aloud step: the next sentence of the current page. Main actor.
     virtual Platform::Async<void> readCurrentSentence() { co_return; }
     // What the player menu and the remote commands drive; each returns at once.

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <zEREZed/Resource.h>
+#include <zEREZed/Spine.h>
 
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -42,6 +44,21 @@ struct SmilFile {
     /// ends its list.
     static SmilElementPtr findNextParallelElement(const QList<SmilElementPtr>& elements,
                                                   const std::optional<QString>& fragment);
+
+    /// The clips of `elements` in reading order: every "par" whose first "text" child has a
+    /// source, depth first through "seq". Clips without one cannot be located and are left out.
+    static QList<SmilElementPtr> clips(const QList<SmilElementPtr>& elements);
+
+    /// The page of `spine` whose file the text source of `clip` names, resolved against this
+    /// document's folder; null when it names none. A model built without book paths (no
+    /// `relativeHref`) compares the source with the pages' hrefs.
+    ResourcePtr pageOf(const SmilElement& clip, const QList<Spine::Item>& spine) const;
+    /// Whether the text source of `clip` names the file of `page`.
+    bool names(const SmilElement& clip, const Resource& page) const;
+    /// The fragment id of a clip's text source; empty without one.
+    static QString fragmentOf(const SmilElement& clip);
+    /// The fragment ids of `page` that this document's clips read, in their reading order.
+    QStringList fragmentsOn(const Resource& page) const;
 
     /// The path on disk of a `src` attribute of this document (relative to the document's
     /// folder, fragment removed); absent when it is absolute, has a scheme or leaves the

@@ -368,8 +368,54 @@ function audioMarkID(activeClass, id) {
     markPlaying(document.getElementById(id), activeClass);
 }
 
-function playAudio() {
-    var element = playingElement || document.querySelector("body [id]");
+function isOnScreen(element) {
+    var rects = element.getClientRects();
+    for (var i = 0; i < rects.length; ++i) {
+        var r = rects[i];
+        if (r.right > 0 && r.bottom > 0 && r.left < window.innerWidth && r.top < window.innerHeight &&
+            r.width > 0 && r.height > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where reading aloud starts. `targets` are the ids of the elements the page's media overlay
+// reads, in its order: the element marked last while it is on screen, else the first of them
+// on screen (the reading position), else the first after the middle of the screen, else the
+// first of the page. Without targets, the element marked last or the page's first with an id.
+function startElement(targets) {
+    var elements = [];
+    (targets || []).forEach(function (id) {
+        var element = document.getElementById(id);
+        if (element) {
+            elements.push(element);
+        }
+    });
+    if (elements.length === 0) {
+        return playingElement || document.querySelector("body [id]");
+    }
+    if (playingElement && elements.indexOf(playingElement) >= 0 && isOnScreen(playingElement)) {
+        return playingElement;
+    }
+    for (var i = 0; i < elements.length; ++i) {
+        if (isOnScreen(elements[i])) {
+            return elements[i];
+        }
+    }
+    var middle = document.elementFromPoint(window.innerWidth / 2, window.innerHeight / 2);
+    if (middle) {
+        for (var j = 0; j < elements.length; ++j) {
+            if (middle.compareDocumentPosition(elements[j]) & Node.DOCUMENT_POSITION_FOLLOWING) {
+                return elements[j];
+            }
+        }
+    }
+    return elements[0];
+}
+
+function playAudio(targets) {
+    var element = startElement(targets);
     if (element && element.id) {
         sendMessage("play-audio", element.id);
     }
