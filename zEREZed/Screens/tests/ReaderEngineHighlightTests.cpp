@@ -96,16 +96,10 @@ protected:
 
     /// Ctrl+W, as a person closes the reader; then the reader and its window are gone.
     void closeWithCtrlW() {
-        bool closed = false;
-        struct Listener final : EPUBReaderDelegate {
-            explicit Listener(bool& closed) : closed(closed) {}
-            void ePUBReaderDidClose(EPUBReader&) override { closed = true; }
-            bool& closed;
-        };
-        const auto listener = std::make_shared<Listener>(closed);
+        const auto listener = std::make_shared<ReadingSurface::CloseListener>();
         reader->setDelegate(listener);
         ReadingSurface::pressKey(surface(), *center, clock, Qt::Key_W, Qt::ControlModifier);
-        ASSERT_TRUE(eventually([&] { return closed; }));
+        ASSERT_TRUE(eventually([&] { return listener->closed; }));
         engine.reset();
         center.reset();
         window.reset();

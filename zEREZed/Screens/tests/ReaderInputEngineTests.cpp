@@ -212,16 +212,10 @@ TEST_F(ReaderInput, EscapeClosesAMenuAndCtrlWClosesTheReader) {
     QTest::keyClick(window.get(), Qt::Key_PageDown);
     const double place = engine()->boundsSize().height() - center->pageIndicator()->height();
     ASSERT_TRUE(at(1, place));
-    bool closed = false;
-    struct Listener final : EPUBReaderDelegate {
-        explicit Listener(bool& closed) : closed(closed) {}
-        void ePUBReaderDidClose(EPUBReader&) override { closed = true; }
-        bool& closed;
-    };
-    const auto listener = std::make_shared<Listener>(closed);
+    const auto listener = std::make_shared<ReadingSurface::CloseListener>();
     reader->setDelegate(listener);
     press(Qt::Key_W, Qt::ControlModifier);
-    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    ASSERT_TRUE(waitUntil([&] { return listener->closed; }));
     // Saved in a task of the main actor that the close starts.
     const auto saved = [&] { return reader->savedPositionForCurrentBook().value_or(QVariantMap()); };
     EXPECT_TRUE(waitUntil([&] { return std::abs(saved().value(QStringLiteral("pageOffsetY")).toDouble() - place) <= 1; }))

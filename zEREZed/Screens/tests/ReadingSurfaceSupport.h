@@ -348,4 +348,10 @@ protected:
     int playersMade = 0;
 };
 
+/// Hears the reader close, as a host does: `closed` once it has.
+struct CloseListener final : zEREZed::EPUBReaderDelegate {
+    void ePUBReaderDidClose(zEREZed::EPUBReader&) override { closed = true; }
+    bool closed = false;
+};
+
 } // namespace ReadingSurface
