@@ -136,7 +136,7 @@ protected:
         book->spine.spineReferences.append({true, chapter});
         auto smil = resource(QStringLiteral("Audio/ch1.smil"));
         smil->id = QStringLiteral("s1");
-        const auto onlyClip = testbooks::clip(QStringLiteral("ch1.xhtml#p1"), QStringLiteral("a.mp3"),
+        const auto onlyClip = testbooks::clip(QStringLiteral("../ch1.xhtml#p1"), QStringLiteral("a.mp3"),
                                               QStringLiteral("0:00:00"), QStringLiteral("0:00:02"));
         book->smils->smils.insert(*smil->href, ePUB::SmilFile{smil, {onlyClip}});
         book->flatTableOfContents = {std::make_shared<ePUB::TOCReference>(QStringLiteral("Chapter One"), chapter,
