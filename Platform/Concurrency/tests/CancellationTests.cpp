@@ -123,6 +123,9 @@ TEST(CancellableValue, CancelsTheAwaitedTaskThenCallsOnCancelOnceAndDeliversItsR
             waiterGate.open();
             ASSERT_TRUE(eventually([&] { return journal->read().size() == 1; }));
             waiter.cancel();
+            // The waiter may still be on its way into the wait; either way the awaited task
+            // is cancelled before it may end.
+            ASSERT_TRUE(eventually([&] { return journal->read().size() == 2; }));
             awaitedGate.open();
             EXPECT_EQ(blockingWait(waiter), 1);
         } else {
