@@ -19,62 +19,41 @@ QString trimmedSpacesAndTabs(const QString& text) {
     return text.mid(start, end - start);
 }
 
-// One clock format: its selecting pattern, and which of hours, minutes and seconds it has.
-struct ClockFormat {
-    QRegularExpression pattern;
-    bool hours;
-    bool minutes;
-};
-
-const QList<ClockFormat>& clockFormats() {
-    static const QList<ClockFormat> formats{
-        {QRegularExpression(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}\\.\\d{1,3}$")), true, true},
-        {QRegularExpression(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}$")), true, true},
-        {QRegularExpression(QStringLiteral("^\\d{1,2}:\\d{2}\\.\\d{1,3}$")), false, true},
-        {QRegularExpression(QStringLiteral("^\\d{1,2}:\\d{2}$")), false, true},
-        {QRegularExpression(QStringLiteral("^\\d{1,2}\\.\\d{1,3}$")), false, false},
-    };
-    return formats;
+// A full clock value "H:MM:SS[.f]" or a partial one "MM:SS[.f]": minutes and seconds stay
+// below 60; hours and the fraction have as many digits as they like.
+const QRegularExpression& clockPattern() {
+    static const QRegularExpression pattern(
+        QStringLiteral("^(?:([0-9]+):)?([0-5]?[0-9]):([0-5][0-9](?:\\.[0-9]+)?)$"));
+    return pattern;
 }
 
-// As a date formatter reads the text: each field must lie within its range.
-double clockSeconds(const QString& text, const ClockFormat& format) {
-    QStringList fields = text.split(u':');
-    const QString secondsField = fields.takeLast();
-    const int hours = format.hours ? fields.takeFirst().toInt() : 0;
-    const int minutes = format.minutes ? fields.takeFirst().toInt() : 0;
-    const double seconds = secondsField.toDouble();
-    if (hours > 23 || minutes > 59 || seconds >= 60) {
-        return 0;
-    }
-    return hours * 3600 + seconds + minutes * 60;
+// A time count "<n>[.f][h|min|s|ms]": seconds when it has no unit.
+const QRegularExpression& timeCountPattern() {
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]+(?:\\.[0-9]+)?)(h|min|s|ms)?$"));
+    return pattern;
 }
 
 } // namespace
 
 double clockValueToSeconds(const QString& text) {
     const QString value = trimmedSpacesAndTabs(text);
-    if (value.isEmpty()) {
-        return 0;
+    if (const auto clock = clockPattern().match(value); clock.hasMatch()) {
+        const double hours = clock.captured(1).isEmpty() ? 0 : clock.captured(1).toDouble();
+        return hours * 3600 + clock.captured(2).toDouble() * 60 + clock.captured(3).toDouble();
     }
-    for (const ClockFormat& format : clockFormats()) {
-        if (format.pattern.match(value).hasMatch()) {
-            return clockSeconds(value, format);
+    if (const auto count = timeCountPattern().match(value); count.hasMatch()) {
+        const double number = count.captured(1).toDouble();
+        const QString unit = count.captured(2);
+        if (unit == u"h") {
+            return number * 3600;
         }
-    }
-    static const QRegularExpression leadingNumber(QStringLiteral("^\\d+(\\.\\d+)?"));
-    const double number = leadingNumber.match(value).captured(0).toDouble();
-    static const QRegularExpression milliseconds(QStringLiteral("^\\d+ms$"));
-    static const QRegularExpression hours(QStringLiteral("^\\d+(\\.\\d+)?h$"));
-    static const QRegularExpression minutes(QStringLiteral("^\\d+(\\.\\d+)?min$"));
-    if (milliseconds.match(value).hasMatch()) {
-        return number / 1000;
-    }
-    if (hours.match(value).hasMatch()) {
-        return number * 60 * 60;
-    }
-    if (minutes.match(value).hasMatch()) {
-        return number * 60;
+        if (unit == u"min") {
+            return number * 60;
+        }
+        if (unit == u"ms") {
+            return number / 1000;
+        }
+        return number;
     }
     return 0;
 }
