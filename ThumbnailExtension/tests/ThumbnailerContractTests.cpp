@@ -53,8 +53,11 @@ QByteArray readAll(const QString& path) {
 // Runs the built host with its arguments' bytes as they are (QProcess would pass them as
 // UTF-8 text), `temporaryFolder` as its TMPDIR and the signals it handles at their defaults.
 // With an interruption, the host is held in the rename named, then sent the signal there.
+// With `standardErrorClosed`, its standard error is a pipe nobody reads any more, as when the
+// file manager that started it has gone.
 HostEnding runHost(const QList<QByteArray>& arguments, const QString& temporaryFolder,
-                   const std::optional<Interruption>& interruption, const QString& scratch) {
+                   const std::optional<Interruption>& interruption, const QString& scratch,
+                   bool standardErrorClosed) {
     const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/vispero-thumbnailer"));
     QList<QByteArray> argumentList = {program};
     argumentList += arguments;
@@ -95,12 +98,19 @@ HostEnding runHost(const QList<QByteArray>& arguments, const QString& temporaryF
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int gonePipe[2] = {-1, -1};
+    if (standardErrorClosed) {
+        EXPECT_EQ(::pipe2(gonePipe, O_CLOEXEC), 0);
+        ::close(gonePipe[0]);
+        posix_spawn_file_actions_adddup2(&actions, gonePipe[1], STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGXCPU, SIGALRM}) {
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGXCPU, SIGALRM, SIGPIPE}) {
         sigaddset(&defaults, signalNumber);
     }
     sigset_t none;
@@ -112,6 +122,9 @@ HostEnding runHost(const QList<QByteArray>& arguments, const QString& temporaryF
     const int spawned = ::posix_spawn(&pid, program.constData(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    if (gonePipe[1] >= 0) {
+        ::close(gonePipe[1]);
+    }
     if (spawned != 0) {
         ADD_FAILURE() << "cannot start the host: " << std::strerror(spawned);
         return {};
@@ -130,7 +143,7 @@ HostEnding runHost(const QList<QByteArray>& arguments, const QString& temporaryF
     }
     HostEnding ending;
     ending.status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-    ending.standardError = readAll(QFile::decodeName(errorFile));
+    ending.standardError = standardErrorClosed ? QByteArray() : readAll(QFile::decodeName(errorFile));
     return ending;
 }
 
@@ -190,6 +203,8 @@ TEST(VisperoThumbnailer, EndsAsDocumentedOnSignalsStrangeNamesAndOutputsThatAreN
     const QByteArray withNewline = base + "/comic\nnewline.cbz";
     writeBytes(withNewline, comicBytes);
     const QByteArray missing = base + "/missing\n\xff.cbz";
+    const QByteArray damaged = base + "/damaged.cbz";
+    writeBytes(damaged, "no archive at all");
 
     const QByteArray output = base + "/cover.png";
     const QByteArray olderPicture = "an older picture";
@@ -219,6 +234,7 @@ TEST(VisperoThumbnailer, EndsAsDocumentedOnSignalsStrangeNamesAndOutputsThatAreN
         int status;
         QByteArray errorLine; // what the one line starts with; empty: no line
         QByteArray output;    // a PNG is drawn there only when the status is 0
+        bool standardErrorClosed = false; // its line then goes nowhere
     };
     QList<Case> cases = {
         {{comic, output}, Interruption {extracting, SIGTERM}, 128 + SIGTERM, line + comic + ": ended by SIGTERM\n", output},
@@ -238,6 +254,8 @@ TEST(VisperoThumbnailer, EndsAsDocumentedOnSignalsStrangeNamesAndOutputsThatAreN
         {{comic, linkToFIFO}, std::nullopt, 2, line + comic + ": cannot write " + linkToFIFO + ": it is a FIFO\n", linkToFIFO},
         {{comic, outputFolder}, std::nullopt, 2, line + comic + ": cannot write " + outputFolder + ": it is a folder\n",
          outputFolder},
+        // A failure told to a reader that has gone is still a failure, and still cleaned up.
+        {{damaged, output}, std::nullopt, 1, {}, output, true},
     };
     if (!device.isEmpty()) {
         cases.append({{comic, device}, std::nullopt, 2, line + comic + ": cannot write " + device + ": it is a device\n", device});
@@ -251,7 +269,8 @@ TEST(VisperoThumbnailer, EndsAsDocumentedOnSignalsStrangeNamesAndOutputsThatAreN
         QTemporaryDir temporary(scratch.filePath(QStringLiteral("tmp-XXXXXX")));
 
         const HostEnding ending =
-            runHost(QList<QByteArray> {"-s", "64"} + testCase.arguments, temporary.path(), testCase.interruption, scratch.path());
+            runHost(QList<QByteArray> {"-s", "64"} + testCase.arguments, temporary.path(), testCase.interruption, scratch.path(),
+                    testCase.standardErrorClosed);
 
         EXPECT_EQ(ending.status, testCase.status) << ending.standardError.constData();
         if (testCase.errorLine.isEmpty()) {

@@ -23,6 +23,7 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -78,6 +79,9 @@ int main(int argc, char* argv[]) {
     // (libarchive makes two per ZIP entry: thousands of calls for a large book). Named once,
     // the same zone is read once. Set before any thread starts.
     ::setenv("TZ", ":/etc/localtime", 0);
+    // A standard error nobody reads any more (the file manager that started the host has gone)
+    // fails the write of the error line, rather than killing the host before it has cleaned up.
+    std::signal(SIGPIPE, SIG_IGN);
     // The arguments as the system gives them: a file's name is bytes, not always UTF-8, and
     // Qt's list of arguments is decoded text.
     QList<QByteArray> rawArguments;

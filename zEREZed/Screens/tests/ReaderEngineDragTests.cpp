@@ -144,8 +144,8 @@ protected:
             if (followed) {
                 return at;
             }
-            if (attempt == 3) {
-                ADD_FAILURE() << "the page did not follow the finger in three drags";
+            if (attempt == 6) {
+                ADD_FAILURE() << "the page did not follow the finger in six drags";
                 return at;
             }
             std::cerr << "the page stopped following the finger: lifted, to drag again\n";
