@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
 
@@ -137,14 +138,30 @@ bool moveUnreadableAside(const QString& path) {
     return true;
 }
 
-std::optional<QString> writeKeptBook(const QString& folder, const QString& path,
-                                     const std::optional<QString>& identifier, const QString& bookId,
-                                     const QJsonArray& records) {
-    // Notes are the person's own: the folder is theirs alone.
-    if (!QDir().mkpath(folder) ||
-        !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
-        return QStringLiteral("Cannot create the folder %1").arg(folder);
+// Notes are the person's own: the folder is theirs alone.
+bool makePrivateFolder(const QString& folder) {
+    return QDir().mkpath(folder) &&
+           QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Two readers with the same book open (two windows, two processes) change its file one at a
+// time: each change reads the file again while it holds the book's lock, so neither writes
+// over a highlight the other has just kept. A lock left by a process that died is taken over.
+class BookFileLock {
+public:
+    explicit BookFileLock(const QString& path) : m_lock(path + QStringLiteral(".lock")) {
+        if (!m_lock.lock()) {
+            qCWarning(highlightStoreLog, "Could not lock %s.lock", qPrintable(path));
+        }
     }
+    bool isLocked() const { return m_lock.error() == QLockFile::NoError; }
+
+private:
+    QLockFile m_lock;
+};
+
+std::optional<QString> writeKeptBook(const QString& path, const std::optional<QString>& identifier,
+                                     const QString& bookId, const QJsonArray& records) {
     const QJsonObject root{
         {QStringLiteral("identifier"), identifierValue(identifier)},
         {QStringLiteral("bookId"), bookId},
@@ -212,6 +229,13 @@ QList<std::shared_ptr<Highlight>> HighlightStore::all(const std::optional<QStrin
 
 std::optional<QString> HighlightStore::save(const std::optional<QString>& identifier, const Highlight& highlight) {
     const QString path = fileFor(identifier, highlight.bookId);
+    if (!makePrivateFolder(m_folder)) {
+        return QStringLiteral("Cannot create the folder %1").arg(m_folder);
+    }
+    const BookFileLock lock(path);
+    if (!lock.isLocked()) {
+        return QStringLiteral("Cannot lock %1").arg(path);
+    }
     KeptBook book = readKeptBook(path);
     if (book.exists && !book.readable && !moveUnreadableAside(path)) {
         return QStringLiteral("Cannot read %1").arg(path);
@@ -223,13 +247,17 @@ std::optional<QString> HighlightStore::save(const std::optional<QString>& identi
     } else {
         records.append(record);
     }
-    return writeKeptBook(m_folder, path, identifier, highlight.bookId, records);
+    return writeKeptBook(path, identifier, highlight.bookId, records);
 }
 
 bool HighlightStore::remove(const std::optional<QString>& identifier, const QString& bookId,
                             const QString& highlightId) {
     const QString path = fileFor(identifier, bookId);
-    const KeptBook book = readKeptBook(path);
+    if (!QFileInfo::exists(path)) {
+        return false;
+    }
+    const BookFileLock lock(path);
+    const KeptBook book = lock.isLocked() ? readKeptBook(path) : KeptBook();
     if (!book.readable) {
         return false;
     }
@@ -239,7 +267,7 @@ bool HighlightStore::remove(const std::optional<QString>& identifier, const QStr
         return false;
     }
     records.removeAt(index);
-    return !writeKeptBook(m_folder, path, identifier, bookId, records);
+    return !writeKeptBook(path, identifier, bookId, records);
 }
 
 } // namespace zEREZed

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace zEREZed;
 
 namespace {
@@ -71,6 +73,23 @@ TEST_F(HighlightStoreTest, AHighlightComesBackWithItsStyleAndNote) {
     const auto after = HighlightStore(store.folder()).highlights(reader, QStringLiteral("Moby"));
     EXPECT_EQ(ids(after), QStringList({"a", "b"}));
     EXPECT_EQ(after.back()->noteForHighlight, QStringLiteral("later"));
+}
+
+// Two readers with the book open keep their highlights at once: none is written over.
+TEST_F(HighlightStoreTest, HighlightsKeptAtOnceFromTwoReadersAreAllKept) {
+    constexpr int each = 60;
+    auto keep = [this](const QString& prefix) {
+        HighlightStore own(store.folder());
+        for (int i = 0; i < each; ++i) {
+            ASSERT_EQ(own.save(reader, highlight(QStringLiteral("Moby"), prefix + QString::number(i), 1, i)), std::nullopt);
+        }
+    };
+    std::thread other(keep, QStringLiteral("other-"));
+    keep(QStringLiteral("this-"));
+    other.join();
+    EXPECT_EQ(store.highlights(reader, QStringLiteral("Moby")).size(), 2 * each);
+    EXPECT_EQ(QDir(store.folder()).entryList(QDir::Files), QStringList({QFileInfo(store.fileFor(reader, QStringLiteral("Moby"))).fileName()}))
+        << "no lock or temporary file is left";
 }
 
 // Books, and the same book under another reader identity, keep their own highlights; a book

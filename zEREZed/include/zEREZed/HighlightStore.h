@@ -20,7 +20,9 @@ namespace zEREZed {
 /// where it was, so that nothing it held is overwritten. Other books' files are untouched.
 ///
 /// Plain synchronous file work on the caller's thread (the reader's screens and pages call it
-/// on the main thread); every call reads the files again, so two stores on one folder agree.
+/// on the main thread); every call reads the files again, so two stores on one folder agree,
+/// and a change holds the book's lock file while it reads and replaces the book's file, so
+/// changes from two processes (or threads) are all kept.
 class HighlightStore {
 public:
     explicit HighlightStore(QString folder);
