@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,7 @@ namespace {
 struct Interruption {
     QByteArray stallAt; // a piece of the source path of the rename the host waits in
     int signalNumber = 0;
+    std::function<void(pid_t)> whileHeld = {}; // looks at the held host before the signal
 };
 
 struct HostEnding {
@@ -54,13 +56,16 @@ QByteArray readAll(const QString& path) {
 // UTF-8 text), `temporaryFolder` as its TMPDIR and the signals it handles at their defaults.
 // With an interruption, the host is held in the rename named, then sent the signal there.
 // With `standardErrorClosed`, its standard error is a pipe nobody reads any more, as when the
-// file manager that started it has gone.
+// file manager that started it has gone. A launcher (such as prlimit) starts the host in its
+// own place.
 HostEnding runHost(const QList<QByteArray>& arguments, const QString& temporaryFolder,
                    const std::optional<Interruption>& interruption, const QString& scratch,
-                   bool standardErrorClosed) {
-    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/vispero-thumbnailer"));
-    QList<QByteArray> argumentList = {program};
+                   bool standardErrorClosed = false, const QList<QByteArray>& launcher = {}) {
+    const QByteArray host = QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/vispero-thumbnailer"));
+    QList<QByteArray> argumentList = launcher;
+    argumentList += host;
     argumentList += arguments;
+    const QByteArray program = argumentList.front();
     QList<char*> argv;
     for (QByteArray& argument : argumentList) {
         argv.append(argument.data());
@@ -119,7 +124,7 @@ HostEnding runHost(const QList<QByteArray>& arguments, const QString& temporaryF
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.constData(), &actions, &attributes, argv.data(), envp.data());
+    const int spawned = ::posix_spawnp(&pid, program.constData(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (gonePipe[1] >= 0) {
@@ -136,6 +141,9 @@ HostEnding runHost(const QList<QByteArray>& arguments, const QString& temporaryF
         const int ready = ::poll(&held, 1, 120000);
         EXPECT_EQ(ready, 1) << "the host never reached " << interruption->stallAt.constData();
         ::close(noticeDescriptor);
+        if (ready == 1 && interruption->whileHeld) {
+            interruption->whileHeld(pid);
+        }
         ::kill(pid, ready == 1 ? interruption->signalNumber : SIGKILL);
     }
     int status = 0;
@@ -289,4 +297,28 @@ TEST(VisperoThumbnailer, EndsAsDocumentedOnSignalsStrangeNamesAndOutputsThatAreN
         }
     }
     EXPECT_EQ(readAll(comicName), comicBytes);
+}
+
+// A caller's processor-time limit whose soft and hard values are one (`ulimit -t`): at the
+// hard one the kernel kills with SIGKILL, which leaves the private folder behind, so the host
+// takes its soft limit a second lower and its own handler still ends it.
+TEST(VisperoThumbnailer, ACallersEqualProcessorTimeLimitsStillLetItCleanUp) {
+    QTemporaryDir folder;
+    QTemporaryDir scratch;
+    const QString comic = folder.filePath(QStringLiteral("comic.cbz"));
+    FilePacking::Testing::writeZip(comic, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
+    QTemporaryDir temporary(scratch.filePath(QStringLiteral("tmp-XXXXXX")));
+    QByteArray limits;
+    const Interruption lookThenEnd {"/ComicPageImageGenerator/", SIGTERM, [&limits](pid_t pid) {
+                                        for (const QByteArray& line : readAll(QStringLiteral("/proc/%1/limits").arg(pid)).split('\n')) {
+                                            if (line.startsWith("Max cpu time")) {
+                                                limits = line.simplified();
+                                            }
+                                        }
+                                    }};
+    const HostEnding ending = runHost({"-s", "64", QFile::encodeName(comic), QFile::encodeName(folder.filePath(QStringLiteral("cover.png")))},
+                                      temporary.path(), lookThenEnd, scratch.path(), false, {"prlimit", "--cpu=5:5", "--"});
+    EXPECT_EQ(limits.toStdString(), "Max cpu time 4 5 seconds");
+    EXPECT_EQ(ending.status, 128 + SIGTERM) << ending.standardError.constData();
+    EXPECT_EQ(entriesOf(temporary.path()), "");
 }

@@ -30,6 +30,18 @@ void lower(int resource, rlim_t value) {
     }
 }
 
+// At the hard processor-time limit the kernel kills with SIGKILL, which no handler sees, and
+// a caller's limit often has both at once (`ulimit -t`, `prlimit --cpu`): the soft one then
+// comes a second earlier, so SIGXCPU still ends the host cleanly.
+void leaveASecondBeforeTheHardCPULimit() {
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_CPU, &limit) == 0 && limit.rlim_max != RLIM_INFINITY && limit.rlim_max > 1 &&
+        limit.rlim_cur >= limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max - 1;
+        ::setrlimit(RLIMIT_CPU, &limit);
+    }
+}
+
 bool hasAddressSanitizer() {
 #if defined(__SANITIZE_ADDRESS__)
     return true;
@@ -51,6 +63,7 @@ void limitResources() {
     std::signal(SIGXFSZ, SIG_IGN);
 
     lower(RLIMIT_CPU, cpuSeconds);
+    leaveASecondBeforeTheHardCPULimit();
     lower(RLIMIT_FSIZE, gibibyte);
     if (!hasAddressSanitizer()) {
         // Every thread's stack counts as data too: the pool's threads get their share above
