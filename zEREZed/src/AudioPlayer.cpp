@@ -441,7 +441,11 @@ void AudioPlayer::startPlayerTimer() {
 
 Platform::Async<void> AudioPlayer::chapterMove(bool next) {
     m_playingTimer.stop();
-    if (const auto center = m_reader->readerCenter()) {
+    const auto center = m_reader->readerCenter();
+    // The page the move goes to, as the move starts: where the screen says it is once the move
+    // has ended may lag behind on a busy machine.
+    const int target = center ? center->currentPageNumber() + (next ? 1 : -1) : 0;
+    if (center) {
         if (next) {
             co_await center->changePageToNext();
         } else {
@@ -449,7 +453,16 @@ Platform::Async<void> AudioPlayer::chapterMove(bool next) {
         }
     }
     if (m_playing) {
-        play();
+        // A recording goes on from the first clip of that page, found in the book: the page
+        // may not have loaded yet, and asking its script would start nothing.
+        const ePUB::ResourcePtr page = m_book && target >= 1 && target <= m_book->spine.spineReferences.size()
+                                           ? m_book->spine.spineReferences[target - 1].resource
+                                           : nullptr;
+        if (page && page->href && m_book->hasAudio()) {
+            playAudio(*page->href, QString());
+        } else {
+            play();
+        }
     } else if (!next) {
         pause();
     }

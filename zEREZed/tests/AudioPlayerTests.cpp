@@ -179,13 +179,14 @@ TEST_F(MediaOverlayPlayback, AChapterTheReadingOrderNamesTwiceIsReadTwiceAndTheR
 }
 
 TEST_F(MediaOverlayPlayback, AChapterWithoutRecordingMovesOnOnceAfterASecond) {
+    container->center->pageNumber = 3; // chapter 2, the book's last, is on screen
     player->playAudio(QStringLiteral("ch2.xhtml"), QStringLiteral("x"));
     EXPECT_TRUE(player->playing());
     clock.advance(999ms);
     EXPECT_EQ(container->center->nextMoves, 0);
     clock.advance(2ms);
     EXPECT_EQ(container->center->nextMoves, 1);
-    EXPECT_EQ(container->center->cell->page->playAudioCalls, 1) << "still playing: the next page is asked";
+    EXPECT_EQ(container->center->cell->page->playAudioCalls, 1) << "still playing, with no page after it: the page is asked";
 
     // Asked twice: the second call stops, and the pending move then does nothing.
     player->playAudio(QStringLiteral("ch2.xhtml"), QStringLiteral("x"));

@@ -36,6 +36,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 using namespace zEREZed;
@@ -62,6 +63,12 @@ public:
 #define SKIP_WITHOUT_SOUND_SERVER()                                                                  \
     if (!PulseEnvironment::server->isRunning()) {                                                    \
         GTEST_SKIP() << "no private sound server: " << PulseEnvironment::server->failure().toStdString(); \
+    }
+
+#define SKIP_WITHOUT_AUDIO_OUTPUT()                                                             \
+    SKIP_WITHOUT_SOUND_SERVER();                                                                \
+    if (QMediaDevices::defaultAudioOutput().isNull()) {                                         \
+        GTEST_SKIP() << "the media back end sees no audio output on the private server";        \
     }
 
 // Turns the event loop until `done`; false when the guard ran out first.
@@ -208,10 +215,7 @@ SmilElementPtr clip(const QString& text, QMap<QString, QString> audio) {
 } // namespace
 
 TEST(RealAudio, AMediaOverlayPlaysItsRecordingToTheEnd) {
-    SKIP_WITHOUT_SOUND_SERVER();
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
-        GTEST_SKIP() << "the media back end sees no audio output on the private server";
-    }
+    SKIP_WITHOUT_AUDIO_OUTPUT();
     QTemporaryDir dir;
     const auto shown = shownReader<MarkingCenter>(dir);
     const auto& reader = shown.first;
@@ -273,46 +277,79 @@ TEST(RealAudio, AMediaOverlayPlaysItsRecordingToTheEnd) {
     EXPECT_FALSE(clips[0]->isPlaying());
 }
 
+// An overlay book (`shape`) in the reader on the real web engine, shown in a window, with a
+// player on the real media back end; ready with its first page loaded.
+struct AloudReader {
+    explicit AloudReader(const testbooks::OverlayBookShape& shape) {
+        Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+        const auto files = testbooks::overlayBook(shape);
+        auto configuration = std::make_shared<ReaderConfiguration>(QStringLiteral("realaudio"), false);
+        configuration->onLoadFadeInAnimationDuration = 0;
+        configuration->asyncRenderingRetries = 0;
+        configuration->enableTTS = false;
+        // The page's render wait ends at the finished load however slowly a loaded machine
+        // lays the page out: the test's own guard bounds a failure.
+        configuration->asyncRenderingTimeoutInterval = std::numeric_limits<double>::max();
+        reader = EPUBReader::make(
+            std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Aloud.epub"), files.files()),
+            configuration, dir.filePath(QStringLiteral("book")));
+        container = ReaderContainer::make(reader, enginePageViewMaker(), [this](const std::shared_ptr<EPUBReader>& shown) {
+            player = AudioPlayer::make(shown, shown->book(), mediaClipPlayerFactory(), {}, nullptr);
+            return player;
+        });
+        window.resize(400, 560);
+        container->view()->setParent(&window);
+        container->view()->setGeometry(0, 0, 400, 560);
+        window.show();
+        ready = waitFor([&] { return reader->isReaderReady(); });
+        center = ready ? container->contentViewController() : nullptr;
+        ready = ready && waitFor([&] { return loaded(1); }) && player;
+    }
+
+    bool loaded(int number) const {
+        const auto cell = center->currentPageCell();
+        return cell && center->currentPageNumber() == number && cell->page()->pageNumber() == number &&
+               cell->page()->status.value() == EPUBPageView::Status::loaded;
+    }
+    std::string where() const {
+        if (!center) {
+            return reader->isReaderReady() ? "no screen" : "the reader is not ready";
+        }
+        const auto cell = center->currentPageCell();
+        return "page " + std::to_string(center->currentPageNumber()) + ", its cell's " +
+               std::to_string(cell ? cell->page()->pageNumber().value_or(-1) : -2) + ", status " +
+               std::to_string(cell ? int(cell->page()->status.value()) : -1);
+    }
+    // The id of the element the shown page marks as read.
+    QString marked() const {
+        const auto engine = std::dynamic_pointer_cast<EngineWebView>(center->currentPageCell()->page()->pageWebView());
+        return engine ? Platform::blockingWait(engine->evaluate(QStringLiteral(
+                                                  "(function () { var e = document.querySelector('.epub-media-overlay-playing');"
+                                                  " return e ? e.id : ''; })()")))
+                            .toString()
+                      : QString();
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<EPUBReader> reader;
+    std::shared_ptr<AudioPlayer> player;
+    std::shared_ptr<ReaderContainer> container;
+    std::shared_ptr<ContentViewController> center;
+    QWidget window;
+    bool ready = false;
+};
+
 // A book whose one media overlay reads its three pages, each opening with a section that no
 // clip reads, read aloud in the reader on the real web engine: the reading starts at the first
 // element read, turns the pages as their clips come and ends with the recording.
 TEST(RealAudio, ABookWhoseOverlayReadsThreePagesIsReadAcrossThemToItsEnd) {
-    SKIP_WITHOUT_SOUND_SERVER();
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
-        GTEST_SKIP() << "the media back end sees no audio output on the private server";
-    }
-    QTemporaryDir dir;
-    Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+    SKIP_WITHOUT_AUDIO_OUTPUT();
     testbooks::OverlayBookShape shape;
     shape.clipSeconds = 0.3;
     shape.audio = toneWav(2.0); // six clips, then a little more: the clip timer ends the last one
-    const auto files = testbooks::overlayBook(shape);
-    auto configuration = std::make_shared<ReaderConfiguration>(QStringLiteral("realaudio"), false);
-    configuration->onLoadFadeInAnimationDuration = 0;
-    configuration->asyncRenderingRetries = 0;
-    configuration->enableTTS = false;
-    const auto reader = EPUBReader::make(
-        std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Aloud.epub"), files.files()),
-        configuration, dir.filePath(QStringLiteral("book")));
-    std::shared_ptr<AudioPlayer> player;
-    const auto container = ReaderContainer::make(reader, enginePageViewMaker(), [&](const std::shared_ptr<EPUBReader>& shown) {
-        player = AudioPlayer::make(shown, shown->book(), mediaClipPlayerFactory(), {}, nullptr);
-        return player;
-    });
-    QWidget window;
-    window.resize(400, 560);
-    container->view()->setParent(&window);
-    container->view()->setGeometry(0, 0, 400, 560);
-    window.show();
-    ASSERT_TRUE(waitFor([&] { return reader->isReaderReady(); }));
-    const auto center = container->contentViewController();
-    const auto loaded = [&](int number) {
-        const auto cell = center->currentPageCell();
-        return cell && center->currentPageNumber() == number && cell->page()->pageNumber() == number &&
-               cell->page()->status.value() == EPUBPageView::Status::loaded;
-    };
-    ASSERT_TRUE(waitFor([&] { return loaded(1); }));
-    ASSERT_TRUE(player);
+    AloudReader aloud(shape);
+    ASSERT_TRUE(aloud.ready) << aloud.where();
+    const auto& player = aloud.player;
 
     ::testing::internal::CaptureStdout();
     player->play(); // as the player menu's play button does
@@ -326,19 +363,42 @@ TEST(RealAudio, ABookWhoseOverlayReadsThreePagesIsReadAcrossThemToItsEnd) {
     EXPECT_EQ(player->currentHref(), QStringLiteral("Text/p3.xhtml"));
     // The screen follows the clips (on a busy machine it may pass over a page whose clips have
     // already given way) and ends on the last page, marking the last clip.
-    ASSERT_TRUE(waitFor([&] { return loaded(3); }))
-        << "page " << center->currentPageNumber() << ", its cell's "
-        << (center->currentPageCell() ? center->currentPageCell()->page()->pageNumber().value_or(-1) : -2) << ", status "
-        << (center->currentPageCell() ? int(center->currentPageCell()->page()->status.value()) : -1);
-    const auto engine = std::dynamic_pointer_cast<EngineWebView>(center->currentPageCell()->page()->pageWebView());
-    ASSERT_TRUE(engine);
-    EXPECT_TRUE(waitFor([&] {
-        return Platform::blockingWait(engine->evaluate(QStringLiteral(
-                                          "(function () { var e = document.querySelector('.epub-media-overlay-playing');"
-                                          " return e ? e.id : ''; })()")))
-                   .toString() == testbooks::readId(3, 2);
-    })) << "the last clip is marked on the last page";
+    ASSERT_TRUE(waitFor([&] { return aloud.loaded(3); })) << aloud.where();
+    EXPECT_TRUE(waitFor([&] { return aloud.marked() == testbooks::readId(3, 2); })) << "the last clip is marked on the last page";
     EXPECT_FALSE(player->isClipTimerRunning());
+}
+
+// The player menu's chapter buttons while a recording is read: the reading moves with the page,
+// whether or not the page has loaded yet, and goes on from that page's first clip; what was
+// being read stops.
+TEST(RealAudio, TheChapterButtonsMoveTheReadingWithThePage) {
+    SKIP_WITHOUT_AUDIO_OUTPUT();
+    testbooks::OverlayBookShape shape;
+    shape.clipSeconds = 30;
+    shape.audio = toneWav(181.0); // long clips: the reading only moves when a button moves it
+    AloudReader aloud(shape);
+    ASSERT_TRUE(aloud.ready) << aloud.where();
+    const auto& player = aloud.player;
+    const auto readOn = [&](int page) {
+        const QString href = QStringLiteral("Text/p%1.xhtml").arg(page);
+        return player->playing() && player->currentHref() == href && player->fragmentReadOn(href) == testbooks::readId(page, 1);
+    };
+
+    player->play();
+    ASSERT_TRUE(waitFor([&] { return readOn(1); }));
+    for (const auto& [move, page] : {std::pair{&AudioPlayer::playNextChapter, 2}, std::pair{&AudioPlayer::playNextChapter, 3},
+                                      std::pair{&AudioPlayer::playPrevChapter, 2}}) {
+        SCOPED_TRACE(page);
+        const quint64 started = player->clipsStarted();
+        ((*player).*move)();
+        ASSERT_TRUE(waitFor([&] { return readOn(page) && player->clipsStarted() > started; }))
+            << "read on " << player->currentHref().value_or(QStringLiteral("nothing")).toStdString();
+        ASSERT_TRUE(waitFor([&] { return aloud.loaded(page); })) << aloud.where();
+        EXPECT_TRUE(waitFor([&] { return aloud.marked() == testbooks::readId(page, 1); }));
+        EXPECT_EQ(player->clipsStarted(), started + 1) << "one clip started, where the page is";
+    }
+    player->stop(true);
+    EXPECT_FALSE(player->playing());
 }
 
 class RealSpeech : public ::testing::Test {
@@ -410,10 +470,7 @@ TEST_F(RealSpeech, TheReaderReadsThePageAloudAndStopsAtItsEnd) {
 // A clip that starts before where the recording has got to moves it back while it plays (a
 // late look of the clip timer): the recording plays on from there to its end.
 TEST(RealAudio, ARecordingMovedBackWhileItPlaysPlaysOnToItsEnd) {
-    SKIP_WITHOUT_SOUND_SERVER();
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
-        GTEST_SKIP() << "the media back end sees no audio output on the private server";
-    }
+    SKIP_WITHOUT_AUDIO_OUTPUT();
     const auto clip = mediaClipPlayerFactory()(toneWav(1.5));
     ASSERT_TRUE(clip);
     bool ended = false;
