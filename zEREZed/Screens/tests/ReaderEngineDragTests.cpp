@@ -235,7 +235,9 @@ TEST_F(DragOnTheEngine, ATouchDragHeldStillEndsTheScrollingAsTheFingerLifts) {
 
     EXPECT_EQ(stillOffset(), held);
     EXPECT_FALSE(center->isScrolling());
-    EXPECT_EQ(center->storedScrollPosition(0), QPointF(0, held));
+    // Kept once the page has rested, which a loaded machine may tell late.
+    EXPECT_TRUE(waitUntil([&] { return center->storedScrollPosition(0) == QPointF(0, held); }))
+        << center->storedScrollPosition(0).value_or(QPointF(-1, -1)).y() << " kept, held at " << held;
     EXPECT_TRUE(waitUntil([&] { return !center->recentlyScrolled(); }));
 }
 

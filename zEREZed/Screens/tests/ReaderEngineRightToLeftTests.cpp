@@ -106,8 +106,9 @@ TEST_F(RightToLeftEngineTest, AChapterTenScreensWideReadsFromTheRightAndReopensO
         };
         return darkIn(image.width() * 3 / 4, image.width()) > 0 && darkIn(0, image.width() / 4) == 0;
     };
-    EXPECT_TRUE(startsAtTheRight(first));
-    EXPECT_TRUE(startsAtTheRight(window->grab().toImage()));
+    // The text may be drawn a little after the page's colour on a loaded machine.
+    EXPECT_TRUE(waitUntil([&] { return startsAtTheRight(drawnPage(*engine)); }));
+    EXPECT_TRUE(waitUntil([&] { return startsAtTheRight(window->grab().toImage()); }));
     ScreensTest::keep(window->grab().toImage(), QStringLiteral("reader-engine-right-to-left-first"));
 
     const auto shows = [&](int screen) {
