@@ -145,20 +145,16 @@ bool makePrivateFolder(const QString& folder) {
 }
 
 // Two readers with the same book open (two windows, two processes) change its file one at a
-// time: each change reads the file again while it holds the book's lock, so neither writes
-// over a highlight the other has just kept. A lock left by a process that died is taken over.
-class BookFileLock {
-public:
-    explicit BookFileLock(const QString& path) : m_lock(path + QStringLiteral(".lock")) {
-        if (!m_lock.lock()) {
-            qCWarning(highlightStoreLog, "Could not lock %s.lock", qPrintable(path));
-        }
+// time: each change reads the file again while it holds the book's lock file, so neither
+// writes over a highlight the other has just kept. A lock left by a process that died is
+// taken over.
+bool lockBook(QLockFile& lock) {
+    if (lock.lock()) {
+        return true;
     }
-    bool isLocked() const { return m_lock.error() == QLockFile::NoError; }
-
-private:
-    QLockFile m_lock;
-};
+    qCWarning(highlightStoreLog, "Could not lock %s", qPrintable(lock.fileName()));
+    return false;
+}
 
 std::optional<QString> writeKeptBook(const QString& path, const std::optional<QString>& identifier,
                                      const QString& bookId, const QJsonArray& records) {
@@ -232,8 +228,8 @@ std::optional<QString> HighlightStore::save(const std::optional<QString>& identi
     if (!makePrivateFolder(m_folder)) {
         return QStringLiteral("Cannot create the folder %1").arg(m_folder);
     }
-    const BookFileLock lock(path);
-    if (!lock.isLocked()) {
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lockBook(lock)) {
         return QStringLiteral("Cannot lock %1").arg(path);
     }
     KeptBook book = readKeptBook(path);
@@ -256,8 +252,8 @@ bool HighlightStore::remove(const std::optional<QString>& identifier, const QStr
     if (!QFileInfo::exists(path)) {
         return false;
     }
-    const BookFileLock lock(path);
-    const KeptBook book = lock.isLocked() ? readKeptBook(path) : KeptBook();
+    QLockFile lock(path + QStringLiteral(".lock"));
+    const KeptBook book = lockBook(lock) ? readKeptBook(path) : KeptBook();
     if (!book.readable) {
         return false;
     }
