@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QMap>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -99,6 +100,9 @@ HostEnding runHost(const QList<QByteArray>& arguments, const HostStart& start, c
     if (interruption) {
         ::unlink(notice.constData());
         EXPECT_EQ(::mkfifo(notice.constData(), 0600), 0);
+        if (!start.launcher.isEmpty()) {
+            ::chmod(notice.constData(), 0666); // the launcher may start the host as another user
+        }
         // Open before the host starts: its open for writing then returns at once.
         noticeDescriptor = ::open(notice.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         EXPECT_GE(noticeDescriptor, 0);
@@ -448,6 +452,42 @@ TEST(VisperoThumbnailer, MakesItsPrivateFolderInAFolderItCanWriteInto) {
                                           HostStart {temporaryFolder, lookThenEnd}, scratch.path());
         EXPECT_EQ(ending.status, 128 + SIGTERM) << ending.standardError.constData();
         const QByteArray prefix = expectedParent + "/vispero-thumbnailer-";
+        EXPECT_TRUE(heldAt.startsWith(prefix)) << heldAt.constData();
+        const QByteArray privateFolder = heldAt.left(heldAt.indexOf('/', prefix.size()));
+        struct stat status {};
+        EXPECT_NE(::lstat(privateFolder.constData(), &status), 0) << privateFolder.constData() << " is left";
+    }
+}
+
+// The same as another user, for whom a missing TMPDIR named the root folder, out of its reach,
+// and a TMPDIR may name a folder it cannot write into.
+TEST(VisperoThumbnailer, AsAnotherUserMakesItsPrivateFolderInAFolderItCanWriteInto) {
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) {
+        GTEST_SKIP() << "starting the host as another user takes root and setpriv";
+    }
+    // Reached, read and written by the other user: outside the tests' own temporary folder.
+    QTemporaryDir folder(QStringLiteral("/tmp/VisperoTests-other-user-XXXXXX"));
+    QTemporaryDir scratch(QStringLiteral("/tmp/VisperoTests-other-user-XXXXXX"));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(scratch.path()).constData(), 0711), 0);
+    const QByteArray base = QFile::encodeName(folder.path());
+    const QString comic = folder.filePath(QStringLiteral("comic.cbz"));
+    FilePacking::Testing::writeZip(comic, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
+    ASSERT_EQ(::chmod(QFile::encodeName(comic).constData(), 0644), 0);
+    const QByteArray notWritable = base + "/root-only";
+    ASSERT_EQ(::mkdir(notWritable.constData(), 0755), 0);
+
+    for (const QByteArray& temporaryFolder : {base + "/missing", notWritable}) {
+        SCOPED_TRACE(temporaryFolder.constData());
+        QByteArray heldAt;
+        const Interruption lookThenEnd {"/ComicPageImageGenerator/", SIGTERM,
+                                        [&heldAt](pid_t, const QByteArray& path) { heldAt = path; }};
+        const HostEnding ending = runHost(
+            {"-s", "64", QFile::encodeName(comic), base + "/cover.png"},
+            HostStart {temporaryFolder, lookThenEnd, false, -1, {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"}},
+            scratch.path());
+        EXPECT_EQ(ending.status, 128 + SIGTERM) << ending.standardError.constData();
+        const QByteArray prefix = "/tmp/vispero-thumbnailer-";
         EXPECT_TRUE(heldAt.startsWith(prefix)) << heldAt.constData();
         const QByteArray privateFolder = heldAt.left(heldAt.indexOf('/', prefix.size()));
         struct stat status {};
