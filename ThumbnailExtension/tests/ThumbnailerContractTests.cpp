@@ -1,8 +1,9 @@
 // How the host ends on inputs a file manager, a terminal or an old disk can hand it: ended by
 // a signal in the middle of its work, file names that are not UTF-8 or that hold a newline,
-// a URI whose path holds a NUL, an OUTPUT that is no regular file. Whatever the end: the
-// documented status, exactly one line on standard error or none, nothing left in the
-// temporary folder nor beside OUTPUT, and OUTPUT as it was unless a cover was drawn.
+// a URI whose path holds a NUL, an OUTPUT that is no regular file, whose name is as long as
+// names go or whose links loop, a closed standard stream, a caller's small limits. Whatever
+// the end: the documented status, exactly one line on standard error or none, nothing left in
+// the temporary folder nor beside OUTPUT, and OUTPUT as it was unless a cover was drawn.
 
 #include "CoverFixtures.h"
 #include "TestArchives.h"
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,10 +26,12 @@
 #include <optional>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,9 +42,21 @@ namespace {
 
 // Where the preloaded stall holds the host, and the signal the test then sends it.
 struct Interruption {
-    QByteArray stallAt; // a piece of the source path of the rename the host waits in
+    QByteArray stallAt; // a piece of the source path of the rename, or of the memfd's name, the host waits in
     int signalNumber = 0;
-    std::function<void(pid_t)> whileHeld = {}; // looks at the held host before the signal
+    // Looks at the held host before the signal; told the path or name it is held in.
+    std::function<void(pid_t, const QByteArray&)> whileHeld = {};
+};
+
+// How the host is started.
+struct HostStart {
+    std::optional<QByteArray> temporaryFolder; // TMPDIR's bytes; none: unset
+    std::optional<Interruption> interruption = std::nullopt;
+    // Its standard error is a pipe nobody reads any more, as when the file manager that
+    // started it has gone.
+    bool standardErrorGone = false;
+    int closedStream = -1; // a standard stream (0, 1, 2) it is started without
+    QList<QByteArray> launcher = {}; // a program (such as prlimit) that starts the host in its own place
 };
 
 struct HostEnding {
@@ -53,16 +70,11 @@ QByteArray readAll(const QString& path) {
 }
 
 // Runs the built host with its arguments' bytes as they are (QProcess would pass them as
-// UTF-8 text), `temporaryFolder` as its TMPDIR and the signals it handles at their defaults.
-// With an interruption, the host is held in the rename named, then sent the signal there.
-// With `standardErrorClosed`, its standard error is a pipe nobody reads any more, as when the
-// file manager that started it has gone. A launcher (such as prlimit) starts the host in its
-// own place.
-HostEnding runHost(const QList<QByteArray>& arguments, const QString& temporaryFolder,
-                   const std::optional<Interruption>& interruption, const QString& scratch,
-                   bool standardErrorClosed = false, const QList<QByteArray>& launcher = {}) {
+// UTF-8 text) and the signals it handles at their defaults. With an interruption, the host is
+// held in the rename or capture named, then sent the signal there.
+HostEnding runHost(const QList<QByteArray>& arguments, const HostStart& start, const QString& scratch) {
     const QByteArray host = QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/vispero-thumbnailer"));
-    QList<QByteArray> argumentList = launcher;
+    QList<QByteArray> argumentList = start.launcher;
     argumentList += host;
     argumentList += arguments;
     const QByteArray program = argumentList.front();
@@ -72,6 +84,7 @@ HostEnding runHost(const QList<QByteArray>& arguments, const QString& temporaryF
     }
     argv.append(nullptr);
 
+    const std::optional<Interruption>& interruption = start.interruption;
     const QByteArray notice = QFile::encodeName(scratch + QStringLiteral("/stalled"));
     QList<QByteArray> environment;
     for (char** variable = environ; *variable != nullptr; ++variable) {
@@ -80,11 +93,16 @@ HostEnding runHost(const QList<QByteArray>& arguments, const QString& temporaryF
             environment.append(entry);
         }
     }
-    environment.append("TMPDIR=" + QFile::encodeName(temporaryFolder));
+    if (start.temporaryFolder) {
+        environment.append("TMPDIR=" + *start.temporaryFolder);
+    }
     int noticeDescriptor = -1;
     if (interruption) {
         ::unlink(notice.constData());
         EXPECT_EQ(::mkfifo(notice.constData(), 0600), 0);
+        if (!start.launcher.isEmpty()) {
+            ::chmod(notice.constData(), 0666); // the launcher may start the host as another user
+        }
         // Open before the host starts: its open for writing then returns at once.
         noticeDescriptor = ::open(notice.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         EXPECT_GE(noticeDescriptor, 0);
@@ -100,22 +118,27 @@ HostEnding runHost(const QList<QByteArray>& arguments, const QString& temporaryF
     envp.append(nullptr);
 
     const QByteArray errorFile = QFile::encodeName(scratch + QStringLiteral("/stderr"));
+    const bool errorRead = !start.standardErrorGone && start.closedStream != STDERR_FILENO;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     int gonePipe[2] = {-1, -1};
-    if (standardErrorClosed) {
+    if (start.standardErrorGone) {
         EXPECT_EQ(::pipe2(gonePipe, O_CLOEXEC), 0);
         ::close(gonePipe[0]);
         posix_spawn_file_actions_adddup2(&actions, gonePipe[1], STDERR_FILENO);
-    } else {
+    } else if (errorRead) {
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
+    if (start.closedStream >= 0) {
+        posix_spawn_file_actions_addclose(&actions, start.closedStream);
     }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGXCPU, SIGALRM, SIGPIPE}) {
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGXCPU, SIGALRM, SIGPIPE, SIGXFSZ}) {
         sigaddset(&defaults, signalNumber);
     }
     sigset_t none;
@@ -136,22 +159,31 @@ HostEnding runHost(const QList<QByteArray>& arguments, const QString& temporaryF
     }
 
     if (interruption) {
-        // The host tells when it is held; the bound only keeps a broken host from hanging the test.
-        pollfd held {noticeDescriptor, POLLIN, 0};
-        const int ready = ::poll(&held, 1, 120000);
-        EXPECT_EQ(ready, 1) << "the host never reached " << interruption->stallAt.constData();
-        ::close(noticeDescriptor);
-        if (ready == 1 && interruption->whileHeld) {
-            interruption->whileHeld(pid);
+        // The host tells when it is held, and where; one that ends first never got there. The
+        // bound only keeps a broken host from hanging the test.
+        const int ended = int(::syscall(SYS_pidfd_open, pid, 0));
+        pollfd watched[2] = {{noticeDescriptor, POLLIN, 0}, {ended, POLLIN, 0}};
+        const bool reached = ::poll(watched, 2, 120000) > 0 && (watched[0].revents & POLLIN) != 0;
+        if (ended >= 0) {
+            ::close(ended);
         }
-        ::kill(pid, ready == 1 ? interruption->signalNumber : SIGKILL);
+        EXPECT_TRUE(reached) << "the host never reached " << interruption->stallAt.constData();
+        QByteArray heldAt(8192, '\0');
+        const ssize_t size = reached ? ::read(noticeDescriptor, heldAt.data(), std::size_t(heldAt.size())) : 0;
+        heldAt.truncate(size > 0 ? qsizetype(size) : 0);
+        heldAt.chop(heldAt.endsWith('\n') ? 1 : 0);
+        ::close(noticeDescriptor);
+        if (reached && interruption->whileHeld) {
+            interruption->whileHeld(pid, heldAt);
+        }
+        ::kill(pid, reached ? interruption->signalNumber : SIGKILL);
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     HostEnding ending;
     ending.status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
-    ending.standardError = standardErrorClosed ? QByteArray() : readAll(QFile::decodeName(errorFile));
+    ending.standardError = errorRead ? readAll(QFile::decodeName(errorFile)) : QByteArray();
     return ending;
 }
 
@@ -188,6 +220,40 @@ std::string entriesOf(const QString& folder) {
         .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
         .join(QStringLiteral(" | "))
         .toStdString();
+}
+
+// Every node a folder holds, by the bytes of its name.
+QMap<QByteArray, NodeState> folderState(const QByteArray& folder) {
+    QMap<QByteArray, NodeState> nodes;
+    DIR* directory = ::opendir(folder.constData());
+    if (directory == nullptr) {
+        ADD_FAILURE() << "cannot read " << folder.constData();
+        return nodes;
+    }
+    while (const dirent* entry = ::readdir(directory)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..") {
+            nodes.insert(name, stateOf(folder + '/' + name));
+        }
+    }
+    ::closedir(directory);
+    return nodes;
+}
+
+// The names whose node was made, removed or changed, for a failure message.
+std::string changedNames(const QMap<QByteArray, NodeState>& before, const QMap<QByteArray, NodeState>& after) {
+    QList<QByteArray> changed;
+    for (auto node = before.cbegin(); node != before.cend(); ++node) {
+        if (!after.contains(node.key()) || !(after.value(node.key()) == node.value())) {
+            changed.append(node.key());
+        }
+    }
+    for (auto node = after.cbegin(); node != after.cend(); ++node) {
+        if (!before.contains(node.key())) {
+            changed.append(node.key());
+        }
+    }
+    return changed.join(" | ").toStdString();
 }
 
 QByteArray percentEncodedPath(const QByteArray& path) {
@@ -230,19 +296,48 @@ TEST(VisperoThumbnailer, EndsAsDocumentedOnSignalsStrangeNamesAndOutputsThatAreN
         device = ::geteuid() == 0 ? QByteArray() : QByteArray("/dev/null");
     }
 
+    // Names as long as a folder takes (255 bytes), and from 241 bytes, where a temporary name
+    // made of OUTPUT's and a suffix grows past that.
+    const QByteArray longestName = base + '/' + QByteArray(251, 'n') + ".png";
+    const QByteArray longName = base + '/' + QByteArray(237, 'n') + ".png";
+    writeBytes(longestName, olderPicture);
+    writeBytes(longName, olderPicture);
+    // Links that loop, and a chain of links that ends at a name not yet there.
+    const QByteArray loopStart = base + "/la.png";
+    ASSERT_EQ(::symlink("lb.png", loopStart.constData()), 0);
+    ASSERT_EQ(::symlink("la.png", (base + "/lb.png").constData()), 0);
+    const QByteArray chain = base + "/chain.png";
+    ASSERT_EQ(::symlink("dang.png", chain.constData()), 0);
+    ASSERT_EQ(::symlink("missing.png", (base + "/dang.png").constData()), 0);
+
     const QByteArray line = "vispero-thumbnailer: ";
     const QByteArray usage = "; usage: vispero-thumbnailer [-s SIZE] INPUT OUTPUT";
     // The page of the comic is being extracted to the private folder: the host is at work.
     const QByteArray extracting = "/ComicPageImageGenerator/";
     // The PNG is written whole beside OUTPUT and is about to replace it.
-    const QByteArray replacing = "/cover.png.";
+    const QByteArray replacing = "/.vispero-thumbnailer-";
+    // The host is about to capture what the libraries print: Qt's event loop is up.
+    const QByteArray capturing = "vispero-thumbnailer-messages";
+    // A standard stream the host was started without is /dev/null in it, not the next
+    // descriptor it opened (Qt's wake-up descriptor, which the capture would then cover).
+    const auto isNullIn = [](int stream) {
+        return [stream](pid_t pid, const QByteArray&) {
+            const QByteArray descriptor = "/proc/" + QByteArray::number(pid) + "/fd/" + QByteArray::number(stream);
+            char target[256] = {};
+            EXPECT_GT(::readlink(descriptor.constData(), target, sizeof target - 1), 0);
+            EXPECT_STREQ(target, "/dev/null") << "descriptor " << stream;
+        };
+    };
     struct Case {
         QList<QByteArray> arguments;
         std::optional<Interruption> interruption;
         int status;
         QByteArray errorLine; // what the one line starts with; empty: no line
-        QByteArray output;    // a PNG is drawn there only when the status is 0
-        bool standardErrorClosed = false; // its line then goes nowhere
+        QByteArray output;    // a PNG is drawn there (its links followed) only when the status is 0
+        bool standardErrorGone = false; // its line then goes nowhere
+        int closedStream = -1; // a closed standard error's line goes nowhere
+        QList<QByteArray> launcher = {};
+        QByteArray drawnAt = {}; // the one name the PNG replaces or makes, when not OUTPUT
     };
     QList<Case> cases = {
         {{comic, output}, Interruption {extracting, SIGTERM}, 128 + SIGTERM, line + comic + ": ended by SIGTERM\n", output},
@@ -264,6 +359,28 @@ TEST(VisperoThumbnailer, EndsAsDocumentedOnSignalsStrangeNamesAndOutputsThatAreN
          outputFolder},
         // A failure told to a reader that has gone is still a failure, and still cleaned up.
         {{damaged, output}, std::nullopt, 1, {}, output, true},
+        // Started without a standard stream (`2>&-`).
+        {{comic, output}, Interruption {capturing, SIGTERM, isNullIn(STDIN_FILENO)}, 128 + SIGTERM,
+         line + comic + ": ended by SIGTERM\n", output, false, STDIN_FILENO},
+        {{comic, output}, Interruption {capturing, SIGTERM, isNullIn(STDOUT_FILENO)}, 128 + SIGTERM,
+         line + comic + ": ended by SIGTERM\n", output, false, STDOUT_FILENO},
+        {{comic, output}, Interruption {capturing, SIGTERM, isNullIn(STDERR_FILENO)}, 128 + SIGTERM, {}, output, false,
+         STDERR_FILENO},
+        {{comic, output}, std::nullopt, 0, {}, output, false, STDOUT_FILENO},
+        {{comic, output}, std::nullopt, 0, {}, output, false, STDERR_FILENO},
+        {{damaged, output}, std::nullopt, 1, line + damaged + ": ", output, false, STDOUT_FILENO},
+        // OUTPUT's name as long as names go.
+        {{comic, longestName}, std::nullopt, 0, {}, longestName},
+        {{comic, longName}, std::nullopt, 0, {}, longName},
+        {{comic, longestName}, Interruption {replacing, SIGTERM}, 128 + SIGTERM, line + comic + ": ended by SIGTERM\n",
+         longestName},
+        // Links given as OUTPUT: written through to the name they end at, never a link between.
+        {{comic, loopStart}, std::nullopt, 2,
+         line + comic + ": cannot write " + loopStart + ": Too many levels of symbolic links\n", loopStart},
+        {{comic, chain}, std::nullopt, 0, {}, chain, false, -1, {}, base + "/missing.png"},
+        // A caller's file size limit below what the host writes: the write fails, the host cleans up.
+        {{comic, output}, std::nullopt, 1, line + comic + ": cannot write " + output + ": File too large\n", output, false,
+         -1, {"prlimit", "--fsize=4096", "--"}},
     };
     if (!device.isEmpty()) {
         cases.append({{comic, device}, std::nullopt, 2, line + comic + ": cannot write " + device + ": it is a device\n", device});
@@ -272,13 +389,12 @@ TEST(VisperoThumbnailer, EndsAsDocumentedOnSignalsStrangeNamesAndOutputsThatAreN
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.arguments.join(' ').constData());
         writeBytes(output, olderPicture);
-        const NodeState before = stateOf(testCase.output);
-        const std::string besideBefore = entriesOf(folder.path());
+        const QMap<QByteArray, NodeState> besideBefore = folderState(base);
         QTemporaryDir temporary(scratch.filePath(QStringLiteral("tmp-XXXXXX")));
 
-        const HostEnding ending =
-            runHost(QList<QByteArray> {"-s", "64"} + testCase.arguments, temporary.path(), testCase.interruption, scratch.path(),
-                    testCase.standardErrorClosed);
+        const HostStart start {QFile::encodeName(temporary.path()), testCase.interruption, testCase.standardErrorGone,
+                               testCase.closedStream, testCase.launcher};
+        const HostEnding ending = runHost(QList<QByteArray> {"-s", "64"} + testCase.arguments, start, scratch.path());
 
         EXPECT_EQ(ending.status, testCase.status) << ending.standardError.constData();
         if (testCase.errorLine.isEmpty()) {
@@ -289,14 +405,94 @@ TEST(VisperoThumbnailer, EndsAsDocumentedOnSignalsStrangeNamesAndOutputsThatAreN
             EXPECT_TRUE(ending.standardError.startsWith(testCase.errorLine)) << ending.standardError.constData();
         }
         EXPECT_EQ(entriesOf(temporary.path()), "");
-        EXPECT_EQ(entriesOf(folder.path()), besideBefore);
+        // Beside OUTPUT, only the name drawn at changes, and only on success.
+        QMap<QByteArray, NodeState> besideAfter = folderState(base);
+        QMap<QByteArray, NodeState> besideExpected = besideBefore;
         if (testCase.status == 0) {
-            EXPECT_EQ(QImage(QFile::decodeName(testCase.output), "PNG").size(), QSize(43, 64));
-        } else {
-            EXPECT_TRUE(stateOf(testCase.output) == before);
+            const QByteArray drawnAt = testCase.drawnAt.isEmpty() ? testCase.output : testCase.drawnAt;
+            EXPECT_EQ(QImage(QFile::decodeName(drawnAt), "PNG").size(), QSize(43, 64));
+            const QByteArray drawnName = drawnAt.mid(drawnAt.lastIndexOf('/') + 1);
+            besideExpected.remove(drawnName);
+            besideAfter.remove(drawnName);
         }
+        EXPECT_EQ(changedNames(besideExpected, besideAfter), "");
     }
     EXPECT_EQ(readAll(comicName), comicBytes);
+}
+
+// Where the host makes its private folder: in TMPDIR only when it names a folder the user can
+// write into by a path the work can name, else in /tmp (never in the root folder, as root; nor
+// nowhere, as another user).
+TEST(VisperoThumbnailer, MakesItsPrivateFolderInAFolderItCanWriteInto) {
+    QTemporaryDir folder;
+    QTemporaryDir scratch;
+    const QByteArray base = QFile::encodeName(folder.path());
+    const QString comic = folder.filePath(QStringLiteral("comic.cbz"));
+    FilePacking::Testing::writeZip(comic, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
+    const QByteArray writable = base + "/tmp";
+    ASSERT_EQ(::mkdir(writable.constData(), 0700), 0);
+    const QByteArray notUTF8 = base + "/tmp\xff";
+    ASSERT_EQ(::mkdir(notUTF8.constData(), 0700), 0);
+    const auto removeNotUTF8 = qScopeGuard([&notUTF8] { ::rmdir(notUTF8.constData()); }); // QDir reads names as UTF-8
+
+    const QList<std::pair<std::optional<QByteArray>, QByteArray>> cases = {
+        {writable, writable},
+        {base + "/missing", "/tmp"},
+        {notUTF8, "/tmp"},
+        {QFile::encodeName(comic), "/tmp"},
+        {"tmp", "/tmp"},
+        {std::nullopt, "/tmp"},
+    };
+    for (const auto& [temporaryFolder, expectedParent] : cases) {
+        SCOPED_TRACE(temporaryFolder.value_or("(unset)").constData());
+        QByteArray heldAt;
+        const Interruption lookThenEnd {"/ComicPageImageGenerator/", SIGTERM,
+                                        [&heldAt](pid_t, const QByteArray& path) { heldAt = path; }};
+        const HostEnding ending = runHost({"-s", "64", QFile::encodeName(comic), base + "/cover.png"},
+                                          HostStart {temporaryFolder, lookThenEnd}, scratch.path());
+        EXPECT_EQ(ending.status, 128 + SIGTERM) << ending.standardError.constData();
+        const QByteArray prefix = expectedParent + "/vispero-thumbnailer-";
+        EXPECT_TRUE(heldAt.startsWith(prefix)) << heldAt.constData();
+        const QByteArray privateFolder = heldAt.left(heldAt.indexOf('/', prefix.size()));
+        struct stat status {};
+        EXPECT_NE(::lstat(privateFolder.constData(), &status), 0) << privateFolder.constData() << " is left";
+    }
+}
+
+// The same as another user, for whom a missing TMPDIR named the root folder, out of its reach,
+// and a TMPDIR may name a folder it cannot write into.
+TEST(VisperoThumbnailer, AsAnotherUserMakesItsPrivateFolderInAFolderItCanWriteInto) {
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) {
+        GTEST_SKIP() << "starting the host as another user takes root and setpriv";
+    }
+    // Reached, read and written by the other user: outside the tests' own temporary folder.
+    QTemporaryDir folder(QStringLiteral("/tmp/VisperoTests-other-user-XXXXXX"));
+    QTemporaryDir scratch(QStringLiteral("/tmp/VisperoTests-other-user-XXXXXX"));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(scratch.path()).constData(), 0711), 0);
+    const QByteArray base = QFile::encodeName(folder.path());
+    const QString comic = folder.filePath(QStringLiteral("comic.cbz"));
+    FilePacking::Testing::writeZip(comic, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
+    ASSERT_EQ(::chmod(QFile::encodeName(comic).constData(), 0644), 0);
+    const QByteArray notWritable = base + "/root-only";
+    ASSERT_EQ(::mkdir(notWritable.constData(), 0755), 0);
+
+    for (const QByteArray& temporaryFolder : {base + "/missing", notWritable}) {
+        SCOPED_TRACE(temporaryFolder.constData());
+        QByteArray heldAt;
+        const Interruption lookThenEnd {"/ComicPageImageGenerator/", SIGTERM,
+                                        [&heldAt](pid_t, const QByteArray& path) { heldAt = path; }};
+        const HostEnding ending = runHost(
+            {"-s", "64", QFile::encodeName(comic), base + "/cover.png"},
+            HostStart {temporaryFolder, lookThenEnd, false, -1, {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"}},
+            scratch.path());
+        EXPECT_EQ(ending.status, 128 + SIGTERM) << ending.standardError.constData();
+        const QByteArray prefix = "/tmp/vispero-thumbnailer-";
+        EXPECT_TRUE(heldAt.startsWith(prefix)) << heldAt.constData();
+        const QByteArray privateFolder = heldAt.left(heldAt.indexOf('/', prefix.size()));
+        struct stat status {};
+        EXPECT_NE(::lstat(privateFolder.constData(), &status), 0) << privateFolder.constData() << " is left";
+    }
 }
 
 // A caller's processor-time limit whose soft and hard values are one (`ulimit -t`): at the
@@ -309,15 +505,17 @@ TEST(VisperoThumbnailer, ACallersEqualProcessorTimeLimitsStillLetItCleanUp) {
     FilePacking::Testing::writeZip(comic, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
     QTemporaryDir temporary(scratch.filePath(QStringLiteral("tmp-XXXXXX")));
     QByteArray limits;
-    const Interruption lookThenEnd {"/ComicPageImageGenerator/", SIGTERM, [&limits](pid_t pid) {
+    const Interruption lookThenEnd {"/ComicPageImageGenerator/", SIGTERM, [&limits](pid_t pid, const QByteArray&) {
                                         for (const QByteArray& line : readAll(QStringLiteral("/proc/%1/limits").arg(pid)).split('\n')) {
                                             if (line.startsWith("Max cpu time")) {
                                                 limits = line.simplified();
                                             }
                                         }
                                     }};
-    const HostEnding ending = runHost({"-s", "64", QFile::encodeName(comic), QFile::encodeName(folder.filePath(QStringLiteral("cover.png")))},
-                                      temporary.path(), lookThenEnd, scratch.path(), false, {"prlimit", "--cpu=5:5", "--"});
+    const HostEnding ending =
+        runHost({"-s", "64", QFile::encodeName(comic), QFile::encodeName(folder.filePath(QStringLiteral("cover.png")))},
+                HostStart {QFile::encodeName(temporary.path()), lookThenEnd, false, -1, {"prlimit", "--cpu=5:5", "--"}},
+                scratch.path());
     EXPECT_EQ(limits.toStdString(), "Max cpu time 4 5 seconds");
     EXPECT_EQ(ending.status, 128 + SIGTERM) << ending.standardError.constData();
     EXPECT_EQ(entriesOf(temporary.path()), "");

@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace VisperoThumbnailer {
@@ -28,6 +29,16 @@ int realStandardError = STDERR_FILENO;
 
 constexpr qsizetype largestCapture = 64 * 1024;
 
+// The capture's size: a caller's file size limit holds for it too, and a capture that could
+// not be made would leave the libraries' lines on the host's standard error.
+off_t captureSize() {
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < rlim_t(largestCapture)) {
+        return off_t(limit.rlim_cur);
+    }
+    return off_t(largestCapture);
+}
+
 // A sanitizer's reports keep going to the real standard error.
 void sendSanitizerReportsTo([[maybe_unused]] int descriptor) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -41,7 +52,7 @@ LibraryMessages::LibraryMessages() {
     // A file of fixed size that cannot grow: a library that writes without end fills it and
     // its further writes fail, costing neither memory nor time.
     m_capture = ::memfd_create("vispero-thumbnailer-messages", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (m_capture >= 0 && (::ftruncate(m_capture, largestCapture) != 0 ||
+    if (m_capture >= 0 && (::ftruncate(m_capture, captureSize()) != 0 ||
                            ::fcntl(m_capture, F_ADD_SEALS, F_SEAL_GROW | F_SEAL_SHRINK) != 0)) {
         ::close(m_capture);
         m_capture = -1;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <csetjmp>
+#include <optional>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -32,30 +33,36 @@ void namePartialFile(const QByteArray& path) {
     }
 }
 
-// Where a write to `path` goes: a link is written through, as QSaveFile does, so the file
-// it names (its last link followed) gets the picture; a link to nothing names the file
-// its target would be.
-QByteArray writtenThrough(const QByteArray& path) {
-    struct stat status {};
-    if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-        return path;
+// The links a write follows at most, as the system's own path resolution does.
+constexpr int mostLinks = 40;
+
+// Where a write to `path` goes: a link is written through, as QSaveFile does, so the name its
+// links end at gets the picture, whether a file or nothing yet (the name the last link holds);
+// never a link in between. Followed one by one rather than by realpath(), which cannot tell
+// where a dangling chain ends; links that loop (or go on past `mostLinks`) answer nothing,
+// with errno ELOOP.
+std::optional<QByteArray> writtenThrough(const QByteArray& path) {
+    QByteArray current = path;
+    for (int link = 0; link <= mostLinks; ++link) {
+        struct stat status {};
+        if (::lstat(current.constData(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return current;
+        }
+        if (link == mostLinks) {
+            break;
+        }
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t size = ::readlink(current.constData(), target.data(), std::size_t(target.size()));
+        if (size <= 0 || size >= target.size()) {
+            return current;
+        }
+        target.truncate(size);
+        // A relative target names a file in the link's own folder.
+        const qsizetype slash = current.lastIndexOf('/');
+        current = target.startsWith('/') || slash < 0 ? target : current.left(slash + 1) + target;
     }
-    if (char* resolved = ::realpath(path.constData(), nullptr)) {
-        QByteArray target(resolved);
-        std::free(resolved);
-        return target;
-    }
-    QByteArray target(PATH_MAX, Qt::Uninitialized);
-    const ssize_t size = ::readlink(path.constData(), target.data(), std::size_t(target.size()));
-    if (size <= 0 || size >= target.size()) {
-        return path;
-    }
-    target.truncate(size);
-    if (target.startsWith('/')) {
-        return target;
-    }
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? target : path.left(slash + 1) + target;
+    errno = ELOOP;
+    return std::nullopt;
 }
 
 // libpng's write structures, released together.
@@ -83,12 +90,22 @@ private:
 // flushes the file to the disk (a thumbnail is made again if a crash loses it; the flush cost
 // more than the whole picture) nor asks the processor for random numbers to name it (slow
 // where the processor is virtual): the process id and a counter make the name, and
-// O_EXCL makes sure nothing that was there is reused.
+// O_EXCL makes sure nothing that was there is reused. The name is hidden and short whatever
+// the destination's: one derived from a destination name near the longest a folder takes
+// would be too long.
 class NewFileBeside {
 public:
-    explicit NewFileBeside(const QByteArray& destination) : m_destination(writtenThrough(destination)) {
+    explicit NewFileBeside(const QByteArray& destination) {
+        const std::optional<QByteArray> target = writtenThrough(destination);
+        if (!target) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        m_destination = *target;
+        const QByteArray folder = m_destination.left(m_destination.lastIndexOf('/') + 1);
         for (int attempt = 0; attempt < 100; ++attempt) {
-            m_path = m_destination + '.' + QByteArray::number(::getpid()) + '-' + QByteArray::number(attempt) + ".part";
+            m_path = folder + ".vispero-thumbnailer-" + QByteArray::number(::getpid()) + '-' +
+                     QByteArray::number(attempt) + ".part";
             // Named before it is made: a signal that ends the process once it is made finds it.
             namePartialFile(m_path);
             // As a new file through QFile would be: readable and writable as the umask allows.

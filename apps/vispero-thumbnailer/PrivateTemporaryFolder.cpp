@@ -3,7 +3,6 @@
 #include "EndingSignals.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 
 #include <atomic>
@@ -75,10 +74,25 @@ bool removeContents(int folder, int depth) {
     return false;
 }
 
+// Where the folder goes: TMPDIR when it names a folder the user can make files in, by a path
+// the request's work can name too (absolute, and text that Qt reads back to the same bytes),
+// else /tmp. Qt would take a TMPDIR that is missing for the root folder.
+QByteArray temporaryFolderParent() {
+    const char* variable = std::getenv("TMPDIR");
+    const QByteArray named = variable != nullptr ? QByteArray(variable) : QByteArray();
+    struct stat status {};
+    if (named.startsWith('/') && QFile::encodeName(QFile::decodeName(named)) == named &&
+        ::stat(named.constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+        ::access(named.constData(), W_OK | X_OK) == 0) {
+        return named.endsWith('/') ? named.chopped(1) : named;
+    }
+    return "/tmp";
+}
+
 } // namespace
 
 PrivateTemporaryFolder::PrivateTemporaryFolder() {
-    const QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/vispero-thumbnailer-XXXXXX";
+    const QByteArray pattern = temporaryFolderParent() + "/vispero-thumbnailer-XXXXXX";
     if (pattern.size() >= qsizetype(sizeof folderPath)) {
         return;
     }

@@ -5,7 +5,8 @@
 
 namespace VisperoThumbnailer {
 
-/// A folder of the process's own inside the temporary folder, made the temporary folder of
+/// A folder of the process's own inside the temporary folder (TMPDIR when it names a folder
+/// the user can write into by an absolute UTF-8 path, else /tmp), made the temporary folder of
 /// everything the request does (TMPDIR names it while it lives), so that whatever a request
 /// writes there (a comic's extracted pages) can be removed even when the process is ended
 /// abruptly by one of its limits or a signal. The destructor removes it with all it holds, and so does

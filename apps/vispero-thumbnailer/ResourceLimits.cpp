@@ -1,7 +1,6 @@
 #include "ResourceLimits.h"
 
 #include <algorithm>
-#include <csignal>
 #include <thread>
 
 #include <sys/resource.h>
@@ -59,9 +58,6 @@ bool hasAddressSanitizer() {
 } // namespace
 
 void limitResources() {
-    // Past the file size limit a write fails with EFBIG instead of killing the process.
-    std::signal(SIGXFSZ, SIG_IGN);
-
     lower(RLIMIT_CPU, cpuSeconds);
     leaveASecondBeforeTheHardCPULimit();
     lower(RLIMIT_FSIZE, gibibyte);

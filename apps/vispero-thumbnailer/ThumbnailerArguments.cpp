@@ -177,7 +177,11 @@ bool outputIsInput(const QByteArray& inputPath, const QByteArray& output) {
 
 QByteArray nonFileOutput(const QByteArray& output) {
     struct stat status {};
-    if (::stat(output.constData(), &status) != 0 || S_ISREG(status.st_mode)) {
+    if (::stat(output.constData(), &status) != 0) {
+        // Links that loop lead to no file at all; the write would replace one of them.
+        return errno == ELOOP ? QByteArray(std::strerror(ELOOP)) : QByteArray();
+    }
+    if (S_ISREG(status.st_mode)) {
         return {};
     }
     if (S_ISDIR(status.st_mode)) {

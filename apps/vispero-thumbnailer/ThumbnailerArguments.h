@@ -37,8 +37,9 @@ QByteArray unreadableInput(const QByteArray& inputPath);
 bool outputIsInput(const QByteArray& inputPath, const QByteArray& output);
 
 /// Why `output` cannot be replaced by a PNG: it exists, its links followed, and is not a
-/// regular file ("it is a FIFO", "it is a device", "it is a folder", …); empty otherwise (a
-/// regular file, or nothing yet). Opens nothing.
+/// regular file ("it is a FIFO", "it is a device", "it is a folder", …), or its links loop
+/// (the system's text for ELOOP); empty otherwise (a regular file, or nothing yet, also at the
+/// end of links). Opens nothing.
 QByteArray nonFileOutput(const QByteArray& output);
 
 /// The usage line.

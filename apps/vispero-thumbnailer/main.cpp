@@ -4,8 +4,9 @@
 //
 // Writes the cover of INPUT (a path or a file:// URI), fitted in SIZE × SIZE pixels, to the
 // PNG file OUTPUT, atomically. Exit status 0 on success; otherwise 1 (2 for a usage error or
-// an OUTPUT that is no regular file; 128 + the signal when SIGTERM, SIGINT or SIGHUP ends
-// it) and one line on standard error naming the file and the error. "-h" prints the usage line.
+// an OUTPUT that is no regular file or whose links loop; 128 + the signal when SIGTERM, SIGINT
+// or SIGHUP ends it) and one line on standard error naming the file and the error. "-h"
+// prints the usage line.
 
 #include "EndingSignals.h"
 #include "ErrorLine.h"
@@ -23,13 +24,33 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
+
+// A standard stream the host was started without (`2>&-`) would be taken by the next
+// descriptor opened: Qt's wake-up descriptor, which the capture of the libraries' messages
+// then covers (the event loop polling a file that is always ready), and where the error line
+// would go. /dev/null holds each such place first.
+void fillClosedStandardStreams() {
+    for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        // The lowest free descriptor: this one, as those below it are open.
+        const int nowhere = ::open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (nowhere >= 0 && nowhere != descriptor) {
+            ::dup2(nowhere, descriptor);
+            ::close(nowhere);
+        }
+    }
+}
 
 void printError(const QByteArray& text) {
     VisperoThumbnailer::ErrorLine::write(VisperoThumbnailer::ErrorLine::format(text));
@@ -75,6 +96,10 @@ QUrl inputURL(const QByteArray& path, const VisperoThumbnailer::PrivateTemporary
 } // namespace
 
 int main(int argc, char* argv[]) {
+    fillClosedStandardStreams();
+    // Past a caller's file size limit a write fails with EFBIG instead of killing the host
+    // before it has cleaned up: the request fails, and what it wrote is removed.
+    std::signal(SIGXFSZ, SIG_IGN);
     // With TZ unset, the C library checks /etc/localtime again on every local-time conversion
     // (libarchive makes two per ZIP entry: thousands of calls for a large book). Named once,
     // the same zone is read once. Set before any thread starts.
@@ -118,7 +143,8 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     // A FIFO, a device or a folder is not a thumbnail's place: the PNG renamed over it would
-    // take the node itself away (as root, even a device of /dev).
+    // take the node itself away (as root, even a device of /dev). Nor are links that loop,
+    // which end at no file: the PNG would replace one of the links.
     if (const QByteArray refusal = VisperoThumbnailer::nonFileOutput(arguments.output); !refusal.isEmpty()) {
         printError(arguments.inputText + ": cannot write " + arguments.output + ": " + refusal);
         return 2;
