@@ -120,6 +120,11 @@ Platform::Async<void> EPUBPageView::attempt(ePUB::ResourcePtr resource, int page
         documentPath = picturePagePath(path);
     } else {
         text = co_await ePUB::getHTMLContent(resource);
+        if (text && resource->mediaType && isSVGPage(resource->mediaType->name())) {
+            // An SVG document has no head for the page scripts and styles: it is shown in a
+            // page that has one, where its elements are found, marked and read as a page's.
+            text = svgPageText(*text);
+        }
     }
     co_await Platform::MainActor::shared().enter();
     if (!text) {

@@ -63,4 +63,14 @@ QString picturePageText(const QString& fileName) {
 
 QString picturePagePath(const QString& picturePath) { return picturePath + QStringLiteral(".page.html"); }
 
+bool isSVGPage(const QString& mediaTypeName) {
+    return mediaTypeName.trimmed().toLower().startsWith(QLatin1String("image/svg"));
+}
+
+QString svgPageText(const QString& svgText) {
+    // No document type: the page lays out in the engine's quirks mode, as the bare SVG text
+    // did, so a drawing sized "100%" still fills the view's height.
+    return QStringLiteral("<html lang=\"\">\n<head>\n</head>\n<body>") + svgText + QStringLiteral("</body>\n</html>\n");
+}
+
 } // namespace zEREZed

@@ -103,3 +103,21 @@ TEST(PageHTML, picturesInTheSpineArePagesOfTheirOwn) {
     EXPECT_TRUE(document.contains(QStringLiteral("<html class=\""))) << document.toStdString();
     EXPECT_TRUE(document.contains(QStringLiteral("<script></script></head>")));
 }
+
+TEST(PageHTML, anSVGDocumentIsShownInAPageWithAHead) {
+    for (const char* name : {"image/svg+xml", " IMAGE/SVG+XML"}) {
+        EXPECT_TRUE(isSVGPage(QString::fromLatin1(name))) << name;
+    }
+    for (const char* name : {"image/png", "application/xhtml+xml", ""}) {
+        EXPECT_FALSE(isSVGPage(QString::fromLatin1(name))) << name;
+    }
+    // The drawing's text stays as the book wrote it, in the page's body; the page document
+    // gives the page its scripts and classes.
+    const QString svg = QStringLiteral("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\">"
+                                       "<text id=\"t1\">A &amp; &lt;b&gt;</text></svg>");
+    const PageHTMLInputs scripted = inputs({}, {QStringLiteral("Bridge.js")});
+    const QString document = pageDocument(svgPageText(svg), scripted);
+    EXPECT_TRUE(document.contains(QStringLiteral("<html class=\""))) << document.toStdString();
+    EXPECT_TRUE(document.contains(pageHeadContent(scripted))) << document.toStdString();
+    EXPECT_TRUE(document.contains(QStringLiteral("<body>") + svg + QStringLiteral("</body>"))) << document.toStdString();
+}

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextToSpeech>
 #include <QWidget>
@@ -482,3 +483,41 @@ TEST(RealAudio, ARecordingMovedBackWhileItPlaysPlaysOnToItsEnd) {
     EXPECT_TRUE(waitFor([&] { return ended; })) << "the recording stood still at " << clip->currentTime();
 }
 
+
+// The reader's host reads aloud from the page asked for of a book whose pages are SVG
+// documents, reflowable or of a fixed layout: the clips of that page begin in order.
+TEST(RealAudio, TheHostReadsAnSVGPageAloud) {
+    SKIP_WITHOUT_AUDIO_OUTPUT();
+    for (const bool fixedLayout : {false, true}) {
+        SCOPED_TRACE(fixedLayout ? "fixed layout" : "reflowable");
+        testbooks::OverlayBookShape shape;
+        shape.svgPages = true;
+        shape.fixedLayout = fixedLayout;
+        shape.clipSeconds = 0.3;
+        shape.audio = toneWav(2.0);
+        QTemporaryDir dir;
+        const QString book = dir.filePath(QStringLiteral("drawn.epub"));
+        testbooks::writeEpub(book, testbooks::overlayBook(shape).files());
+
+        QProcess host;
+        host.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/zerezed-reader"));
+        host.setArguments({QStringLiteral("--page"), QStringLiteral("2"), QStringLiteral("--read-aloud"), QStringLiteral("2"), book});
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(); // the private sound server's too
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+        host.setProcessEnvironment(environment);
+        host.start();
+        if (!host.waitForFinished(guardMs)) {
+            host.kill();
+            host.waitForFinished();
+            FAIL() << "zerezed-reader did not finish";
+        }
+        const QString out = QString::fromLocal8Bit(host.readAllStandardOutput());
+        const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
+        EXPECT_EQ(host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1, 0) << qPrintable(errors);
+        const qsizetype first = out.indexOf(QStringLiteral("clip 1: Text/p2.svg#t2-1 "));
+        EXPECT_GE(first, 0) << qPrintable(out) << qPrintable(errors);
+        EXPECT_GT(out.indexOf(QStringLiteral("clip 2: Text/p2.svg#t2-2 ")), first) << qPrintable(out);
+        EXPECT_TRUE(out.contains(QStringLiteral("read aloud: 2 clip(s) played"))) << qPrintable(out);
+    }
+}

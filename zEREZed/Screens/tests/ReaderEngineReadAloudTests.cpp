@@ -8,6 +8,7 @@
 #include "ScreensTestSupport.h"
 
 #include <zEREZed/AudioPlayer.h>
+#include <zEREZed/ColorText.h>
 #include <zEREZed/EngineWebView.h>
 #include <zEREZed/Screens/ChapterListViewController.h>
 #include <zEREZed/Screens/EnginePageViews.h>
@@ -17,10 +18,14 @@
 #include <Platform/UI/UINavigationController.h>
 #include <Platform/UI/UIViewAnimation.h>
 
+#include <QColor>
+#include <QImage>
 #include <QPointer>
 
 #include <chrono>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 using namespace zEREZed;
@@ -157,26 +162,58 @@ TEST_F(ReadingAloudOnTheEngine, ReadingStartsAtTheReadElementOfTheReadingPositio
     EXPECT_EQ(player->currentFragment(), QLatin1Char('#') + readId(1, 2));
 }
 
-// One overlay reads three pages: each page is turned to as its first clip begins and marks
-// its clips; the last clip ends the reading, on the last page.
-class OneOverlayOverThreePages : public ReadingAloudOnTheEngine, public ::testing::WithParamInterface<bool> {};
+struct OverlayPages {
+    bool fixedLayout;
+    bool svg;
+};
+
+void PrintTo(const OverlayPages& pages, std::ostream* out) {
+    *out << (pages.fixedLayout ? "fixed layout, " : "reflowed, ") << (pages.svg ? "SVG pages" : "XHTML pages");
+}
+
+// One overlay reads three pages, XHTML or SVG documents: the reading starts where the first
+// page's script says, each page is turned to as its first clip begins and marks its clips, in
+// the mark's colour; the last clip ends the reading, on the last page.
+class OneOverlayOverThreePages : public ReadingAloudOnTheEngine, public ::testing::WithParamInterface<OverlayPages> {
+protected:
+    /// The shown page draws the mark of the clip being read: the background colour of a
+    /// paragraph, the broad stroke under the letters of an SVG text.
+    bool drawsTheMark() {
+        const auto configuration = reader->configuration();
+        const QColor mark = highlightColor(configuration->mediaOverlayColor().value_or(configuration->tintColor));
+        EngineWebView* engine = engineOf(center->currentPageCell());
+        const QImage page = engine ? ReadingSurface::drawnPage(*engine) : QImage();
+        int marked = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                marked += ReadingSurface::nearColor(page.pixelColor(x, y), mark) ? 1 : 0;
+            }
+        }
+        return marked > 200;
+    }
+};
 
 TEST_P(OneOverlayOverThreePages, ReadsThemAllTurningThePagesAndEnds) {
     testbooks::OverlayBookShape shape;
-    shape.fixedLayout = GetParam();
+    shape.fixedLayout = GetParam().fixedLayout;
+    shape.svgPages = GetParam().svg;
     open(shape);
-    ::testing::internal::CaptureStdout();
-    player->playAudio(QStringLiteral("Text/p1.xhtml"), readId(1, 1)); // as the page's play-audio message does
+    player->play(); // as the player menu's play button does: the page's script says where
     ASSERT_TRUE(waitUntil([&] { return player->clipsStarted() == 1; })) << "reading never started";
+    EXPECT_EQ(player->currentHref(), testbooks::overlayPageHref(shape, 1));
     showsClip(1, readId(1, 1));
+    EXPECT_TRUE(drawsTheMark());
     for (int page = 1; page <= 3; ++page) {
         for (int clip = page == 1 ? 2 : 1; clip <= 2; ++clip) {
             clipEnds();
-            EXPECT_EQ(player->currentFragment(), QStringLiteral("../Text/p%1.xhtml#%2").arg(page).arg(readId(page, clip)));
-            EXPECT_EQ(player->currentHref(), QStringLiteral("Text/p%1.xhtml").arg(page));
+            EXPECT_EQ(player->currentFragment(),
+                      QStringLiteral("../%1#%2").arg(testbooks::overlayPageHref(shape, page), readId(page, clip)));
+            EXPECT_EQ(player->currentHref(), testbooks::overlayPageHref(shape, page));
             showsClip(page, readId(page, clip));
+            EXPECT_TRUE(drawsTheMark()) << "page " << page << ", clip " << clip;
         }
     }
+    ::testing::internal::CaptureStdout();
     clipEnds();
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("no more parallel audio to play\n"), std::string::npos) << out;
@@ -190,9 +227,12 @@ TEST_P(OneOverlayOverThreePages, ReadsThemAllTurningThePagesAndEnds) {
     EXPECT_EQ(center->currentPageNumber(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(ReflowedAndFixed, OneOverlayOverThreePages, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("FixedLayout") : std::string("Reflowed");
+INSTANTIATE_TEST_SUITE_P(ReflowedAndFixed, OneOverlayOverThreePages,
+                         ::testing::Values(OverlayPages{false, false}, OverlayPages{true, false}, OverlayPages{false, true},
+                                           OverlayPages{true, true}),
+                         [](const ::testing::TestParamInfo<OverlayPages>& info) {
+                             return std::string(info.param.fixedLayout ? "FixedLayout" : "Reflowed") +
+                                    (info.param.svg ? "SVG" : "");
                          });
 
 // The contents' third page chosen while the first is read: the page moves there and so does

@@ -51,4 +51,12 @@ QString picturePageText(const QString& fileName);
 /// so that the page's own address never hides the picture it shows.
 QString picturePagePath(const QString& picturePath);
 
+/// Whether a spine resource of this media type is an SVG document.
+bool isSVGPage(const QString& mediaTypeName);
+
+/// The page that shows the SVG document `svgText` in its body, as the engine shows an SVG
+/// document's text loaded as a page. It has the "<html " and "<head>" that `pageDocument`
+/// fills, which an SVG document lacks.
+QString svgPageText(const QString& svgText);
+
 } // namespace zEREZed
