@@ -42,6 +42,8 @@ void ignoreWarning(png_structp, png_const_charp) {}
 struct Header {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
+    size_t rowBytes = 0; // as stored, before any transformation
+    bool interlaced = false;
     QColorSpace colorSpace; // from an embedded ICC profile or an sRGB chunk, as Qt's reader
 };
 
@@ -118,6 +120,8 @@ bool readPngInto(const QByteArray& data, Header& header, QImage* image, int divi
     png_read_info(png, info);
     header.width = png_get_image_width(png, info);
     header.height = png_get_image_height(png, info);
+    header.rowBytes = png_get_rowbytes(png, info);
+    header.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     png_charp profileName = nullptr;
     int compression = 0;
     png_bytep profile = nullptr;
@@ -213,6 +217,21 @@ std::unique_ptr<ImageSource> PngImageSource::open(const QByteArray& data) {
     source->m_data = data;
     source->m_size = QSize(int(header.width), int(header.height));
     return source;
+}
+
+std::optional<ReducedReadCost> PngImageSource::reducedReadCost(const QByteArray& data) {
+    Header header;
+    if (!readPng(data, header, nullptr)) {
+        return std::nullopt;
+    }
+    ReducedReadCost cost;
+    // Each row is inflated with its filter byte (the passes of an interlaced picture add a
+    // few more; they are read whole anyway).
+    cost.inflatedBytes = qint64(header.height) * (qint64(header.rowBytes) + 1);
+    if (header.interlaced) {
+        cost.heldBytes = qint64(header.width) * header.height * 4;
+    }
+    return cost;
 }
 
 std::optional<ImageFrame> PngImageSource::frame(int index) {
