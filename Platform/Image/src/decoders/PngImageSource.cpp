@@ -47,9 +47,10 @@ struct Header {
     QColorSpace colorSpace; // from an embedded ICC profile or an sRGB chunk, as Qt's reader
 };
 
-// Sums of the 8-bit BGRA samples of `divisor` × `divisor` blocks of a row band: colours are
+// Sums of the 8-bit BGR(A) samples of `divisor` × `divisor` blocks of a row band: colours are
 // weighted by their alpha, so that a transparent pixel's colour does not bleed into its
-// block.
+// block. Every pixel of the picture passes through `add`, which is kept to plain additions
+// for an opaque picture (read as BGR, 3 bytes a pixel).
 // The sums live in the caller's vector (a libpng error jumps past this frame's destructors).
 struct BlockSums {
     BlockSums(std::vector<quint32>& sums, int blocks, int divisor, bool alpha) : sums(sums), divisor(divisor), alpha(alpha) {
@@ -60,16 +61,37 @@ struct BlockSums {
     bool alpha;
 
     void add(const uchar* row) {
+        if (alpha) {
+            addRow<true>(row);
+        } else {
+            addRow<false>(row);
+        }
+    }
+
+    template <bool withAlpha>
+    void addRow(const uchar* row) {
+        constexpr int bytes = withAlpha ? 4 : 3;
         quint32* sum = sums.data();
-        const size_t blocks = sums.size() / 4;
-        for (size_t block = 0; block < blocks; ++block, sum += 4) {
-            for (int i = 0; i < divisor; ++i, row += 4) {
-                const quint32 a = alpha ? row[3] : 1;
-                sum[0] += row[0] * a;
-                sum[1] += row[1] * a;
-                sum[2] += row[2] * a;
-                sum[3] += row[3];
+        quint32* const end = sum + sums.size();
+        for (; sum != end; sum += 4) {
+            quint32 b = 0, g = 0, r = 0, a = 0;
+            for (int i = 0; i < divisor; ++i, row += bytes) {
+                if constexpr (withAlpha) {
+                    const quint32 weight = row[3];
+                    b += row[0] * weight;
+                    g += row[1] * weight;
+                    r += row[2] * weight;
+                    a += weight;
+                } else {
+                    b += row[0];
+                    g += row[1];
+                    r += row[2];
+                }
             }
+            sum[0] += b;
+            sum[1] += g;
+            sum[2] += r;
+            sum[3] += a;
         }
     }
 
@@ -139,22 +161,27 @@ bool readPngInto(const QByteArray& data, Header& header, QImage* image, int divi
     const int colorType = png_get_color_type(png, info);
     const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     // Every layout becomes 8-bit BGRA in memory, which is Qt's 32-bit layout on this
-    // little-endian machine.
+    // little-endian machine; an opaque picture read reduced stays BGR, which its sums read.
     png_set_expand(png);
     png_set_scale_16(png);
     png_set_gray_to_rgb(png);
     png_set_bgr(png);
-    if (!alpha) {
-        png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-    }
     const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != size_t(header.width) * 4) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
     if (passes != 1 || divisor < 1 || header.width / uint(divisor) == 0 || header.height / uint(divisor) == 0) {
         divisor = 1;
+    }
+    if (!alpha && divisor == 1) {
+        png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    }
+    if (divisor > 1) {
+        // The checksum of the inflated rows (a tenth of the work) is not computed: a read this
+        // small gives its averages of whatever rows inflate, as a cut file gives the rows it has.
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    }
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(header.width) * (alpha || divisor == 1 ? 4 : 3)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
     }
     if (divisor == 1) {
         *image = QImage(int(header.width), int(header.height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -178,7 +205,7 @@ bool readPngInto(const QByteArray& data, Header& header, QImage* image, int divi
             png_destroy_read_struct(&png, &info, nullptr);
             return false;
         }
-        buffers.row.resize(size_t(header.width) * 4);
+        buffers.row.resize(png_get_rowbytes(png, info));
         BlockSums sums(buffers.sums, width, divisor, alpha);
         // The rows past the last whole band are not read: the reduced sides are rounded down.
         for (int y = 0; y < height * divisor; ++y) {
