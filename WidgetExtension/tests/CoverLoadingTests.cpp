@@ -208,6 +208,7 @@ TEST(CoverLoading, covers_over_the_cap_hold_and_inflate_no_more_bytes_than_a_pic
     palette.setColorTable({QColor(Qt::red).rgb(), QColor(Qt::white).rgb()});
     palette.fill(0);
     constexpr qint64 cap = 30'000; // 120,000 bytes of pixels; the covers have 120,000 pixels
+    const int qtLimit = QImageReader::allocationLimit();
     struct Case { const char* name; QByteArray bytes; std::optional<QColor> color; };
     const Case cases[] = {
         {"progressive jpeg, 360,000 bytes of coefficients", streamedJPEG(400, 300, orange, true), std::nullopt},
@@ -223,6 +224,9 @@ TEST(CoverLoading, covers_over_the_cap_hold_and_inflate_no_more_bytes_than_a_pic
         const QRgb middle = cover->image().pixel(32, 24);
         EXPECT_TRUE(isNear(middle, *c.color, 6)) << c.name << " " << QColor(middle).name().toStdString();
     }
+    // The bound is the read's own: what Qt's reader may allocate in the rest of the process is
+    // left as it was.
+    EXPECT_EQ(QImageReader::allocationLimit(), qtLimit);
 }
 
 // Covers saved as PNG of any colour type (palette pictures among them, as many editors save

@@ -147,9 +147,9 @@ std::optional<QImage> ImageLoader::readReduced(const QByteArray& bytes, QSize fi
         std::optional<Platform::ImageFrame> frame = source ? source->reducedFrame(size) : std::nullopt;
         if (frame) image = std::move(frame->image);
     } else {
-        // Qt's reader hands the size to libjpeg, which decodes the blocks at that scale.
+        // Qt's reader hands the size to libjpeg, which decodes the blocks at that scale. (Its
+        // allocation limit is the process's, not this reader's: left as it is.)
         reader.setScaledSize(size);
-        reader.setAllocationLimit(int(std::min<qint64>(std::numeric_limits<int>::max(), maxPixels * 4 / (1024 * 1024) + 1)));
         image = reader.read();
     }
     if (image.isNull() || qint64(image.width()) * image.height() > maxPixels) {
