@@ -117,11 +117,11 @@ struct ReductionBuffers {
 };
 
 // Reads the header (and, for a header-only read, stops there); with `image`, decodes the
-// picture into it, allocated once the size is known, with its sides divided by `divisor`
+// picture into it, allocated once the size is known, with its sides divided by `askedDivisor`
 // (rounded down) by averaging blocks of pixels as the rows arrive, so that only one row of
 // the full picture is ever held. An interlaced picture, whose rows arrive in several passes,
 // is read whole. False on a fatal error.
-bool readPngInto(const QByteArray& data, Header& header, QImage* image, int divisor, ReductionBuffers& buffers) {
+bool readPngInto(const QByteArray& data, Header& header, QImage* image, int askedDivisor, ReductionBuffers& buffers) {
     Input input{reinterpret_cast<const uchar*>(data.constData()), size_t(data.size()), 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failDecoding, ignoreWarning);
     if (png == nullptr) {
@@ -167,9 +167,9 @@ bool readPngInto(const QByteArray& data, Header& header, QImage* image, int divi
     png_set_gray_to_rgb(png);
     png_set_bgr(png);
     const int passes = png_set_interlace_handling(png);
-    if (passes != 1 || divisor < 1 || header.width / uint(divisor) == 0 || header.height / uint(divisor) == 0) {
-        divisor = 1;
-    }
+    const bool reducible = passes == 1 && askedDivisor > 1 && header.width / uint(askedDivisor) > 0 &&
+                           header.height / uint(askedDivisor) > 0;
+    const int divisor = reducible ? askedDivisor : 1;
     if (!alpha && divisor == 1) {
         png_set_filler(png, 0xff, PNG_FILLER_AFTER);
     }
