@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -119,8 +120,8 @@ TEST(CoverLoading, bad_or_oversized_bytes_are_the_placeholder_and_large_pictures
 }
 
 // A JPEG of one colour, written a row at a time, so that a picture of any size costs the
-// test one row of memory.
-QByteArray streamedJPEG(int width, int height, QColor color) {
+// test one row of memory (a progressive one holds its coefficients: keep it small).
+QByteArray streamedJPEG(int width, int height, QColor color, bool progressive = false) {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
     info.err = jpeg_std_error(&error);
@@ -134,6 +135,7 @@ QByteArray streamedJPEG(int width, int height, QColor color) {
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row(std::size_t(width) * 3);
     for (int x = 0; x < width; ++x) {
@@ -192,6 +194,39 @@ TEST(CoverLoading, covers_larger_than_one_decode_may_allocate_are_read_reduced) 
     if (!webp.isEmpty()) {
         EXPECT_FALSE(decodeCover(webp, 158, 80'000)) << "WebP is read whole";
     }
+}
+
+// However small it is read, a JPEG stored in several scans holds all its coefficients (3 bytes
+// a pixel at 4:2:0) and a PNG has all its rows inflated: a cover over the cap that would cost
+// more bytes than the pixels of a picture at the cap (4 each) is the placeholder, so that a
+// small hostile file costs no more than a cover at the cap.
+TEST(CoverLoading, covers_over_the_cap_hold_and_inflate_no_more_bytes_than_a_picture_at_the_cap) {
+    const QColor orange(230, 120, 30);
+    QImage rgb(400, 300, QImage::Format_RGB32);
+    rgb.fill(orange);
+    QImage palette(400, 300, QImage::Format_Mono);
+    palette.setColorTable({QColor(Qt::red).rgb(), QColor(Qt::white).rgb()});
+    palette.fill(0);
+    constexpr qint64 cap = 30'000; // 120,000 bytes of pixels; the covers have 120,000 pixels
+    const int qtLimit = QImageReader::allocationLimit();
+    struct Case { const char* name; QByteArray bytes; std::optional<QColor> color; };
+    const Case cases[] = {
+        {"progressive jpeg, 360,000 bytes of coefficients", streamedJPEG(400, 300, orange, true), std::nullopt},
+        {"jpeg in one scan, read a few rows at a time", streamedJPEG(400, 300, orange), orange},
+        {"rgb png, 360,300 bytes of rows", png(rgb), std::nullopt},
+        {"palette png, 15,300 bytes of rows", png(palette), QColor(Qt::red)},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Platform::Image> cover = decodeCover(c.bytes, 32, cap);
+        EXPECT_EQ(cover.has_value(), c.color.has_value()) << c.name;
+        if (!cover || !c.color) continue;
+        EXPECT_EQ(cover->pixelSize(), QSize(64, 48)) << c.name;
+        const QRgb middle = cover->image().pixel(32, 24);
+        EXPECT_TRUE(isNear(middle, *c.color, 6)) << c.name << " " << QColor(middle).name().toStdString();
+    }
+    // The bound is the read's own: what Qt's reader may allocate in the rest of the process is
+    // left as it was.
+    EXPECT_EQ(QImageReader::allocationLimit(), qtLimit);
 }
 
 // Covers saved as PNG of any colour type (palette pictures among them, as many editors save

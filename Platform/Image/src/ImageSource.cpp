@@ -60,6 +60,16 @@ int reductionDivisor(QSize size, QSize fittingSize, int maximumDivisor) {
     return divisor;
 }
 
+std::optional<ReducedReadCost> reducedReadCost(const QByteArray& data) {
+    if (detail::PngImageSource::recognises(data)) {
+        return detail::PngImageSource::reducedReadCost(data);
+    }
+    if (detail::JpegImageSource::recognises(data)) {
+        return detail::JpegImageSource::reducedReadCost(data);
+    }
+    return std::nullopt;
+}
+
 bool isDecodableSize(qint64 width, qint64 height) {
     return width > 0 && height > 0 && width <= ImageSource::maximumPixelCount &&
            height <= ImageSource::maximumPixelCount / width;

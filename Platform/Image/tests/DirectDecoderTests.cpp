@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include <jpeglib.h>
+
 using Platform::ImageSource;
 namespace fixtures = Platform::Testing;
 
@@ -193,6 +199,69 @@ TEST(DirectDecoders, PngReadSmallAveragesItsPixelsWeightedByTheirAlpha) {
     EXPECT_EQ(pixel.alpha(), 128);
     EXPECT_GE(pixel.green(), 250);
     EXPECT_GE(pixel.blue(), 250);
+}
+
+// A mid-grey JPEG of 1 or 3 components (the colour one subsampled 2 × 2, libjpeg's default),
+// in one scan or progressive.
+QByteArray jpegFromLibjpeg(QSize size, int components, bool progressive) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&info, &buffer, &length);
+    info.image_width = JDIMENSION(size.width());
+    info.image_height = JDIMENSION(size.height());
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    if (progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(std::size_t(size.width()) * std::size_t(components), 128);
+    JSAMPROW rows[] = {row.data()};
+    while (info.next_scanline < info.image_height) jpeg_write_scanlines(&info, rows, 1);
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(length));
+    std::free(buffer);
+    return bytes;
+}
+
+// What a reduced read holds and inflates whatever its divisor: a progressive JPEG all its
+// coefficients (128 bytes a block of 8 × 8, a component's blocks rounded up to its sampling
+// factors), a PNG all its rows with their filter bytes.
+TEST(DirectDecoders, ReducedReadCostCountsTheCoefficientsAJpegHoldsAndTheRowsAPngInflates) {
+    // 100 × 60: luma 13 × 8 blocks (14 × 8 rounded to 2 × 2), chroma 7 × 4 blocks each.
+    struct JpegCase { const char* name; QByteArray bytes; qint64 held; };
+    const JpegCase jpegs[] = {
+        {"one scan", jpegFromLibjpeg(QSize(100, 60), 3, false), 0},
+        {"progressive", jpegFromLibjpeg(QSize(100, 60), 3, true), (14 * 8 + 2 * 7 * 4) * 128},
+        {"progressive grey", jpegFromLibjpeg(QSize(100, 60), 1, true), 13 * 8 * 128},
+    };
+    for (const JpegCase& c : jpegs) {
+        const auto cost = Platform::reducedReadCost(c.bytes);
+        ASSERT_TRUE(cost) << c.name;
+        EXPECT_EQ(cost->heldBytes, c.held) << c.name;
+        EXPECT_EQ(cost->inflatedBytes, 0) << c.name;
+    }
+
+    const std::map<QString, int> bitsPerPixel = {
+        {QStringLiteral("palette 1-bit"), 1}, {QStringLiteral("palette 2-bit"), 2}, {QStringLiteral("palette 4-bit"), 4},
+        {QStringLiteral("palette 8-bit"), 8}, {QStringLiteral("grey 2-bit"), 2}, {QStringLiteral("grey 8-bit"), 8},
+        {QStringLiteral("grey and alpha 8-bit"), 16}, {QStringLiteral("RGB 8-bit"), 24}, {QStringLiteral("RGBA 8-bit"), 32},
+        {QStringLiteral("RGB 16-bit"), 48}, {QStringLiteral("RGBA 16-bit"), 64}};
+    for (const auto& fixture : fixtures::pngOfEveryColourType(QSize(30, 20))) {
+        SCOPED_TRACE(fixture.name.toStdString());
+        ASSERT_EQ(bitsPerPixel.count(fixture.name), 1u);
+        const auto cost = Platform::reducedReadCost(fixture.bytes);
+        ASSERT_TRUE(cost);
+        EXPECT_EQ(cost->inflatedBytes, 20 * (1 + (30 * bitsPerPixel.at(fixture.name) + 7) / 8));
+        EXPECT_EQ(cost->heldBytes, 0);
+    }
+
+    EXPECT_FALSE(Platform::reducedReadCost(fixtures::encodeWithQt(fixtures::testPattern(QSize(8, 8)), "bmp")));
+    EXPECT_FALSE(Platform::reducedReadCost(QByteArray("\x89PNG\r\n\x1a\n not a header")));
 }
 
 } // namespace

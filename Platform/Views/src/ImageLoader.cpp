@@ -109,6 +109,14 @@ std::optional<QImage> ImageLoader::readReduced(const QByteArray& bytes, QSize fi
     if (!(jpeg || (png && bytes.size() > pngInterlaceByte && bytes.at(pngInterlaceByte) == 0)) || maxPixels <= 0) {
         return std::nullopt;
     }
+    // However small it is read, a JPEG stored in several scans holds all its coefficients and
+    // a PNG has all its rows inflated: neither may cost more bytes than the pixels of a
+    // picture at the limit, so that a small hostile file costs no more than such a picture.
+    const std::optional<Platform::ReducedReadCost> cost = Platform::reducedReadCost(bytes);
+    const qint64 budget = maxPixels > std::numeric_limits<qint64>::max() / 4 ? std::numeric_limits<qint64>::max() : maxPixels * 4;
+    if (!cost || cost->heldBytes > budget || cost->inflatedBytes > budget) {
+        return std::nullopt;
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -139,9 +147,9 @@ std::optional<QImage> ImageLoader::readReduced(const QByteArray& bytes, QSize fi
         std::optional<Platform::ImageFrame> frame = source ? source->reducedFrame(size) : std::nullopt;
         if (frame) image = std::move(frame->image);
     } else {
-        // Qt's reader hands the size to libjpeg, which decodes the blocks at that scale.
+        // Qt's reader hands the size to libjpeg, which decodes the blocks at that scale. (Its
+        // allocation limit is the process's, not this reader's: left as it is.)
         reader.setScaledSize(size);
-        reader.setAllocationLimit(int(std::min<qint64>(std::numeric_limits<int>::max(), maxPixels * 4 / (1024 * 1024) + 1)));
         image = reader.read();
     }
     if (image.isNull() || qint64(image.width()) * image.height() > maxPixels) {

@@ -180,13 +180,14 @@ TEST(ImageLoaderLimits, refuse_files_beyond_their_bytes_and_read_larger_pictures
 
     // More pixels than one decode may allocate: a PNG or JPEG is read at its sides halved as
     // often as it takes (and keeps its size in points), other formats are refused, and so is
-    // a picture too large even at the smallest reduced read.
+    // a picture too large even at the smallest reduced read or whose read would cost more.
     struct Case { const char* name; QString path; ImageLoader::Limits limits; std::optional<ImageLoadError::Case> error; QSize pixels; };
     const Case cases[] = {
         {"within", png, {pngBytes, 2500, 1}, std::nullopt, {50, 50}},
         {"too_many_bytes", png, {pngBytes - 1, 2500, 1}, ImageLoadError::Case::tooLarge, {}},
         {"png_over_the_pixels", png, {pngBytes, 2499, 1}, std::nullopt, {25, 25}},
-        {"png_far_over_the_pixels", png, {pngBytes, 100, 1}, std::nullopt, {6, 6}},
+        // Its rows inflate to 7,550 bytes, more than the 400 of the pixels at the limit.
+        {"png_inflating_more_than_the_pixels_at_the_limit", png, {pngBytes, 100, 1}, ImageLoadError::Case::tooLarge, {}},
         {"jpeg_over_the_pixels", jpeg, {jpegBytes, 2499, 1}, std::nullopt, {25, 25}},
         {"jpeg_over_the_pixels_at_an_eighth", jpeg, {jpegBytes, 35, 1}, ImageLoadError::Case::tooLarge, {}},
         {"bmp_over_the_pixels", bmp, {bmpBytes, 2499, 1}, ImageLoadError::Case::tooLarge, {}},

@@ -31,8 +31,9 @@ Platform::Image coverImage(const WidgetShared::ComicWidgetInfo& comic, Platform:
 /// times the side's square is read small through the system's one reduced-size read
 /// (`Platform::ImageSource::reducedFrame`, which keeps the colours of every PNG colour type)
 /// and brought to that area. No decode allocates more than `maxPixels`: a larger JPEG or PNG
-/// is read reduced as it is read (`Platform::Views::ImageLoader::readReduced`), any other
-/// picture that large gives nothing.
+/// is read reduced as it is read (`Platform::Views::ImageLoader::readReduced`) when that read
+/// holds and inflates no more bytes than `maxPixels` pixels take; any other picture that
+/// large gives nothing.
 std::optional<Platform::Image> decodeCover(const QByteArray& bytes, double side, qint64 maxPixels);
 
 /// How long a network cover read may take before the placeholder is used (10 s by default).

@@ -65,6 +65,23 @@ protected:
 /// size has no area or is not smaller. Any thread.
 int reductionDivisor(QSize size, QSize fittingSize, int maximumDivisor);
 
+/// What reading data at a reduced size costs whatever the divisor, told by their header alone,
+/// so that a caller bounds it before decoding, as it bounds `ImageSource::size()`.
+struct ReducedReadCost {
+    /// Bytes the decoder holds besides the reduced picture and a few rows: the DCT
+    /// coefficients of the whole picture for a JPEG stored in several scans (progressive),
+    /// which every scan refines whatever the output's scale; the whole picture for an
+    /// interlaced PNG, which is read whole.
+    qint64 heldBytes = 0;
+    /// Bytes the compressed data inflate to, which are all inflated however small the picture
+    /// is read: a PNG's rows (and their filter bytes). 0 for JPEG.
+    qint64 inflatedBytes = 0;
+};
+
+/// The cost of a reduced read of a PNG or JPEG; nothing for other data or a header that
+/// cannot be read. Reads the header only. Any thread.
+std::optional<ReducedReadCost> reducedReadCost(const QByteArray& data);
+
 /// True when a width × height image stays within `ImageSource::maximumPixelCount` and has
 /// positive sides.
 bool isDecodableSize(qint64 width, qint64 height);

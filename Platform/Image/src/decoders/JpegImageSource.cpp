@@ -83,6 +83,8 @@ struct Header {
     JDIMENSION height = 0;
     bool grey = false;
     bool plain = false;
+    // What a decoder reading the picture in several scans holds whatever the output's scale.
+    qint64 coefficientBytes = 0;
     QByteArray profile; // the embedded colour profile (ICC), reassembled from its markers
 };
 
@@ -107,6 +109,18 @@ bool readHeader(const QByteArray& data, Header& header) {
         header.height = info.image_height;
         header.grey = info.jpeg_color_space == JCS_GRAYSCALE;
         header.plain = isPlain(info);
+        // A picture stored in several scans (progressive, or one component a scan) is
+        // refined scan after scan, so libjpeg keeps every DCT coefficient of it: 64 of 2
+        // bytes a block, the blocks of each component rounded up to its sampling factors.
+        if (info.progressive_mode || info.comps_in_scan < info.num_components) {
+            for (int c = 0; c < info.num_components; ++c) {
+                const jpeg_component_info& component = info.comp_info[c];
+                auto roundedUp = [](qint64 blocks, qint64 factor) { return (blocks + factor - 1) / factor * factor; };
+                header.coefficientBytes += roundedUp(component.width_in_blocks, component.h_samp_factor) *
+                                           roundedUp(component.height_in_blocks, component.v_samp_factor) *
+                                           qint64(DCTSIZE2 * sizeof(JCOEF));
+            }
+        }
         JOCTET* profile = nullptr;
         unsigned int length = 0;
         if (jpeg_read_icc_profile(&info, &profile, &length) && profile != nullptr) {
@@ -180,6 +194,14 @@ std::unique_ptr<ImageSource> JpegImageSource::open(const QByteArray& data) {
         source->m_colorSpace = QColorSpace::fromIccProfile(header.profile);
     }
     return source;
+}
+
+std::optional<ReducedReadCost> JpegImageSource::reducedReadCost(const QByteArray& data) {
+    Header header;
+    if (!readHeader(data, header)) {
+        return std::nullopt;
+    }
+    return ReducedReadCost{header.coefficientBytes, 0};
 }
 
 std::optional<ImageFrame> JpegImageSource::frame(int index) {

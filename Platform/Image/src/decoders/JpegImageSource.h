@@ -15,6 +15,9 @@ public:
     static bool recognises(const QByteArray& data);
     /// Null when the data are not a JPEG this decoder takes, or their header cannot be read.
     static std::unique_ptr<ImageSource> open(const QByteArray& data);
+    /// What a reduced read of the data costs (any JPEG libjpeg reads, whether or not this
+    /// decoder takes it); nothing when their header cannot be read.
+    static std::optional<ReducedReadCost> reducedReadCost(const QByteArray& data);
 
     QSize size() const override { return m_size; }
     int frameCount() const override { return 1; }

@@ -42,12 +42,15 @@ void ignoreWarning(png_structp, png_const_charp) {}
 struct Header {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
+    size_t rowBytes = 0; // as stored, before any transformation
+    bool interlaced = false;
     QColorSpace colorSpace; // from an embedded ICC profile or an sRGB chunk, as Qt's reader
 };
 
-// Sums of the 8-bit BGRA samples of `divisor` × `divisor` blocks of a row band: colours are
+// Sums of the 8-bit BGR(A) samples of `divisor` × `divisor` blocks of a row band: colours are
 // weighted by their alpha, so that a transparent pixel's colour does not bleed into its
-// block.
+// block. Every pixel of the picture passes through `add`, which is kept to plain additions
+// for an opaque picture (read as BGR, 3 bytes a pixel).
 // The sums live in the caller's vector (a libpng error jumps past this frame's destructors).
 struct BlockSums {
     BlockSums(std::vector<quint32>& sums, int blocks, int divisor, bool alpha) : sums(sums), divisor(divisor), alpha(alpha) {
@@ -58,16 +61,37 @@ struct BlockSums {
     bool alpha;
 
     void add(const uchar* row) {
+        if (alpha) {
+            addRow<true>(row);
+        } else {
+            addRow<false>(row);
+        }
+    }
+
+    template <bool withAlpha>
+    void addRow(const uchar* row) {
+        constexpr int bytes = withAlpha ? 4 : 3;
         quint32* sum = sums.data();
-        const size_t blocks = sums.size() / 4;
-        for (size_t block = 0; block < blocks; ++block, sum += 4) {
-            for (int i = 0; i < divisor; ++i, row += 4) {
-                const quint32 a = alpha ? row[3] : 1;
-                sum[0] += row[0] * a;
-                sum[1] += row[1] * a;
-                sum[2] += row[2] * a;
-                sum[3] += row[3];
+        quint32* const end = sum + sums.size();
+        for (; sum != end; sum += 4) {
+            quint32 b = 0, g = 0, r = 0, a = 0;
+            for (int i = 0; i < divisor; ++i, row += bytes) {
+                if constexpr (withAlpha) {
+                    const quint32 weight = row[3];
+                    b += row[0] * weight;
+                    g += row[1] * weight;
+                    r += row[2] * weight;
+                    a += weight;
+                } else {
+                    b += row[0];
+                    g += row[1];
+                    r += row[2];
+                }
             }
+            sum[0] += b;
+            sum[1] += g;
+            sum[2] += r;
+            sum[3] += a;
         }
     }
 
@@ -93,11 +117,11 @@ struct ReductionBuffers {
 };
 
 // Reads the header (and, for a header-only read, stops there); with `image`, decodes the
-// picture into it, allocated once the size is known, with its sides divided by `divisor`
+// picture into it, allocated once the size is known, with its sides divided by `askedDivisor`
 // (rounded down) by averaging blocks of pixels as the rows arrive, so that only one row of
 // the full picture is ever held. An interlaced picture, whose rows arrive in several passes,
 // is read whole. False on a fatal error.
-bool readPngInto(const QByteArray& data, Header& header, QImage* image, int divisor, ReductionBuffers& buffers) {
+bool readPngInto(const QByteArray& data, Header& header, QImage* image, int askedDivisor, ReductionBuffers& buffers) {
     Input input{reinterpret_cast<const uchar*>(data.constData()), size_t(data.size()), 0};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failDecoding, ignoreWarning);
     if (png == nullptr) {
@@ -118,6 +142,8 @@ bool readPngInto(const QByteArray& data, Header& header, QImage* image, int divi
     png_read_info(png, info);
     header.width = png_get_image_width(png, info);
     header.height = png_get_image_height(png, info);
+    header.rowBytes = png_get_rowbytes(png, info);
+    header.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
     png_charp profileName = nullptr;
     int compression = 0;
     png_bytep profile = nullptr;
@@ -135,22 +161,27 @@ bool readPngInto(const QByteArray& data, Header& header, QImage* image, int divi
     const int colorType = png_get_color_type(png, info);
     const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     // Every layout becomes 8-bit BGRA in memory, which is Qt's 32-bit layout on this
-    // little-endian machine.
+    // little-endian machine; an opaque picture read reduced stays BGR, which its sums read.
     png_set_expand(png);
     png_set_scale_16(png);
     png_set_gray_to_rgb(png);
     png_set_bgr(png);
-    if (!alpha) {
+    const int passes = png_set_interlace_handling(png);
+    const bool reducible = passes == 1 && askedDivisor > 1 && header.width / uint(askedDivisor) > 0 &&
+                           header.height / uint(askedDivisor) > 0;
+    const int divisor = reducible ? askedDivisor : 1;
+    if (!alpha && divisor == 1) {
         png_set_filler(png, 0xff, PNG_FILLER_AFTER);
     }
-    const int passes = png_set_interlace_handling(png);
+    if (divisor > 1) {
+        // The checksum of the inflated rows (a tenth of the work) is not computed: a read this
+        // small gives its averages of whatever rows inflate, as a cut file gives the rows it has.
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+    }
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != size_t(header.width) * 4) {
+    if (png_get_rowbytes(png, info) != size_t(header.width) * (alpha || divisor == 1 ? 4 : 3)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
-    }
-    if (passes != 1 || divisor < 1 || header.width / uint(divisor) == 0 || header.height / uint(divisor) == 0) {
-        divisor = 1;
     }
     if (divisor == 1) {
         *image = QImage(int(header.width), int(header.height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -174,7 +205,7 @@ bool readPngInto(const QByteArray& data, Header& header, QImage* image, int divi
             png_destroy_read_struct(&png, &info, nullptr);
             return false;
         }
-        buffers.row.resize(size_t(header.width) * 4);
+        buffers.row.resize(png_get_rowbytes(png, info));
         BlockSums sums(buffers.sums, width, divisor, alpha);
         // The rows past the last whole band are not read: the reduced sides are rounded down.
         for (int y = 0; y < height * divisor; ++y) {
@@ -213,6 +244,21 @@ std::unique_ptr<ImageSource> PngImageSource::open(const QByteArray& data) {
     source->m_data = data;
     source->m_size = QSize(int(header.width), int(header.height));
     return source;
+}
+
+std::optional<ReducedReadCost> PngImageSource::reducedReadCost(const QByteArray& data) {
+    Header header;
+    if (!readPng(data, header, nullptr)) {
+        return std::nullopt;
+    }
+    ReducedReadCost cost;
+    // Each row is inflated with its filter byte (the passes of an interlaced picture add a
+    // few more; they are read whole anyway).
+    cost.inflatedBytes = qint64(header.height) * (qint64(header.rowBytes) + 1);
+    if (header.interlaced) {
+        cost.heldBytes = qint64(header.width) * header.height * 4;
+    }
+    return cost;
 }
 
 std::optional<ImageFrame> PngImageSource::frame(int index) {

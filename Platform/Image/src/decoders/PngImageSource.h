@@ -12,6 +12,8 @@ public:
     static bool recognises(const QByteArray& data);
     /// Null when the data are not a PNG this decoder takes, or their header cannot be read.
     static std::unique_ptr<ImageSource> open(const QByteArray& data);
+    /// What a reduced read of the data costs; nothing when their header cannot be read.
+    static std::optional<ReducedReadCost> reducedReadCost(const QByteArray& data);
 
     QSize size() const override { return m_size; }
     int frameCount() const override { return 1; }

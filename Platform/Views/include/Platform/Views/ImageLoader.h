@@ -61,8 +61,10 @@ public:
     /// non-interlaced PNG is averaged in blocks of rows, up to 1/64, as its rows arrive, so
     /// the read allocates no more than the reduced picture (and one row of the whole). The
     /// picture as shown (its orientation applied), or nothing: another format, an interlaced
-    /// PNG (read whole), a picture too large even at the smallest divisor, or bytes that do not
-    /// decode. Any thread.
+    /// PNG (read whole), a picture too large even at the smallest divisor, one whose read
+    /// would hold or inflate more bytes than `maxPixels` pixels of 4 bytes take
+    /// (`Platform::reducedReadCost`: a progressive JPEG's coefficients, a PNG's rows), or
+    /// bytes that do not decode. Any thread.
     static std::optional<QImage> readReduced(const QByteArray& bytes, QSize fittingSize, qint64 maxPixels);
     /// Reads and decodes a local file (a file URL or a path) within the limits, on this
     /// thread; throws `ImageLoadError`.
