@@ -279,8 +279,12 @@ Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command 
     double offset = webView ? ReaderLayout::alongContentAxis(mode, webView->contentOffset()) : 0;
     double length = webView ? ReaderLayout::alongContentAxis(mode, webView->contentSize()) : 0;
     double visible = webView ? ReaderLayout::alongContentAxis(mode, webView->boundsSize()) : 0;
-    if (webView && length <= 0 && cell->page()->status.value() == EPUBPageView::Status::loaded) {
-        // Loaded, but its length not told yet (a key pressed during the turn to it): the page says.
+    // The engine tells a page's length some frames after the page has laid itself out: a page
+    // not told of yet (a key pressed during the turn to it), or grown since (its pictures came
+    // in), would be stood still on or left at the end last told. There the page itself says.
+    const bool onwards = command == ReaderKeys::Command::forward || command == ReaderKeys::Command::end;
+    const bool atToldEnd = length <= 0 || (onwards && offset + visible >= length - 1);
+    if (webView && atToldEnd && cell->page()->status.value() == EPUBPageView::Status::loaded) {
         const auto extent = co_await pageExtent(cell->page(), ReaderLayout::contentAxisIsHorizontal(mode));
         co_await Platform::MainActor::shared().enter();
         if (extent && cell == m_currentPage && cell->page()->pageWebView() == webView) {

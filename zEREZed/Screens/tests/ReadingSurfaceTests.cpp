@@ -284,6 +284,32 @@ TEST_F(ReadingSurfaceTest, AKeyWaitsForThePageNoLongerThanItsRenderingTime) {
     EXPECT_EQ(center->currentPageNumber(), 1);
 }
 
+// The engine tells of a page's length some frames after the page has grown (its pictures came
+// in): a key at the end last told asks the page, and moves down it rather than standing still
+// on the book's last page or leaving the page for the next.
+TEST_F(ReadingSurfaceTest, AKeyAtThePagesLastToldEndAsksThePageHowLongItIs) {
+    for (const int chapters : {1, 2}) {
+        SCOPED_TRACE(chapters);
+        auto reader = makeReader(ReadingSurface::chaptersBook(chapters));
+        auto container = show(reader);
+        const auto center = container->contentViewController();
+        ASSERT_TRUE(onPage(center, 1));
+        ReadingSurface::FakePageWebView* page = fakeOf(center->currentPageCell());
+        page->content = QSizeF(400, 600); // one view, as told before the pictures came
+        page->reply = [](const QString& script) {
+            return script.contains(QLatin1String("scrollHeight")) ? QVariant(QStringLiteral("0 0 400 3000 400 600")) : QVariant();
+        };
+        ASSERT_TRUE(center->handleKey(Qt::Key_PageDown, Qt::NoModifier));
+        ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey() || !page->offsets.isEmpty(); }));
+        ASSERT_FALSE(page->offsets.isEmpty()) << "the key stood still";
+        EXPECT_GT(page->offsets.back().y(), 0);
+        EXPECT_EQ(center->currentPageNumber(), 1);
+        ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey(); }));
+        container.reset();
+        window.reset();
+    }
+}
+
 TEST_F(ReadingSurfaceTest, ABookThatCannotBeOpenedShowsTheErrorAndGoes) {
     testbooks::BookFiles files = ReadingSurface::chaptersBook(1);
     files.packagePath = QStringLiteral("OEBPS/missing.opf"); // the container names a package that is not there
