@@ -5,6 +5,7 @@
 #include "PageCurl.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QWidget>
 
 namespace Platform {
@@ -12,7 +13,33 @@ namespace Platform {
 namespace {
 constexpr double turnDistance = 50;
 constexpr double curlDuration = 0.4;
-}
+
+// Keeps the page shown as large as the controller's view, whatever size that view is given
+// after the page came (a window resized, a navigation bar shown).
+class PageFill final : public QObject {
+public:
+    PageFill(QWidget* root, std::weak_ptr<UIViewController> owner) : QObject(root), m_root(root), m_owner(std::move(owner)) {
+        root->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_root && event->type() == QEvent::Resize) {
+            if (const auto owner = std::static_pointer_cast<UIPageViewController>(m_owner.lock())) {
+                for (const auto& page : owner->viewControllers()) {
+                    if (QWidget* view = page->viewIfLoaded(); view && view->parentWidget() == m_root) {
+                        view->setGeometry(m_root->rect());
+                    }
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_root;
+    std::weak_ptr<UIViewController> m_owner;
+};
+} // namespace
 
 UIPageViewController::UIPageViewController(TransitionStyle transitionStyle, NavigationOrientation orientation)
     : m_transitionStyle(transitionStyle), m_orientation(orientation) {}
@@ -26,6 +53,7 @@ std::unique_ptr<QWidget> UIPageViewController::loadView() {
 void UIPageViewController::viewDidLoad() {
     QWidget* root = view();
     std::weak_ptr<UIViewController> weak = weak_from_this();
+    new PageFill(root, weak);
     auto turn = [weak](NavigationDirection direction) {
         if (auto self = std::static_pointer_cast<UIPageViewController>(weak.lock())) {
             self->turnPage(direction);

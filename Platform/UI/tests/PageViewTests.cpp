@@ -86,6 +86,39 @@ TEST(PageView, SwipesTurnThePagesTheDataSourceGives) {
     EXPECT_EQ(book->finished, 3);
 }
 
+// The page fills the page view at its first size and at every size it is given later, under a
+// navigation bar too; so does a page turned to after a resize.
+TEST(PageView, ThePageFillsTheViewAndFollowsItsResizes) {
+    auto book = std::make_shared<Book>();
+    for (int i = 0; i < 2; ++i) {
+        book->pages.push_back(std::make_shared<UIViewController>());
+    }
+    auto pages = std::make_shared<UIPageViewController>(UIPageViewController::TransitionStyle::scroll,
+                                                        UIPageViewController::NavigationOrientation::horizontal);
+    pages->setDataSource(book);
+    pages->setViewControllers({book->pages[0]}, UIPageViewController::NavigationDirection::forward, false);
+    auto navigation = UINavigationController::withRoot(pages);
+    QWidget* window = navigation->view();
+    const auto fills = [&](const std::shared_ptr<UIViewController>& page) {
+        const QRect area = pages->view()->geometry();
+        const QRect frame = page->view()->geometry();
+        return testing::Message() << "page " << frame.width() << "x" << frame.height() << " at " << frame.x() << ","
+                                  << frame.y() << " in " << area.width() << "x" << area.height();
+    };
+    for (const QSize size : {QSize(600, 800), QSize(800, 500), QSize(320, 900)}) {
+        window->resize(size);
+        window->show();
+        UITest::runMainQueue();
+        ASSERT_EQ(pages->view()->width(), size.width()) << "the page view under the bar spans the window";
+        EXPECT_EQ(book->pages[0]->view()->geometry(), pages->view()->rect()) << fills(book->pages[0]);
+    }
+    ASSERT_TRUE(pages->turnPage(UIPageViewController::NavigationDirection::forward));
+    EXPECT_EQ(book->pages[1]->view()->geometry(), pages->view()->rect()) << fills(book->pages[1]);
+    window->resize(500, 700);
+    UITest::runMainQueue();
+    EXPECT_EQ(book->pages[1]->view()->geometry(), pages->view()->rect()) << fills(book->pages[1]);
+}
+
 TEST(PageView, ATitleViewTakesTheTitlesPlace) {
     auto root = std::make_shared<UIViewController>();
     auto navigation = UINavigationController::withRoot(root);

@@ -2,42 +2,64 @@
 // what is presented over the reader, and closing the reader.
 #include <zEREZed/Screens/ContentViewController.h>
 
+#include <zEREZed/DelegatedTask.h>
 #include <zEREZed/ViewControllerHelpers.h>
 #include <zEREZed/Screens/FontsMenu.h>
 #include <zEREZed/Screens/PlayerMenu.h>
 #include <zEREZed/Screens/ReaderContainer.h>
 #include <zEREZed/Screens/ReaderLayout.h>
 
-#include <Platform/Concurrency/Continuation.h>
+#include <Platform/Concurrency/Cancellable.h>
 #include <Platform/Concurrency/MainActor.h>
 #include <Platform/Concurrency/Task.h>
 #include <Platform/UI/UINavigationController.h>
+#include <Platform/Error.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace zEREZed {
 
 namespace {
 
-// Ends once the page has loaded `number`, failed, or been let go (its load then never ends);
-// a cell given back its page loads it again, so a load of another page does not count.
-Platform::Async<void> loadEnded(std::shared_ptr<EPUBPageView> page, int number) {
-    auto subscription = std::make_shared<std::optional<Platform::Cancellable>>();
-    // Named, not made inside the `co_await`: g++ 12 destroys such a capturing temporary twice,
-    // and the page's second release would free it under its cell.
-    auto body = [page, number, subscription](Platform::CheckedContinuation<void> done) {
-        auto ended = std::make_shared<bool>(false);
-        const EPUBPageView* view = page.get(); // only the page itself calls its subscribers
-        *subscription = page->status.sink([done, ended, view, number](EPUBPageView::Status status) {
-            const bool other = status == EPUBPageView::Status::loaded && view->pageNumber() != number;
-            if (status != EPUBPageView::Status::loading && !other && !std::exchange(*ended, true)) {
-                done.resume();
-            }
-        });
-    };
-    co_await Platform::withCheckedContinuation<void>("loadEnded", body);
+// Whether a page in `status` is done with the load of `number`: loaded it, failed, or been let
+// go (its load then never ends). A cell given back its page loads it again, so a load of
+// another page does not count.
+bool loadOver(EPUBPageView::Status status, const EPUBPageView& page, int number) {
+    const bool other = status == EPUBPageView::Status::loaded && page.pageNumber() != number;
+    return status != EPUBPageView::Status::loading && !other;
+}
+
+// Ends once the page is done with the load of `number`, or after `bound` seconds: a page may
+// never get there (its cell given a page of another number that has already loaded).
+Platform::Async<void> loadEnded(std::shared_ptr<EPUBPageView> page, int number, double bound) {
+    if (loadOver(page->status.value(), *page, number)) {
+        co_return;
+    }
+    const auto ended = DelegatedTask<void>::make();
+    const EPUBPageView* view = page.get(); // only the page itself calls its subscribers
+    const Platform::Cancellable subscription = page->status.sink([ended, view, number](EPUBPageView::Status status) {
+        if (loadOver(status, *view, number)) {
+            ended->complete();
+        }
+    });
+    try {
+        co_await ended->taskCompletion(bound);
+    } catch (const Platform::CancellationError&) {
+        // the bound: what is shown now is what the key acts on
+    }
+}
+
+// How long a key waits for a page: the configured time a page may take to render. A time-out
+// that is no number waits for nothing.
+double keyWaitBound(const ReaderConfiguration& configuration) {
+    const double seconds = configuration.asyncRenderingTimeoutInterval;
+    return std::isnan(seconds) || seconds < 0 ? 0 : std::min(seconds, std::numeric_limits<double>::max());
 }
 
 // Where a page is along its axis, as the page itself tells it.
@@ -198,7 +220,7 @@ Platform::Async<void> ContentViewController::currentPageLoaded() {
     co_await Platform::MainActor::shared().enter();
     const auto me = self();
     if (const auto cell = m_currentPage) {
-        co_await loadEnded(cell->page(), m_currentPageNumber);
+        co_await loadEnded(cell->page(), m_currentPageNumber, keyWaitBound(*m_reader->configuration()));
         co_await Platform::MainActor::shared().enter();
     }
 }
@@ -212,7 +234,7 @@ Platform::Async<void> ContentViewController::showCurrentPageEnd() {
     }
     // The cell given back its page loads it again: its end is there once that load is over.
     const std::shared_ptr<EPUBPageView> page = cell->page();
-    co_await loadEnded(page, m_currentPageNumber);
+    co_await loadEnded(page, m_currentPageNumber, keyWaitBound(*m_reader->configuration()));
     co_await Platform::MainActor::shared().enter();
     if (page->status.value() != EPUBPageView::Status::loaded || page->pageNumber() != m_currentPageNumber) {
         co_return;
@@ -257,8 +279,12 @@ Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command 
     double offset = webView ? ReaderLayout::alongContentAxis(mode, webView->contentOffset()) : 0;
     double length = webView ? ReaderLayout::alongContentAxis(mode, webView->contentSize()) : 0;
     double visible = webView ? ReaderLayout::alongContentAxis(mode, webView->boundsSize()) : 0;
-    if (webView && length <= 0 && cell->page()->status.value() == EPUBPageView::Status::loaded) {
-        // Loaded, but its length not told yet (a key pressed during the turn to it): the page says.
+    // The engine tells a page's length some frames after the page has laid itself out: a page
+    // not told of yet (a key pressed during the turn to it), or grown since (its pictures came
+    // in), would be stood still on or left at the end last told. There the page itself says.
+    const bool onwards = command == ReaderKeys::Command::forward || command == ReaderKeys::Command::end;
+    const bool atToldEnd = length <= 0 || (onwards && offset + visible >= length - 1);
+    if (webView && atToldEnd && cell->page()->status.value() == EPUBPageView::Status::loaded) {
         const auto extent = co_await pageExtent(cell->page(), ReaderLayout::contentAxisIsHorizontal(mode));
         co_await Platform::MainActor::shared().enter();
         if (extent && cell == m_currentPage && cell->page()->pageWebView() == webView) {

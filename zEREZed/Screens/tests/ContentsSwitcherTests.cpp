@@ -152,3 +152,26 @@ TEST_F(ContentsSwitcher, TheCloseButtonDismissesIt) {
     }
     EXPECT_EQ(presenter->presentedViewController(), nullptr);
 }
+
+// Each list fills the window under the bar, at the size the window opens with and at every
+// size it is given later.
+TEST_F(ContentsSwitcher, TheListsFillTheWindowUnderTheBar) {
+    auto switcher = open();
+    QWidget* window = navigation->view()->window();
+    QWidget* bar = navigation->navigationBar();
+    const auto list = std::dynamic_pointer_cast<ChapterListViewController>(switcher->viewControllerOne);
+    ASSERT_TRUE(list);
+    const auto area = [&](QWidget* view) { return QRect(view->mapTo(window, QPoint(0, 0)), view->size()); };
+    for (const QSize size : {QSize(600, 800), QSize(800, 600), QSize(360, 480)}) {
+        window->resize(size);
+        settle();
+        const QRect underBar(0, bar->height(), size.width(), size.height() - bar->height());
+        ASSERT_GT(bar->height(), 0);
+        EXPECT_EQ(area(list->tableView()), underBar) << size.width() << "x" << size.height();
+    }
+    ScreensTest::ReaderFixture::snapshot(*navigation->view(), QStringLiteral("contents-switcher-resized"));
+    tapSegment(*switcher, 1);
+    window->resize(600, 800);
+    settle();
+    EXPECT_EQ(area(switcher->viewControllerTwo->view()), QRect(0, bar->height(), 600, 800 - bar->height()));
+}

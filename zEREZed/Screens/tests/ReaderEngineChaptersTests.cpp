@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -88,7 +89,8 @@ testbooks::BookFiles chaptersBook(int chapters, Layout layout, const QString& di
 // The reader of a generated book in a 360 × 480 window of its own, on the engine.
 class ReaderChapters : public ::testing::Test {
 protected:
-    void open(const testbooks::BookFiles& files, ScrollDirection direction = ScrollDirection::vertical) {
+    void open(const testbooks::BookFiles& files, ScrollDirection direction = ScrollDirection::vertical,
+              QSize size = QSize(360, 480)) {
         Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
         auto configuration = ReadingSurface::engineConfiguration(QStringLiteral("chapters"));
         configuration->loadSavedPositionForCurrentBook = false;
@@ -98,7 +100,7 @@ protected:
                                                                                   files.files()),
                                   configuration, dir.filePath(QStringLiteral("book%1").arg(++opened)));
         container = ReaderContainer::make(reader, enginePageViewMaker());
-        window = ReadingSurface::windowShowing(container, QSize(360, 480));
+        window = ReadingSurface::windowShowing(container, size);
         ASSERT_TRUE(waitUntil([&] { return reader->isReaderReady(); }));
         center = container->contentViewController();
         ASSERT_TRUE(shows(1));
@@ -114,6 +116,24 @@ protected:
     }
 
     EngineWebView* engine() const { return ReadingSurface::shownEngine(*center); }
+    // The contents opened with a click on the bars' button, once they have slid in.
+    std::shared_ptr<ChapterListViewController> openContents() {
+        center->navigationController()->setNavigationBarHidden(false, false);
+        QWidget* button = center->navigationItem().leftBarButtonItems().at(1)->view(); // close, then contents
+        if (!button) {
+            return nullptr;
+        }
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        std::shared_ptr<ChapterListViewController> list;
+        const bool shown = waitUntil([&] {
+            const auto navigation = std::dynamic_pointer_cast<Platform::UINavigationController>(center->presentedViewController());
+            const auto switcher = navigation ? std::dynamic_pointer_cast<PageViewController>(navigation->topViewController()) : nullptr;
+            list = switcher ? std::dynamic_pointer_cast<ChapterListViewController>(switcher->viewControllerOne) : nullptr;
+            return list && list->tableView();
+        });
+        clock.advance(1s); // the contents slide in
+        return shown ? list : nullptr;
+    }
     QWidget* pageWidget() const { return ReadingSurface::shownPageWidget(*center, window.get()); }
     // Page `number` loaded, laid out and drawn on screen.
     bool shows(int number) const {
@@ -144,18 +164,8 @@ protected:
 // with the mouse closes the contents and shows its chapter.
 TEST_F(ReaderChapters, AContentsRowClickedShowsItsChapterWhereverTheContentsLie) {
     open(chaptersBook(3, Layout::flowing, QStringLiteral("ltr")));
-    center->navigationController()->setNavigationBarHidden(false, false);
-    QWidget* button = center->navigationItem().leftBarButtonItems().at(1)->view(); // close, then contents
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
-    std::shared_ptr<ChapterListViewController> list;
-    ASSERT_TRUE(waitUntil([&] {
-        const auto navigation = std::dynamic_pointer_cast<Platform::UINavigationController>(center->presentedViewController());
-        const auto switcher = navigation ? std::dynamic_pointer_cast<PageViewController>(navigation->topViewController()) : nullptr;
-        list = switcher ? std::dynamic_pointer_cast<ChapterListViewController>(switcher->viewControllerOne) : nullptr;
-        return list && list->tableView();
-    }));
-    clock.advance(1s); // the contents slide in
+    const std::shared_ptr<ChapterListViewController> list = openContents();
+    ASSERT_TRUE(list);
 
     const auto rowText = [&](int row) {
         const auto* cell = list->tableView()->cellForItem(Platform::IndexPath::forRow(row, 0));
@@ -175,6 +185,36 @@ TEST_F(ReaderChapters, AContentsRowClickedShowsItsChapterWhereverTheContentsLie)
     ASSERT_TRUE(waitUntil([&] { return !center->presentedViewController(); }));
     ASSERT_TRUE(shows(3));
     EXPECT_TRUE(ReadingSurface::nearColor(ReadingSurface::middleColor(*engine()), chapterColor(3)));
+}
+
+// The contents opened from the bars fill the space under their bar: in a 600 × 800 window, and
+// in the same window made larger and smaller.
+TEST_F(ReaderChapters, TheContentsFillTheSpaceUnderTheirBarAtEverySize) {
+    open(chaptersBook(40, Layout::flowing, QStringLiteral("ltr"), 0), ScrollDirection::vertical, QSize(600, 800));
+    const std::shared_ptr<ChapterListViewController> list = openContents();
+    ASSERT_TRUE(list);
+    const auto navigation = std::dynamic_pointer_cast<Platform::UINavigationController>(center->presentedViewController());
+    ASSERT_TRUE(navigation);
+    QWidget* presented = navigation->view();
+    QWidget* bar = navigation->navigationBar();
+    const auto area = [&](QWidget* view) { return QRect(view->mapTo(presented, QPoint(0, 0)), view->size()); };
+    for (const QSize size : {QSize(600, 800), QSize(800, 1000), QSize(480, 600)}) {
+        window->resize(size);
+        container->view()->setGeometry(QRect(QPoint(), size));
+        ASSERT_TRUE(waitUntil([&] { return presented->size() == size; })) << presented->width() << "x" << presented->height();
+        const QRect underBar(0, area(bar).bottom() + 1, size.width(), size.height() - bar->height());
+        EXPECT_EQ(area(list->tableView()), underBar) << size.width() << "x" << size.height();
+        // Rows down to the window's foot.
+        Platform::UITableView* table = list->tableView();
+        int rowsFoot = 0;
+        for (const Platform::IndexPath& path : table->indexPathsForVisibleItems()) {
+            if (QWidget* row = table->cellForItem(path)) {
+                rowsFoot = std::max(rowsFoot, row->mapTo(table, QPoint(0, row->height())).y());
+            }
+        }
+        EXPECT_GE(rowsFoot, table->height()) << size.width() << "x" << size.height();
+        ScreensTest::keep(window->grab().toImage(), QStringLiteral("reader-engine-contents-%1x%2").arg(size.width()).arg(size.height()));
+    }
 }
 
 // In a right-to-left book Left goes on and Right goes back, whatever the layout: chapters read

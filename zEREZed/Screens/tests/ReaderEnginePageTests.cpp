@@ -421,6 +421,17 @@ testbooks::BookFiles pictureStripBook(const QString& spineAttributes) {
     return files;
 }
 
+// A key pressed as the page grows (its pictures come in), before the engine has told of its
+// new length, moves down the page: on the book's last page it does not stand still.
+TEST_F(ReaderClicks, AKeyPressedAsThePageGrowsMovesDownIt) {
+    open(oneChapterBook(QString(), QStringLiteral("<p>One line.</p>")));
+    ASSERT_LE(engine()->contentSize().height(), engine()->boundsSize().height());
+    script(QStringLiteral("document.body.insertAdjacentHTML('beforeend', '<div style=\"height: 5000px\"></div>'); true"));
+    press(Qt::Key_PageDown);
+    EXPECT_TRUE(waitUntil([&] { return engine()->contentOffset().y() > 0; }))
+        << "the key stood still; the page is " << engine()->contentSize().height() << " long";
+}
+
 // Read sideways, a strip of pictures keeps its width, each view showing the next part of it, and
 // changes of direction keep the part being read; in a book read from the right too.
 TEST_F(ReaderClicks, AStripOfPicturesReadSidewaysKeepsItsWidthAndItsPlace) {

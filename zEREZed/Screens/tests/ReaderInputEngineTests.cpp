@@ -171,6 +171,37 @@ TEST_F(ReaderInput, KeysMoveThroughPagesAndChaptersInTheBooksDirection) {
     }
 }
 
+// A key waits for the page shown to load for no longer than a page may take to render: the
+// page of another chapter loaded into the cell shown meanwhile never is the page the key waits
+// for, and the key then moves through what is shown.
+TEST_F(ReaderInput, AKeyWaitsForThePageNoLongerThanItsRenderingTime) {
+    using namespace std::chrono_literals;
+    open(QStringLiteral("ltr"));
+    constexpr auto renderingTime = 2s;
+    reader->configuration()->asyncRenderingTimeoutInterval = 2.0;
+    const double screenful = engine()->boundsSize().height() - center->pageIndicator()->height();
+    const std::shared_ptr<PageCell> cell = center->currentPageCell();
+    const std::shared_ptr<EPUBPageView> page = cell->page();
+    clock.mark();
+    const ePUB::ResourcePtr second = reader->book()->spineResource(1);
+    auto replace = [cell, second, reader = reader]() { return cell->loadPage(second, 2, reader); };
+    const auto replaced = Platform::Task<void>::on(Platform::MainActor::shared(), replace);
+    ASSERT_TRUE(waitUntil([&] { return page->status.value() == EPUBPageView::Status::loading; }));
+    QTest::keyClick(pageWidget(), Qt::Key_PageDown);
+    ASSERT_TRUE(center->isMovingByKey());
+    ASSERT_TRUE(waitUntil([&] {
+        return page->status.value() == EPUBPageView::Status::loaded && page->pageNumber() == 2 && engine() &&
+               engine()->contentSize().height() > 3 * engine()->boundsSize().height();
+    }));
+    ASSERT_TRUE(clock.waitUntilDue(renderingTime)) << "the key's wait has no end";
+    clock.advanceTo(renderingTime - 1ms);
+    EXPECT_TRUE(center->isMovingByKey());
+    EXPECT_EQ(offset(), 0);
+    clock.advanceTo(renderingTime);
+    ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey(); }));
+    EXPECT_TRUE(at(1, screenful)) << "a screenful down the page shown: " << offset();
+}
+
 // The wheel turned on past a chapter's end starts the next one, and turned back at its start
 // shows the previous one's end; notches that come while the reader turns the page are dropped.
 TEST_F(ReaderInput, TheWheelGoesOnAcrossAChaptersEndsAndBack) {

@@ -24,6 +24,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -250,7 +251,7 @@ public:
         if (script == QLatin1String("getReadingTime()")) {
             co_return QVariant(finished ? QStringLiteral("4") : QStringLiteral("0")); // no text before the load
         }
-        co_return QVariant();
+        co_return reply ? reply(script) : QVariant();
     }
     Platform::Async<void> fadeIn(double) override { co_return; }
     Platform::Async<Platform::Image> takeSnapshot(QRectF, std::optional<double>) override {
@@ -269,6 +270,8 @@ public:
     QPointF offset;
     QList<QPointF> offsets;
     QSizeF content{400, 1800};
+    /// The page's answer to other scripts; none without it.
+    std::function<QVariant(const QString&)> reply;
     bool finished = false;
     /// While set, loads finish only when the test runs them.
     static inline bool holdLoads = false;

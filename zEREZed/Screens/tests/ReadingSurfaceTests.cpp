@@ -239,6 +239,77 @@ TEST_F(ReadingSurfaceTest, APageCellHoldsItsPageViewAndPassesItsEventsOn) {
     EXPECT_EQ(recorder->taps, 1);
 }
 
+// A key waits for the page shown to load for no longer than a page may take to render: a page
+// of another chapter loaded into the cell shown meanwhile never is the page the key waits for,
+// and the key then moves through what is shown.
+TEST_F(ReadingSurfaceTest, AKeyWaitsForThePageNoLongerThanItsRenderingTime) {
+    configuration->asyncRenderingTimeoutInterval = 0.5;
+    auto reader = makeReader(ReadingSurface::chaptersBook(3));
+    auto container = show(reader);
+    const auto center = container->contentViewController();
+    ASSERT_TRUE(onPage(center, 1));
+    const std::shared_ptr<PageCell> cell = center->currentPageCell();
+    const std::shared_ptr<EPUBPageView> page = cell->page();
+
+    struct HeldLoads {
+        HeldLoads() { ReadingSurface::FakePageWebView::holdLoads = true; }
+        ~HeldLoads() { release(); }
+        void release() {
+            ReadingSurface::FakePageWebView::holdLoads = false;
+            for (const auto& finish : std::exchange(ReadingSurface::FakePageWebView::heldLoads, {})) {
+                finish();
+            }
+        }
+    } held;
+    const ePUB::ResourcePtr second = reader->book()->spineResource(1);
+    auto replace = [cell, second, reader]() { return cell->loadPage(second, 2, reader); };
+    const auto replaced = Platform::Task<void>::on(Platform::MainActor::shared(), replace);
+    ASSERT_TRUE(waitUntil([&] { return !ReadingSurface::FakePageWebView::heldLoads.empty(); }));
+    ASSERT_TRUE(center->handleKey(Qt::Key_PageDown, Qt::NoModifier));
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return page->status.value() == EPUBPageView::Status::loaded && page->pageNumber() == 2; }));
+    for (int turn = 0; turn < 5; ++turn) {
+        QCoreApplication::processEvents();
+        Platform::MainExecutor::shared().drain();
+    }
+    clock.advance(499ms);
+    QCoreApplication::processEvents();
+    Platform::MainExecutor::shared().drain();
+    EXPECT_TRUE(center->isMovingByKey()) << "the key waits up to the rendering time";
+    ASSERT_TRUE(fakeOf(cell)->offsets.isEmpty());
+    clock.advance(1ms);
+    ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey(); })) << "the key's wait has no end";
+    ASSERT_FALSE(fakeOf(cell)->offsets.isEmpty());
+    EXPECT_GT(fakeOf(cell)->offsets.back().y(), 0) << "a screenful down the page shown";
+    EXPECT_EQ(center->currentPageNumber(), 1);
+}
+
+// The engine tells of a page's length some frames after the page has grown (its pictures came
+// in): a key at the end last told asks the page, and moves down it rather than standing still
+// on the book's last page or leaving the page for the next.
+TEST_F(ReadingSurfaceTest, AKeyAtThePagesLastToldEndAsksThePageHowLongItIs) {
+    for (const int chapters : {1, 2}) {
+        SCOPED_TRACE(chapters);
+        auto reader = makeReader(ReadingSurface::chaptersBook(chapters));
+        auto container = show(reader);
+        const auto center = container->contentViewController();
+        ASSERT_TRUE(onPage(center, 1));
+        ReadingSurface::FakePageWebView* page = fakeOf(center->currentPageCell());
+        page->content = QSizeF(400, 600); // one view, as told before the pictures came
+        page->reply = [](const QString& script) {
+            return script.contains(QLatin1String("scrollHeight")) ? QVariant(QStringLiteral("0 0 400 3000 400 600")) : QVariant();
+        };
+        ASSERT_TRUE(center->handleKey(Qt::Key_PageDown, Qt::NoModifier));
+        ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey() || !page->offsets.isEmpty(); }));
+        ASSERT_FALSE(page->offsets.isEmpty()) << "the key stood still";
+        EXPECT_GT(page->offsets.back().y(), 0);
+        EXPECT_EQ(center->currentPageNumber(), 1);
+        ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey(); }));
+        container.reset();
+        window.reset();
+    }
+}
+
 TEST_F(ReadingSurfaceTest, ABookThatCannotBeOpenedShowsTheErrorAndGoes) {
     testbooks::BookFiles files = ReadingSurface::chaptersBook(1);
     files.packagePath = QStringLiteral("OEBPS/missing.opf"); // the container names a package that is not there
