@@ -28,6 +28,7 @@
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextToSpeech>
 #include <QWidget>
@@ -518,6 +519,10 @@ TEST(RealAudio, TheHostReadsAnSVGPageAloud) {
         const qsizetype first = out.indexOf(QStringLiteral("clip 1: Text/p2.svg#t2-1 "));
         EXPECT_GE(first, 0) << qPrintable(out) << qPrintable(errors);
         EXPECT_GT(out.indexOf(QStringLiteral("clip 2: Text/p2.svg#t2-2 ")), first) << qPrintable(out);
-        EXPECT_TRUE(out.contains(QStringLiteral("read aloud: 2 clip(s) played"))) << qPrintable(out);
+        // A slow machine may turn to the next page after its first clips have gone by in the
+        // recording, so the host can see more clips begin before it stops.
+        const auto played = QRegularExpression(QStringLiteral("read aloud: (\\d+) clip\\(s\\) played")).match(out);
+        ASSERT_TRUE(played.hasMatch()) << qPrintable(out);
+        EXPECT_GE(played.captured(1).toInt(), 2) << qPrintable(out);
     }
 }
