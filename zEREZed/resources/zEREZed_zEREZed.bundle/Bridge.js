@@ -176,6 +176,18 @@ function firstLinePlace() {
         var range = document.caretRangeFromPoint(window.innerWidth / 2, y);
         var box = range ? caretBox(range) : null;
         if (box && box.bottom > 0) {
+            // The line's start, so that none of the line goes to the one before in a narrower
+            // view or a larger text.
+            var container = range.startContainer;
+            var element = container.nodeType === Node.ELEMENT_NODE ? container : container.parentElement;
+            var rightToLeft = element && getComputedStyle(element).direction === "rtl";
+            var start = document.caretRangeFromPoint(rightToLeft ? document.documentElement.clientWidth - 1 : 1,
+                                                     (box.top + box.bottom) / 2);
+            var startBox = start ? caretBox(start) : null;
+            if (startBox && Math.abs(startBox.top - box.top) < 1) {
+                range = start;
+                box = startBox;
+            }
             place.anchor = range;
             place.top = box.top;
             break;
@@ -201,24 +213,27 @@ function showView(index) {
 }
 
 // Read down: the line of the place where it was in the view, whole (a line the view showed
-// only in part, at its top). A line laid out where it was stays, not even that moved.
+// only in part, at its top).
 function showLine(place) {
     var box = place.anchor ? caretBox(place.anchor) : null;
-    var top = place.top || 0;
-    if (!box) {
+    if (box) {
+        window.scrollTo(0, box.top + window.scrollY - Math.max(0, place.top || 0));
+    } else {
         window.scrollTo(0, place.share * document.documentElement.scrollHeight);
-    } else if (Math.abs(box.top - top) >= 1) {
-        window.scrollTo(0, box.top + window.scrollY - Math.max(0, top));
     }
 }
 
-function showReadingPlace(place) {
+// `relaid`: the page has been laid out anew since the place was taken (else, read down, the
+// view stays as it is).
+function showReadingPlace(place, relaid) {
     var view = window.innerWidth;
     if (view <= 0) {
         return;
     }
     if (!pageLayout.horizontal) {
-        showLine(place);
+        if (relaid) {
+            showLine(place);
+        }
     } else {
         var rect = place.anchor ? place.anchor.getBoundingClientRect() : null;
         if (rect && (rect.left || rect.top || rect.width || rect.height)) {
@@ -236,8 +251,13 @@ function showReadingPlace(place) {
 
 function keepingReadingPlace(change) {
     var place = readingPlace();
+    var before = place.anchor ? caretBox(place.anchor) : null;
     change();
-    showReadingPlace(place);
+    // The same font or size again lays nothing out anew.
+    var after = place.anchor ? caretBox(place.anchor) : null;
+    var relaid = !before || !after || before.left !== after.left || before.top !== after.top ||
+        before.height !== after.height;
+    showReadingPlace(place, relaid);
 }
 
 // A picture far taller than a view at the width it is shown at (a strip of panels made to be
@@ -315,7 +335,7 @@ window.addEventListener("resize", function () {
     if (pageLayout.width > 0 && window.innerWidth !== pageLayout.width) {
         pageLayout.width = window.innerWidth;
         layOutPictureStrips();
-        showReadingPlace({ anchor: pageLayout.anchor, top: pageLayout.top, share: pageLayout.share });
+        showReadingPlace({ anchor: pageLayout.anchor, top: pageLayout.top, share: pageLayout.share }, true);
     }
 });
 
