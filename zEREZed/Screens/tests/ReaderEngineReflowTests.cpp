@@ -194,11 +194,16 @@ protected:
         return box.size() == 2 ? QPointF(box[0].toDouble(), box[1].toDouble()) : QPointF(-1, -1);
     }
 
-    /// The place in the text of the first word the view shows whole (-1 with none).
+    /// The place in the text of the first word the view shows, whole or in part (the start of
+    /// the first line on screen, also of one cut at the view's top); -1 with none.
     static int firstShownWord(EngineWebView& engine) {
         return evaluate(engine, QStringLiteral("(function () {%1\n"
                                                " var first = -1;"
-                                               " eachWord(function (at, word, whole) { if (whole) { first = at; } return whole; });"
+                                               " eachWord(function (at, word, whole, box) {"
+                                               "  var seen = box && box.height > 0 && (sideways"
+                                               "   ? box.right > 0 && box.left < window.innerWidth"
+                                               "   : box.bottom > 0 && box.top < window.innerHeight);"
+                                               "  if (seen) { first = at; } return seen; });"
                                                " return first; })()")
                                     .arg(pageWordsScript))
             .toInt();
@@ -377,8 +382,8 @@ std::string firstLineCaseName(const ::testing::TestParamInfo<FirstLineCase>& inf
 class FirstLineReflowTest : public ReflowEngineTest, public ::testing::WithParamInterface<FirstLineCase> {};
 
 // A chapter of long paragraphs of plain text in a 600 × 800 window, three screens on: once the
-// page has been laid out anew, the first line the view showed is still on screen, also where
-// it starts far into a paragraph.
+// page has been laid out anew, the first line the view showed (even cut at its top) starts a
+// line shown whole, also where it starts far into a paragraph.
 TEST_P(FirstLineReflowTest, KeepsTheFirstLineOnScreen) {
     const FirstLineCase& param = GetParam();
     const bool sideways = param.direction == ScrollDirection::horizontal;
