@@ -1,7 +1,8 @@
 // A reflow of the page on the real web engine keeps the reading place: a long chapter of
 // numbered paragraphs is read a few screens on with the wheel, then laid out again (another
 // font, another text size, another window size, the window turned), and the paragraph that
-// started the view is still on screen. A change of reading direction lays the page out again
+// started the view is still on screen; in a chapter of long paragraphs of plain text, so is
+// the first line. A change of reading direction lays the page out again
 // without reloading it, and gives the place back.
 #include "EngineSupport.h"
 #include "ScreensTestSupport.h"
@@ -35,6 +36,51 @@ testbooks::BookFiles reflowBook(int paragraphs) {
     }
     return ReadingSurface::twoChapterBook(text, QStringLiteral("<p>Chapter 2 text.</p>"));
 }
+
+// A chapter of plain text in six long paragraphs (about 21,000 characters, each paragraph
+// longer than a screen), of numbered sentences, then a short chapter.
+testbooks::BookFiles plainTextBook() {
+    QString text;
+    for (int paragraph = 0; paragraph < 6; ++paragraph) {
+        text += QStringLiteral("<p>");
+        for (int sentence = 1; sentence <= 40; ++sentence) {
+            text += QStringLiteral("Sentence %1 tells how the river ran on under the old stone bridge while the town slept. ")
+                        .arg(paragraph * 40 + sentence);
+        }
+        text += QStringLiteral("</p>");
+    }
+    return ReadingSurface::twoChapterBook(text, QStringLiteral("<p>Chapter 2 text.</p>"));
+}
+
+// The words of the page's text, each with its place in the text (its characters counted from
+// the start of the body's text, whichever elements the page has wrapped them in since), and
+// whether the view shows the whole word.
+const QString pageWordsScript = QStringLiteral(R"(
+    var sideways = document.documentElement.hasAttribute("data-page-direction");
+    function shown(box) {
+        return box.width > 0 && box.height > 0 &&
+            (sideways ? box.left >= 0 && box.right <= window.innerWidth
+                      : box.top >= 0 && box.bottom <= window.innerHeight);
+    }
+    function eachWord(visit) {
+        var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        var start = 0;
+        while (walker.nextNode()) {
+            var node = walker.currentNode;
+            var word = /\S+/g;
+            var found;
+            while ((found = word.exec(node.data))) {
+                var range = document.createRange();
+                range.setStart(node, found.index);
+                range.setEnd(node, found.index + found[0].length);
+                var boxes = range.getClientRects();
+                if (visit(start + found.index, found[0], boxes.length === 1 && shown(boxes[0]), boxes[0])) {
+                    return;
+                }
+            }
+            start += node.data.length;
+        }
+    })");
 
 // The numbered paragraphs that show a part of themselves in the view, in reading order, as the
 // engine lays them out (a paragraph read sideways has one box per column it runs through).
@@ -85,11 +131,12 @@ protected:
 
     /// Opens the book read in `direction` in a window of `size` (a window scene, so that turning
     /// it is a rotation), on its first page once laid out.
-    std::shared_ptr<ContentViewController> open(ScrollDirection direction, QSize size = QSize(360, 480)) {
+    std::shared_ptr<ContentViewController> open(ScrollDirection direction, QSize size = QSize(360, 480),
+                                                const testbooks::BookFiles& book = reflowBook(60)) {
         auto configuration = ReadingSurface::engineConfiguration(QStringLiteral("engine-reflow"));
         configuration->scrollDirection = direction;
         reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Reflow.epub"),
-                                                                                  reflowBook(60).files()),
+                                                                                  book.files()),
                                   configuration, dir.filePath(QStringLiteral("book")));
         container = ReaderContainer::make(reader, enginePageViewMaker());
         window = ReadingSurface::windowShowing(container, size);
@@ -143,6 +190,58 @@ protected:
                                                                  " var box = document.getElementById('%1').getClientRects()[0];"
                                                                  " return [box.left + window.scrollX, box.top + window.scrollY]; })()")
                                                       .arg(id))
+                                     .toList();
+        return box.size() == 2 ? QPointF(box[0].toDouble(), box[1].toDouble()) : QPointF(-1, -1);
+    }
+
+    /// The place in the text of the first word the view shows, whole or in part (the start of
+    /// the first line on screen, also of one cut at the view's top); -1 with none.
+    static int firstShownWord(EngineWebView& engine) {
+        return evaluate(engine, QStringLiteral("(function () {%1\n"
+                                               " var first = -1;"
+                                               " eachWord(function (at, word, whole, box) {"
+                                               "  var seen = box && box.height > 0 && (sideways"
+                                               "   ? box.right > 0 && box.left < window.innerWidth"
+                                               "   : box.bottom > 0 && box.top < window.innerHeight);"
+                                               "  if (seen) { first = at; } return seen; });"
+                                               " return first; })()")
+                                    .arg(pageWordsScript))
+            .toInt();
+    }
+
+    /// Whether the view shows the whole of the word at `at`.
+    static bool showsWord(EngineWebView& engine, int at) {
+        return evaluate(engine, QStringLiteral("(function () {%1\n"
+                                               " var shows = false;"
+                                               " eachWord(function (place, word, whole) { shows = place === %2 && whole; return place >= %2; });"
+                                               " return shows; })()")
+                                    .arg(pageWordsScript)
+                                    .arg(at))
+            .toBool();
+    }
+
+    /// The text around the word at `at`: from a few words before it, `length` characters.
+    static QString textAt(EngineWebView& engine, int at, int length = 70) {
+        return evaluate(engine, QStringLiteral("(function () {%1\n"
+                                               " var text = '';"
+                                               " eachWord(function (place, word) { if (place >= %2) { text += word + ' '; } return text.length > %3; });"
+                                               " return text; })()")
+                                    .arg(pageWordsScript)
+                                    .arg(at - 25)
+                                    .arg(length))
+            .toString();
+    }
+
+    /// Where the word at `at` is in the chapter as laid out now, from the chapter's start.
+    static QPointF placeOfWord(EngineWebView& engine, int at) {
+        const QVariantList box = evaluate(engine, QStringLiteral("(function () {%1\n"
+                                                                 " var place = [-1, -1];"
+                                                                 " eachWord(function (start, word, whole, box) {"
+                                                                 "  if (start === %2 && box) { place = [box.left + window.scrollX, box.top + window.scrollY]; }"
+                                                                 "  return start >= %2; });"
+                                                                 " return place; })()")
+                                                      .arg(pageWordsScript)
+                                                      .arg(at))
                                      .toList();
         return box.size() == 2 ? QPointF(box[0].toDouble(), box[1].toDouble()) : QPointF(-1, -1);
     }
@@ -210,9 +309,16 @@ protected:
     /// moved in the chapter) and everything the reader does after it is done.
     void reflow(const ReflowCase& change, const std::shared_ptr<ContentViewController>& center, EngineWebView& engine,
                 const QString& id) {
-        const QPointF before = placeOf(engine, id);
+        reflow(change, center, engine, [&] { return placeOf(engine, id); });
+    }
+
+    /// The same, the page laid out anew once `place` (a place in the chapter) has moved.
+    template <class Place>
+    void reflow(const ReflowCase& change, const std::shared_ptr<ContentViewController>& center, EngineWebView& engine,
+                Place place) {
+        const QPointF before = place();
         make(change, center);
-        ASSERT_TRUE(waitUntil([&] { return placeOf(engine, id) != before; })) << id.toStdString() << " stays";
+        ASSERT_TRUE(waitUntil([&] { return place() != before; })) << "the text stays where it was";
         ASSERT_TRUE(toldLength(engine));
         clock->advance(4s); // every step the reader takes after a change of size or direction
         ReadingSurface::stillOffset(engine);
@@ -263,6 +369,76 @@ INSTANTIATE_TEST_SUITE_P(Changes, SidewaysReflowTest,
                                            ReflowCase{"turnedWide", ReflowChange::windowSize, 0, QSize(640, 360)}),
                          reflowCaseName);
 
+struct FirstLineCase {
+    const char* name;
+    ScrollDirection direction;
+    ReflowCase change;
+};
+
+void PrintTo(const FirstLineCase& change, std::ostream* out) { *out << change.name; }
+
+std::string firstLineCaseName(const ::testing::TestParamInfo<FirstLineCase>& info) { return info.param.name; }
+
+class FirstLineReflowTest : public ReflowEngineTest, public ::testing::WithParamInterface<FirstLineCase> {};
+
+// A chapter of long paragraphs of plain text in a 600 × 800 window, three screens on: once the
+// page has been laid out anew, the first line the view showed (even cut at its top) starts a
+// line shown whole, also where it starts far into a paragraph.
+TEST_P(FirstLineReflowTest, KeepsTheFirstLineOnScreen) {
+    const FirstLineCase& param = GetParam();
+    const bool sideways = param.direction == ScrollDirection::horizontal;
+    const auto center = open(param.direction, QSize(600, 800), plainTextBook());
+    EngineWebView* engine = engineOf(center->currentPageCell());
+    ASSERT_NE(engine, nullptr);
+    const QSizeF view = engine->boundsSize();
+    if (sideways) {
+        ASSERT_TRUE(waitUntil([&] { return engine->contentSize().width() >= 6 * view.width(); }))
+            << engine->contentSize().width();
+        pageSidewaysTo(center, *engine, 4);
+    } else {
+        ASSERT_TRUE(waitUntil([&] { return engine->contentSize().height() >= 6 * view.height(); }))
+            << engine->contentSize().height();
+        for (int turns = 0; turns < 20 && engine->contentOffset().y() < 3 * view.height(); ++turns) {
+            for (int notch = 0; notch < 5; ++notch) {
+                ReadingSurface::turnWheel(*engine, 1);
+            }
+            ReadingSurface::stillOffset(*engine);
+        }
+        ASSERT_GE(engine->contentOffset().y(), 3 * view.height());
+        ASSERT_TRUE(waitFor([&] { return !center->isScrolling(); }));
+    }
+    const int first = firstShownWord(*engine);
+    ASSERT_GE(first, 0);
+    const QString text = textAt(*engine, first);
+    keepPicture(*engine, QStringLiteral("first-line-%1-before").arg(param.name));
+
+    reflow(param.change, center, *engine, [&] { return placeOfWord(*engine, first); });
+    keepPicture(*engine, QStringLiteral("first-line-%1-after").arg(param.name));
+    EXPECT_TRUE(showsWord(*engine, first))
+        << "\"" << text.toStdString() << "\" not on screen, which starts \""
+        << textAt(*engine, firstShownWord(*engine)).toStdString() << "\"";
+    EXPECT_EQ(center->currentPageNumber(), 1);
+    if (sideways) {
+        EXPECT_EQ(std::fmod(engine->contentOffset().x(), engine->boundsSize().width()), 0)
+            << engine->contentOffset().x() << " for views " << engine->boundsSize().width() << " wide";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FirstLineReflowTest,
+    ::testing::Values(
+        FirstLineCase{"downLargerText", ScrollDirection::defaultVertical, {"", ReflowChange::textSize, 3, {}}},
+        FirstLineCase{"downSmallerText", ScrollDirection::defaultVertical, {"", ReflowChange::textSize, 1, {}}},
+        FirstLineCase{"downOtherFont", ScrollDirection::defaultVertical, {"", ReflowChange::font, 3, {}}},
+        FirstLineCase{"downNarrower", ScrollDirection::defaultVertical, {"", ReflowChange::windowSize, 0, QSize(420, 800)}},
+        FirstLineCase{"downTurned", ScrollDirection::defaultVertical, {"", ReflowChange::windowSize, 0, QSize(800, 600)}},
+        FirstLineCase{"sidewaysLargerText", ScrollDirection::horizontal, {"", ReflowChange::textSize, 3, {}}},
+        FirstLineCase{"sidewaysSmallerText", ScrollDirection::horizontal, {"", ReflowChange::textSize, 1, {}}},
+        FirstLineCase{"sidewaysOtherFont", ScrollDirection::horizontal, {"", ReflowChange::font, 3, {}}},
+        FirstLineCase{"sidewaysNarrower", ScrollDirection::horizontal, {"", ReflowChange::windowSize, 0, QSize(420, 800)}},
+        FirstLineCase{"sidewaysTurned", ScrollDirection::horizontal, {"", ReflowChange::windowSize, 0, QSize(800, 600)}}),
+    firstLineCaseName);
+
 // Read sideways, every view keeps the page's top margin: the text of a view that goes on from
 // the one before starts as far down as the chapter's first view does.
 TEST_F(ReflowEngineTest, EveryViewReadSidewaysKeepsTheTopMargin) {
@@ -309,21 +485,20 @@ TEST_F(ReflowEngineTest, ANarrowerWindowReadingDownKeepsTheParagraphAtTheTopOfTh
                                        << " at " << engine->contentOffset().y();
 }
 
-// Read down the page, turning the window gives back the same share of the page once the page
-// has been laid out at its new width; turned back, likewise.
-TEST_F(ReflowEngineTest, TurningTheWindowReadingDownKeepsTheShareOfThePage) {
+// Read down the page, turning the window leaves the paragraph at the top of the view on screen
+// once the page has been laid out at its new width; turned back, likewise.
+TEST_F(ReflowEngineTest, TurningTheWindowReadingDownKeepsTheParagraphAtTheTopOfTheView) {
     const auto center = open(ScrollDirection::vertical);
     EngineWebView* engine = engineOf(center->currentPageCell());
     ASSERT_NE(engine, nullptr);
     ASSERT_TRUE(waitUntil([&] { return engine->contentSize().height() >= 10 * engine->boundsSize().height(); }));
-    QPointF offset = readDown(center, *engine);
-    ASSERT_GT(offset.y(), 2 * engine->boundsSize().height());
+    ASSERT_GT(readDown(center, *engine).y(), 2 * engine->boundsSize().height());
     const QString place = shownParagraphs(*engine).value(0);
     for (const QSize turned : {QSize(640, 360), QSize(360, 480)}) {
-        const double share = offset.y() / engine->contentSize().height();
         reflow(ReflowCase{"turned", ReflowChange::windowSize, 0, turned}, center, *engine, place);
-        offset = engine->contentOffset();
-        EXPECT_NEAR(offset.y(), share * engine->contentSize().height(), 1) << turned.width();
+        const QStringList after = shownParagraphs(*engine);
+        EXPECT_TRUE(after.contains(place)) << place.toStdString() << " not among " << after.join(u' ').toStdString()
+                                           << " at " << engine->contentOffset().y() << " in " << turned.width();
         EXPECT_EQ(center->currentPageNumber(), 1);
     }
 }

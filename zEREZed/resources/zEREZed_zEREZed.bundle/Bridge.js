@@ -102,11 +102,12 @@ function setMediaOverlayStyleColors(color, highlightColor) {
 // --- Page layout along the reading direction ----------------------------------------------
 // In horizontal reading the chapter is laid out in columns one view wide, side by side (the
 // style sheet's rules for html[data-page-direction]), and read one view at a time. The place
-// read is the text at the start of the view; a reflow (another view size, font or text size)
-// shows the view that holds that text again (or, without text there, the view at the same
-// share of the chapter).
+// read is the text at the start of the view (read down, the first line in it); a reflow
+// (another view width, font or text size) shows that text again: sideways the view that holds
+// it, read down with its line where it was in the view (without text there, the same share of
+// the chapter).
 
-var pageLayout = { horizontal: false, anchor: null, share: 0, width: 0 };
+var pageLayout = { horizontal: false, anchor: null, top: 0, share: 0, width: 0 };
 
 // A right-to-left book read sideways: its first column is at the right and the page scrolls
 // from its right end (window.scrollX is 0 there and negative leftwards).
@@ -122,11 +123,83 @@ function viewAt(x) {
 }
 
 function pageShare() {
-    var width = document.documentElement.scrollWidth;
-    return width > 0 ? Math.abs(window.scrollX) / width : 0;
+    var root = document.documentElement;
+    if (!pageLayout.horizontal) {
+        return root.scrollHeight > 0 ? window.scrollY / root.scrollHeight : 0;
+    }
+    return root.scrollWidth > 0 ? Math.abs(window.scrollX) / root.scrollWidth : 0;
+}
+
+// The box of the letter at a caret (of the one before it at the end of a text), in the view;
+// none where the caret is beside no letter or picture.
+function caretBox(range) {
+    var node = range.startContainer;
+    var offset = range.startOffset;
+    var box = document.createRange();
+    if (node.nodeType === Node.TEXT_NODE) {
+        // A space the line breaks at may have no box of its own: then the letter before it.
+        var spans = [[offset, offset + 1], [offset - 1, offset]];
+        for (var i = 0; i < spans.length; ++i) {
+            if (spans[i][0] < 0 || spans[i][1] > node.length) {
+                continue;
+            }
+            box.setStart(node, spans[i][0]);
+            box.setEnd(node, spans[i][1]);
+            var rects = box.getClientRects();
+            for (var j = 0; j < rects.length; ++j) {
+                if (rects[j].height > 0) {
+                    return rects[j];
+                }
+            }
+        }
+        return null;
+    }
+    // Beside an element (a picture): its box, unless it is taller than the view (a block that
+    // holds the line, whose start lies far before it).
+    var child = node.childNodes[offset] || node.childNodes[offset - 1];
+    if (!child || child.nodeType !== Node.ELEMENT_NODE) {
+        return null;
+    }
+    var rect = child.getBoundingClientRect();
+    return rect.height > 0 && rect.height <= window.innerHeight ? rect : null;
+}
+
+// Read down, the place is a caret on the first line in the view, and where that line's top is
+// in the view. Looked for down the middle of the view, as its top may fall beside a line's
+// end, between paragraphs or in a margin.
+function firstLinePlace() {
+    var place = { anchor: null, top: 0, share: pageShare() };
+    if (!document.caretRangeFromPoint) {
+        return place;
+    }
+    for (var y = 1; y < window.innerHeight / 2; y += 8) {
+        var range = document.caretRangeFromPoint(window.innerWidth / 2, y);
+        var box = range ? caretBox(range) : null;
+        if (box && box.bottom > 0) {
+            // The line's start, so that none of the line goes to the one before in a narrower
+            // view or a larger text.
+            var container = range.startContainer;
+            var element = container.nodeType === Node.ELEMENT_NODE ? container : container.parentElement;
+            var rightToLeft = element && getComputedStyle(element).direction === "rtl";
+            var start = document.caretRangeFromPoint(rightToLeft ? document.documentElement.clientWidth - 1 : 1,
+                                                     (box.top + box.bottom) / 2);
+            var startBox = start ? caretBox(start) : null;
+            if (startBox && Math.abs(startBox.top - box.top) < 1) {
+                range = start;
+                box = startBox;
+            }
+            place.anchor = range;
+            place.top = box.top;
+            break;
+        }
+    }
+    return place;
 }
 
 function readingPlace() {
+    if (!pageLayout.horizontal) {
+        return firstLinePlace();
+    }
     var inset = 4;
     var x = pageFromRight() ? window.innerWidth - inset - 16 : inset + 16; // where a line starts
     var range = document.caretRangeFromPoint ? document.caretRangeFromPoint(x, inset + 16) : null;
@@ -139,30 +212,52 @@ function showView(index) {
     window.scrollTo(Math.min(last, Math.max(0, index)) * view * (pageFromRight() ? -1 : 1), 0);
 }
 
-function showReadingPlace(place) {
+// Read down: the line of the place where it was in the view, whole (a line the view showed
+// only in part, at its top).
+function showLine(place) {
+    var box = place.anchor ? caretBox(place.anchor) : null;
+    if (box) {
+        window.scrollTo(0, box.top + window.scrollY - Math.max(0, place.top || 0));
+    } else {
+        window.scrollTo(0, place.share * document.documentElement.scrollHeight);
+    }
+}
+
+// `relaid`: the page has been laid out anew since the place was taken (else, read down, the
+// view stays as it is).
+function showReadingPlace(place, relaid) {
     var view = window.innerWidth;
     if (view <= 0) {
         return;
     }
-    var rect = place.anchor ? place.anchor.getBoundingClientRect() : null;
-    if (rect && (rect.left || rect.top || rect.width || rect.height)) {
-        showView(viewAt(rect.left + window.scrollX));
+    if (!pageLayout.horizontal) {
+        if (relaid) {
+            showLine(place);
+        }
     } else {
-        showView(Math.round(place.share * document.documentElement.scrollWidth / view));
+        var rect = place.anchor ? place.anchor.getBoundingClientRect() : null;
+        if (rect && (rect.left || rect.top || rect.width || rect.height)) {
+            showView(viewAt(rect.left + window.scrollX));
+        } else {
+            showView(Math.round(place.share * document.documentElement.scrollWidth / view));
+        }
     }
     var now = readingPlace();
+    var box = !pageLayout.horizontal && place.anchor ? caretBox(place.anchor) : null;
     pageLayout.anchor = place.anchor || now.anchor;
+    pageLayout.top = box ? box.top : now.top || 0;
     pageLayout.share = now.share;
 }
 
 function keepingReadingPlace(change) {
-    if (!pageLayout.horizontal) {
-        change();
-        return;
-    }
     var place = readingPlace();
+    var before = place.anchor ? caretBox(place.anchor) : null;
     change();
-    showReadingPlace(place);
+    // The same font or size again lays nothing out anew.
+    var after = place.anchor ? caretBox(place.anchor) : null;
+    var relaid = !before || !after || before.left !== after.left || before.top !== after.top ||
+        before.height !== after.height;
+    showReadingPlace(place, relaid);
 }
 
 // A picture far taller than a view at the width it is shown at (a strip of panels made to be
@@ -222,23 +317,25 @@ function setPageScrollDirection(horizontal, rightToLeft) {
     pageLayout.width = window.innerWidth;
     var place = readingPlace();
     pageLayout.anchor = place.anchor;
+    pageLayout.top = place.top || 0;
     pageLayout.share = place.share;
 }
 
 window.addEventListener("scroll", function () {
-    // A scroll the engine makes while the view changes size is no reading.
-    if (pageLayout.horizontal && window.innerWidth === pageLayout.width) {
+    // A scroll the engine makes while the view changes width is no reading.
+    if (pageLayout.width > 0 && window.innerWidth === pageLayout.width) {
         var place = readingPlace();
         pageLayout.anchor = place.anchor;
+        pageLayout.top = place.top || 0;
         pageLayout.share = place.share;
     }
 });
 
 window.addEventListener("resize", function () {
-    if (pageLayout.horizontal && window.innerWidth !== pageLayout.width) {
+    if (pageLayout.width > 0 && window.innerWidth !== pageLayout.width) {
         pageLayout.width = window.innerWidth;
         layOutPictureStrips();
-        showReadingPlace({ anchor: pageLayout.anchor, share: pageLayout.share });
+        showReadingPlace({ anchor: pageLayout.anchor, top: pageLayout.top, share: pageLayout.share }, true);
     }
 });
 

@@ -190,8 +190,8 @@ void EngineWebView::setupScrollDirection() {
 }
 
 bool EngineWebView::keepsReadingPlace() const {
-    const auto reader = this->reader();
-    return m_view && reader && reader->configuration()->scrollDirection == ScrollDirection::horizontal;
+    // Our page script keeps the text at the start of the view, sideways and down the page.
+    return m_view && reader();
 }
 
 void EngineWebView::removeFromSuperview() {

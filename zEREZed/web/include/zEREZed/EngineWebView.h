@@ -59,8 +59,8 @@ public:
     /// from the right in a right-to-left book), now and in every document it loads: the
     /// page script's `setPageScrollDirection`.
     void setupScrollDirection() override;
-    /// In horizontal reading: the page script keeps the text at the start of the view on
-    /// screen across a reflow.
+    /// The page script keeps the text at the start of the view on screen across a reflow,
+    /// down the page and sideways.
     bool keepsReadingPlace() const override;
 
     // The edit menu's stand-in: the desktop has no shared edit menu, so a pop-up menu at the
