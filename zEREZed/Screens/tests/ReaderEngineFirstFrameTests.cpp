@@ -76,11 +76,13 @@ QByteArray lightChapter(const QString& body) {
         .toUtf8();
 }
 
-// A page whose drawing lags its load, as on a busy machine: once loaded, its script holds the
-// page's thread for a while, and the engine draws nothing new meanwhile.
+// A page whose drawing lags, as on a busy machine: once it is parsed and again once it has
+// loaded, its script holds the page's thread for a while, and the engine draws nothing new
+// meanwhile (what it drew while parsing, before the night's marks, is what it has).
 const QString drawnLate = QStringLiteral(
-    "<script>addEventListener('load', function () { setTimeout(function () {"
-    " var end = Date.now() + 1500; while (Date.now() < end) {} }, 0); });</script>");
+    "<script>function hold(ms) { var end = Date.now() + ms; while (Date.now() < end) {} }"
+    " document.addEventListener('DOMContentLoaded', function () { hold(1000); });"
+    " addEventListener('load', function () { setTimeout(function () { hold(1500); }, 0); });</script>");
 
 testbooks::BookFiles lightPagesBook() {
     testbooks::BookFiles files;
@@ -88,11 +90,16 @@ testbooks::BookFiles lightPagesBook() {
     for (int line = 1; line <= 60; ++line) {
         lines += QStringLiteral("<p>Line %1 of the first chapter.</p>").arg(line);
     }
+    // Long enough that the engine parses it in parts, drawing what it has between them.
+    QString longText;
+    for (int line = 1; line <= 3000; ++line) {
+        longText += QStringLiteral("<p>Line %1 of the second chapter.</p>").arg(line);
+    }
     const QString bodies[] = {
         QStringLiteral("<h1>The first chapter</h1>") + lines,
         QStringLiteral("<h1 id=\"heading\">The second chapter</h1><p>Its first lines, with "
                        "<a href=\"c1.xhtml\">a link of the book's own colour</a> in them.</p>") +
-            drawnLate,
+            longText + drawnLate,
     };
     for (int n = 1; n <= 2; ++n) {
         const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
