@@ -524,6 +524,12 @@ Async<QImage> WebView::snapshot(QRectF rect, std::optional<double> width) {
     return snapshotIn(QPointer<WebView>(this), rect, width);
 }
 
+Async<void> WebView::frameShown() {
+    // A snapshot of the mark's own corner: its picture is taken only once the view has shown
+    // a frame with the mark, and then one without it.
+    co_await snapshotIn(QPointer<WebView>(this), QRectF(detail::SnapshotMarker::area()), std::nullopt);
+}
+
 Async<QImage> WebView::snapshotIn(QPointer<WebView> view, QRectF rect, std::optional<double> width) {
     co_await MainActor::shared().enter();
     if (!view) {

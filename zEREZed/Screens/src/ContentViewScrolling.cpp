@@ -252,6 +252,9 @@ Platform::Async<void> ContentViewController::handlePageDidLoad(std::shared_ptr<P
             }
         }
     }
+    // Placed where it is read (the place kept, a stored offset): the cell shows the page once
+    // the engine shows it so.
+    cell->showPageOnceDrawn();
     if (const auto listener = pageDelegate()) {
         listener->pageDidLoad(*cell->page());
     }

@@ -10,6 +10,8 @@
 #include <zEREZed/Screens/ReaderLayout.h>
 
 #include <QChildEvent>
+#include <QColor>
+#include <QPalette>
 #include <QResizeEvent>
 #include <QWheelEvent>
 
@@ -77,7 +79,14 @@ protected:
 
 PageCell::View::View(PageViewMaker maker, QWidget* parent) : Platform::UICollectionViewCell(parent) {
     auto* host = new PageViewHost(contentView());
-    m_cell = std::shared_ptr<PageCell>(new PageCell(this, host, std::move(maker)));
+    // Over the page's web views (the host's children), in the reader's background, while the
+    // page is held back; the engine goes on drawing beneath it, and clicks and the wheel pass.
+    auto* cover = new QWidget(contentView());
+    cover->setObjectName(QStringLiteral("PageCover"));
+    cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cover->setAutoFillBackground(true);
+    cover->hide();
+    m_cell = std::shared_ptr<PageCell>(new PageCell(this, host, cover, std::move(maker)));
     // setupPageView(): the page view exists from here on, pinned to the content view's edges.
     m_cell->page();
     Platform::setTranslatesAutoresizingMaskIntoConstraints(host, false);
@@ -87,6 +96,12 @@ PageCell::View::View(PageViewMaker maker, QWidget* parent) : Platform::UICollect
                                             page.trailing().constraint(content.trailing()),
                                             page.bottom().constraint(content.bottom()),
                                             page.leading().constraint(content.leading())});
+    Platform::setTranslatesAutoresizingMaskIntoConstraints(cover, false);
+    const auto covering = Platform::anchors(cover);
+    Platform::NSLayoutConstraint::activate({covering.top().constraint(content.top()),
+                                            covering.trailing().constraint(content.trailing()),
+                                            covering.bottom().constraint(content.bottom()),
+                                            covering.leading().constraint(content.leading())});
 }
 
 PageCell::View::~View() {
@@ -99,8 +114,8 @@ PageCell::View::~View() {
     }
 }
 
-PageCell::PageCell(View* view, QWidget* host, PageViewMaker maker)
-    : m_view(view), m_host(host), m_maker(std::move(maker)) {
+PageCell::PageCell(View* view, QWidget* host, QWidget* cover, PageViewMaker maker)
+    : m_view(view), m_host(host), m_cover(cover), m_maker(std::move(maker)) {
     auto* watcher = new WheelWatcher([this](const QWheelEvent& event) { return wheelPastEnd(event); });
     watcher->setParent(host);
     for (QObject* child : host->children()) {
@@ -160,7 +175,42 @@ std::shared_ptr<EPUBPageView> PageCell::page() {
 Platform::Async<void> PageCell::loadPage(ePUB::ResourcePtr resource, int pageNumber, std::shared_ptr<EPUBReader> reader) {
     co_await Platform::MainActor::shared().enter();
     const auto self = shared_from_this();
+    // A page is first seen as it is to be read: the engine draws a new page bit by bit (its
+    // book's own colours before the night's marks, its text down the page before its columns,
+    // its start before the place kept) and shows its frames some time after it drew them.
+    ++m_loads;
+    if (m_cover) {
+        const auto configuration = reader->configuration();
+        QPalette palette = m_cover->palette();
+        palette.setColor(QPalette::Window, reader->nightMode() ? configuration->nightModeBackground : QColor(Qt::white));
+        m_cover->setPalette(palette);
+        m_cover->raise();
+        m_cover->show();
+    }
     co_await page()->setup(std::move(resource), pageNumber, std::move(reader));
+}
+
+bool PageCell::holdsPageBack() const { return m_cover && !m_cover->isHidden(); }
+
+void PageCell::showPageOnceDrawn() {
+    if (!holdsPageBack()) {
+        return;
+    }
+    const auto webView = page()->pageWebView();
+    auto show = [self = shared_from_this(), webView, load = m_loads]() -> Platform::Async<void> {
+        if (webView) {
+            try {
+                co_await webView->frameShown();
+            } catch (...) {
+                // A web view gone meanwhile: a newer load holds the cell, or nothing is shown.
+            }
+        }
+        co_await Platform::MainActor::shared().enter();
+        if (self->m_loads == load && self->page()->pageWebView() == webView && self->m_cover) {
+            self->m_cover->hide();
+        }
+    };
+    Platform::Task<void>::on(Platform::MainActor::shared(), show);
 }
 
 void PageCell::refreshPageMode() {
@@ -240,7 +290,9 @@ void PageCell::pageWillLoad(EPUBPageView&) {
 
 void PageCell::pageDidLoad(EPUBPageView&) {
     if (const auto listener = delegate()) {
-        listener->pageDidLoad(*this);
+        listener->pageDidLoad(*this); // which shows the page once it has placed it
+    } else {
+        showPageOnceDrawn();
     }
 }
 

@@ -87,6 +87,9 @@ public:
     virtual Platform::Async<void> fadeIn(double duration) = 0;
     /// The pixels of `rect` after the screen has been updated, `width` pixels wide when given.
     virtual Platform::Async<Platform::Image> takeSnapshot(QRectF rect, std::optional<double> width) = 0;
+    /// Ends once what the view shows on screen is the page as it is now, or newer (a view that
+    /// draws at once has nothing to wait for).
+    virtual Platform::Async<void> frameShown() { co_return; }
     /// The scroll view's content size and bounds size, and moving its content offset.
     virtual QSizeF contentSize() const = 0;
     virtual QSizeF boundsSize() const = 0;

@@ -258,6 +258,14 @@ Platform::Async<Platform::Image> EngineWebView::takeSnapshot(QRectF rect, std::o
     co_return Platform::Image(co_await m_view->snapshot(rect, width), 1.0);
 }
 
+Platform::Async<void> EngineWebView::frameShown() {
+    // The engine hands its frames to the view some time after the page drew them (longer on a
+    // busy machine): the view proves it shows a new one.
+    if (m_view && m_view->isVisible()) {
+        co_await m_view->frameShown();
+    }
+}
+
 QString EngineWebView::urlForFile(const QString& path) const {
     const QFileInfo file(path);
     const QString host = hostForFolder(file.absolutePath());

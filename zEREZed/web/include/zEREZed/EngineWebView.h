@@ -48,6 +48,7 @@ public:
     Platform::Async<QVariant> evaluate(QString script) override;
     Platform::Async<void> fadeIn(double duration) override;
     Platform::Async<Platform::Image> takeSnapshot(QRectF rect, std::optional<double> width) override;
+    Platform::Async<void> frameShown() override;
     QString urlForFile(const QString& path) const override;
     QSizeF contentSize() const override { return m_view ? m_view->contentSize() : QSizeF(); }
     QSizeF boundsSize() const override { return m_view ? QSizeF(m_view->size()) : QSizeF(); }

@@ -124,6 +124,11 @@ public:
     /// view's top left corner meanwhile, which the picture never shows; snapshots of one view
     /// take turns. The view must be shown.
     Async<QImage> snapshot(QRectF rect, std::optional<double> width);
+    /// Ends once the view shows a frame the page drew after this call, laid out as a snapshot's
+    /// is (its fonts ready, its pictures in view decoded): what the view shows from then on is
+    /// the page as it was at the call, or newer. Proved as a snapshot's picture is; the view
+    /// must be shown.
+    Async<void> frameShown();
 
 signals:
     /// A single click (or tap) on the page: a left-button release close to where it was

@@ -97,7 +97,15 @@ public:
     std::shared_ptr<EPUBPageView> page();
 
     /// Loads a spine item into the page view; the page view's error is passed on unchanged.
+    /// The cell holds the page back meanwhile (it shows the reader's background) until
+    /// `showPageOnceDrawn()`.
     Platform::Async<void> loadPage(ePUB::ResourcePtr resource, int pageNumber, std::shared_ptr<EPUBReader> reader);
+    /// Shows the page held back by its load once the web view shows it as it is now: in its
+    /// night colours and its layout, where the reader has placed it. The delegate calls it once
+    /// it has placed the loaded page; a cell without a delegate shows its page once loaded.
+    void showPageOnceDrawn();
+    /// Whether the cell holds its page back (while it loads).
+    bool holdsPageBack() const;
     /// Runs the page view's night-mode refresh (in a task, not waited for), when there is a
     /// web view and a reader.
     void refreshPageMode();
@@ -127,12 +135,14 @@ public:
 
 private:
     friend class View;
-    PageCell(View* view, QWidget* host, PageViewMaker maker);
+    PageCell(View* view, QWidget* host, QWidget* cover, PageViewMaker maker);
     Platform::Async<std::optional<QString>> runScript(QString script);
     bool wheelPastEnd(const QWheelEvent& event);
 
     QPointer<View> m_view;
     QPointer<QWidget> m_host;
+    QPointer<QWidget> m_cover; // over the page while it is held back
+    quint64 m_loads = 0;       // the page shown is that of the last load only
     PageViewMaker m_maker;
     std::weak_ptr<EPUBReaderPageCellDelegate> m_delegate;
     std::shared_ptr<EPUBPageView> m_pageView;

@@ -1,0 +1,288 @@
+// What a person sees of a page on the real web engine from the moment its cell comes on screen:
+// at night a chapter turned to is dark from its first frame, its own light page, dark heading
+// and links of its own colour already in the night's colours; a book read sideways opens again
+// on the screen it was closed on, in columns, from its first frame.
+#include "EngineSupport.h"
+#include "ScreensTestSupport.h"
+
+#include <zEREZed/EngineWebView.h>
+#include <zEREZed/Screens/EnginePageViews.h>
+#include <zEREZed/Screens/ReaderCollectionView.h>
+
+#include <QApplication>
+#include <QAbstractEventDispatcher>
+#include <QPointer>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace zEREZed;
+using ReadingSurface::nearColor;
+using ReadingSurface::waitUntil;
+
+namespace {
+
+// Every picture the window shows of one cell: the cell as it is each time the event loop has
+// done its work (drawing included) and is about to wait, while the cell is on screen; each
+// change once.
+class FrameRecorder final : public QObject {
+public:
+    FrameRecorder(QWidget* window, std::function<QWidget*()> cell) : m_window(window), m_cell(std::move(cell)) {
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] { look(); });
+    }
+
+    std::vector<QImage> frames;
+
+private:
+    void look() {
+        QWidget* cell = m_cell();
+        if (!cell || !cell->isVisible() || !m_window ||
+            !QRect(cell->mapTo(m_window, QPoint()), cell->size()).intersects(m_window->rect())) {
+            return;
+        }
+        const QImage frame = cell->grab().toImage();
+        if (frames.empty() || frames.back() != frame) {
+            frames.push_back(frame);
+        }
+    }
+
+    QPointer<QWidget> m_window;
+    std::function<QWidget*()> m_cell;
+};
+
+// A frame that shows nothing but the screen's background: the cell holds its page back.
+bool isBlank(const QImage& frame) {
+    const QColor background = frame.pixelColor(0, 0);
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            if (!nearColor(frame.pixelColor(x, y), background)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A chapter file that gives its page a light colour of its own in the style sheet of its head,
+// and its heading and links dark colours of their own in one linked at its end.
+QByteArray lightChapter(const QString& body) {
+    return (QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title>"
+                           "<link rel=\"stylesheet\" type=\"text/css\" href=\"../Styles/book.css\"/></head><body>"
+                           "<div class=\"page\">") +
+            body +
+            QStringLiteral("</div><link rel=\"stylesheet\" type=\"text/css\" href=\"../Styles/late.css\"/></body></html>"))
+        .toUtf8();
+}
+
+// A page whose drawing lags, as on a busy machine: once it is parsed and again once it has
+// loaded, its script holds the page's thread for a while, and the engine draws nothing new
+// meanwhile (what it drew while parsing, before the night's marks, is what it has).
+const QString drawnLate = QStringLiteral(
+    "<script>function hold(ms) { var end = Date.now() + ms; while (Date.now() < end) {} }"
+    " document.addEventListener('DOMContentLoaded', function () { hold(1000); });"
+    " addEventListener('load', function () { setTimeout(function () { hold(1500); }, 0); });</script>");
+
+testbooks::BookFiles lightPagesBook() {
+    testbooks::BookFiles files;
+    QString lines;
+    for (int line = 1; line <= 60; ++line) {
+        lines += QStringLiteral("<p>Line %1 of the first chapter.</p>").arg(line);
+    }
+    // Long enough that the engine parses it in parts, drawing what it has between them.
+    QString longText;
+    for (int line = 1; line <= 3000; ++line) {
+        longText += QStringLiteral("<p>Line %1 of the second chapter.</p>").arg(line);
+    }
+    const QString bodies[] = {
+        QStringLiteral("<h1>The first chapter</h1>") + lines,
+        QStringLiteral("<h1 id=\"heading\">The second chapter</h1><p>Its first lines, with "
+                       "<a href=\"c1.xhtml\">a link of the book's own colour</a> in them.</p>") +
+            longText + drawnLate,
+    };
+    for (int n = 1; n <= 2; ++n) {
+        const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
+        files.manifest += QStringLiteral("<item id=\"c%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(n).arg(href);
+        files.spine += QStringLiteral("<itemref idref=\"c%1\"/>").arg(n);
+        files.extra.insert(QStringLiteral("OEBPS/") + href, lightChapter(bodies[n - 1]));
+    }
+    files.extra.insert(QStringLiteral("OEBPS/Styles/book.css"),
+                       "html, body { background-color: #f3ead3; color: #202020; }\n"
+                       ".page { background-color: #fbf5e6; padding: 1em; min-height: 90vh; }\n");
+    files.extra.insert(QStringLiteral("OEBPS/Styles/late.css"), "h1 { color: #1b1b30; }\na { color: #0b2a8a; }\n");
+    files.manifest += QStringLiteral(
+        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
+                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol><li><a href=\"Text/c1.xhtml\">"
+                                                             "One</a></li></ol></nav>")));
+    return files;
+}
+
+class FirstFrames : public ::testing::Test {
+protected:
+    void SetUp() override { Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat"))); }
+
+    void TearDown() override {
+        recorder.reset();
+        window.reset();
+        container.reset();
+    }
+
+    // Opens `files` in a 360 × 480 window, at night when `night`; `recording` (the cell of a
+    // chapter, by its index) is watched from before the window first shows.
+    void open(const testbooks::BookFiles& files, ScrollDirection direction, bool night, std::optional<int> recording) {
+        auto configuration = ReadingSurface::engineConfiguration(QStringLiteral("first-frames"));
+        configuration->scrollDirection = direction;
+        configuration->canChangeScrollDirection = false; // the stored preference does not replace it
+        reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Frames.epub"),
+                                                                                  files.files()),
+                                  configuration, dir.filePath(QStringLiteral("book")));
+        container = ReaderContainer::make(reader, enginePageViewMaker());
+        reader->setNightMode(night); // kept in the preferences of the container's reader
+        window = std::make_unique<QWidget>();
+        window->resize(360, 480);
+        if (recording) {
+            record(*recording);
+        }
+        container->view()->setParent(window.get());
+        container->view()->setGeometry(window->rect());
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(waitUntil([&] { return reader->isReaderReady(); }));
+        center = container->contentViewController();
+    }
+
+    void record(int chapterIndex) {
+        recorder = std::make_unique<FrameRecorder>(window.get(), [this, chapterIndex]() -> QWidget* {
+            return center && center->collectionView() ? center->collectionView()->cellForItem({0, chapterIndex}) : nullptr;
+        });
+    }
+
+    QWidget* cellView(int chapterIndex) const { return center->collectionView()->cellForItem({0, chapterIndex}); }
+    EngineWebView* engine() const { return ReadingSurface::shownEngine(*center); }
+    QVariant script(const QString& text) const { return Platform::blockingWait(engine()->evaluate(text)); }
+    void press(int key) {
+        ReadingSurface::pressKey(ReadingSurface::shownPageWidget(*center, window.get()), *center, clock, key);
+    }
+
+    ReadingSurface::EngineClock clock;
+    QTemporaryDir dir;
+    std::shared_ptr<EPUBReader> reader;
+    std::shared_ptr<ReaderContainer> container;
+    std::shared_ptr<ContentViewController> center;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<FrameRecorder> recorder;
+};
+
+// At night, End and then Right on the next chapter: from the moment its cell comes on screen,
+// every frame is the night's background or the chapter already in the night's colours, with
+// its heading (dark in the book's colours) drawn in the night's ink; never the book's light
+// page, never a link in its own dark blue.
+TEST_F(FirstFrames, AChapterTurnedToAtNightIsDarkFromItsFirstFrame) {
+    open(lightPagesBook(), ScrollDirection::defaultVertical, true, std::nullopt);
+    ASSERT_TRUE(ReadingSurface::showsLaidOut(*center, 1));
+    ReadingSurface::stillOffset(*engine());
+    press(Qt::Key_End);
+    ReadingSurface::stillOffset(*engine());
+    ASSERT_GT(engine()->contentOffset().y(), 0);
+
+    record(1);
+    press(Qt::Key_Right);
+    ASSERT_TRUE(ReadingSurface::showsLaidOut(*center, 2));
+    const QVariantList rect =
+        script(QStringLiteral("(function () { var r = document.getElementById('heading').getBoundingClientRect();"
+                              " return [r.left, r.top, r.width, r.height]; })()"))
+            .toList();
+    ASSERT_EQ(rect.size(), 4);
+    const QRect heading = QRectF(rect[0].toDouble(), rect[1].toDouble(), rect[2].toDouble(), rect[3].toDouble()).toRect();
+
+    const auto light = [](const QImage& frame) {
+        int count = 0;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                count += frame.pixelColor(x, y).lightness() > 160 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const auto darkBlue = [](const QImage& frame) {
+        int count = 0;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                const QColor c = frame.pixelColor(x, y);
+                count += c.blue() > 80 && c.blue() > c.red() + 50 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const auto headingInk = [&](const QImage& frame) {
+        int count = 0;
+        for (int y = heading.top(); y <= heading.bottom() && y < frame.height(); ++y) {
+            for (int x = heading.left(); x <= heading.right() && x < frame.width(); ++x) {
+                count += frame.pixelColor(x, y).lightness() > 70 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const auto right = [&](const QImage& frame) {
+        return isBlank(frame) || (light(frame) == 0 && darkBlue(frame) == 0 && headingInk(frame) > 20);
+    };
+    // The chapter is shown in the end.
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage now = cellView(1)->grab().toImage();
+        return !isBlank(now) && right(now);
+    })) << "the chapter never showed right";
+    ReadingSurface::stillOffset(*engine());
+
+    ASSERT_FALSE(recorder->frames.empty());
+    int wrong = 0;
+    for (std::size_t index = 0; index < recorder->frames.size(); ++index) {
+        const QImage& frame = recorder->frames[index];
+        if (!right(frame)) {
+            ScreensTest::keep(frame, QStringLiteral("first-frames-night-turn-wrong-%1").arg(++wrong));
+            ADD_FAILURE() << "frame " << index << " of " << recorder->frames.size() << ": " << light(frame)
+                          << " light pixels, " << darkBlue(frame) << " dark blue ones, " << headingInk(frame)
+                          << " of the heading's ink";
+        }
+    }
+}
+
+// A book read sideways, closed on its fourth screen and opened again: from the moment its cell
+// comes on screen, every frame is the screen's background or the fourth screen in its column;
+// never the chapter's start, never the chapter laid out down the page.
+TEST_F(FirstFrames, ABookReadSidewaysOpensAgainOnItsScreenFromItsFirstFrame) {
+    const auto book = ReadingSurface::screensBook(6);
+    open(book, ScrollDirection::horizontal, false, std::nullopt);
+    ASSERT_TRUE(ReadingSurface::showsLaidOut(*center, 1));
+    const double width = engine()->boundsSize().width();
+    ASSERT_TRUE(waitUntil([&] { return engine()->contentSize().width() == 6 * width; }));
+    ReadingSurface::stillOffset(*engine());
+    for (int screen = 2; screen <= 4; ++screen) {
+        press(Qt::Key_Right);
+        ASSERT_TRUE(waitUntil([&] { return engine()->contentOffset() == QPointF((screen - 1) * width, 0); }));
+    }
+    reader->close();
+    ASSERT_TRUE(waitUntil([&] { return reader->savedPositionForCurrentBook().has_value(); }));
+    TearDown();
+
+    open(book, ScrollDirection::horizontal, false, 0);
+    ASSERT_TRUE(ReadingSurface::showsLaidOut(*center, 1));
+    const auto onFourth = [](const QImage& frame) {
+        return nearColor(frame.pixelColor(frame.width() / 2, frame.height() / 2), ReadingSurface::screenColor(4));
+    };
+    ASSERT_TRUE(waitUntil([&] { return onFourth(cellView(0)->grab().toImage()); })) << "never on the fourth screen";
+    ReadingSurface::stillOffset(*engine());
+
+    ASSERT_FALSE(recorder->frames.empty());
+    for (std::size_t index = 0; index < recorder->frames.size(); ++index) {
+        const QImage& frame = recorder->frames[index];
+        if (!isBlank(frame) && !onFourth(frame)) {
+            ScreensTest::keep(frame, QStringLiteral("first-frames-sideways-reopen-wrong-%1").arg(index));
+            ADD_FAILURE() << "frame " << index << " of " << recorder->frames.size() << " shows "
+                          << frame.pixelColor(frame.width() / 2, frame.height() / 2).name().toStdString();
+        }
+    }
+}
+
+} // namespace
