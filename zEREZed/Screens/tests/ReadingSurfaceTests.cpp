@@ -272,6 +272,9 @@ TEST_F(ReadingSurfaceTest, AKeyWaitsForThePageNoLongerThanItsRenderingTime) {
         QCoreApplication::processEvents();
         Platform::MainExecutor::shared().drain();
     }
+    // The wait's time-out starts counting on the pool, when it gets there: a loaded machine
+    // may get there late, and the clock must not move before.
+    ASSERT_TRUE(waitUntil([&] { return clock.timeToNextDeadline() == 500ms; })) << "the key's wait has no end";
     clock.advance(499ms);
     QCoreApplication::processEvents();
     Platform::MainExecutor::shared().drain();
