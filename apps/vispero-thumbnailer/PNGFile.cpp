@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <climits>
 #include <csetjmp>
-#include <optional>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
