@@ -40,7 +40,9 @@ void EPUBReader::setNightMode(bool enabled) {
     onMainActor([center, self]() -> Platform::Async<void> {
         if (const auto page = center->currentPage()) {
             if (const auto pageView = page->pageView()) {
-                co_await pageView->setNightMode(self->nightMode());
+                // Not waited for: a page that does not answer (a book script that never
+                // yields) leaves the rest of the screen to change all the same.
+                onMainActor([pageView, night = self->nightMode()] { return pageView->setNightMode(night); });
             }
         }
         // The screen's colours change together over 0.6 s; the pages hear of it at the end.

@@ -242,6 +242,7 @@ TEST_F(EPUBReaderTest, NightModeIsAppliedToTheScreenThenAnnounced) {
     center.atAnimationEnd = [&] { refreshesAtAnimationEnd.append(refreshes); };
     reader->setNightMode(true);
     drainMainActor();
+    drainMainActor(); // the page's own night script runs in a task of its own, not waited for
     // The screen's colours change inside one 0.6 s animation, announced once it has ended.
     EXPECT_EQ(center.animations, (QList<std::pair<double, int>>{{0.6, 3}}));
     EXPECT_EQ(refreshesAtAnimationEnd, QList<int>{0});

@@ -2,6 +2,7 @@
 // arithmetic and right-to-left books.
 #include <zEREZed/Screens/ContentViewController.h>
 
+#include <zEREZed/Screens/PageCell.h>
 #include <zEREZed/Screens/PageIndicatorView.h>
 #include <zEREZed/Screens/ReaderCollectionView.h>
 #include <zEREZed/Screens/ReaderContainer.h>
@@ -17,6 +18,7 @@
 
 #include <QEvent>
 #include <QProgressBar>
+#include <QWidget>
 
 #include <cmath>
 
@@ -303,8 +305,18 @@ void ContentViewController::setCollectionViewProgressiveDirection() {
 }
 
 void ContentViewController::setCollectionViewBackgroundColor(std::optional<QColor> color) {
-    if (m_collectionView) {
-        Platform::setBackgroundColor(m_collectionView, color.value_or(QColor(Qt::transparent)));
+    if (!m_collectionView) {
+        return;
+    }
+    Platform::setBackgroundColor(m_collectionView, color.value_or(QColor(Qt::transparent)));
+    // A page held back shows the reader's background: the new one, as the page itself turns
+    // to the new mode.
+    if (color) {
+        for (QWidget* child : m_collectionView->findChildren<QWidget*>()) {
+            if (const auto* view = dynamic_cast<PageCell::View*>(child); view && view->cell()) {
+                view->cell()->setBackgroundColor(*color);
+            }
+        }
     }
 }
 

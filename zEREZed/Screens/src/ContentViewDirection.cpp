@@ -45,11 +45,12 @@ void ContentViewController::setScrollDirection(ScrollDirection newDirection) {
     updatePageOffsetRate();
     const double rate = m_pageOffsetRate;
     // A change that keeps the content axis leaves the page laid out as it is: there is no new
-    // length to follow, and a page that keeps its own place is left there (a share of its
-    // length is coarser).
+    // length to follow. A page that keeps its own place is left there, also laid out along the
+    // other axis (a share of its length is coarser: pictures take another share of a chapter
+    // read sideways than read down).
     const bool relaid =
         ReaderLayout::contentAxisIsHorizontal(direction()) != ReaderLayout::contentAxisIsHorizontal(newDirection);
-    const bool keepsPlace = !relaid && webView->keepsReadingPlace();
+    const bool keepsPlace = webView->keepsReadingPlace();
     m_reader->configuration()->scrollDirection = newDirection;
     m_collectionViewLayout->scrollDirection = ReaderLayout::pagesScrollHorizontally(newDirection)
                                                   ? Platform::UICollectionViewFlowLayout::ScrollDirection::horizontal
@@ -65,7 +66,7 @@ void ContentViewController::setScrollDirection(ScrollDirection newDirection) {
     setCollectionViewProgressiveDirection();
     // The pages shown lay themselves out along the new direction, without a reload (which
     // would lose the place): once the page tells its new length, the place is given back
-    // again at that length.
+    // again at that length, unless the page keeps it itself.
     const double lengthBefore = ReaderLayout::alongContentAxis(newDirection, webView->contentSize());
     for (const Platform::IndexPath& path : m_collectionView->indexPathsForVisibleItems()) {
         if (const auto shown = cellAt(path)) {
@@ -74,7 +75,7 @@ void ContentViewController::setScrollDirection(ScrollDirection newDirection) {
             }
         }
     }
-    if (const std::optional<int> number = cell->page()->pageNumber(); number && relaid) {
+    if (const std::optional<int> number = cell->page()->pageNumber(); number && relaid && !keepsPlace) {
         followPlace(*number, rate, lengthBefore);
     }
     const std::weak_ptr<ContentViewController> weak = self();

@@ -15,6 +15,8 @@
 #include <QResizeEvent>
 #include <QWheelEvent>
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 namespace zEREZed {
@@ -179,11 +181,10 @@ Platform::Async<void> PageCell::loadPage(ePUB::ResourcePtr resource, int pageNum
     // book's own colours before the night's marks, its text down the page before its columns,
     // its start before the place kept) and shows its frames some time after it drew them.
     ++m_loads;
+    m_holdBound.stop();
     if (m_cover) {
         const auto configuration = reader->configuration();
-        QPalette palette = m_cover->palette();
-        palette.setColor(QPalette::Window, reader->nightMode() ? configuration->nightModeBackground : QColor(Qt::white));
-        m_cover->setPalette(palette);
+        setBackgroundColor(reader->nightMode() ? configuration->nightModeBackground : QColor(Qt::white));
         m_cover->raise();
         m_cover->show();
     }
@@ -192,22 +193,67 @@ Platform::Async<void> PageCell::loadPage(ePUB::ResourcePtr resource, int pageNum
 
 bool PageCell::holdsPageBack() const { return m_cover && !m_cover->isHidden(); }
 
+void PageCell::setBackgroundColor(const QColor& color) {
+    if (!m_cover) {
+        return;
+    }
+    QPalette palette = m_cover->palette();
+    palette.setColor(QPalette::Window, color);
+    m_cover->setPalette(palette);
+}
+
+void PageCell::boundHold() {
+    const auto reader = page()->reader();
+    if (!holdsPageBack() || !reader) {
+        return;
+    }
+    // An engine that never shows the page so (its renderer ended, a book script that never
+    // yields) would hold it back for good: the page is shown after the time a page may take
+    // to render, as it is then.
+    const double seconds = reader->configuration()->asyncRenderingTimeoutInterval;
+    const double bound = std::isnan(seconds) || seconds < 0 ? 0 : seconds;
+    if (bound >= std::chrono::duration<double>(std::chrono::nanoseconds::max()).count()) {
+        return; // no time-out
+    }
+    m_holdBound.start(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(bound)),
+                      [weak = weak_from_this(), load = m_loads] {
+                          if (const auto self = weak.lock()) {
+                              self->showHeldPage(load);
+                          }
+                      });
+}
+
+void PageCell::showHeldPage(quint64 load) {
+    if (m_loads == load && m_cover) {
+        m_holdBound.stop();
+        m_cover->hide();
+    }
+}
+
 void PageCell::showPageOnceDrawn() {
     if (!holdsPageBack()) {
         return;
     }
+    boundHold(); // the frame is waited for no longer than the page's load
     const auto webView = page()->pageWebView();
-    auto show = [self = shared_from_this(), webView, load = m_loads]() -> Platform::Async<void> {
-        if (webView) {
+    // Neither the cell nor the web view is kept for a frame that may never come.
+    auto show = [weak = weak_from_this(), weakView = std::weak_ptr<PageWebView>(webView),
+                 load = m_loads]() -> Platform::Async<void> {
+        std::optional<Platform::Async<void>> shown;
+        if (const auto view = weakView.lock()) {
+            shown.emplace(view->frameShown());
+        }
+        if (shown) {
             try {
-                co_await webView->frameShown();
+                co_await std::move(*shown);
             } catch (...) {
                 // A web view gone meanwhile: a newer load holds the cell, or nothing is shown.
             }
         }
         co_await Platform::MainActor::shared().enter();
-        if (self->m_loads == load && self->page()->pageWebView() == webView && self->m_cover) {
-            self->m_cover->hide();
+        const auto self = weak.lock();
+        if (self && self->page()->pageWebView() == weakView.lock()) {
+            self->showHeldPage(load);
         }
     };
     Platform::Task<void>::on(Platform::MainActor::shared(), show);
@@ -289,6 +335,7 @@ void PageCell::pageWillLoad(EPUBPageView&) {
 }
 
 void PageCell::pageDidLoad(EPUBPageView&) {
+    boundHold(); // until the surface has placed the page
     if (const auto listener = delegate()) {
         listener->pageDidLoad(*this); // which shows the page once it has placed it
     } else {

@@ -1,7 +1,9 @@
 // What a person sees of a page on the real web engine from the moment its cell comes on screen:
 // at night a chapter turned to is dark from its first frame, its own light page, dark heading
 // and links of its own colour already in the night's colours; a book read sideways opens again
-// on the screen it was closed on, in columns, from its first frame.
+// on the screen it was closed on, in columns, from its first frame. A page the engine never
+// shows so is held back no longer than the rendering time-out, behind the background of the
+// night mode of the moment.
 #include "EngineSupport.h"
 #include "ScreensTestSupport.h"
 
@@ -14,6 +16,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -283,6 +286,113 @@ TEST_F(FirstFrames, ABookReadSidewaysOpensAgainOnItsScreenFromItsFirstFrame) {
                           << frame.pixelColor(frame.width() / 2, frame.height() / 2).name().toStdString();
         }
     }
+}
+
+// A page whose engine never shows another frame once the reader has placed it: a book script
+// that, once the page has loaded, stops yielding as soon as anything is put at the document's
+// root (the web view's mark of a frame to be shown, which so never comes on screen). Its own
+// colour fills the middle of the view.
+const QColor heldPageColor(30, 158, 80);
+
+testbooks::BookFiles neverShownBook() {
+    return ReadingSurface::twoChapterBook(
+        QStringLiteral("<div style=\"background-color: %1; height: 90vh\"><p>A page that is drawn once.</p></div>"
+                       "<script>addEventListener('load', function () {"
+                       " new MutationObserver(function () { var end = Date.now() + 120000; while (Date.now() < end) {} })"
+                       " .observe(document.documentElement, { childList: true }); });</script>")
+            .arg(heldPageColor.name()),
+        QStringLiteral("<p>Chapter 2 text.</p>"));
+}
+
+// Hears the pages the reading surface has placed, as a page delegate does.
+struct PlacedPages final : EPUBReaderPageViewDelegate {
+    void pageDidLoad(EPUBPageView& page) override { placed.append(page.pageNumber().value_or(0)); }
+    QList<int> placed;
+};
+
+class HeldPages : public ::testing::Test {
+protected:
+    static constexpr double renderingTimeOut = 10;
+
+    void SetUp() override { Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat"))); }
+    void TearDown() override {
+        window.reset();
+        container.reset();
+    }
+
+    // Opens `neverShownBook` by day in a 360 × 480 window, the rendering time-out on the test
+    // clock; ends once its first page has been placed (and asks to be shown), the clock marked
+    // there.
+    void open() {
+        auto configuration = ReadingSurface::engineConfiguration(QStringLiteral("held-pages"));
+        configuration->asyncRenderingTimeoutInterval = renderingTimeOut;
+        reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Held.epub"),
+                                                                                  neverShownBook().files()),
+                                  configuration, dir.filePath(QStringLiteral("book")));
+        container = ReaderContainer::make(reader, enginePageViewMaker());
+        reader->setNightMode(false);
+        window = ReadingSurface::windowShowing(container, QSize(360, 480));
+        center = container->contentViewController();
+        center->setPageDelegate(placed);
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(waitUntil([&] { return placed->placed.contains(1); }));
+        clock.mark();
+        cell = center->currentPageCell();
+        ASSERT_TRUE(cell);
+        ASSERT_EQ(cell->page()->pageNumber(), 1);
+    }
+
+    QColor middle() const {
+        const QImage frame = cell->view()->grab().toImage();
+        return frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    }
+
+    ReadingSurface::EngineClock clock;
+    QTemporaryDir dir;
+    std::shared_ptr<PlacedPages> placed = std::make_shared<PlacedPages>();
+    std::shared_ptr<EPUBReader> reader;
+    std::shared_ptr<ReaderContainer> container;
+    std::shared_ptr<ContentViewController> center;
+    std::shared_ptr<PageCell> cell;
+    std::unique_ptr<QWidget> window;
+};
+
+// A placed page whose engine never shows it so is held back for the rendering time-out, not
+// longer: then the page shows as the engine last drew it.
+TEST_F(HeldPages, APageNeverShownIsHeldBackNoLongerThanTheRenderingTimeOut) {
+    open();
+    EXPECT_TRUE(cell->holdsPageBack());
+    EXPECT_TRUE(ReadingSurface::nearColor(middle(), Qt::white)) << middle().name().toStdString();
+    clock.advanceTo(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(renderingTimeOut)) -
+                    std::chrono::milliseconds(1));
+    Platform::MainExecutor::shared().drain();
+    EXPECT_TRUE(cell->holdsPageBack()) << "shown before the time-out";
+
+    clock.advanceTo(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(renderingTimeOut)));
+    Platform::MainExecutor::shared().drain();
+    EXPECT_FALSE(cell->holdsPageBack()) << "still held back after the time-out";
+    EXPECT_TRUE(waitUntil([&] { return ReadingSurface::nearColor(middle(), heldPageColor); }))
+        << "the page drawn is not shown: " << middle().name().toStdString();
+}
+
+// The reader's background that holds a page back follows a switch to night mode and back.
+TEST_F(HeldPages, APageHeldBackShowsTheBackgroundOfTheNightModeSwitchedTo) {
+    open();
+    ASSERT_TRUE(cell->holdsPageBack());
+    const QColor night = reader->configuration()->nightModeBackground;
+    ASSERT_FALSE(ReadingSurface::nearColor(night, Qt::white));
+    reader->setNightMode(true);
+    EXPECT_TRUE(waitUntil([&] { return ReadingSurface::nearColor(middle(), night); }, std::chrono::seconds(20)))
+        << "at night the page is held behind " << middle().name().toStdString();
+    clock.advance(std::chrono::milliseconds(600)); // the screen's change of colours
+    EXPECT_TRUE(cell->holdsPageBack());
+    EXPECT_TRUE(ReadingSurface::nearColor(middle(), night)) << middle().name().toStdString();
+
+    reader->setNightMode(false);
+    EXPECT_TRUE(waitUntil([&] { return ReadingSurface::nearColor(middle(), Qt::white); }, std::chrono::seconds(20)))
+        << "by day the page is held behind " << middle().name().toStdString();
+    clock.advance(std::chrono::milliseconds(600));
+    EXPECT_TRUE(cell->holdsPageBack());
 }
 
 } // namespace

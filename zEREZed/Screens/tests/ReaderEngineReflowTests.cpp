@@ -3,7 +3,7 @@
 // font, another text size, another window size, the window turned), and the paragraph that
 // started the view is still on screen; in a chapter of long paragraphs of plain text, so is
 // the first line. A change of reading direction lays the page out again
-// without reloading it, and gives the place back.
+// without reloading it, and keeps the first line on screen too.
 #include "EngineSupport.h"
 #include "ScreensTestSupport.h"
 
@@ -50,6 +50,31 @@ testbooks::BookFiles plainTextBook() {
         text += QStringLiteral("</p>");
     }
     return ReadingSurface::twoChapterBook(text, QStringLiteral("<p>Chapter 2 text.</p>"));
+}
+
+// A long children's book chapter: paragraphs of prose, a picture nearly a view tall after every
+// third (read sideways it starts a view of its own, read down it is as tall as it is), then a
+// short chapter.
+testbooks::BookFiles picturesBook() {
+    QString text;
+    for (int paragraph = 1; paragraph <= 24; ++paragraph) {
+        text += QStringLiteral("<p>");
+        for (int sentence = 1; sentence <= 6; ++sentence) {
+            text += QStringLiteral("Sentence %1 tells how the little fox ran down the hill to the river and back. ")
+                        .arg(paragraph * 6 + sentence);
+        }
+        text += QStringLiteral("</p>");
+        if (paragraph % 3 == 0) {
+            text += QStringLiteral("<p><img src=\"../Images/p%1.png\" alt=\"\"/></p>").arg(paragraph / 3);
+        }
+    }
+    testbooks::BookFiles book = ReadingSurface::twoChapterBook(text, QStringLiteral("<p>Chapter 2 text.</p>"));
+    for (int picture = 1; picture <= 8; ++picture) {
+        const QString href = QStringLiteral("Images/p%1.png").arg(picture);
+        book.manifest += QStringLiteral("<item id=\"p%1\" href=\"%2\" media-type=\"image/png\"/>").arg(picture).arg(href);
+        book.extra.insert(QStringLiteral("OEBPS/") + href, testbooks::pngBytes(500, 620));
+    }
+    return book;
 }
 
 // The words of the page's text, each with its place in the text (its characters counted from
@@ -102,12 +127,12 @@ const QString shownParagraphsScript = QStringLiteral(R"((function () {
     return JSON.stringify(shown);
 })())");
 
-enum class ReflowChange { font, textSize, windowSize };
+enum class ReflowChange { font, textSize, windowSize, direction };
 
 struct ReflowCase {
     const char* name;
     ReflowChange change;
-    int value;    // the font's segment, or the text size (0 smallest … 4 largest)
+    int value;    // the font's segment, the text size (0 smallest … 4 largest), or the direction's segment (0 down, 1 sideways)
     QSize window; // the window's new size
 };
 
@@ -298,6 +323,9 @@ protected:
         if (change.change == ReflowChange::font) {
             SMSegmentView& fonts = *menu->segmentView(FontsMenu::fontTag);
             fonts.selectSegment(fonts.segments()[change.value]);
+        } else if (change.change == ReflowChange::direction) {
+            SMSegmentView& layout = *menu->segmentView(FontsMenu::layoutTag);
+            layout.selectSegment(layout.segments()[change.value]);
         } else {
             HADiscreteSlider& slider = *menu->sizeSlider();
             const QRectF track = slider.trackRectangle();
@@ -373,6 +401,7 @@ struct FirstLineCase {
     const char* name;
     ScrollDirection direction;
     ReflowCase change;
+    bool pictures = false; // the children's book, else plain text
 };
 
 void PrintTo(const FirstLineCase& change, std::ostream* out) { *out << change.name; }
@@ -381,13 +410,13 @@ std::string firstLineCaseName(const ::testing::TestParamInfo<FirstLineCase>& inf
 
 class FirstLineReflowTest : public ReflowEngineTest, public ::testing::WithParamInterface<FirstLineCase> {};
 
-// A chapter of long paragraphs of plain text in a 600 × 800 window, three screens on: once the
-// page has been laid out anew, the first line the view showed (even cut at its top) starts a
-// line shown whole, also where it starts far into a paragraph.
+// A chapter of long paragraphs of plain text (or of prose with pictures) in a 600 × 800 window,
+// three screens on: once the page has been laid out anew, the first line the view showed (even
+// cut at its top) starts a line shown whole, also where it starts far into a paragraph.
 TEST_P(FirstLineReflowTest, KeepsTheFirstLineOnScreen) {
     const FirstLineCase& param = GetParam();
     const bool sideways = param.direction == ScrollDirection::horizontal;
-    const auto center = open(param.direction, QSize(600, 800), plainTextBook());
+    const auto center = open(param.direction, QSize(600, 800), param.pictures ? picturesBook() : plainTextBook());
     EngineWebView* engine = engineOf(center->currentPageCell());
     ASSERT_NE(engine, nullptr);
     const QSizeF view = engine->boundsSize();
@@ -418,7 +447,7 @@ TEST_P(FirstLineReflowTest, KeepsTheFirstLineOnScreen) {
         << "\"" << text.toStdString() << "\" not on screen, which starts \""
         << textAt(*engine, firstShownWord(*engine)).toStdString() << "\"";
     EXPECT_EQ(center->currentPageNumber(), 1);
-    if (sideways) {
+    if (reader->configuration()->scrollDirection == ScrollDirection::horizontal) {
         EXPECT_EQ(std::fmod(engine->contentOffset().x(), engine->boundsSize().width()), 0)
             << engine->contentOffset().x() << " for views " << engine->boundsSize().width() << " wide";
     }
@@ -436,7 +465,11 @@ INSTANTIATE_TEST_SUITE_P(
         FirstLineCase{"sidewaysSmallerText", ScrollDirection::horizontal, {"", ReflowChange::textSize, 1, {}}},
         FirstLineCase{"sidewaysOtherFont", ScrollDirection::horizontal, {"", ReflowChange::font, 3, {}}},
         FirstLineCase{"sidewaysNarrower", ScrollDirection::horizontal, {"", ReflowChange::windowSize, 0, QSize(420, 800)}},
-        FirstLineCase{"sidewaysTurned", ScrollDirection::horizontal, {"", ReflowChange::windowSize, 0, QSize(800, 600)}}),
+        FirstLineCase{"sidewaysTurned", ScrollDirection::horizontal, {"", ReflowChange::windowSize, 0, QSize(800, 600)}},
+        FirstLineCase{"downToSideways", ScrollDirection::vertical, {"", ReflowChange::direction, 1, {}}},
+        FirstLineCase{"sidewaysToDown", ScrollDirection::horizontal, {"", ReflowChange::direction, 0, {}}},
+        FirstLineCase{"downToSidewaysWithPictures", ScrollDirection::vertical, {"", ReflowChange::direction, 1, {}}, true},
+        FirstLineCase{"sidewaysToDownWithPictures", ScrollDirection::horizontal, {"", ReflowChange::direction, 0, {}}, true}),
     firstLineCaseName);
 
 // Read sideways, every view keeps the page's top margin: the text of a view that goes on from
@@ -505,8 +538,8 @@ TEST_F(ReflowEngineTest, TurningTheWindowReadingDownKeepsTheParagraphAtTheTopOfT
 
 // A change of reading direction in the fonts menu, down the page to sideways and back: the
 // page is laid out again along the new direction, not loaded again (what the page's script
-// left in it stays), and shows the same share of the chapter (sideways, in whole views).
-TEST_F(ReflowEngineTest, ChangingTheDirectionRelaysThePageWithoutReloadingItAndKeepsTheShare) {
+// left in it stays), and shows the paragraph that started the view (sideways, in whole views).
+TEST_F(ReflowEngineTest, ChangingTheDirectionRelaysThePageWithoutReloadingItAndKeepsThePlace) {
     const auto center = open(ScrollDirection::vertical);
     EngineWebView* engine = engineOf(center->currentPageCell());
     ASSERT_NE(engine, nullptr);
@@ -525,30 +558,33 @@ TEST_F(ReflowEngineTest, ChangingTheDirectionRelaysThePageWithoutReloadingItAndK
     ASSERT_NE(menu, nullptr);
     SMSegmentView& layout = *menu->segmentView(FontsMenu::layoutTag);
 
-    // Sideways: the share of the chapter read, in whole views.
-    double share = read.y() / engine->contentSize().height();
+    // Sideways: the view that holds the paragraph.
+    QString place = shownParagraphs(*engine).value(0);
     layout.selectSegment(layout.segments()[1]);
     ASSERT_TRUE(waitUntil([&] { return sideways(); }));
     ASSERT_TRUE(toldLength(*engine));
     clock->advance(4s);
+    ReadingSurface::stillOffset(*engine);
     const double width = engine->boundsSize().width();
     ASSERT_GE(engine->contentSize().width(), 10 * width);
-    const double view = std::round(share * engine->contentSize().width() / width);
-    ASSERT_GT(view, 0);
-    EXPECT_TRUE(waitUntil([&] { return engine->contentOffset() == QPointF(view * width, 0); }))
-        << engine->contentOffset().x() << " for view " << view;
+    EXPECT_GT(engine->contentOffset().x(), 0);
+    EXPECT_EQ(std::fmod(engine->contentOffset().x(), width), 0) << engine->contentOffset().x();
+    EXPECT_TRUE(shownParagraphs(*engine).contains(place))
+        << place.toStdString() << " not among " << shownParagraphs(*engine).join(u' ').toStdString();
     EXPECT_TRUE(leftHere());
     EXPECT_EQ(reader->configuration()->scrollDirection, ScrollDirection::horizontal);
     keepPicture(*engine, QStringLiteral("direction-sideways"));
 
-    // Down again: the share of the chapter at the view's start.
-    share = engine->contentOffset().x() / engine->contentSize().width();
+    // Down again: the paragraph that started the view sideways.
+    place = shownParagraphs(*engine).value(0);
     layout.selectSegment(layout.segments()[0]);
     ASSERT_TRUE(waitUntil([&] { return !sideways(); }));
     ASSERT_TRUE(toldLength(*engine));
     clock->advance(4s);
-    EXPECT_TRUE(waitUntil([&] { return std::abs(engine->contentOffset().y() - share * engine->contentSize().height()) <= 1; }))
-        << engine->contentOffset().y() << " for " << share << " of " << engine->contentSize().height();
+    ReadingSurface::stillOffset(*engine);
+    EXPECT_GT(engine->contentOffset().y(), 0);
+    EXPECT_TRUE(shownParagraphs(*engine).contains(place))
+        << place.toStdString() << " not among " << shownParagraphs(*engine).join(u' ').toStdString();
     EXPECT_EQ(engine->contentOffset().x(), 0);
     EXPECT_TRUE(leftHere());
     EXPECT_EQ(center->currentPageNumber(), 1);

@@ -305,8 +305,27 @@ function relayOutPictureStrips() {
     keepingReadingPlace(layOutPictureStrips);
 }
 
+// A page read along the other axis until now shows again the first line of its view: read
+// sideways, in the view that holds it; read down, where it was in the view.
+function showFirstLine(place) {
+    if (pageLayout.horizontal) {
+        var box = place.anchor ? caretBox(place.anchor) : null;
+        if (box) {
+            showView(viewAt(box.left + window.scrollX));
+        } else {
+            showView(Math.round(place.share * document.documentElement.scrollWidth / window.innerWidth));
+        }
+    } else {
+        showLine(place);
+    }
+}
+
 function setPageScrollDirection(horizontal, rightToLeft) {
     var html = document.documentElement;
+    // The first line in the view as read until now (whose share of the chapter differs from
+    // one axis to the other where pictures are).
+    var switched = pageLayout.width > 0 && window.innerWidth > 0 && pageLayout.horizontal !== horizontal;
+    var before = switched ? firstLinePlace() : null;
     pageLayout.horizontal = horizontal;
     if (horizontal) {
         html.setAttribute("data-page-direction", rightToLeft ? "horizontal-rtl" : "horizontal");
@@ -315,6 +334,9 @@ function setPageScrollDirection(horizontal, rightToLeft) {
     }
     layOutPictureStrips();
     pageLayout.width = window.innerWidth;
+    if (before) {
+        showFirstLine(before);
+    }
     var place = readingPlace();
     pageLayout.anchor = place.anchor;
     pageLayout.top = place.top || 0;

@@ -4,8 +4,10 @@
 #include <zEREZed/ReaderScreens.h>
 
 #include <Platform/Concurrency/Async.h>
+#include <Platform/Concurrency/Timer.h>
 #include <Platform/UI/UICollectionView.h>
 
+#include <QColor>
 #include <QPointer>
 
 class QWheelEvent;
@@ -98,7 +100,9 @@ public:
 
     /// Loads a spine item into the page view; the page view's error is passed on unchanged.
     /// The cell holds the page back meanwhile (it shows the reader's background) until
-    /// `showPageOnceDrawn()`.
+    /// `showPageOnceDrawn()`, and once the page has loaded no longer than the configuration's
+    /// `asyncRenderingTimeoutInterval` for the surface to place it, and again for the engine
+    /// to show it so (on the runtime's clock).
     Platform::Async<void> loadPage(ePUB::ResourcePtr resource, int pageNumber, std::shared_ptr<EPUBReader> reader);
     /// Shows the page held back by its load once the web view shows it as it is now: in its
     /// night colours and its layout, where the reader has placed it. The delegate calls it once
@@ -106,6 +110,9 @@ public:
     void showPageOnceDrawn();
     /// Whether the cell holds its page back (while it loads).
     bool holdsPageBack() const;
+    /// The reader's background, which the cell shows while it holds its page back: the
+    /// surface sets it anew when the night mode changes.
+    void setBackgroundColor(const QColor& color);
     /// Runs the page view's night-mode refresh (in a task, not waited for), when there is a
     /// web view and a reader.
     void refreshPageMode();
@@ -138,11 +145,16 @@ private:
     PageCell(View* view, QWidget* host, QWidget* cover, PageViewMaker maker);
     Platform::Async<std::optional<QString>> runScript(QString script);
     bool wheelPastEnd(const QWheelEvent& event);
+    /// (Re)starts the bound of the hold of the last load.
+    void boundHold();
+    /// Shows the page held back by load `load`, unless a newer load holds the cell.
+    void showHeldPage(quint64 load);
 
     QPointer<View> m_view;
     QPointer<QWidget> m_host;
     QPointer<QWidget> m_cover; // over the page while it is held back
     quint64 m_loads = 0;       // the page shown is that of the last load only
+    Platform::Timer m_holdBound; // ends the hold of a page the engine never shows
     PageViewMaker m_maker;
     std::weak_ptr<EPUBReaderPageCellDelegate> m_delegate;
     std::shared_ptr<EPUBPageView> m_pageView;
