@@ -254,14 +254,18 @@ Platform::Async<Platform::Image> decodedSourceImage(std::shared_ptr<Platform::Im
     if (!source) {
         throw UIImageDecodingError(Case::invalidData);
     }
-    const QSize size = source->size();
+    co_return stillImage(*source, fittingSize, heldBytes);
+}
+
+Platform::Image stillImage(Platform::ImageSource& source, QSize fittingSize, qint64 heldBytes) {
+    const QSize size = source.size();
     const QSize fitting = fittingSizeWithinMemory(size, fittingSize, heldBytes,
-                                                  [&source](QSize fitting) { return source->reducedSize(fitting); });
-    std::optional<Platform::ImageFrame> still = fitting.isEmpty() ? source->frame(0) : source->reducedFrame(fitting);
+                                                  [&source](QSize fitting) { return source.reducedSize(fitting); });
+    std::optional<Platform::ImageFrame> still = fitting.isEmpty() ? source.frame(0) : source.reducedFrame(fitting);
     if (!still) {
         throw UIImageDecodingError(Case::invalidData);
     }
-    co_return preparedPicture(std::move(still->image), size);
+    return preparedPicture(std::move(still->image), size);
 }
 
 Platform::Image preparedPicture(QImage pixels, QSize pictureSize) {
@@ -322,6 +326,20 @@ std::optional<StillPictureRead> stillPictureRead(const QByteArray& data, QSize f
         return std::nullopt;
     }
     return StillPictureRead{source->size(), source->reducedSize(fittingSize), detail::heldBytesOfRead(data)};
+}
+
+Platform::Image decodedStillImage(const QByteArray& data, QSize fittingSize) {
+    if (isWebPData(data)) {
+        return detail::decodeWebP(data, DecodedFrames::first, fittingSize);
+    }
+    if (std::optional<Platform::Image> avif = detail::decodeAVIF(data)) {
+        return std::move(*avif);
+    }
+    const std::unique_ptr<Platform::ImageSource> source = Platform::ImageSource::create(data);
+    if (!source) {
+        throw UIImageDecodingError(Case::invalidData);
+    }
+    return detail::stillImage(*source, fittingSize, detail::heldBytesOfRead(data));
 }
 
 Platform::Async<Platform::Image> decodedImage(QByteArray data, QSize fittingSize, DecodedFrames frames) {

@@ -66,11 +66,15 @@ Platform::Async<Platform::Image> decodedAnimation(std::shared_ptr<Platform::Imag
 /// The image of a described source (steps 3 and 4 above): with `DecodedFrames::all` and
 /// several frames the animation, else (or when the animation fails) the first frame as a
 /// still image, read reduced for a non-empty `fittingSize`, or further as the memory left asks
-/// (`fittingSizeWithinMemory`, counting `heldBytes` beside the bitmap), then prepared
-/// (`preparedPicture`). With `DecodedFrames::first` no other frame is read nor counted. No
+/// (`stillImage`, counting `heldBytes` beside the bitmap). With `DecodedFrames::first` no other frame is read nor counted. No
 /// source: `invalidData`.
 Platform::Async<Platform::Image> decodedSourceImage(std::shared_ptr<Platform::ImageSource> source, QSize fittingSize,
                                                     DecodedFrames frames, qint64 heldBytes = 0);
+
+/// The first frame of the source as a still image, on the calling thread: read as
+/// `fittingSizeWithinMemory` decides, then prepared (`preparedPicture`). Throws the memory
+/// error, or `invalidData` when the frame cannot be read.
+Platform::Image stillImage(Platform::ImageSource& source, QSize fittingSize, qint64 heldBytes);
 
 /// A bitmap just decoded, of a picture of `pictureSize` pixels, prepared for display where it
 /// lies (not copied where Qt converts in place) and not guarded again: its memory was counted

@@ -45,13 +45,19 @@ std::optional<QSize> fittingWithin(const QByteArray& data, QSize size, QSize tar
     return std::nullopt;
 }
 
+// The memory guard's cost of a read: its bitmap and what its decoder holds beside it.
+QSizeF readCost(QSize read, qint64 heldBytes, QSize alongside = QSize(0, 0)) {
+    return QSizeF(double(pixelCount(read)) + double(pixelCount(alongside)) + double(heldBytes) / 4, 1);
+}
+
 // A freshly extracted page over the memory share is shrunk and its file rewritten before
 // anything decodes it, so that every later read works on the small file. All is decided from
-// the header: a page within the share (the usual case) is not read here at all, and the memory
-// left is left to the decoding step to judge. A page over it is read reduced where its decoder
-// can, as close to the shrunk size as covers it, then drawn at that size; when the two bitmaps
-// do not fit in memory together, the largest reduced read within the shrunk size is kept as it
-// is. A page that cannot be read within the memory left is refused before it is decoded.
+// the header. A page within the share (the usual case) is not read here: only refused when
+// even the smallest read its decoder makes does not fit in the memory left. A page over it is
+// read reduced where its decoder can, as close to the shrunk size as covers it, then drawn at
+// that size; when the two bitmaps do not fit in memory together, the largest reduced read
+// within the shrunk size is kept as it is; and when no such read can be made, the page is
+// refused before it is decoded.
 Platform::Async<void> shrinkExtractedPage(CoreFileSystem::Path path) {
     co_await ImageSizeLimitFilter::shared().enter();
     const QByteArray data = CoreFileSystem::dataWithContentsOf(path);
@@ -63,6 +69,9 @@ Platform::Async<void> shrinkExtractedPage(CoreFileSystem::Path path) {
     const auto factor = ImageSizeLimitFilter::shrinkFactor(double(Fundrel::estimatedImageSize(QSizeF(size), 1.0)),
                                                            ImageSizeLimitFilter::physicalMemory());
     if (!factor) {
+        if (const auto smallest = ComicPageExtraction::stillPictureRead(data, QSize(1, 1))) {
+            Fundrel::checkImageFitsInMemory(readCost(smallest->readSize, smallest->heldBytes), 1.0);
+        }
         co_return;
     }
     const QSize target(int(std::ceil(size.width() * *factor)), int(std::ceil(size.height() * *factor)));
@@ -72,9 +81,7 @@ Platform::Async<void> shrinkExtractedPage(CoreFileSystem::Path path) {
     }
     QSize fitting = target;
     if (covering->readSize != target) {
-        const auto both = QSizeF(double(pixelCount(covering->readSize)) + double(pixelCount(target)) +
-                                     double(covering->heldBytes) / 4,
-                                 1);
+        const QSizeF both = readCost(covering->readSize, covering->heldBytes, target);
         if (!Fundrel::imageFitsInMemory(both, 1.0)) {
             const std::optional<QSize> within = fittingWithin(data, size, target);
             if (!within) {
@@ -85,7 +92,8 @@ Platform::Async<void> shrinkExtractedPage(CoreFileSystem::Path path) {
     }
     Platform::Image image;
     try {
-        image = co_await ComicPageExtraction::decodedImage(data, fitting, ComicPageExtraction::DecodedFrames::first);
+        // On this actor, as every shrink: one page at a time across the process.
+        image = ComicPageExtraction::decodedStillImage(data, fitting);
     } catch (const ComicPageExtraction::UIImageDecodingError&) {
         // A page that does not decode is left for the decoding step to report.
         co_return;

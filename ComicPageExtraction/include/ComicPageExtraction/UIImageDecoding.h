@@ -48,6 +48,12 @@ Platform::Async<Platform::Image> decodedImage(Platform::Image image);
 Platform::Async<Platform::Image> decodedImage(QByteArray data, QSize fittingSize = QSize(),
                                               DecodedFrames frames = DecodedFrames::all);
 
+/// The still picture of the data (an animation's first frame alone) decoded on the calling
+/// thread, as `decodedImage(data, fittingSize, DecodedFrames::first)` decodes it: the same
+/// decoders, memory decision and errors, without a task or a suspension (for work that stays
+/// on its actor while it decodes). Any thread.
+Platform::Image decodedStillImage(const QByteArray& data, QSize fittingSize);
+
 /// What a read of a still picture (an animation's first frame) gives, told from its header.
 struct StillPictureRead {
     /// The picture's size in pixels.
