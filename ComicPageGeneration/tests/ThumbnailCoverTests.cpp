@@ -134,6 +134,17 @@ TEST(ThumbnailCover, APictureOverTheMemoryLeftIsDrawnFromAReducedReadAndOneReadW
                       .toStdString(),
                   "");
     }
+    // With memory enough, a page over the share is drawn at exactly its shrunk size, from a
+    // read that covers it: 1600 × 1200 against 50 MB shrink to 261 × 196, read at a quarter.
+    {
+        const QString jpegComic = folder.filePath(QStringLiteral("jpeg.cbz"));
+        FilePacking::Testing::writeZip(jpegComic,
+                                       {{QStringLiteral("1.jpg"), Platform::Testing::encodeWithQt(picture, "jpeg")}});
+        const ImageSizeLimitFilter::PhysicalMemoryOverride small(50'000'000);
+        const ImageResultPtr page = Platform::blockingWait(generatorFor(jpegComic)->loadComicPage(0, true));
+        EXPECT_EQ(page->image().pixelSize(), QSize(261, 196));
+        EXPECT_EQ(Platform::Testing::quadrantMismatch(page->image().image(), quadrants, 40).toStdString(), "");
+    }
     // A picture its decoder reads whole is refused before it is decoded: cut after its header,
     // it gives the memory error, not that of a picture that does not decode.
     const QString bmp = folder.filePath(QStringLiteral("cut.bmp"));
