@@ -20,10 +20,24 @@ namespace ComicPageExtraction::detail {
 /// at scale 1. Throws `Fundrel::ImageMemoryError`.
 void guardPixels(QSize pixelSize, qint64 frameCount = 1);
 
+/// The fitting size to read a still picture of `size` pixels with, decided from its header
+/// before anything is decoded: `fittingSize` itself (empty: the whole picture) when the bitmap
+/// that read gives (`reducedSize(fittingSize)`) passes the memory guard together with the
+/// `heldBytes` its decoder holds meanwhile; else the largest of the picture's sides halved
+/// again and again whose read does. Throws the guard's `Fundrel::ImageMemoryError` for the
+/// read asked for when no read the decoder can make fits (a decoder that reads whole answers
+/// `size` whatever it is asked).
+QSize fittingSizeWithinMemory(QSize size, QSize fittingSize, qint64 heldBytes,
+                              const std::function<QSize(QSize)>& reducedSize);
+
 /// WebP through libwebp, guarded: an animation whole, or with `DecodedFrames::first` its
 /// first frame alone as a still image (then neither its frame count is read nor its other
-/// frames guarded). Throws `unableToDecodeWebP` or the memory error.
-Platform::Image decodeWebP(const QByteArray& data, DecodedFrames frames = DecodedFrames::all);
+/// frames guarded). A still picture (not an animation) is read scaled by libwebp as it
+/// decodes, to cover `fittingSize`, or smaller as the memory left asks
+/// (`fittingSizeWithinMemory`); it then keeps its full size in points. Throws
+/// `unableToDecodeWebP` or the memory error.
+Platform::Image decodeWebP(const QByteArray& data, DecodedFrames frames = DecodedFrames::all,
+                           QSize fittingSize = QSize());
 
 /// AVIF through libavif when its size reader accepts the data, guarded; nothing when it does
 /// not. Throws `invalidData` when the image then fails to decode, or the memory error.
@@ -51,9 +65,25 @@ Platform::Async<Platform::Image> decodedAnimation(std::shared_ptr<Platform::Imag
 
 /// The image of a described source (steps 3 and 4 above): with `DecodedFrames::all` and
 /// several frames the animation, else (or when the animation fails) the first frame as a
-/// still image, read reduced for a non-empty `fittingSize`, guarded and prepared. With
-/// `DecodedFrames::first` no other frame is read nor counted. No source: `invalidData`.
+/// still image, read reduced for a non-empty `fittingSize`, or further as the memory left asks
+/// (`stillImage`, counting `heldBytes` beside the bitmap). With `DecodedFrames::first` no other frame is read nor counted. No
+/// source: `invalidData`.
 Platform::Async<Platform::Image> decodedSourceImage(std::shared_ptr<Platform::ImageSource> source, QSize fittingSize,
-                                                    DecodedFrames frames);
+                                                    DecodedFrames frames, qint64 heldBytes = 0);
+
+/// The first frame of the source as a still image, on the calling thread: read as
+/// `fittingSizeWithinMemory` decides, then prepared (`preparedPicture`). Throws the memory
+/// error, or `invalidData` when the frame cannot be read.
+Platform::Image stillImage(Platform::ImageSource& source, QSize fittingSize, qint64 heldBytes);
+
+/// A bitmap just decoded, of a picture of `pictureSize` pixels, prepared for display where it
+/// lies (not copied where Qt converts in place) and not guarded again: its memory was counted
+/// from the header. A reduced bitmap keeps the picture's size in points. When the conversion
+/// fails, `decodedFrame` with the platform's preparation.
+Platform::Image preparedPicture(QImage pixels, QSize pictureSize);
+
+/// Bytes a read of the data holds besides its bitmap whatever its size: a JPEG's coefficients
+/// when it is stored in several scans; 0 for any other data.
+qint64 heldBytesOfRead(const QByteArray& data);
 
 } // namespace ComicPageExtraction::detail

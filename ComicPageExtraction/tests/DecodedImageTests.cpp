@@ -8,6 +8,7 @@
 #include <Platform/Concurrency/BlockingWait.h>
 #include <Platform/Testing/ImageFixtures.h>
 
+#include <QPainter>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -199,8 +200,8 @@ TEST(DecodedImage, BombHeadersFailWithTheMemoryErrorBeforeDecoding) {
     const qsizetype ispe = avif.indexOf("ispe");
     ASSERT_GT(ispe, 0);
     avif.replace(ispe + 8, 8, QByteArray::fromHex("00002ee000002ee0"));
+    // (A PNG that fits once read at 1/64 of its sides is read so: see below.)
     const QList<std::pair<const char*, QByteArray>> bombs{
-        {"png", fixtures::pngClaimingSize(12000, 12000)},
         {"png beyond any memory", fixtures::pngClaimingSize(1000000, 1000000)},
         {"still webp", vp8x(QByteArray::fromHex("00"))},
         {"animated webp", vp8x(QByteArray::fromHex("02"))},
@@ -223,6 +224,70 @@ TEST(DecodedImage, BombHeadersFailWithTheMemoryErrorBeforeDecoding) {
     // An ordinary page still fits.
     EXPECT_EQ(decode(fixtures::encodeWithQt(fixtures::testPattern(QSize(100, 100)), "png")).pixelSize(),
               QSize(100, 100));
+}
+
+TEST(DecodedImage, APictureOverTheMemoryLeftIsReadReducedWhereItsDecoderCanElseRefusedFromItsHeader) {
+    // 1600 × 1200 pixels take 7.5 MiB, and pass the guard with 12 MiB free. With 4 MiB free
+    // they do not, their sides halved (1.8 MiB) do, and a thumbnail's small read does too.
+    const QSize size(1600, 1200);
+    const QList<QColor> quadrants{Qt::red, Qt::green, Qt::blue, Qt::white};
+    QImage picture(size, QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        painter.fillRect(0, 0, 800, 600, quadrants[0]);
+        painter.fillRect(800, 0, 800, 600, quadrants[1]);
+        painter.fillRect(0, 600, 800, 600, quadrants[2]);
+        painter.fillRect(800, 600, 800, 600, quadrants[3]);
+    }
+    struct Sample {
+        QString name;
+        QByteArray data;
+        QList<QColor> quadrants;
+        int tolerance;
+    };
+    QList<Sample> samples{
+        {"jpeg", fixtures::encodeWithQt(picture, "jpeg"), quadrants, 40},
+        {"webp", fixtures::encodeWebP(picture), quadrants, 40},
+        {"png", fixtures::encodeWithQt(picture, "png"), quadrants, 2},
+    };
+    for (const auto& fixture : fixtures::pngOfEveryColourType(size)) {
+        if (fixture.name == "palette 1-bit") {
+            samples.append({"png " + fixture.name, fixture.bytes, fixture.quadrants, 2});
+        }
+    }
+    ASSERT_EQ(samples.size(), 4);
+    struct Read {
+        int mebibytesFree;
+        QSize fitting;
+        QSize pixels;
+    };
+    for (const Sample& sample : samples) {
+        SCOPED_TRACE(sample.name.toStdString());
+        ASSERT_FALSE(sample.data.isEmpty());
+        for (const Read& read : {Read{12, QSize(), size}, Read{4, QSize(), size / 2}, Read{4, QSize(100, 100), QSize()}}) {
+            SCOPED_TRACE(read.mebibytesFree);
+            const LimitedMemory memory(read.mebibytesFree);
+            const Platform::Image image = Platform::blockingWait(decodedImage(sample.data, read.fitting));
+            if (read.pixels.isValid()) {
+                EXPECT_EQ(image.pixelSize(), read.pixels);
+            } else {
+                EXPECT_LE(image.pixelSize().width(), size.width() / 2);
+                EXPECT_GE(image.pixelSize().width(), 100);
+            }
+            EXPECT_EQ(image.size(), QSizeF(size));
+            EXPECT_EQ(fixtures::quadrantMismatch(image.image(), sample.quadrants, sample.tolerance).toStdString(), "");
+        }
+    }
+    // A picture its decoder reads whole is refused from its header: a BMP cut after its
+    // header, which could not be decoded, gives the memory error and not the decoding one.
+    const LimitedMemory memory(4);
+    const QByteArray bmp = fixtures::encodeWithQt(picture, "bmp");
+    EXPECT_THROW(decode(bmp), Fundrel::ImageMemoryError);
+    EXPECT_THROW(decode(bmp.left(200)), Fundrel::ImageMemoryError);
+    EXPECT_THROW(decode(fixtures::encodeWithQt(picture, "tiff")), Fundrel::ImageMemoryError);
+    // As is a PNG too large at 1/64 of its sides, and a header alone that fits so is read so.
+    EXPECT_THROW(decode(fixtures::pngClaimingSize(80000, 80000)), Fundrel::ImageMemoryError);
+    EXPECT_EQ(decodingErrorOf([] { decode(fixtures::pngClaimingSize(12000, 12000)); }), Case::invalidData);
 }
 
 TEST(DecodedImage, AnImageInMemoryIsPreparedWithItsScaleKept) {

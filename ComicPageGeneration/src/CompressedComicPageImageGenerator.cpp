@@ -11,10 +11,13 @@
 #include <FileSystem/DataAtPath.h>
 #include <FileSystem/ImageFiles.h>
 #include <Fundrel/ErrorClassification.h>
+#include <Fundrel/ImageDrawing.h>
 #include <Fundrel/ImageMemoryGuard.h>
 #include <Platform/Concurrency/Cancellation.h>
 #include <Platform/Concurrency/MainActor.h>
-#include <Platform/ImageSource.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ComicPageGeneration {
 
@@ -22,25 +25,95 @@ using ComicPageExtraction::Page;
 
 namespace {
 
-// A freshly extracted page over the memory share is shrunk and its file rewritten before
-// anything decodes it, so that every later read works on the small file. The header is read
-// first: a page within the share (the usual case) is not decoded here at all.
-Platform::Async<void> shrinkExtractedPage(CoreFileSystem::Path path) {
-    co_await ImageSizeLimitFilter::shared().enter();
-    if (const auto source = Platform::ImageSource::create(CoreFileSystem::dataWithContentsOf(path))) {
-        const QSizeF size(source->size());
-        Fundrel::checkImageFitsInMemory(size, 1.0);
-        if (!ImageSizeLimitFilter::shrinkFactor(double(Fundrel::estimatedImageSize(size, 1.0)),
-                                                ImageSizeLimitFilter::physicalMemory())) {
-            co_return;
+qint64 pixelCount(QSize size) {
+    return qint64(size.width()) * size.height();
+}
+
+// The fitting size to read a page of `size` pixels with so that its bitmap is within `target`:
+// its sides halved until its decoder reads it no larger. Nothing when the decoder cannot.
+std::optional<QSize> fittingWithin(const QByteArray& data, QSize size, QSize target) {
+    for (qint64 divisor = 2; size.width() / divisor > 0 || size.height() / divisor > 0; divisor *= 2) {
+        const QSize fitting(int(std::max<qint64>(1, size.width() / divisor)), int(std::max<qint64>(1, size.height() / divisor)));
+        const auto read = ComicPageExtraction::stillPictureRead(data, fitting);
+        if (!read || read->readSize == size) {
+            return std::nullopt;
+        }
+        if (read->readSize.width() <= target.width() && read->readSize.height() <= target.height()) {
+            return fitting;
         }
     }
-    const std::optional<Platform::Image> image = CoreFileSystem::imageWithContentsOfFile(path);
-    if (!image) {
+    return std::nullopt;
+}
+
+// The memory guard's cost of a read: its bitmap and what its decoder holds beside it.
+QSizeF readCost(QSize read, qint64 heldBytes, QSize alongside = QSize(0, 0)) {
+    return QSizeF(double(pixelCount(read)) + double(pixelCount(alongside)) + double(heldBytes) / 4, 1);
+}
+
+// A freshly extracted page over the memory share is shrunk and its file rewritten before
+// anything decodes it, so that every later read works on the small file. All is decided from
+// the header. A page within the share (the usual case) is not read here: only refused when
+// even the smallest read its decoder makes does not fit in the memory left. A page over it is
+// read reduced where its decoder can, as close to the shrunk size as covers it, then drawn at
+// that size; when the two bitmaps do not fit in memory together, the largest reduced read
+// within the shrunk size is kept as it is; and when no such read can be made, the page is
+// refused before it is decoded.
+Platform::Async<void> shrinkExtractedPage(CoreFileSystem::Path path) {
+    co_await ImageSizeLimitFilter::shared().enter();
+    const QByteArray data = CoreFileSystem::dataWithContentsOf(path);
+    const auto whole = ComicPageExtraction::stillPictureRead(data, QSize());
+    if (!whole || whole->pictureSize.isEmpty()) {
         co_return;
     }
-    Fundrel::checkFitsInMemory(*image);
-    co_await ImageSizeLimitFilter::limitImageMemory(*image, path);
+    const QSize size = whole->pictureSize;
+    const auto factor = ImageSizeLimitFilter::shrinkFactor(double(Fundrel::estimatedImageSize(QSizeF(size), 1.0)),
+                                                           ImageSizeLimitFilter::physicalMemory());
+    if (!factor) {
+        if (const auto smallest = ComicPageExtraction::stillPictureRead(data, QSize(1, 1))) {
+            Fundrel::checkImageFitsInMemory(readCost(smallest->readSize, smallest->heldBytes), 1.0);
+        }
+        co_return;
+    }
+    const QSize target(int(std::ceil(size.width() * *factor)), int(std::ceil(size.height() * *factor)));
+    const auto covering = ComicPageExtraction::stillPictureRead(data, target);
+    if (!covering) {
+        co_return;
+    }
+    QSize fitting = target;
+    if (covering->readSize != target) {
+        const QSizeF both = readCost(covering->readSize, covering->heldBytes, target);
+        if (!Fundrel::imageFitsInMemory(both, 1.0)) {
+            const std::optional<QSize> within = fittingWithin(data, size, target);
+            if (!within) {
+                Fundrel::checkImageFitsInMemory(both, 1.0);
+            }
+            fitting = within.value_or(target);
+        }
+    }
+    Platform::Image image;
+    try {
+        // On this actor, as every shrink: one page at a time across the process.
+        image = ComicPageExtraction::decodedStillImage(data, fitting);
+    } catch (const ComicPageExtraction::UIImageDecodingError&) {
+        // A page that does not decode is left for the decoding step to report.
+        co_return;
+    }
+    // Drawn at the shrunk size from the bitmap read, at scale 1: as the image size limit
+    // shrinks a whole picture, or straight to that size from a reduced one.
+    Platform::Image pixels(image.image(), 1.0);
+    if (pixels.pixelSize() == size) {
+        pixels = Fundrel::scaled(pixels, *factor);
+    } else if (pixelCount(pixels.pixelSize()) > pixelCount(target)) {
+        pixels = Platform::Image(pixels.image().scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), 1.0);
+    }
+    try {
+        CoreFileSystem::write(pixels, path);
+    } catch (const std::exception& error) {
+        // The page stays as it was: every read of it is then reduced or refused anew.
+        static const Fundrel::Logger logger(QStringLiteral("ComicPageGeneration/CompressedComicPageImageGenerator.cpp"),
+                                            QStringLiteral("CompressedComicPageImageGenerator"));
+        logger.error(QStringLiteral("Unable to rewrite %s: %s"), path.absolutePath(), error.what());
+    }
 }
 
 // Decoding reports cancellations inside its own error: told apart first.

@@ -37,21 +37,22 @@ Platform::Async<ImageResultPtr> RawImagePageGenerator::loadComicCover(bool decod
 Platform::Async<ImageResultPtr> RawImagePageGenerator::loadComicPage(qint64 index, bool decoded) {
     auto self = shared_from_this();
     co_await Platform::MainActor::shared().enter();
-    co_return co_await detail::reportedPageLoad(m_logger, index, loadImage(decoded, DecodedFrames::all));
+    co_return co_await detail::reportedPageLoad(m_logger, index, loadImage(decoded, DecodedFrames::all, QSize()));
 }
 
-Platform::Async<ImageResultPtr> RawImagePageGenerator::loadComicThumbnailCover(QSize) {
+Platform::Async<ImageResultPtr> RawImagePageGenerator::loadComicThumbnailCover(QSize fittingPixelSize) {
     auto self = shared_from_this();
     co_await Platform::MainActor::shared().enter();
-    co_return co_await detail::reportedPageLoad(m_logger, 0, loadImage(true, DecodedFrames::first));
+    co_return co_await detail::reportedPageLoad(m_logger, 0, loadImage(true, DecodedFrames::first, fittingPixelSize));
 }
 
-Platform::Async<ImageResultPtr> RawImagePageGenerator::loadImage(bool decoded, DecodedFrames frames) {
+Platform::Async<ImageResultPtr> RawImagePageGenerator::loadImage(bool decoded, DecodedFrames frames, QSize fittingSize) {
     if (decoded) {
         Platform::Image image;
         try {
-            image = co_await ComicPageExtraction::decodedImage(m_imagePath, false, QSize(), frames);
-            Fundrel::checkFitsInMemory(image);
+            // Guarded by the decoding from the header, on the bitmap it reads: not again here,
+            // where the picture is in memory already.
+            image = co_await ComicPageExtraction::decodedImage(m_imagePath, false, fittingSize, frames);
         } catch (const UIImageDecodingError&) {
             throw ComicPageLoadError::unableToDecodeImage(std::current_exception());
         } catch (...) {

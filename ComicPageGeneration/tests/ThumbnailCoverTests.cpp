@@ -2,8 +2,16 @@
 #include "TestArchives.h"
 #include "TestPDF.h"
 
+#include <ComicPageGeneration/ComicPageLoadError.h>
+#include <ComicPageGeneration/ImageSizeLimitFilter.h>
+
+#include <ComicPageExtraction/UIImageDecodingError.h>
+#include <Fundrel/ImageMemoryError.h>
+#include <Platform/ProcessInfo.h>
 #include <Platform/Testing/ImageFixtures.h>
 
+#include <QDir>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -31,7 +39,125 @@ void expectReducedLike(const ImageResult& thumbnail, const ImageResult& full, QS
     EXPECT_GE(pixels.height(), needed.height());
 }
 
+// The process sees only `mebibytes` of free memory while this lives (the memory guard reads
+// the figure from a /proc of its own).
+class LimitedMemory {
+public:
+    explicit LimitedMemory(int mebibytes) : m_override(prepare(m_root, mebibytes)) {}
+
+private:
+    static QString prepare(const QTemporaryDir& root, int mebibytes) {
+        QDir(root.path()).mkpath(QStringLiteral("proc"));
+        writeBytes(root.filePath(QStringLiteral("proc/meminfo")),
+                   QStringLiteral("MemAvailable:   %1 kB\n").arg(mebibytes * 1024).toUtf8());
+        return root.path();
+    }
+
+    QTemporaryDir m_root;
+    Platform::ProcessInfo::FileSystemRootOverride m_override;
+};
+
+// Whether the error, or one it carries, is the memory guard's.
+bool holdsMemoryError(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Fundrel::ImageMemoryError&) {
+        return true;
+    } catch (const ComicPageLoadError& carrying) {
+        return holdsMemoryError(carrying.error());
+    } catch (const ComicPageExtraction::UIImageDecodingError& carrying) {
+        return carrying.error() && holdsMemoryError(carrying.error());
+    } catch (...) {
+        return false;
+    }
+}
+
+QImage quadrantPicture(QSize size, const QList<QColor>& quadrants) {
+    QImage picture(size, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    const int halfWidth = size.width() / 2;
+    const int halfHeight = size.height() / 2;
+    painter.fillRect(0, 0, halfWidth, halfHeight, quadrants[0]);
+    painter.fillRect(halfWidth, 0, size.width() - halfWidth, halfHeight, quadrants[1]);
+    painter.fillRect(0, halfHeight, halfWidth, size.height() - halfHeight, quadrants[2]);
+    painter.fillRect(halfWidth, halfHeight, size.width() - halfWidth, size.height() - halfHeight, quadrants[3]);
+    return picture;
+}
+
 } // namespace
+
+TEST(ThumbnailCover, APictureOverTheMemoryLeftIsDrawnFromAReducedReadAndOneReadWholeIsRefused) {
+    // 1600 × 1200 pixels take 7.5 MiB: with 4 MiB free they are read reduced. The comic's page,
+    // a 1-bit palette PNG of 4000 × 400 (6.1 MiB), is over the share of 200 MB of memory too:
+    // read at half its sides (the read that covers its shrunk size and that size together do not
+    // fit in 8 MiB), its file is rewritten at that size.
+    QTemporaryDir folder;
+    const QList<QColor> quadrants{Qt::red, Qt::green, Qt::blue, Qt::white};
+    const QImage picture = quadrantPicture(QSize(1600, 1200), quadrants);
+    std::optional<Platform::Testing::PngColourTypeFixture> palette;
+    for (const auto& fixture : Platform::Testing::pngOfEveryColourType(QSize(4000, 400))) {
+        if (fixture.name == "palette 1-bit") {
+            palette = fixture;
+        }
+    }
+    ASSERT_TRUE(palette);
+    const QString comic = folder.filePath(QStringLiteral("comic.cbz"));
+    FilePacking::Testing::writeZip(comic, {{QStringLiteral("1.png"), palette->bytes}});
+    struct Sample {
+        QString name; // a picture's extension
+        QByteArray data; // a picture given directly; none for the comic
+        int mebibytesFree;
+        QSizeF points;
+        QList<QColor> quadrants;
+        int tolerance;
+    };
+    const QList<Sample> samples{
+        {"jpg", Platform::Testing::encodeWithQt(picture, "jpeg"), 4, QSizeF(1600, 1200), quadrants, 40},
+        {"webp", Platform::Testing::encodeWebP(picture), 4, QSizeF(1600, 1200), quadrants, 40},
+        {"png", Platform::Testing::encodeWithQt(picture, "png"), 4, QSizeF(1600, 1200), quadrants, 2},
+        {"comic of a 1-bit palette png", {}, 8, QSizeF(2000, 200), palette->quadrants, 40},
+    };
+    const ImageSizeLimitFilter::PhysicalMemoryOverride physical(200'000'000);
+    for (const Sample& sample : samples) {
+        SCOPED_TRACE(sample.name.toStdString());
+        QString path = comic;
+        if (!sample.data.isEmpty()) {
+            path = folder.filePath(QStringLiteral("picture.") + sample.name);
+            writeBytes(path, sample.data);
+        }
+        const auto generator = generatorFor(path);
+        const LimitedMemory memory(sample.mebibytesFree);
+        const ImageResultPtr thumbnail = Platform::blockingWait(generator->loadComicThumbnailCover(QSize(256, 256)));
+        EXPECT_EQ(thumbnail->image().size(), sample.points);
+        EXPECT_LT(thumbnail->image().pixelSize().width(), 1000);
+        EXPECT_EQ(Platform::Testing::quadrantMismatch(thumbnail->image().image(), sample.quadrants, sample.tolerance)
+                      .toStdString(),
+                  "");
+    }
+    // With memory enough, a page over the share is drawn at exactly its shrunk size, from a
+    // read that covers it: 1600 × 1200 against 50 MB shrink to 261 × 196, read at a quarter.
+    {
+        const QString jpegComic = folder.filePath(QStringLiteral("jpeg.cbz"));
+        FilePacking::Testing::writeZip(jpegComic,
+                                       {{QStringLiteral("1.jpg"), Platform::Testing::encodeWithQt(picture, "jpeg")}});
+        const ImageSizeLimitFilter::PhysicalMemoryOverride small(50'000'000);
+        const ImageResultPtr page = Platform::blockingWait(generatorFor(jpegComic)->loadComicPage(0, true));
+        EXPECT_EQ(page->image().pixelSize(), QSize(261, 196));
+        EXPECT_EQ(Platform::Testing::quadrantMismatch(page->image().image(), quadrants, 40).toStdString(), "");
+    }
+    // A picture its decoder reads whole is refused before it is decoded: cut after its header,
+    // it gives the memory error, not that of a picture that does not decode.
+    const QString bmp = folder.filePath(QStringLiteral("cut.bmp"));
+    writeBytes(bmp, Platform::Testing::encodeWithQt(picture, "bmp").left(200));
+    const LimitedMemory memory(4);
+    try {
+        Platform::blockingWait(generatorFor(bmp)->loadComicThumbnailCover(QSize(256, 256)));
+        ADD_FAILURE() << "the load did not fail";
+    } catch (const ComicPageLoadError& error) {
+        EXPECT_EQ(error.errorCase(), ComicPageLoadError::Case::unableToDecodeImage);
+        EXPECT_TRUE(holdsMemoryError(error.error()));
+    }
+}
 
 TEST(ThumbnailCover, ArchiveCoverIsDecodedSmallWhileItsFileAndPageLoadsStayWhole) {
     QTemporaryDir folder;

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QRectF>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -50,12 +51,14 @@ QByteArray pngChunk(const char* type, const QByteArray& data) {
 }
 
 // A grey PNG of one shade, `side` pixels square: a few hundred kilobytes for 16000 pixels,
-// over a gigabyte once decoded.
-QByteArray squarePNG(int side) {
+// over a gigabyte once decoded. Marked interlaced (its rows are then not valid), it is one
+// that is read whole.
+QByteArray squarePNG(int side, bool interlaced = false) {
     QByteArray header(13, '\0');
     qToBigEndian<quint32>(quint32(side), header.data());
     qToBigEndian<quint32>(quint32(side), header.data() + 4);
-    header[8] = 8; // bits per sample; colour type 0 (grey), no interlace
+    header[8] = 8; // bits per sample; colour type 0 (grey)
+    header[12] = interlaced ? 1 : 0;
     z_stream stream {};
     EXPECT_EQ(deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE), Z_OK);
     const QByteArray row(side + 1, '\0');
@@ -77,12 +80,17 @@ QByteArray squarePNG(int side) {
            pngChunk("IEND", {});
 }
 
-// A small JPEG whose frame header claims `side` × `side` pixels: what a decoder allocates
-// comes from that header.
-QByteArray squareJPEGHeader(int side) {
+// A small JPEG whose frame header claims `side` × `side` pixels of full colour resolution
+// stored in several scans (progressive): what a decoder holds, its coefficients whatever the
+// size it reads, comes from that header.
+QByteArray squareProgressiveJPEGHeader(int side) {
     QByteArray jpeg = VisperoTesting::solidPage(Qt::blue, QSize(16, 16));
     const qsizetype frame = jpeg.indexOf(QByteArray("\xff\xc0", 2));
     EXPECT_GE(frame, 0);
+    jpeg[frame + 1] = '\xc2';
+    // The first component (luma) sampled as the others: no colour is subsampled.
+    EXPECT_EQ(jpeg[frame + 9], 3);
+    jpeg[frame + 11] = '\x11';
     qToBigEndian<quint16>(quint16(side), jpeg.data() + frame + 5);
     qToBigEndian<quint16>(quint16(side), jpeg.data() + frame + 7);
     return jpeg;
@@ -92,8 +100,8 @@ QByteArray squareJPEGHeader(int side) {
 
 TEST(VisperoThumbnailer, RefusesAPageTooLargeForItsMemoryFromTheHeader) {
     QTemporaryDir folder;
-    const QByteArray png = squarePNG(16000);
-    const QByteArray jpeg = squareJPEGHeader(16000);
+    const QByteArray png = squarePNG(16000, true);
+    const QByteArray jpeg = squareProgressiveJPEGHeader(16000);
     const QString zipPNG = folder.filePath(QStringLiteral("png.cbz"));
     FilePacking::Testing::writeZip(zipPNG, {{QStringLiteral("000.png"), png}});
     const QString sevenZipPNG = folder.filePath(QStringLiteral("png.cb7"));
@@ -104,8 +112,9 @@ TEST(VisperoThumbnailer, RefusesAPageTooLargeForItsMemoryFromTheHeader) {
     FilePacking::Testing::writeZip(zipJPEG, {{QStringLiteral("000.jpg"), jpeg}});
     const QString output = folder.filePath(QStringLiteral("cover.png"));
 
-    // The host's memory limit (about a gibibyte) leaves too little for such a page: its load
-    // ends in the memory guard's error (an unexpected one for the load), not in a time limit.
+    // The host's memory limit (about a gibibyte) leaves too little for such a page, however
+    // small it is read: its load ends in the memory guard's error (an unexpected one for the
+    // load), not in a time limit.
     for (const QString& input : {zipPNG, sevenZipPNG, rarPNG, zipJPEG}) {
         SCOPED_TRACE(qPrintable(input));
         const Ending ending = runThumbnailer(input, output);
@@ -115,6 +124,18 @@ TEST(VisperoThumbnailer, RefusesAPageTooLargeForItsMemoryFromTheHeader) {
                                   .arg(input)));
         EXPECT_FALSE(QFile::exists(output));
     }
+}
+
+TEST(VisperoThumbnailer, DrawsAPageTooLargeForItsMemoryFromAReducedRead) {
+    // The same page with its rows read one after the other: read at a reduced size, it is drawn.
+    QTemporaryDir folder;
+    const QString comic = folder.filePath(QStringLiteral("png.cbz"));
+    FilePacking::Testing::writeZip(comic, {{QStringLiteral("000.png"), squarePNG(16000)}});
+    const QString output = folder.filePath(QStringLiteral("cover.png"));
+    const Ending ending = runThumbnailer(comic, output);
+    EXPECT_EQ(ending.exitCode, 0);
+    EXPECT_EQ(ending.errorLines, QStringList());
+    EXPECT_EQ(QImage(output).size(), QSize(64, 64));
 }
 
 TEST(VisperoThumbnailer, RefusesAComicOrBookFollowedByJunkWithoutTakingItForAPDF) {

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QSize>
 
+#include <optional>
+
 namespace ComicPageExtraction {
 
 // Decoding a page ahead of display, off the main actor, so that drawing it later costs
@@ -15,7 +17,9 @@ namespace ComicPageExtraction {
 //
 // Memory: every decoder is guarded by the image memory guard on the size its header
 // declares, before it allocates (`Fundrel::ImageMemoryError`, passed on unchanged); an
-// animation is guarded on all its frames together.
+// animation is guarded on all its frames together. A still picture too large for the memory
+// left is read reduced where its decoder can (JPEG, PNG, WebP), and refused from its header
+// where it cannot; a picture that fits is decoded once and counted once.
 
 /// What a caller needs of an animated image: every frame with its delay (a reader's page), or
 /// only the still picture a thumbnail or a cover shows, its first frame. A still picture
@@ -38,9 +42,35 @@ Platform::Async<Platform::Image> decodedImage(Platform::Image image);
 /// With a `fittingSize` (pixels), asked only for a picture drawn small (a thumbnail), a still
 /// image whose decoder reduces cheaply is decoded at a reduced size that still covers the
 /// image fitted within that size: its size in points stays the full image's, its scale is
-/// below 1. The memory guard still works on the size the header declares.
+/// below 1. The memory guard works on the bitmap read, told from the header; a still image
+/// whose read does not fit is read smaller still where its decoder can (with the same point
+/// size), else refused with the memory error before it is decoded.
 Platform::Async<Platform::Image> decodedImage(QByteArray data, QSize fittingSize = QSize(),
                                               DecodedFrames frames = DecodedFrames::all);
+
+/// The still picture of the data (an animation's first frame alone) decoded on the calling
+/// thread, as `decodedImage(data, fittingSize, DecodedFrames::first)` decodes it: the same
+/// decoders, memory decision and errors, without a task or a suspension (for work that stays
+/// on its actor while it decodes). Any thread.
+Platform::Image decodedStillImage(const QByteArray& data, QSize fittingSize);
+
+/// What a read of a still picture (an animation's first frame) gives, told from its header.
+struct StillPictureRead {
+    /// The picture's size in pixels.
+    QSize pictureSize;
+    /// The bitmap `decodedImage(data, fittingSize, DecodedFrames::first)` reads it into when the
+    /// memory left allows: reduced to cover the fitting size where its decoder can (JPEG, PNG,
+    /// a still WebP), else the picture's size.
+    QSize readSize;
+    /// Bytes its decoder holds beside that bitmap whatever the read's size (a progressive
+    /// JPEG's coefficients, a lossless WebP's pixels).
+    qint64 heldBytes = 0;
+};
+
+/// The read of the picture of `data` for `fittingSize` (empty: the whole picture), from its
+/// header alone; nothing when no decoder that can read it small knows the data or its header
+/// cannot be read (AVIF). Never throws. Any thread.
+std::optional<StillPictureRead> stillPictureRead(const QByteArray& data, QSize fittingSize);
 
 /// Reads the page file and decodes it. Any failure, reading or decoding, is thrown as
 /// `UIImageDecodingError::unableToReadData` with the path's absolute text and the cause;

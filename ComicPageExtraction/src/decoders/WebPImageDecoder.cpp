@@ -4,6 +4,8 @@
 
 #include <Platform/ImageSource.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace ComicPageExtraction::detail {
@@ -27,6 +29,9 @@ std::optional<WebPDescription> WebPImageDecoder::describe(const QByteArray& data
     description.canvasSize = QSize(features.width, features.height);
     description.hasAlpha = features.has_alpha;
     description.animated = features.has_animation;
+    const qint64 pixels = qint64(features.width) * features.height;
+    // Format 2 is lossless; 0 (mixed) is an animation, whose frames may be either.
+    description.heldBytes = features.format == 1 ? (features.has_alpha ? pixels : 0) : pixels * 4;
     return description;
 }
 
@@ -51,6 +56,47 @@ Platform::Image WebPImageDecoder::decode(const QByteArray& data, const WebPDescr
         return {};
     }
     return description.animated ? decodeAnimation(data, description, firstFrameOnly) : decodeStill(data, description);
+}
+
+QSize WebPImageDecoder::reducedSize(QSize canvasSize, QSize fittingSize) {
+    if (canvasSize.isEmpty() || fittingSize.isEmpty()) {
+        return canvasSize;
+    }
+    const double ratio = std::min(double(fittingSize.width()) / canvasSize.width(),
+                                  double(fittingSize.height()) / canvasSize.height());
+    if (!(ratio < 1)) {
+        return canvasSize;
+    }
+    return QSize(std::max(1, int(std::ceil(canvasSize.width() * ratio))),
+                 std::max(1, int(std::ceil(canvasSize.height() * ratio))));
+}
+
+Platform::Image WebPImageDecoder::decodeReduced(const QByteArray& data, const WebPDescription& description,
+                                                QSize size) {
+    const WebPLibrary* webp = WebPLibrary::shared();
+    if (webp == nullptr || description.animated || size.isEmpty() ||
+        !Platform::isDecodableSize(description.canvasSize.width(), description.canvasSize.height())) {
+        return {};
+    }
+    QImage image(size, description.hasAlpha ? QImage::Format_RGBA8888 : QImage::Format_RGBX8888);
+    WebPDecoderConfig config;
+    if (image.isNull() || !webp->initDecoderConfig(&config)) {
+        return {};
+    }
+    config.options.use_scaling = 1;
+    config.options.scaled_width = size.width();
+    config.options.scaled_height = size.height();
+    // Into the bitmap allocated here: libwebp allocates no output of its own.
+    config.output.colorspace = MODE_RGBA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = image.bits();
+    config.output.u.RGBA.stride = int(image.bytesPerLine());
+    config.output.u.RGBA.size = size_t(image.sizeInBytes());
+    if (webp->decodeWithConfig(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()), &config) !=
+        VP8_STATUS_OK) {
+        return {};
+    }
+    return Platform::Image(image, 1.0);
 }
 
 Platform::Image WebPImageDecoder::decodeStill(const QByteArray& data, const WebPDescription& description) {

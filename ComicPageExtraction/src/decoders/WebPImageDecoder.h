@@ -15,6 +15,9 @@ struct WebPDescription {
     int frameCount = 1;
     bool animated = false;
     bool hasAlpha = false;
+    /// Bytes libwebp holds while it decodes, whatever the output's size: a lossless picture
+    /// is decoded whole (4 bytes a pixel) and an alpha plane too (1 byte a pixel).
+    qint64 heldBytes = 0;
 };
 
 /// libwebp's decoders for one WebP file: a still image, or every frame of an animation with
@@ -35,6 +38,14 @@ public:
     /// first. A null image when libwebp fails.
     static Platform::Image decode(const QByteArray& data, const WebPDescription& description,
                                   bool firstFrameOnly = false);
+
+    /// The size a still picture is decoded at to fit within `fittingSize`: the canvas fitted
+    /// within it, sides rounded up; the canvas itself when the fitting size has no area or is
+    /// not smaller.
+    static QSize reducedSize(QSize canvasSize, QSize fittingSize);
+    /// A still picture decoded at `size` (libwebp scales as it decodes, so only the smaller
+    /// bitmap is allocated, beside what the description holds). A null image when libwebp fails.
+    static Platform::Image decodeReduced(const QByteArray& data, const WebPDescription& description, QSize size);
 
 private:
     static Platform::Image decodeStill(const QByteArray& data, const WebPDescription& description);

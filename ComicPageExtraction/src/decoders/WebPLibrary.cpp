@@ -20,6 +20,8 @@ std::unique_ptr<WebPLibrary> load() {
     auto webp = std::make_unique<WebPLibrary>();
     const bool complete = resolveSymbol(decoding, webp->getFeaturesInternal, "WebPGetFeaturesInternal") &&
                           resolveSymbol(decoding, webp->decodeRGBAInto, "WebPDecodeRGBAInto") &&
+                          resolveSymbol(decoding, webp->initDecoderConfigInternal, "WebPInitDecoderConfigInternal") &&
+                          resolveSymbol(decoding, webp->decodeWithConfig, "WebPDecode") &&
                           resolveSymbol(demuxing, webp->demuxInternal, "WebPDemuxInternal") &&
                           resolveSymbol(demuxing, webp->demuxGetI, "WebPDemuxGetI") &&
                           resolveSymbol(demuxing, webp->demuxDelete, "WebPDemuxDelete") &&

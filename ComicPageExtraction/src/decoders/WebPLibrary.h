@@ -12,6 +12,8 @@ namespace ComicPageExtraction::detail {
 struct WebPLibrary {
     decltype(&WebPGetFeaturesInternal) getFeaturesInternal;
     decltype(&WebPDecodeRGBAInto) decodeRGBAInto;
+    decltype(&WebPInitDecoderConfigInternal) initDecoderConfigInternal;
+    decltype(&WebPDecode) decodeWithConfig;
     decltype(&WebPDemuxInternal) demuxInternal;
     decltype(&WebPDemuxGetI) demuxGetI;
     decltype(&WebPDemuxDelete) demuxDelete;
@@ -24,6 +26,9 @@ struct WebPLibrary {
 
     VP8StatusCode getFeatures(const uint8_t* data, size_t size, WebPBitstreamFeatures* features) const {
         return getFeaturesInternal(data, size, features, WEBP_DECODER_ABI_VERSION);
+    }
+    int initDecoderConfig(WebPDecoderConfig* config) const {
+        return initDecoderConfigInternal(config, WEBP_DECODER_ABI_VERSION);
     }
     WebPDemuxer* demux(const WebPData* data) const {
         return demuxInternal(data, 0, nullptr, WEBP_DEMUX_ABI_VERSION);

@@ -35,15 +35,17 @@ public:
     Platform::Async<void> prepareMetadata() override;
     Platform::Async<ImageResultPtr> loadComicCover(bool decoded) override;
     /// Mode `diskCache`. Decoded: `unableToDecodeImage` carrying the decoder's error (the
-    /// memory guard's error inside `UIImageDecodingError::unexpected`). Not decoded: the
+    /// memory guard's error, which the decoding throws from the header, inside
+    /// `UIImageDecodingError::unexpected`). Not decoded: the
     /// read's or memory guard's error unchanged, `unableToReadFromDisk` for a file that
     /// holds no image. A cancellation after the load: `Platform::CancellationError`.
     Platform::Async<ImageResultPtr> loadComicPage(qint64 index, bool decoded) override;
-    /// `loadComicCover(true)`, of an animated image its first frame alone (a still image).
+    /// `loadComicCover(true)`, of an animated image its first frame alone (a still image),
+    /// decoded at a reduced size that covers `fittingPixelSize` where its decoder allows.
     Platform::Async<ImageResultPtr> loadComicThumbnailCover(QSize fittingPixelSize) override;
 
 private:
-    Platform::Async<ImageResultPtr> loadImage(bool decoded, ComicPageExtraction::DecodedFrames frames);
+    Platform::Async<ImageResultPtr> loadImage(bool decoded, ComicPageExtraction::DecodedFrames frames, QSize fittingSize);
 
     Fundrel::Logger m_logger;
     CoreFileSystem::Path m_imagePath;

@@ -43,6 +43,10 @@ std::optional<ImageFrame> ImageSource::reducedFrame(QSize) {
     return frame(0);
 }
 
+QSize ImageSource::reducedSize(QSize) const {
+    return size();
+}
+
 int reductionDivisor(QSize size, QSize fittingSize, int maximumDivisor) {
     if (size.isEmpty() || fittingSize.isEmpty()) {
         return 1;

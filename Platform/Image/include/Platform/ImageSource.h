@@ -54,6 +54,10 @@ public:
     /// those of `frame(0)` (Qt's own scaled read of a palette PNG is not used: it loses them).
     /// Nothing as `frame(0)`. Never throws.
     virtual std::optional<ImageFrame> reducedFrame(QSize fittingSize);
+    /// The pixel size `reducedFrame(fittingSize)` answers, told from the header alone: what a
+    /// caller's memory guard works on before the read. `size()` for a decoder that reads
+    /// whole. Never throws.
+    virtual QSize reducedSize(QSize fittingSize) const;
 
 protected:
     ImageSource() = default;

@@ -215,6 +215,11 @@ std::optional<ImageFrame> JpegImageSource::reducedFrame(QSize fittingSize) {
     return decode(reductionDivisor(m_size, fittingSize, 8));
 }
 
+QSize JpegImageSource::reducedSize(QSize fittingSize) const {
+    const int divisor = reductionDivisor(m_size, fittingSize, 8);
+    return QSize(m_size.width() / divisor, m_size.height() / divisor);
+}
+
 std::optional<ImageFrame> JpegImageSource::decode(int divisor) {
     // The full size is checked whatever the divisor, as every decoder refuses a picture over
     // the limit.

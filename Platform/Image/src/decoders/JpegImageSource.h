@@ -26,6 +26,7 @@ public:
     /// Decoded at 1/2, 1/4 or 1/8 of its sides (libjpeg's DCT scaling) when that still covers
     /// the fitting size.
     std::optional<ImageFrame> reducedFrame(QSize fittingSize) override;
+    QSize reducedSize(QSize fittingSize) const override;
 
 private:
     JpegImageSource() = default;

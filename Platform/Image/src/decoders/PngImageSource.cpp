@@ -243,6 +243,7 @@ std::unique_ptr<ImageSource> PngImageSource::open(const QByteArray& data) {
     std::unique_ptr<PngImageSource> source(new PngImageSource);
     source->m_data = data;
     source->m_size = QSize(int(header.width), int(header.height));
+    source->m_interlaced = header.interlaced;
     return source;
 }
 
@@ -271,6 +272,11 @@ std::optional<ImageFrame> PngImageSource::frame(int index) {
         return std::nullopt;
     }
     return ImageFrame{image, 0};
+}
+
+QSize PngImageSource::reducedSize(QSize fittingSize) const {
+    const int divisor = m_interlaced ? 1 : reductionDivisor(m_size, fittingSize, maximumDivisor);
+    return QSize(m_size.width() / divisor, m_size.height() / divisor);
 }
 
 std::optional<ImageFrame> PngImageSource::reducedFrame(QSize fittingSize) {

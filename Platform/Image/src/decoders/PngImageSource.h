@@ -22,6 +22,8 @@ public:
     /// Averages blocks of pixels while the rows are read (any colour type and bit depth), so
     /// that a large picture read small never takes its full size in memory.
     std::optional<ImageFrame> reducedFrame(QSize fittingSize) override;
+    /// Reduced unless interlaced (its rows arrive in several passes: read whole).
+    QSize reducedSize(QSize fittingSize) const override;
 
     /// The largest block averaged into one pixel is this many pixels on a side.
     static constexpr int maximumDivisor = 64;
@@ -31,6 +33,7 @@ private:
 
     QByteArray m_data;
     QSize m_size;
+    bool m_interlaced = false;
 };
 
 } // namespace Platform::detail

@@ -54,6 +54,7 @@ std::unique_ptr<ImageSource> QtImageSource::open(const QByteArray& data) {
         size.transpose();
     }
     source->m_size = size;
+    source->m_transformed = source->m_reader.transformation() != QImageIOHandler::TransformationNone;
     source->m_frameCount = std::max(1, source->m_reader.imageCount());
     return source;
 }
@@ -85,6 +86,14 @@ std::optional<ImageFrame> QtImageSource::frame(int index) {
         seconds = std::max(0, m_reader.nextImageDelay()) / 1000.0;
     }
     return ImageFrame{image, seconds};
+}
+
+QSize QtImageSource::reducedSize(QSize fittingSize) const {
+    const int divisor = reductionDivisor(m_size, fittingSize, 8);
+    if (m_format != "jpeg" || m_transformed || !isDecodableSize(m_size.width(), m_size.height())) {
+        return m_size;
+    }
+    return QSize(m_size.width() / divisor, m_size.height() / divisor);
 }
 
 std::optional<ImageFrame> QtImageSource::reducedFrame(QSize fittingSize) {

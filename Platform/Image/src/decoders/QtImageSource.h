@@ -21,6 +21,7 @@ public:
     /// JPEG without an orientation to apply is decoded at 1/2, 1/4 or 1/8 of its sides
     /// (libjpeg's DCT scaling); other images whole.
     std::optional<ImageFrame> reducedFrame(QSize fittingSize) override;
+    QSize reducedSize(QSize fittingSize) const override;
 
 private:
     explicit QtImageSource(const QByteArray& data);
@@ -33,6 +34,7 @@ private:
     int m_frameCount = 1;
     int m_nextFrame = 0;
     QByteArray m_format;
+    bool m_transformed = false; // an orientation to apply: read whole
 };
 
 } // namespace Platform::detail
