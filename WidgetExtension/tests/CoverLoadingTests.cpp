@@ -15,6 +15,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -227,6 +228,34 @@ TEST(CoverLoading, covers_over_the_cap_hold_and_inflate_no_more_bytes_than_a_pic
     // The bound is the read's own: what Qt's reader may allocate in the rest of the process is
     // left as it was.
     EXPECT_EQ(QImageReader::allocationLimit(), qtLimit);
+}
+
+// Each scan of a JPEG passes over the whole picture however small it is read, and a scan of a
+// few dozen bytes can be written thousands of times: a cover of more scans than any encoder
+// writes is the placeholder, whether libjpeg reads it at a reduced scale (under the cap) or
+// Qt's reader does as it reads it (over the cap), while libjpeg's progressive script draws.
+TEST(CoverLoading, jpeg_covers_of_more_scans_than_any_encoder_writes_are_the_placeholder) {
+    const QColor orange(230, 120, 30);
+    const QByteArray progressive = streamedJPEG(400, 300, orange, true); // 10 scans
+    struct Case { const char* name; QByteArray bytes; bool drawn; };
+    const Case cases[] = {
+        {"10 scans", progressive, true},
+        {"24 scans", Platform::Testing::withLastScanRepeated(progressive, 14), true},
+        {"25 scans", Platform::Testing::withLastScanRepeated(progressive, 15), false},
+        {"3,000 scans", Platform::Testing::withLastScanRepeated(progressive, 2990), false},
+    };
+    // 120,000 pixels, 360,000 bytes of coefficients: over the smaller cap, within its bytes.
+    for (const qint64 cap : {1'000'000, 100'000}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", cap " + std::to_string(cap));
+            const std::optional<Platform::Image> cover = decodeCover(c.bytes, 32, cap);
+            ASSERT_EQ(cover.has_value(), c.drawn);
+            if (!cover) continue;
+            EXPECT_EQ(cover->pixelSize(), QSize(64, 48));
+            const QRgb middle = cover->image().pixel(32, 24);
+            EXPECT_TRUE(isNear(middle, orange, 6)) << QColor(middle).name().toStdString();
+        }
+    }
 }
 
 // Covers saved as PNG of any colour type (palette pictures among them, as many editors save

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -262,6 +263,50 @@ TEST(DirectDecoders, ReducedReadCostCountsTheCoefficientsAJpegHoldsAndTheRowsAPn
 
     EXPECT_FALSE(Platform::reducedReadCost(fixtures::encodeWithQt(fixtures::testPattern(QSize(8, 8)), "bmp")));
     EXPECT_FALSE(Platform::reducedReadCost(QByteArray("\x89PNG\r\n\x1a\n not a header")));
+}
+
+// Each scan of a JPEG passes over the whole picture, however small it is read and however few
+// bytes the scan takes: past the most scans any decoder reads, a JPEG is refused by libjpeg's
+// decoder and by Qt's (which reads a turned one), whole and reduced alike, before decoding.
+TEST(DirectDecoders, JpegOfMoreScansThanAnyEncoderWritesIsRefusedWholeAndReduced) {
+    ASSERT_EQ(ImageSource::maximumScanCount, 24);
+    const QByteArray progressive = jpegFromLibjpeg(QSize(96, 64), 3, true); // 10 scans
+    const QByteArray grey = jpegFromLibjpeg(QSize(96, 64), 1, true);       // 6 scans
+    struct Case { const char* name; QByteArray bytes; bool read; };
+    const Case cases[] = {
+        {"one scan", jpegFromLibjpeg(QSize(96, 64), 3, false), true},
+        {"progressive, 10 scans", progressive, true},
+        {"progressive, 24 scans", fixtures::withLastScanRepeated(progressive, 14), true},
+        {"progressive, 25 scans", fixtures::withLastScanRepeated(progressive, 15), false},
+        {"progressive grey, 25 scans", fixtures::withLastScanRepeated(grey, 19), false},
+        {"progressive, 3,000 scans", fixtures::withLastScanRepeated(progressive, 2990), false},
+    };
+    for (const Case& c : cases) {
+        for (const bool turned : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (turned ? ", turned" : ""));
+            const QByteArray bytes = turned ? withExifOrientation(c.bytes, 6) : c.bytes;
+            EXPECT_EQ(Platform::hasDecodableScanCount(bytes), c.read);
+            const auto source = ImageSource::create(bytes);
+            ASSERT_TRUE(source);
+            const QSize shown = turned ? QSize(64, 96) : QSize(96, 64);
+            EXPECT_EQ(source->size(), shown);
+            const auto whole = source->frame(0);
+            const auto reduced = source->reducedFrame(shown / 4);
+            ASSERT_EQ(whole.has_value(), c.read);
+            ASSERT_EQ(reduced.has_value(), c.read);
+            if (!c.read) continue;
+            EXPECT_EQ(whole->image.size(), shown);
+            // Qt's reader reads a turned one whole.
+            EXPECT_EQ(reduced->image.size(), turned ? shown : shown / 4);
+            for (const QImage& image : {whole->image, reduced->image}) {
+                const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+                EXPECT_NEAR(middle.red(), 128, 2);
+                EXPECT_NEAR(middle.green(), 128, 2);
+                EXPECT_NEAR(middle.blue(), 128, 2);
+            }
+        }
+    }
+    EXPECT_TRUE(Platform::hasDecodableScanCount(fixtures::encodeWithQt(fixtures::testPattern(QSize(8, 8)), "png")));
 }
 
 } // namespace

@@ -63,8 +63,8 @@ public:
     /// picture as shown (its orientation applied), or nothing: another format, an interlaced
     /// PNG (read whole), a picture too large even at the smallest divisor, one whose read
     /// would hold or inflate more bytes than `maxPixels` pixels of 4 bytes take
-    /// (`Platform::reducedReadCost`: a progressive JPEG's coefficients, a PNG's rows), or
-    /// bytes that do not decode. Any thread.
+    /// (`Platform::reducedReadCost`: a progressive JPEG's coefficients, a PNG's rows), a JPEG
+    /// of more scans than any decoder reads, or bytes that do not decode. Any thread.
     static std::optional<QImage> readReduced(const QByteArray& bytes, QSize fittingSize, qint64 maxPixels);
     /// Reads and decodes a local file (a file URL or a path) within the limits, on this
     /// thread; throws `ImageLoadError`.
