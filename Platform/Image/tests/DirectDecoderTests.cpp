@@ -229,10 +229,11 @@ QByteArray jpegFromLibjpeg(QSize size, int components, bool progressive) {
     return bytes;
 }
 
-// What a reduced read holds and inflates whatever its divisor: a progressive JPEG all its
-// coefficients (128 bytes a block of 8 × 8, a component's blocks rounded up to its sampling
-// factors), a PNG all its rows with their filter bytes.
-TEST(DirectDecoders, ReducedReadCostCountsTheCoefficientsAJpegHoldsAndTheRowsAPngInflates) {
+// What a reduced read holds, inflates and expands whatever its divisor: a progressive JPEG
+// all its coefficients (128 bytes a block of 8 × 8, a component's blocks rounded up to its
+// sampling factors), a PNG all its rows with their filter bytes, and all its pixels at 3 bytes
+// (4 with alpha).
+TEST(DirectDecoders, ReducedReadCostCountsTheCoefficientsAJpegHoldsAndTheRowsAndPixelsOfAPng) {
     // 100 × 60: luma 13 × 8 blocks (14 × 8 rounded to 2 × 2), chroma 7 × 4 blocks each.
     struct JpegCase { const char* name; QByteArray bytes; qint64 held; };
     const JpegCase jpegs[] = {
@@ -245,19 +246,25 @@ TEST(DirectDecoders, ReducedReadCostCountsTheCoefficientsAJpegHoldsAndTheRowsAPn
         ASSERT_TRUE(cost) << c.name;
         EXPECT_EQ(cost->heldBytes, c.held) << c.name;
         EXPECT_EQ(cost->inflatedBytes, 0) << c.name;
+        EXPECT_EQ(cost->expandedBytes, 0) << c.name;
     }
 
-    const std::map<QString, int> bitsPerPixel = {
-        {QStringLiteral("palette 1-bit"), 1}, {QStringLiteral("palette 2-bit"), 2}, {QStringLiteral("palette 4-bit"), 4},
-        {QStringLiteral("palette 8-bit"), 8}, {QStringLiteral("grey 2-bit"), 2}, {QStringLiteral("grey 8-bit"), 8},
-        {QStringLiteral("grey and alpha 8-bit"), 16}, {QStringLiteral("RGB 8-bit"), 24}, {QStringLiteral("RGBA 8-bit"), 32},
-        {QStringLiteral("RGB 16-bit"), 48}, {QStringLiteral("RGBA 16-bit"), 64}};
+    struct PngLayout { int bitsPerPixel; bool alpha; };
+    const std::map<QString, PngLayout> layouts = {
+        {QStringLiteral("palette 1-bit"), {1, false}}, {QStringLiteral("palette 2-bit"), {2, false}},
+        {QStringLiteral("palette 4-bit"), {4, false}}, {QStringLiteral("palette 8-bit"), {8, false}},
+        {QStringLiteral("grey 2-bit"), {2, false}}, {QStringLiteral("grey 8-bit"), {8, false}},
+        {QStringLiteral("grey and alpha 8-bit"), {16, true}}, {QStringLiteral("RGB 8-bit"), {24, false}},
+        {QStringLiteral("RGBA 8-bit"), {32, true}}, {QStringLiteral("RGB 16-bit"), {48, false}},
+        {QStringLiteral("RGBA 16-bit"), {64, true}}};
     for (const auto& fixture : fixtures::pngOfEveryColourType(QSize(30, 20))) {
         SCOPED_TRACE(fixture.name.toStdString());
-        ASSERT_EQ(bitsPerPixel.count(fixture.name), 1u);
+        ASSERT_EQ(layouts.count(fixture.name), 1u);
+        const PngLayout layout = layouts.at(fixture.name);
         const auto cost = Platform::reducedReadCost(fixture.bytes);
         ASSERT_TRUE(cost);
-        EXPECT_EQ(cost->inflatedBytes, 20 * (1 + (30 * bitsPerPixel.at(fixture.name) + 7) / 8));
+        EXPECT_EQ(cost->inflatedBytes, 20 * (1 + (30 * layout.bitsPerPixel + 7) / 8));
+        EXPECT_EQ(cost->expandedBytes, 30 * 20 * (layout.alpha ? 4 : 3));
         EXPECT_EQ(cost->heldBytes, 0);
     }
 

@@ -115,11 +115,12 @@ std::optional<QImage> ImageLoader::readReduced(const QByteArray& bytes, QSize fi
         return std::nullopt;
     }
     // However small it is read, a JPEG stored in several scans holds all its coefficients and
-    // a PNG has all its rows inflated: neither may cost more bytes than the pixels of a
-    // picture at the limit, so that a small hostile file costs no more than such a picture.
+    // a PNG has all its rows inflated and all its pixels expanded: none of it may cost more
+    // bytes than the pixels of a picture at the limit, so that a small hostile file costs no
+    // more than such a picture.
     const std::optional<Platform::ReducedReadCost> cost = Platform::reducedReadCost(bytes);
     const qint64 budget = maxPixels > std::numeric_limits<qint64>::max() / 4 ? std::numeric_limits<qint64>::max() : maxPixels * 4;
-    if (!cost || cost->heldBytes > budget || cost->inflatedBytes > budget) {
+    if (!cost || cost->heldBytes > budget || cost->inflatedBytes > budget || cost->expandedBytes > budget) {
         return std::nullopt;
     }
     QBuffer buffer;

@@ -86,6 +86,12 @@ struct ReducedReadCost {
     /// Bytes the compressed data inflate to, which are all inflated however small the picture
     /// is read: a PNG's rows (and their filter bytes). 0 for JPEG.
     qint64 inflatedBytes = 0;
+    /// Bytes the decoder expands the rows to before it reduces them, which is every pixel
+    /// however small the picture is read: a PNG's pixels at 8 bits a sample, 3 bytes each (4
+    /// with alpha, or interlaced, read whole). A 1-bit palette PNG of 16384 × 16384 pixels
+    /// inflates to 34 MB and expands to 805 MB. 0 for JPEG, whose DCT scaling decodes the
+    /// blocks at the reduced size.
+    qint64 expandedBytes = 0;
 };
 
 /// The cost of a reduced read of a PNG or JPEG; nothing for other data or a header that

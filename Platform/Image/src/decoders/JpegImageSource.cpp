@@ -257,7 +257,7 @@ std::optional<ReducedReadCost> JpegImageSource::reducedReadCost(const QByteArray
     if (!readHeader(data, header)) {
         return std::nullopt;
     }
-    return ReducedReadCost{header.coefficientBytes, 0};
+    return ReducedReadCost{header.coefficientBytes, 0, 0};
 }
 
 std::optional<ImageFrame> JpegImageSource::frame(int index) {
