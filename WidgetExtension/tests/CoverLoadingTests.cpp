@@ -15,6 +15,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -197,36 +198,69 @@ TEST(CoverLoading, covers_larger_than_one_decode_may_allocate_are_read_reduced) 
 }
 
 // However small it is read, a JPEG stored in several scans holds all its coefficients (3 bytes
-// a pixel at 4:2:0) and a PNG has all its rows inflated: a cover over the cap that would cost
-// more bytes than the pixels of a picture at the cap (4 each) is the placeholder, so that a
-// small hostile file costs no more than a cover at the cap.
-TEST(CoverLoading, covers_over_the_cap_hold_and_inflate_no_more_bytes_than_a_picture_at_the_cap) {
+// a pixel at 4:2:0), and a PNG has all its rows inflated and all its pixels expanded (3 bytes
+// each, 4 with alpha, however few bits a palette PNG stores): a cover over the cap that would
+// cost more bytes than the pixels of a picture at the cap (4 each) is the placeholder, so that
+// a small hostile file costs no more than a cover at the cap.
+TEST(CoverLoading, covers_over_the_cap_hold_inflate_and_expand_no_more_bytes_than_a_picture_at_the_cap) {
     const QColor orange(230, 120, 30);
     QImage rgb(400, 300, QImage::Format_RGB32);
     rgb.fill(orange);
-    QImage palette(400, 300, QImage::Format_Mono);
-    palette.setColorTable({QColor(Qt::red).rgb(), QColor(Qt::white).rgb()});
-    palette.fill(0);
+    auto palette = [](int width, int height) {
+        QImage image(width, height, QImage::Format_Mono);
+        image.setColorTable({QColor(Qt::red).rgb(), QColor(Qt::white).rgb()});
+        image.fill(0);
+        return png(image);
+    };
     constexpr qint64 cap = 30'000; // 120,000 bytes of pixels; the covers have 120,000 pixels
     const int qtLimit = QImageReader::allocationLimit();
-    struct Case { const char* name; QByteArray bytes; std::optional<QColor> color; };
+    struct Case { const char* name; QByteArray bytes; std::optional<QColor> color; QSize size; };
     const Case cases[] = {
-        {"progressive jpeg, 360,000 bytes of coefficients", streamedJPEG(400, 300, orange, true), std::nullopt},
-        {"jpeg in one scan, read a few rows at a time", streamedJPEG(400, 300, orange), orange},
-        {"rgb png, 360,300 bytes of rows", png(rgb), std::nullopt},
-        {"palette png, 15,300 bytes of rows", png(palette), QColor(Qt::red)},
+        {"progressive jpeg, 360,000 bytes of coefficients", streamedJPEG(400, 300, orange, true), std::nullopt, {}},
+        {"jpeg in one scan, read a few rows at a time", streamedJPEG(400, 300, orange), orange, {64, 48}},
+        {"rgb png, 360,300 bytes of rows", png(rgb), std::nullopt, {}},
+        {"palette png, 15,300 bytes of rows expanding to 360,000", palette(400, 300), std::nullopt, {}},
+        {"palette png, 4,940 bytes of rows expanding to 114,000", palette(200, 190), QColor(Qt::red), {57, 55}},
     };
     for (const Case& c : cases) {
         const std::optional<Platform::Image> cover = decodeCover(c.bytes, 32, cap);
         EXPECT_EQ(cover.has_value(), c.color.has_value()) << c.name;
         if (!cover || !c.color) continue;
-        EXPECT_EQ(cover->pixelSize(), QSize(64, 48)) << c.name;
-        const QRgb middle = cover->image().pixel(32, 24);
+        EXPECT_EQ(cover->pixelSize(), c.size) << c.name;
+        const QRgb middle = cover->image().pixel(c.size.width() / 2, c.size.height() / 2);
         EXPECT_TRUE(isNear(middle, *c.color, 6)) << c.name << " " << QColor(middle).name().toStdString();
     }
     // The bound is the read's own: what Qt's reader may allocate in the rest of the process is
     // left as it was.
     EXPECT_EQ(QImageReader::allocationLimit(), qtLimit);
+}
+
+// Each scan of a JPEG passes over the whole picture however small it is read, and a scan of a
+// few dozen bytes can be written thousands of times: a cover of more scans than any encoder
+// writes is the placeholder, whether libjpeg reads it at a reduced scale (under the cap) or
+// Qt's reader does as it reads it (over the cap), while libjpeg's progressive script draws.
+TEST(CoverLoading, jpeg_covers_of_more_scans_than_any_encoder_writes_are_the_placeholder) {
+    const QColor orange(230, 120, 30);
+    const QByteArray progressive = streamedJPEG(400, 300, orange, true); // 10 scans
+    struct Case { const char* name; QByteArray bytes; bool drawn; };
+    const Case cases[] = {
+        {"10 scans", progressive, true},
+        {"24 scans", Platform::Testing::withLastScanRepeated(progressive, 14), true},
+        {"25 scans", Platform::Testing::withLastScanRepeated(progressive, 15), false},
+        {"3,000 scans", Platform::Testing::withLastScanRepeated(progressive, 2990), false},
+    };
+    // 120,000 pixels, 360,000 bytes of coefficients: over the smaller cap, within its bytes.
+    for (const qint64 cap : {1'000'000, 100'000}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", cap " + std::to_string(cap));
+            const std::optional<Platform::Image> cover = decodeCover(c.bytes, 32, cap);
+            ASSERT_EQ(cover.has_value(), c.drawn);
+            if (!cover) continue;
+            EXPECT_EQ(cover->pixelSize(), QSize(64, 48));
+            const QRgb middle = cover->image().pixel(32, 24);
+            EXPECT_TRUE(isNear(middle, orange, 6)) << QColor(middle).name().toStdString();
+        }
+    }
 }
 
 // Covers saved as PNG of any colour type (palette pictures among them, as many editors save

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times `lumetta` drawing every family of the shipped sample with its first cover replaced by a
-# picture over the 40-million-pixel cap (and one just under it), pinned to one core, with its
-# peak memory: a reduced read must cost about what a cover at the cap costs.
+# picture over the 40-million-pixel cap (and one just under it), or by a small hostile one (a
+# JPEG repeating a scan, a palette PNG of a few bits a pixel), pinned to one core, with its
+# peak memory: a reduced read must cost about what a cover at the cap costs, and a hostile
+# cover about what the sample costs.
 #
 #   bench/WidgetExtension/lumetta-large-covers.sh        (CORE=… to pick the core, default 0)
 #
@@ -13,7 +15,7 @@ lumetta=${LUMETTA:-$build/bin/lumetta}
 core=${CORE:-0}
 work=$build/bench-large-covers
 mkdir -p "$work/covers"
-[ -e "$work/covers/rgb-6300x6300.png" ] || "$build/bin/lumetta-bench-covers" "$work/covers"
+[ -e "$work/covers/palette4-16000x16000.png" ] || "$build/bin/lumetta-bench-covers" "$work/covers"
 
 run() { # name cover-url
     local dir=$work/containers/$1

@@ -74,6 +74,11 @@ std::optional<ReducedReadCost> reducedReadCost(const QByteArray& data) {
     return std::nullopt;
 }
 
+bool hasDecodableScanCount(const QByteArray& data) {
+    return !detail::JpegImageSource::recognises(data) ||
+           detail::JpegImageSource::scanCount(data, ImageSource::maximumScanCount) <= ImageSource::maximumScanCount;
+}
+
 bool isDecodableSize(qint64 width, qint64 height) {
     return width > 0 && height > 0 && width <= ImageSource::maximumPixelCount &&
            height <= ImageSource::maximumPixelCount / width;

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -228,10 +229,11 @@ QByteArray jpegFromLibjpeg(QSize size, int components, bool progressive) {
     return bytes;
 }
 
-// What a reduced read holds and inflates whatever its divisor: a progressive JPEG all its
-// coefficients (128 bytes a block of 8 × 8, a component's blocks rounded up to its sampling
-// factors), a PNG all its rows with their filter bytes.
-TEST(DirectDecoders, ReducedReadCostCountsTheCoefficientsAJpegHoldsAndTheRowsAPngInflates) {
+// What a reduced read holds, inflates and expands whatever its divisor: a progressive JPEG
+// all its coefficients (128 bytes a block of 8 × 8, a component's blocks rounded up to its
+// sampling factors), a PNG all its rows with their filter bytes, and all its pixels at 3 bytes
+// (4 with alpha).
+TEST(DirectDecoders, ReducedReadCostCountsTheCoefficientsAJpegHoldsAndTheRowsAndPixelsOfAPng) {
     // 100 × 60: luma 13 × 8 blocks (14 × 8 rounded to 2 × 2), chroma 7 × 4 blocks each.
     struct JpegCase { const char* name; QByteArray bytes; qint64 held; };
     const JpegCase jpegs[] = {
@@ -244,24 +246,74 @@ TEST(DirectDecoders, ReducedReadCostCountsTheCoefficientsAJpegHoldsAndTheRowsAPn
         ASSERT_TRUE(cost) << c.name;
         EXPECT_EQ(cost->heldBytes, c.held) << c.name;
         EXPECT_EQ(cost->inflatedBytes, 0) << c.name;
+        EXPECT_EQ(cost->expandedBytes, 0) << c.name;
     }
 
-    const std::map<QString, int> bitsPerPixel = {
-        {QStringLiteral("palette 1-bit"), 1}, {QStringLiteral("palette 2-bit"), 2}, {QStringLiteral("palette 4-bit"), 4},
-        {QStringLiteral("palette 8-bit"), 8}, {QStringLiteral("grey 2-bit"), 2}, {QStringLiteral("grey 8-bit"), 8},
-        {QStringLiteral("grey and alpha 8-bit"), 16}, {QStringLiteral("RGB 8-bit"), 24}, {QStringLiteral("RGBA 8-bit"), 32},
-        {QStringLiteral("RGB 16-bit"), 48}, {QStringLiteral("RGBA 16-bit"), 64}};
+    struct PngLayout { int bitsPerPixel; bool alpha; };
+    const std::map<QString, PngLayout> layouts = {
+        {QStringLiteral("palette 1-bit"), {1, false}}, {QStringLiteral("palette 2-bit"), {2, false}},
+        {QStringLiteral("palette 4-bit"), {4, false}}, {QStringLiteral("palette 8-bit"), {8, false}},
+        {QStringLiteral("grey 2-bit"), {2, false}}, {QStringLiteral("grey 8-bit"), {8, false}},
+        {QStringLiteral("grey and alpha 8-bit"), {16, true}}, {QStringLiteral("RGB 8-bit"), {24, false}},
+        {QStringLiteral("RGBA 8-bit"), {32, true}}, {QStringLiteral("RGB 16-bit"), {48, false}},
+        {QStringLiteral("RGBA 16-bit"), {64, true}}};
     for (const auto& fixture : fixtures::pngOfEveryColourType(QSize(30, 20))) {
         SCOPED_TRACE(fixture.name.toStdString());
-        ASSERT_EQ(bitsPerPixel.count(fixture.name), 1u);
+        ASSERT_EQ(layouts.count(fixture.name), 1u);
+        const PngLayout layout = layouts.at(fixture.name);
         const auto cost = Platform::reducedReadCost(fixture.bytes);
         ASSERT_TRUE(cost);
-        EXPECT_EQ(cost->inflatedBytes, 20 * (1 + (30 * bitsPerPixel.at(fixture.name) + 7) / 8));
+        EXPECT_EQ(cost->inflatedBytes, 20 * (1 + (30 * layout.bitsPerPixel + 7) / 8));
+        EXPECT_EQ(cost->expandedBytes, 30 * 20 * (layout.alpha ? 4 : 3));
         EXPECT_EQ(cost->heldBytes, 0);
     }
 
     EXPECT_FALSE(Platform::reducedReadCost(fixtures::encodeWithQt(fixtures::testPattern(QSize(8, 8)), "bmp")));
     EXPECT_FALSE(Platform::reducedReadCost(QByteArray("\x89PNG\r\n\x1a\n not a header")));
+}
+
+// Each scan of a JPEG passes over the whole picture, however small it is read and however few
+// bytes the scan takes: past the most scans any decoder reads, a JPEG is refused by libjpeg's
+// decoder and by Qt's (which reads a turned one), whole and reduced alike, before decoding.
+TEST(DirectDecoders, JpegOfMoreScansThanAnyEncoderWritesIsRefusedWholeAndReduced) {
+    ASSERT_EQ(ImageSource::maximumScanCount, 24);
+    const QByteArray progressive = jpegFromLibjpeg(QSize(96, 64), 3, true); // 10 scans
+    const QByteArray grey = jpegFromLibjpeg(QSize(96, 64), 1, true);       // 6 scans
+    struct Case { const char* name; QByteArray bytes; bool read; };
+    const Case cases[] = {
+        {"one scan", jpegFromLibjpeg(QSize(96, 64), 3, false), true},
+        {"progressive, 10 scans", progressive, true},
+        {"progressive, 24 scans", fixtures::withLastScanRepeated(progressive, 14), true},
+        {"progressive, 25 scans", fixtures::withLastScanRepeated(progressive, 15), false},
+        {"progressive grey, 25 scans", fixtures::withLastScanRepeated(grey, 19), false},
+        {"progressive, 3,000 scans", fixtures::withLastScanRepeated(progressive, 2990), false},
+    };
+    for (const Case& c : cases) {
+        for (const bool turned : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (turned ? ", turned" : ""));
+            const QByteArray bytes = turned ? withExifOrientation(c.bytes, 6) : c.bytes;
+            EXPECT_EQ(Platform::hasDecodableScanCount(bytes), c.read);
+            const auto source = ImageSource::create(bytes);
+            ASSERT_TRUE(source);
+            const QSize shown = turned ? QSize(64, 96) : QSize(96, 64);
+            EXPECT_EQ(source->size(), shown);
+            const auto whole = source->frame(0);
+            const auto reduced = source->reducedFrame(shown / 4);
+            ASSERT_EQ(whole.has_value(), c.read);
+            ASSERT_EQ(reduced.has_value(), c.read);
+            if (!c.read) continue;
+            EXPECT_EQ(whole->image.size(), shown);
+            // Qt's reader reads a turned one whole.
+            EXPECT_EQ(reduced->image.size(), turned ? shown : shown / 4);
+            for (const QImage& image : {whole->image, reduced->image}) {
+                const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+                EXPECT_NEAR(middle.red(), 128, 2);
+                EXPECT_NEAR(middle.green(), 128, 2);
+                EXPECT_NEAR(middle.blue(), 128, 2);
+            }
+        }
+    }
+    EXPECT_TRUE(Platform::hasDecodableScanCount(fixtures::encodeWithQt(fixtures::testPattern(QSize(8, 8)), "png")));
 }
 
 } // namespace

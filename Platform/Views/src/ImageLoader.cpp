@@ -76,6 +76,10 @@ Platform::Image ImageLoader::decode(const QByteArray& bytes, double scale) const
     if (bytes.size() > m_limits.maxBytes) {
         throw ImageLoadError(ImageLoadError::Case::tooLarge, QStringLiteral("%1 bytes is more than allowed").arg(bytes.size()));
     }
+    // Qt's reader would read every scan, each over the whole picture.
+    if (!Platform::hasDecodableScanCount(bytes)) {
+        throw ImageLoadError(ImageLoadError::Case::tooLarge, QStringLiteral("a JPEG of more scans than allowed"));
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -106,15 +110,17 @@ std::optional<QImage> ImageLoader::readReduced(const QByteArray& bytes, QSize fi
     const bool jpeg = bytes.startsWith("\xff\xd8\xff");
     // The interlace method is the last byte of a PNG's header chunk, which comes first.
     constexpr int pngInterlaceByte = 28;
-    if (!(jpeg || (png && bytes.size() > pngInterlaceByte && bytes.at(pngInterlaceByte) == 0)) || maxPixels <= 0) {
+    if (!(jpeg || (png && bytes.size() > pngInterlaceByte && bytes.at(pngInterlaceByte) == 0)) || maxPixels <= 0 ||
+        !Platform::hasDecodableScanCount(bytes)) {
         return std::nullopt;
     }
     // However small it is read, a JPEG stored in several scans holds all its coefficients and
-    // a PNG has all its rows inflated: neither may cost more bytes than the pixels of a
-    // picture at the limit, so that a small hostile file costs no more than such a picture.
+    // a PNG has all its rows inflated and all its pixels expanded: none of it may cost more
+    // bytes than the pixels of a picture at the limit, so that a small hostile file costs no
+    // more than such a picture.
     const std::optional<Platform::ReducedReadCost> cost = Platform::reducedReadCost(bytes);
     const qint64 budget = maxPixels > std::numeric_limits<qint64>::max() / 4 ? std::numeric_limits<qint64>::max() : maxPixels * 4;
-    if (!cost || cost->heldBytes > budget || cost->inflatedBytes > budget) {
+    if (!cost || cost->heldBytes > budget || cost->inflatedBytes > budget || cost->expandedBytes > budget) {
         return std::nullopt;
     }
     QBuffer buffer;

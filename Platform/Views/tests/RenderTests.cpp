@@ -1,11 +1,13 @@
 #include <Platform/Views/AsyncImage.h>
 #include <Platform/Views/ImageRenderer.h>
+#include <Platform/Testing/ImageFixtures.h>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QBuffer>
 #include <QTcpServer>
@@ -177,10 +179,28 @@ TEST(ImageLoaderLimits, refuse_files_beyond_their_bytes_and_read_larger_pictures
     const auto [png, pngBytes] = saved("png");
     const auto [jpeg, jpegBytes] = saved("jpg");
     const auto [bmp, bmpBytes] = saved("bmp");
+    // libjpeg's progressive script (10 scans), and its last scan written 15 more times.
+    QByteArray progressiveBytes;
+    QBuffer progressiveBuffer(&progressiveBytes);
+    progressiveBuffer.open(QIODevice::WriteOnly);
+    QImageWriter progressiveWriter(&progressiveBuffer, "jpeg");
+    progressiveWriter.setProgressiveScanWrite(true);
+    ASSERT_TRUE(progressiveWriter.write(picture));
+    auto written = [&](const char* name, const QByteArray& bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return std::make_pair(path, qint64(bytes.size()));
+    };
+    const auto [progressive, progressiveSize] = written("progressive.jpg", progressiveBytes);
+    const auto [scans25, scans25Size] = written("scans25.jpg", Platform::Testing::withLastScanRepeated(progressiveBytes, 15));
 
     // More pixels than one decode may allocate: a PNG or JPEG is read at its sides halved as
     // often as it takes (and keeps its size in points), other formats are refused, and so is
     // a picture too large even at the smallest reduced read or whose read would cost more.
+    // A JPEG of more scans than any encoder writes is refused, each scan costing a pass over
+    // the whole picture.
     struct Case { const char* name; QString path; ImageLoader::Limits limits; std::optional<ImageLoadError::Case> error; QSize pixels; };
     const Case cases[] = {
         {"within", png, {pngBytes, 2500, 1}, std::nullopt, {50, 50}},
@@ -191,6 +211,9 @@ TEST(ImageLoaderLimits, refuse_files_beyond_their_bytes_and_read_larger_pictures
         {"jpeg_over_the_pixels", jpeg, {jpegBytes, 2499, 1}, std::nullopt, {25, 25}},
         {"jpeg_over_the_pixels_at_an_eighth", jpeg, {jpegBytes, 35, 1}, ImageLoadError::Case::tooLarge, {}},
         {"bmp_over_the_pixels", bmp, {bmpBytes, 2499, 1}, ImageLoadError::Case::tooLarge, {}},
+        {"progressive_jpeg", progressive, {progressiveSize, 2500, 1}, std::nullopt, {50, 50}},
+        {"jpeg_of_25_scans", scans25, {scans25Size, 2500, 1}, ImageLoadError::Case::tooLarge, {}},
+        {"jpeg_of_25_scans_over_the_pixels", scans25, {scans25Size, 2499, 1}, ImageLoadError::Case::tooLarge, {}},
     };
     for (const Case& c : cases) {
         ImageLoader loader(c.limits);

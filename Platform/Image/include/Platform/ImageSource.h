@@ -25,6 +25,12 @@ class ImageSource {
 public:
     /// The largest image any decoder allocates: 16384 × 16384 pixels (1 GiB at 4 bytes each).
     static constexpr qint64 maximumPixelCount = qint64(16384) * 16384;
+    /// The most scans of a JPEG any decoder reads. Each scan passes over every block of the
+    /// picture (or of one of its colours), however small the picture is read and however few
+    /// bytes the scan takes: one scan of a few dozen bytes repeated 3,000 times costs minutes.
+    /// Real encoders write about ten (libjpeg's progressive script: 10 for colour, 18 for CMYK;
+    /// those that search for the smallest script a few more).
+    static constexpr int maximumScanCount = 24;
 
     /// Recognises the data by their content and reads their header. Null when no decoder
     /// knows the data or the header cannot be read. Never throws.
@@ -41,8 +47,8 @@ public:
 
     /// Decodes frame `index` (0-based; reading frames in order is cheapest) with the time it
     /// is shown, in seconds (only GIF images carry delays; other formats give 0). Nothing when
-    /// the frame cannot be decoded, is outside the frame count or is larger than
-    /// `maximumPixelCount`. Never throws.
+    /// the frame cannot be decoded, is outside the frame count, is larger than
+    /// `maximumPixelCount` or is a JPEG of more than `maximumScanCount` scans. Never throws.
     virtual std::optional<ImageFrame> frame(int index) = 0;
 
     /// Frame 0 for a picture that is to fit within `fittingSize` pixels: the one reduced-size
@@ -80,6 +86,12 @@ struct ReducedReadCost {
     /// Bytes the compressed data inflate to, which are all inflated however small the picture
     /// is read: a PNG's rows (and their filter bytes). 0 for JPEG.
     qint64 inflatedBytes = 0;
+    /// Bytes the decoder expands the rows to before it reduces them, which is every pixel
+    /// however small the picture is read: a PNG's pixels at 8 bits a sample, 3 bytes each (4
+    /// with alpha, or interlaced, read whole). A 1-bit palette PNG of 16384 × 16384 pixels
+    /// inflates to 34 MB and expands to 805 MB. 0 for JPEG, whose DCT scaling decodes the
+    /// blocks at the reduced size.
+    qint64 expandedBytes = 0;
 };
 
 /// The cost of a reduced read of a PNG or JPEG; nothing for other data or a header that
@@ -89,5 +101,11 @@ std::optional<ReducedReadCost> reducedReadCost(const QByteArray& data);
 /// True when a width × height image stays within `ImageSource::maximumPixelCount` and has
 /// positive sides.
 bool isDecodableSize(qint64 width, qint64 height);
+
+/// False when the data are a JPEG of more than `ImageSource::maximumScanCount` scans, which no
+/// decoder reads: counted from the markers, as libjpeg reads them, without decoding. True for
+/// any other data. For a caller that hands JPEG data to a decoder of its own (Qt's reader).
+/// Any thread.
+bool hasDecodableScanCount(const QByteArray& data);
 
 } // namespace Platform

@@ -3,6 +3,7 @@
 #include <QColorSpace>
 #include <QImage>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,14 @@ struct ErrorManager {
 
 // Warnings about damaged data (a cut file is decoded as far as it goes) are not printed.
 void ignoreMessage(j_common_ptr) {}
+
+// Ends a decode whose scans pass the limit, at the first scan over it: libjpeg's own count as
+// it reads, should the count from the markers ever miss a scan that libjpeg finds.
+void stopPastScanLimit(j_common_ptr info) {
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > ImageSource::maximumScanCount) {
+        info->err->error_exit(info);
+    }
+}
 
 // The orientation an Exif block asks for: 1 (none) when there is no Exif block or no
 // orientation entry; 0 when the block cannot be read.
@@ -145,6 +154,9 @@ bool decodeInto(const QByteArray& data, int divisor, bool grey, QImage& image) {
         return false;
     }
     jpeg_create_decompress(&info);
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = stopPastScanLimit;
+    info.progress = &progress;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.constData()), (unsigned long)data.size());
     jpeg_read_header(&info, TRUE);
     info.scale_num = 1;
@@ -175,6 +187,50 @@ bool decodeInto(const QByteArray& data, int divisor, bool grey, QImage& image) {
 
 } // namespace
 
+// How the scans are counted: as libjpeg reads the markers. A segment that libjpeg reads (the
+// frame and scan headers, tables, application data, comments) is skipped by its length; the
+// scan's data that follow are skipped up to the next 0xFF that starts a marker (0xFF 0x00 is
+// a stuffed data byte, further 0xFF bytes are fill); restart markers, and the codes libjpeg
+// does not know (which end its read, or which it steps over while looking for a restart),
+// have no length. A count is never below libjpeg's, however damaged the data.
+int JpegImageSource::scanCount(const QByteArray& data, int limit) {
+    const auto* const bytes = reinterpret_cast<const uchar*>(data.constData());
+    const qsizetype size = data.size();
+    int scans = 0;
+    qsizetype at = 2; // past the start of image
+    while (at < size && scans <= limit) {
+        const void* found = std::memchr(bytes + at, 0xff, size_t(size - at));
+        if (found == nullptr) {
+            break;
+        }
+        at = static_cast<const uchar*>(found) - bytes;
+        while (at < size && bytes[at] == 0xff) {
+            ++at;
+        }
+        if (at >= size) {
+            break;
+        }
+        const uchar code = bytes[at++];
+        if (code == 0xd9) { // end of image
+            break;
+        }
+        const bool segment = (code >= 0xc0 && code <= 0xcf) || (code >= 0xda && code <= 0xdf) ||
+                             (code >= 0xe0 && code <= 0xef) || code == 0xfe;
+        if (!segment) {
+            continue;
+        }
+        if (code == 0xda) {
+            ++scans;
+        }
+        if (size - at < 2) {
+            break;
+        }
+        // The length counts its own two bytes; a shorter one is an error to libjpeg.
+        at += std::max(2, bytes[at] << 8 | bytes[at + 1]);
+    }
+    return scans;
+}
+
 bool JpegImageSource::recognises(const QByteArray& data) {
     return data.startsWith("\xff\xd8\xff");
 }
@@ -201,7 +257,7 @@ std::optional<ReducedReadCost> JpegImageSource::reducedReadCost(const QByteArray
     if (!readHeader(data, header)) {
         return std::nullopt;
     }
-    return ReducedReadCost{header.coefficientBytes, 0};
+    return ReducedReadCost{header.coefficientBytes, 0, 0};
 }
 
 std::optional<ImageFrame> JpegImageSource::frame(int index) {
@@ -222,8 +278,8 @@ QSize JpegImageSource::reducedSize(QSize fittingSize) const {
 
 std::optional<ImageFrame> JpegImageSource::decode(int divisor) {
     // The full size is checked whatever the divisor, as every decoder refuses a picture over
-    // the limit.
-    if (!isDecodableSize(m_size.width(), m_size.height())) {
+    // the limit; so are the scans, each of which passes over the whole picture.
+    if (!isDecodableSize(m_size.width(), m_size.height()) || scanCount(m_data, maximumScanCount) > maximumScanCount) {
         return std::nullopt;
     }
     QImage image;

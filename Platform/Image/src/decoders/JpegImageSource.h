@@ -18,6 +18,9 @@ public:
     /// What a reduced read of the data costs (any JPEG libjpeg reads, whether or not this
     /// decoder takes it); nothing when their header cannot be read.
     static std::optional<ReducedReadCost> reducedReadCost(const QByteArray& data);
+    /// The scans of any JPEG data, counted from their markers without decoding; the count
+    /// stops once past `limit`.
+    static int scanCount(const QByteArray& data, int limit);
 
     QSize size() const override { return m_size; }
     int frameCount() const override { return 1; }

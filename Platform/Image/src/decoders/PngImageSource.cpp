@@ -44,6 +44,7 @@ struct Header {
     png_uint_32 height = 0;
     size_t rowBytes = 0; // as stored, before any transformation
     bool interlaced = false;
+    bool alpha = false; // an alpha channel or a transparent colour
     QColorSpace colorSpace; // from an embedded ICC profile or an sRGB chunk, as Qt's reader
 };
 
@@ -144,6 +145,7 @@ bool readPngInto(const QByteArray& data, Header& header, QImage* image, int aske
     header.height = png_get_image_height(png, info);
     header.rowBytes = png_get_rowbytes(png, info);
     header.interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    header.alpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     png_charp profileName = nullptr;
     int compression = 0;
     png_bytep profile = nullptr;
@@ -158,8 +160,7 @@ bool readPngInto(const QByteArray& data, Header& header, QImage* image, int aske
         return image == nullptr;
     }
 
-    const int colorType = png_get_color_type(png, info);
-    const bool alpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    const bool alpha = header.alpha;
     // Every layout becomes 8-bit BGRA in memory, which is Qt's 32-bit layout on this
     // little-endian machine; an opaque picture read reduced stays BGR, which its sums read.
     png_set_expand(png);
@@ -259,6 +260,9 @@ std::optional<ReducedReadCost> PngImageSource::reducedReadCost(const QByteArray&
     if (header.interlaced) {
         cost.heldBytes = qint64(header.width) * header.height * 4;
     }
+    // Every pixel is expanded before it is averaged: a row of a few bits a pixel inflates to
+    // little and costs as much as any other.
+    cost.expandedBytes = qint64(header.width) * header.height * (header.alpha || header.interlaced ? 4 : 3);
     return cost;
 }
 

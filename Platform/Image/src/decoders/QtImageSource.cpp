@@ -63,7 +63,7 @@ std::optional<ImageFrame> QtImageSource::frame(int index) {
     if (index < 0 || index >= m_frameCount) {
         return std::nullopt;
     }
-    if (m_size.isValid() && !isDecodableSize(m_size.width(), m_size.height())) {
+    if ((m_size.isValid() && !isDecodableSize(m_size.width(), m_size.height())) || !hasDecodableScanCount(m_data)) {
         return std::nullopt;
     }
     if (index < m_nextFrame) {
@@ -101,7 +101,7 @@ std::optional<ImageFrame> QtImageSource::reducedFrame(QSize fittingSize) {
     // resamples to exactly that size, so the size asked is the divided one, rounded down.
     const int divisor = reductionDivisor(m_size, fittingSize, 8);
     if (m_format != "jpeg" || divisor == 1 || m_reader.transformation() != QImageIOHandler::TransformationNone ||
-        !isDecodableSize(m_size.width(), m_size.height())) {
+        !isDecodableSize(m_size.width(), m_size.height()) || !hasDecodableScanCount(m_data)) {
         return frame(0);
     }
     startReading();

@@ -355,6 +355,17 @@ QByteArray pngClaimingSize(quint32 width, quint32 height) {
            chunk("IEND", {});
 }
 
+QByteArray withLastScanRepeated(const QByteArray& jpeg, int times) {
+    // Entropy-coded data never hold an unstuffed 0xFF 0xDA: the last one starts the last
+    // scan, which runs to the end-of-image marker.
+    const qsizetype lastScan = jpeg.lastIndexOf(QByteArray("\xff\xda"));
+    if (lastScan < 0 || !jpeg.endsWith("\xff\xd9")) {
+        return {};
+    }
+    const QByteArray scan = jpeg.mid(lastScan, jpeg.size() - 2 - lastScan);
+    return jpeg.left(jpeg.size() - 2) + scan.repeated(times) + QByteArray("\xff\xd9");
+}
+
 namespace {
 
 QByteArray pngChunk(const char* type, const QByteArray& payload) {

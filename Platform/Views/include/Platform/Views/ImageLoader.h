@@ -62,9 +62,10 @@ public:
     /// the read allocates no more than the reduced picture (and one row of the whole). The
     /// picture as shown (its orientation applied), or nothing: another format, an interlaced
     /// PNG (read whole), a picture too large even at the smallest divisor, one whose read
-    /// would hold or inflate more bytes than `maxPixels` pixels of 4 bytes take
-    /// (`Platform::reducedReadCost`: a progressive JPEG's coefficients, a PNG's rows), or
-    /// bytes that do not decode. Any thread.
+    /// would hold, inflate or expand more bytes than `maxPixels` pixels of 4 bytes take
+    /// (`Platform::reducedReadCost`: a progressive JPEG's coefficients, a PNG's rows and its
+    /// pixels at 8 bits a sample), a JPEG of more scans than any decoder reads, or bytes that
+    /// do not decode. Any thread.
     static std::optional<QImage> readReduced(const QByteArray& bytes, QSize fittingSize, qint64 maxPixels);
     /// Reads and decodes a local file (a file URL or a path) within the limits, on this
     /// thread; throws `ImageLoadError`.

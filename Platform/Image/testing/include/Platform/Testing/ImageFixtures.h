@@ -46,6 +46,11 @@ QByteArray encodeAs(const QImage& image, const QString& format);
 /// whose image data are a few bytes: the shape of a decompression bomb.
 QByteArray pngClaimingSize(quint32 width, quint32 height);
 
+/// The JPEG with its last scan written `times` more times before its end: a progressive one
+/// of libjpeg's script (10 scans for colour, 6 for grey) then holds that many more scans, each
+/// of which a decoder reads over the whole picture. Empty for data without a scan.
+QByteArray withLastScanRepeated(const QByteArray& jpeg, int times);
+
 /// A PNG of one colour type and bit depth, written byte by byte (no encoder chooses the
 /// layout), with `quadrants` its four flat quarters as shown: top left, top right, bottom
 /// left, bottom right (alpha below 255 only where the colour type has alpha).
