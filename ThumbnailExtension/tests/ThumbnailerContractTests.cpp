@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -19,17 +20,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -44,7 +50,8 @@ namespace {
 struct Interruption {
     QByteArray stallAt; // a piece of the source path of the rename, or of the memfd's name, the host waits in
     int signalNumber = 0;
-    // Looks at the held host before the signal; told the path or name it is held in.
+    // Looks at the held host before the signal; told the path or name it is held in. It sends the
+    // signal itself when `signalNumber` is 0 (to one of the host's threads).
     std::function<void(pid_t, const QByteArray&)> whileHeld = {};
 };
 
@@ -57,6 +64,9 @@ struct HostStart {
     bool standardErrorGone = false;
     int closedStream = -1; // a standard stream (0, 1, 2) it is started without
     QList<QByteArray> launcher = {}; // a program (such as prlimit) that starts the host in its own place
+    QList<QByteArray> environment = {}; // variables set in its environment ("NAME=value"), over the test's own
+    // Runs once the host has started, while the test waits for its end (to signal it).
+    std::function<void(pid_t)> whileRunning = {};
 };
 
 struct HostEnding {
@@ -87,12 +97,17 @@ HostEnding runHost(const QList<QByteArray>& arguments, const HostStart& start, c
     const std::optional<Interruption>& interruption = start.interruption;
     const QByteArray notice = QFile::encodeName(scratch + QStringLiteral("/stalled"));
     QList<QByteArray> environment;
+    QList<QByteArray> replaced = {"TMPDIR=", "LD_PRELOAD=", "ASAN_OPTIONS="};
+    for (const QByteArray& variable : start.environment) {
+        replaced.append(variable.left(variable.indexOf('=') + 1));
+    }
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const QByteArray entry(*variable);
-        if (!entry.startsWith("TMPDIR=") && !entry.startsWith("LD_PRELOAD=") && !entry.startsWith("ASAN_OPTIONS=")) {
+        if (std::none_of(replaced.cbegin(), replaced.cend(), [&entry](const QByteArray& name) { return entry.startsWith(name); })) {
             environment.append(entry);
         }
     }
+    environment += start.environment;
     if (start.temporaryFolder) {
         environment.append("TMPDIR=" + *start.temporaryFolder);
     }
@@ -177,6 +192,9 @@ HostEnding runHost(const QList<QByteArray>& arguments, const HostStart& start, c
             interruption->whileHeld(pid, heldAt);
         }
         ::kill(pid, reached ? interruption->signalNumber : SIGKILL);
+    }
+    if (start.whileRunning) {
+        start.whileRunning(pid);
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -519,4 +537,201 @@ TEST(VisperoThumbnailer, ACallersEqualProcessorTimeLimitsStillLetItCleanUp) {
     EXPECT_EQ(limits.toStdString(), "Max cpu time 4 5 seconds");
     EXPECT_EQ(ending.status, 128 + SIGTERM) << ending.standardError.constData();
     EXPECT_EQ(entriesOf(temporary.path()), "");
+}
+
+// A signal that comes as the host ends, once main has returned and the destructors of static
+// objects have run, leaves the end as it was: the status and the line (or none) of the same
+// run without it, its PNG, and nothing left in the temporary folder. Memory freed by then is
+// made to read wrong, as once it is used again: glibc's allocator fills what is freed, its
+// per-thread cache (which keeps freed memory as it was) off.
+TEST(VisperoThumbnailer, ASignalAsItEndsLeavesItsEndAsItWas) {
+    QTemporaryDir folder;
+    QTemporaryDir scratch;
+    const QByteArray base = QFile::encodeName(folder.path());
+    const QString comicName = folder.filePath(QStringLiteral("comic.cbz"));
+    FilePacking::Testing::writeZip(comicName, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
+    const QByteArray comic = QFile::encodeName(comicName);
+    const QByteArray damaged = base + "/damaged.cbz";
+    writeBytes(damaged, "no archive at all");
+    const QByteArray output = base + "/cover.png";
+    const QList<QByteArray> freedMemoryReadsWrong = {"MALLOC_PERTURB_=165", "GLIBC_TUNABLES=glibc.malloc.tcache_count=0"};
+
+    const QList<std::pair<QByteArray, int>> cases = {
+        {comic, SIGTERM}, {comic, SIGINT}, {comic, SIGHUP}, {comic, SIGXCPU}, {comic, SIGALRM},
+        {damaged, SIGTERM}, {damaged, SIGHUP},
+    };
+    for (const auto& [input, signalNumber] : cases) {
+        SCOPED_TRACE(input.constData() + (std::string(" ") + ::sigabbrev_np(signalNumber)));
+        QTemporaryDir temporary(scratch.filePath(QStringLiteral("tmp-XXXXXX")));
+        const QList<QByteArray> arguments = {"-s", "64", input, output};
+        ::unlink(output.constData());
+        const HostEnding expected = runHost(arguments, HostStart {QFile::encodeName(temporary.path()), std::nullopt, false,
+                                                                  -1, {}, freedMemoryReadsWrong},
+                                            scratch.path());
+        ASSERT_EQ(expected.status, input == comic ? 0 : 1) << expected.standardError.constData();
+        const QSize expectedSize = QImage(QFile::decodeName(output), "PNG").size();
+        ::unlink(output.constData());
+
+        // Sent to the main thread, the one held, which alone takes it then.
+        const auto toTheMainThread = [signalNumber](pid_t pid, const QByteArray&) { ::tgkill(pid, pid, signalNumber); };
+        const HostStart atTheEnd {QFile::encodeName(temporary.path()), Interruption {":exit", 0, toTheMainThread}, false, -1,
+                                  {}, freedMemoryReadsWrong};
+        const HostEnding ending = runHost(arguments, atTheEnd, scratch.path());
+
+        EXPECT_EQ(ending.status, expected.status) << ending.standardError.constData();
+        EXPECT_EQ(ending.standardError.toStdString(), expected.standardError.toStdString());
+        EXPECT_EQ(QImage(QFile::decodeName(output), "PNG").size(), expectedSize);
+        EXPECT_EQ(entriesOf(temporary.path()), "");
+    }
+}
+
+// Signals at moments drawn at random, from the making of the private folder (the handlers are
+// in place from before it) to a little past the end of a run: whatever the moment, the host
+// either finished (status 0, its PNG, no line) or was ended by the signal (the signal's status
+// and its exact line; OUTPUT as it was, or the PNG whole when the signal came as it was put in
+// place), and nothing is left in the temporary folder or beside OUTPUT. The signal goes to the
+// process or to one of its threads, as the system may hand a process's signal to any of them.
+// Each outcome is checked whole, so the moments only spread the runs over the host's work.
+TEST(VisperoThumbnailer, ASignalAtAnyMomentEndsItAsDocumentedAndLeavesNothing) {
+    QTemporaryDir folder;
+    QTemporaryDir scratch;
+    const QByteArray base = QFile::encodeName(folder.path());
+    const QString comicName = folder.filePath(QStringLiteral("comic.cbz"));
+    FilePacking::Testing::writeZip(comicName, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red, QSize(1200, 1800))},
+                                               {QStringLiteral("02.jpg"), VisperoTesting::solidPage(Qt::blue)}});
+    const QByteArray comic = QFile::encodeName(comicName);
+    const QByteArray output = base + "/cover.png";
+    const QByteArray olderPicture = "an older picture";
+    const QList<QByteArray> arguments = {"-s", "64", comic, output};
+    const QByteArray line = "vispero-thumbnailer: " + comic;
+
+    // Calls `then` once the host has made its private folder in `temporary`, unless it ends first.
+    const auto onceFolderMade = [](const QString& temporary, std::function<void(pid_t)> then) {
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        EXPECT_GE(::inotify_add_watch(watch, QFile::encodeName(temporary).constData(), IN_CREATE), 0);
+        return [watch, then](pid_t pid) {
+            const int ended = int(::syscall(SYS_pidfd_open, pid, 0));
+            pollfd watched[2] = {{watch, POLLIN, 0}, {ended, POLLIN, 0}};
+            while (::poll(watched, 2, -1) < 0 && errno == EINTR) {
+            }
+            if ((watched[0].revents & POLLIN) != 0) {
+                then(pid);
+            }
+            ::close(ended);
+            ::close(watch);
+        };
+    };
+
+    // How long the host works here once its folder is made: the moments are drawn over that.
+    qint64 workNanoseconds = 0;
+    {
+        QTemporaryDir temporary(scratch.filePath(QStringLiteral("tmp-XXXXXX")));
+        HostStart plain {QFile::encodeName(temporary.path())};
+        plain.whileRunning = onceFolderMade(temporary.path(), [&workNanoseconds](pid_t pid) {
+            QElapsedTimer timer;
+            timer.start();
+            const int ended = int(::syscall(SYS_pidfd_open, pid, 0));
+            pollfd watched {ended, POLLIN, 0};
+            while (::poll(&watched, 1, -1) < 0 && errno == EINTR) {
+            }
+            ::close(ended);
+            workNanoseconds = timer.nsecsElapsed();
+        });
+        const HostEnding ending = runHost(arguments, plain, scratch.path());
+        ASSERT_EQ(ending.status, 0) << ending.standardError.constData();
+        ASSERT_GT(workNanoseconds, 0);
+    }
+    const QSize coverSize = QImage(QFile::decodeName(output), "PNG").size();
+    ASSERT_FALSE(coverSize.isEmpty());
+
+    std::mt19937 random(1234);
+    const int endingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGXCPU};
+    constexpr int runs = 48;
+    for (int run = 0; run < runs; ++run) {
+        const int signalNumber = endingSignals[std::uniform_int_distribution<int>(0, 3)(random)];
+        const qint64 delay = std::uniform_int_distribution<qint64>(0, workNanoseconds * 5 / 4)(random);
+        const bool toOneThread = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+        const unsigned threadChoice = std::uniform_int_distribution<unsigned>()(random);
+        SCOPED_TRACE("run " + std::to_string(run) + ": " + ::sigabbrev_np(signalNumber) + " after " + std::to_string(delay) +
+                     " ns" + (toOneThread ? " to one thread" : ""));
+        writeBytes(output, olderPicture);
+        QTemporaryDir temporary(scratch.filePath(QStringLiteral("tmp-XXXXXX")));
+        HostStart start {QFile::encodeName(temporary.path())};
+        start.whileRunning = onceFolderMade(temporary.path(), [=](pid_t pid) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(delay));
+            const QStringList threads =
+                QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            if (toOneThread && !threads.isEmpty()) {
+                ::tgkill(pid, pid_t(threads.at(qsizetype(threadChoice % unsigned(threads.size()))).toInt()), signalNumber);
+            } else {
+                ::kill(pid, signalNumber);
+            }
+        });
+        const HostEnding ending = runHost(arguments, start, scratch.path());
+
+        const QByteArray written = readAll(QFile::decodeName(output));
+        const bool coverWritten = QImage::fromData(written, "PNG").size() == coverSize;
+        if (ending.status == 0) {
+            EXPECT_EQ(ending.standardError.toStdString(), "");
+            EXPECT_TRUE(coverWritten);
+        } else {
+            const bool limit = signalNumber == SIGXCPU;
+            EXPECT_EQ(ending.status, limit ? 1 : 128 + signalNumber);
+            EXPECT_EQ(ending.standardError.toStdString(),
+                      (line + (limit ? QByteArray(": the file takes too long to draw\n")
+                                     : ": ended by SIG" + QByteArray(::sigabbrev_np(signalNumber)) + '\n'))
+                          .toStdString());
+            EXPECT_TRUE(written == olderPicture || coverWritten);
+        }
+        EXPECT_EQ(entriesOf(temporary.path()), "");
+        EXPECT_EQ(entriesOf(folder.path()), "comic.cbz | cover.png");
+    }
+}
+
+// A signal taken by a thread other than the one at work (the system may hand a process's
+// signal to any of them; here an idle one the test preloads) while that one is held in its
+// page's extraction, held to go on as soon as the private folder is removed: the host stops the
+// work before it removes anything, so no failure of the work on what was removed ends the host
+// with its own line, and no worker makes the folder again. The host ends with the signal's
+// line and status and leaves nothing.
+TEST(VisperoThumbnailer, ASignalOnAnotherThreadStopsTheWorkBeforeItRemovesTheFolder) {
+    QTemporaryDir folder;
+    QTemporaryDir scratch;
+    const QByteArray base = QFile::encodeName(folder.path());
+    const QString comicName = folder.filePath(QStringLiteral("comic.cbz"));
+    FilePacking::Testing::writeZip(comicName, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
+    const QByteArray comic = QFile::encodeName(comicName);
+    const QByteArray output = base + "/cover.png";
+    const QByteArray olderPicture = "an older picture";
+    const QByteArray line = "vispero-thumbnailer: " + comic;
+
+    const QList<std::pair<int, QByteArray>> cases = {
+        {SIGTERM, line + ": ended by SIGTERM\n"},
+        {SIGHUP, line + ": ended by SIGHUP\n"},
+        {SIGXCPU, line + ": the file takes too long to draw\n"},
+    };
+    for (const auto& [signalNumber, expectedLine] : cases) {
+        SCOPED_TRACE(::sigabbrev_np(signalNumber));
+        writeBytes(output, olderPicture);
+        QTemporaryDir temporary(scratch.filePath(QStringLiteral("tmp-XXXXXX")));
+        bool signalled = false;
+        // Told the idle thread's id after the held path.
+        const auto toTheIdleThread = [&signalled, signalNumber](pid_t pid, const QByteArray& heldAt) {
+            const pid_t idle = heldAt.mid(heldAt.lastIndexOf('\t') + 1).toInt();
+            signalled = idle > 0 && ::tgkill(pid, idle, signalNumber) == 0;
+        };
+        const HostStart start {QFile::encodeName(temporary.path()),
+                               Interruption {"/ComicPageImageGenerator/", 0, toTheIdleThread},
+                               false,
+                               -1,
+                               {},
+                               {"THUMBNAILER_STALL_RELEASE=1"}};
+        const HostEnding ending = runHost({"-s", "64", comic, output}, start, scratch.path());
+
+        ASSERT_TRUE(signalled);
+        EXPECT_EQ(ending.status, signalNumber == SIGXCPU ? 1 : 128 + signalNumber) << ending.standardError.constData();
+        EXPECT_EQ(ending.standardError.toStdString(), expectedLine.toStdString());
+        EXPECT_EQ(entriesOf(temporary.path()), "");
+        EXPECT_EQ(readAll(QFile::decodeName(output)), olderPicture);
+    }
 }

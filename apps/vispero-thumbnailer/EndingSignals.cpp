@@ -1,6 +1,7 @@
 #include "EndingSignals.h"
 
 #include "ErrorLine.h"
+#include "OtherThreads.h"
 #include "PNGFile.h"
 #include "PrivateTemporaryFolder.h"
 
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 
 #include <pthread.h>
@@ -21,29 +23,46 @@ namespace {
 constexpr int limitSignals[] = {SIGXCPU, SIGALRM};
 constexpr int requestSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// Read by the handler: each signal's line, made before its handler is installed and never
-// touched after.
-QByteArray signalLines[NSIG];
+// Read by the handler until the process ends: each signal's line, made before its handler is
+// installed and never changed nor freed after. Plain memory of no destructor: a signal may
+// come while exit() runs the destructors of static objects.
+struct SignalLine {
+    const char* text = nullptr;
+    std::size_t size = 0;
+};
+SignalLine signalLines[NSIG];
 
-std::atomic<bool> endingBySignal{false};
+void keepLine(int signalNumber, const QByteArray& line) {
+    char* text = new char[std::size_t(line.size())];
+    std::memcpy(text, line.constData(), std::size_t(line.size()));
+    signalLines[signalNumber] = {text, std::size_t(line.size())};
+}
+
+// Whether the host's end is taken, by the main thread (`takeTheEnding`) or by a signal's
+// handler: whichever takes it first ends the process, the other stays out of its way.
+std::atomic<bool> endingTaken{false};
 
 bool isLimitSignal(int signalNumber) {
     return signalNumber == SIGXCPU || signalNumber == SIGALRM;
 }
 
 // Runs on whichever thread the signal reaches, while the others go on: async-signal-safe
-// calls only. The first of the signals ends the process; another one arriving meanwhile (on
-// another thread) leaves it to that one.
+// calls only. The first of the signals ends the process, unless the main thread has taken the
+// end (it ends as it decided, nothing of the work left to stop); another one arriving meanwhile
+// leaves it to the first. The other threads are stopped before anything is removed: a worker
+// could make the private folder again, or fail on what went and have the main thread end the
+// host with that failure's line.
 extern "C" void endOnSignal(int signalNumber) {
     const int savedError = errno;
-    if (endingBySignal.exchange(true)) {
+    if (endingTaken.exchange(true)) {
         errno = savedError;
         return;
     }
+    OtherThreads::stopFromSignalHandler();
     PrivateTemporaryFolder::removeNow();
     removePartialPNGNow();
-    const QByteArray& line = signalLines[signalNumber];
-    ErrorLine::writeFromSignalHandler(line.constData(), std::size_t(line.size()));
+    const SignalLine& line = signalLines[signalNumber];
+    ErrorLine::writeFromSignalHandler(line.text, line.size);
     if (isLimitSignal(signalNumber)) {
         ::_exit(1);
     }
@@ -94,8 +113,9 @@ EndingSignalsHeldOff::~EndingSignalsHeldOff() {
 }
 
 void handleEndingSignals(QByteArrayView input) {
+    OtherThreads::prepareToStop();
     for (const int signalNumber : limitSignals) {
-        signalLines[signalNumber] = ErrorLine::format(input.toByteArray() + ": the file takes too long to draw");
+        keepLine(signalNumber, ErrorLine::format(input.toByteArray() + ": the file takes too long to draw"));
         handle(signalNumber);
     }
     for (const int signalNumber : requestSignals) {
@@ -104,8 +124,18 @@ void handleEndingSignals(QByteArrayView input) {
             continue;
         }
         const char* name = ::sigabbrev_np(signalNumber);
-        signalLines[signalNumber] = ErrorLine::format(input.toByteArray() + ": ended by SIG" + name);
+        keepLine(signalNumber, ErrorLine::format(input.toByteArray() + ": ended by SIG" + name));
         handle(signalNumber);
+    }
+}
+
+void takeTheEnding() {
+    if (!endingTaken.exchange(true)) {
+        return;
+    }
+    // A signal's handler is ending the host: it stops this thread too.
+    for (;;) {
+        ::pause();
     }
 }
 

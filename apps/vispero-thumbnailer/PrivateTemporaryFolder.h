@@ -25,9 +25,9 @@ public:
     QString linkTo(const QByteArray& target, const QString& name) const;
 
     /// Removes the folder and everything in it, with async-signal-safe calls only (the
-    /// handler of a signal that ends the host calls it while other threads may still be
-    /// writing there);
-    /// never follows a link out of it. Does nothing when there is no such folder.
+    /// handler of a signal that ends the host calls it, once it has stopped the other threads
+    /// as far as it can: one it could not stop may still be writing there); never follows a
+    /// link out of it. Does nothing when there is no such folder.
     static void removeNow() noexcept;
 };
 

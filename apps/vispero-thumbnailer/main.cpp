@@ -167,11 +167,16 @@ int main(int argc, char* argv[]) {
     // libpng's own warnings of the write below are captured too, until the end of main.
     const Platform::ThumbnailHost::Outcome outcome = host.run(request);
 
+    // Only one of the main thread and a signal's handler ends the host: the main thread takes
+    // the end before it writes its line or returns (a failure may come from the handler's
+    // removal of the folder, and the handler then ends the host), once its PNG is in place.
     if (const Platform::NSError* error = std::get_if<Platform::NSError>(&outcome)) {
+        VisperoThumbnailer::takeTheEnding();
         printError(arguments.inputText + ": " + describe(*error).toUtf8());
         return 1;
     }
     const QString writeError = VisperoThumbnailer::writePNG(std::get<QImage>(outcome), arguments.output);
+    VisperoThumbnailer::takeTheEnding();
     if (!writeError.isEmpty()) {
         printError(arguments.inputText + ": cannot write " + arguments.output + ": " + writeError.toUtf8());
         return 1;
