@@ -139,7 +139,9 @@ TEST(TitleText, titles_shrink_then_wrap_break_long_words_and_truncate_once_at_th
             const bool truncated = joined.endsWith(kEllipsis);
             if (truncated) joined.chop(1);
             EXPECT_TRUE(withoutSpaces(title.text).startsWith(joined)) << shown;
-            if (!truncated) EXPECT_EQ(joined, withoutSpaces(title.text)) << shown;
+            if (!truncated) {
+                EXPECT_EQ(joined, withoutSpaces(title.text)) << shown;
+            }
             if (title.whole) {
                 EXPECT_FALSE(truncated) << shown;
             }

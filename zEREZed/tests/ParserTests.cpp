@@ -1,3 +1,4 @@
+#include "ExtractionFolder.h"
 #include "TestBooks.h"
 
 #include "QtPrinters.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -505,7 +507,15 @@ TEST(Parser, TheExtractedBookIsPrivateToItsReader) {
         const QString folder = opened.parser->bookBasePath();
         const QString keyFolder = QFileInfo(folder).path();
         const QString root = QFileInfo(keyFolder).path();
-        ASSERT_EQ(QFileInfo(root).fileName(), "zEREZed");
+        // The first of the roots that is the user's own: a root another user holds (left by
+        // an earlier run of theirs) is passed over.
+        const QStringList roots = detail::extractionRootCandidates(
+            QDir::tempPath(), QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+        const qsizetype at = roots.indexOf(root);
+        ASSERT_GE(at, 0) << qPrintable(root);
+        for (qsizetype before = 0; before < at; ++before) {
+            EXPECT_FALSE(detail::isPrivateFolder(roots[before])) << qPrintable(roots[before]);
+        }
         if (leftOpenBefore) {
             // As an earlier run left it: everything readable by all.
             const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;

@@ -170,9 +170,14 @@ TEST(ReaderFontsEngine, verticalJapanesePunctuationIsTheSameMarksInTheirVertical
             EXPECT_TRUE(lies(down, marks[at].down)) << "not in its vertical form: " << down.x << ", " << down.y;
         }
         if (::testing::Test::HasFailure()) {
-            const QString saved = QDir::temp().filePath(QStringLiteral("vertical-%1.png").arg(className));
-            picture.save(saved);
-            ADD_FAILURE() << "the page as drawn: " << qPrintable(saved);
+            if (const QByteArray folder = qgetenv("KAVIRO_TEST_PNG_DIR"); !folder.isEmpty()) {
+                const QString saved =
+                    QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("vertical-%1.png").arg(className));
+                picture.save(saved);
+                ADD_FAILURE() << "the page as drawn: " << qPrintable(saved);
+            } else {
+                ADD_FAILURE() << "set KAVIRO_TEST_PNG_DIR to a folder to keep the page as drawn";
+            }
         }
     }
 }

@@ -100,8 +100,8 @@ TEST(PDFPageImageGenerator, DrawsTheFirstPageAsItsRotationShowsItAtBothSizes) {
         ASSERT_EQ(small->image().pixelSize(), fitting);
         const QImage expected = expectedPage(fitting, 20, testCase.corner);
         EXPECT_EQ(differingPixels(small->image().image(), expected, 1, 1), 0);
-        if (testCase.rotate == 90) {
-            small->image().image().save(QDir::temp().filePath(QStringLiteral("pdf-cover-turned.png")));
+        if (const QByteArray folder = qgetenv("KAVIRO_TEST_PNG_DIR"); !folder.isEmpty() && testCase.rotate == 90) {
+            small->image().image().save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("pdf-cover-turned.png")));
         }
     }
 }

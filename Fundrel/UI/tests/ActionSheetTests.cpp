@@ -90,7 +90,9 @@ TEST(ActionSheet, SlidesUpToItsSizeAndDismissesWithOneCompletionEach) {
     EXPECT_EQ(f.sheetFrame(), QRect(0, 410, 400, 390));
     EXPECT_EQ(f.content->view()->parentWidget(), f.transition()->mainContainer()->viewControllerContainer());
     EXPECT_EQ(f.content->view()->geometry().top(), 0) << "under the handle strip";
-    f.presenter->view()->grab().save(QDir::temp().filePath("fundrel-action-sheet.png"));
+    if (const QByteArray folder = qgetenv("KAVIRO_TEST_PNG_DIR"); !folder.isEmpty()) {
+        f.presenter->view()->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("fundrel-action-sheet.png")));
+    }
 
     f.presenter->view()->resize(600, 1000);
     EXPECT_EQ(f.sheetFrame(), QRect(0, 510, 600, 490)) << "follows the presenting view";

@@ -119,7 +119,9 @@ TEST(ViewStyling, SnapshotsShowTheColouredSubviewWhereItIs) {
     const double scale = picture.scale();
     EXPECT_EQ(pixels.pixelColor(int(5 * scale), int(10 * scale)), QColor(Qt::white));
     EXPECT_EQ(pixels.pixelColor(int(30 * scale), int(10 * scale)), QColor(Qt::red));
-    pixels.save(QDir::temp().filePath("fundrel-snapshot.png"));
+    if (const QByteArray folder = qgetenv("KAVIRO_TEST_PNG_DIR"); !folder.isEmpty()) {
+        pixels.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("fundrel-snapshot.png")));
+    }
 
     const auto imageView = snapshotView(&view);
     EXPECT_EQ(imageView->image().size(), QSizeF(40, 20));
@@ -132,7 +134,9 @@ TEST(ViewStyling, RoundedViewIsClippedAtItsCorners) {
     Platform::setBackgroundColor(&view, QColor(Qt::blue));
     setRounded(&view);
     const QImage pixels = view.grab().toImage();
-    pixels.save(QDir::temp().filePath("fundrel-rounded.png"));
+    if (const QByteArray folder = qgetenv("KAVIRO_TEST_PNG_DIR"); !folder.isEmpty()) {
+        pixels.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("fundrel-rounded.png")));
+    }
     EXPECT_NE(pixels.pixelColor(1, 1), QColor(Qt::blue));
     EXPECT_EQ(pixels.pixelColor(20, 20), QColor(Qt::blue));
 }

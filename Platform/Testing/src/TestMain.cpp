@@ -3,8 +3,12 @@
 #include <Platform/Concurrency/ThreadPool.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -12,7 +16,32 @@
 #include <chrono>
 #include <thread>
 
+namespace {
+
+// The temporary folder of one run of a test program: a new folder in TMPDIR (or /tmp) that
+// TMPDIR names while the tests run, removed with all it holds as the program ends. What the
+// tests and the code under them write there by fixed names (Qt's runtime folder, the reader's
+// extraction root) or leave behind (a death test's folders) then goes with the run, and what
+// another run or user left in the temporary folder is never in its way.
+class RunTemporaryFolder {
+public:
+    explicit RunTemporaryFolder(const char* program)
+        : m_folder(QDir::tempPath() + u'/' + QFileInfo(QFile::decodeName(program)).fileName() +
+                   QStringLiteral("-XXXXXX")) {
+        if (m_folder.isValid()) {
+            qputenv("TMPDIR", QFile::encodeName(m_folder.path()));
+        }
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
+    // Made first, so that it goes last: after the application and what the tests left.
+    const RunTemporaryFolder temporaryFolder(argc > 0 ? argv[0] : "tests");
     // Tests run without a display, and web views run as root inside the test sandbox.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -319,7 +319,9 @@ TEST(Controls, AQuarterTurnedSliderRunsAlongItsHeight) {
     QImage drawn(slider->size(), QImage::Format_ARGB32);
     drawn.fill(Qt::white);
     slider->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
-    drawn.save(QDir::temp().filePath("platform-vertical-slider.png"));
+    if (const QByteArray folder = qgetenv("KAVIRO_TEST_PNG_DIR"); !folder.isEmpty()) {
+        drawn.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("platform-vertical-slider.png")));
+    }
     EXPECT_EQ(drawn.pixelColor(15, 30), tintColor(slider)) << "the filled track above the thumb";
 
     layer(slider).setTransform(QTransform().rotateRadians(-M_PI / 2));

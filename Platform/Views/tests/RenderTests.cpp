@@ -36,7 +36,9 @@ TEST(Render, rounded_clipping_cuts_the_corners_at_the_pixel_scale) {
     EXPECT_EQ(alphaAt(image, 118, 78), 0);
     EXPECT_EQ(image.pixel(60, 40), qRgb(255, 0, 0)); // centre kept
     EXPECT_EQ(image.pixel(60, 1), qRgb(255, 0, 0));  // straight edge kept
-    image.save(QDir::temp().filePath(QStringLiteral("views-rounded.png")));
+    if (const QByteArray folder = qgetenv("KAVIRO_TEST_PNG_DIR"); !folder.isEmpty()) {
+        image.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("views-rounded.png")));
+    }
 }
 
 TEST(Render, redacted_text_is_drawn_as_faint_bars_and_unredacted_content_stays) {
@@ -64,7 +66,9 @@ TEST(Render, blur_softens_an_edge_and_opacity_fades_the_group) {
     EXPECT_GT(qRed(soft.pixel(18, 40)), 10);     // light spills over the edge
     EXPECT_LT(qRed(soft.pixel(21, 40)), 250);    // and the inside darkens near it
     EXPECT_EQ(qRed(soft.pixel(40, 40)), 255);    // the middle stays white
-    soft.save(QDir::temp().filePath(QStringLiteral("views-blur.png")));
+    if (const QByteArray folder = qgetenv("KAVIRO_TEST_PNG_DIR"); !folder.isEmpty()) {
+        soft.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("views-blur.png")));
+    }
     // Content that runs past the surface blurs into its edges instead of fading there.
     const QImage filled = render(Color(Qt::white).frame(120, 120).blur(6), {80, 80});
     EXPECT_GT(qAlpha(filled.pixel(0, 0)), 250);
