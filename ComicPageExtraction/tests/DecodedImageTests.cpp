@@ -2,7 +2,7 @@
 #include <ComicPageExtraction/UIImageDecodingError.h>
 #include <ComicPageExtraction/WebPData.h>
 
-#include "LimitedMemory.h"
+#include "support/LimitedMemory.h"
 
 #include <Fundrel/ImageMemoryError.h>
 #include <Platform/Concurrency/BlockingWait.h>

@@ -1,5 +1,5 @@
 #include "ImageDecodingSteps.h"
-#include "LimitedMemory.h"
+#include "support/LimitedMemory.h"
 
 #include <ComicPageExtraction/UIImageDecodingError.h>
 

@@ -1,4 +1,5 @@
 #include "GeneratorTesting.h"
+#include "LimitedMemory.h"
 #include "TestArchives.h"
 #include "TestPDF.h"
 
@@ -7,10 +8,8 @@
 
 #include <ComicPageExtraction/UIImageDecodingError.h>
 #include <Fundrel/ImageMemoryError.h>
-#include <Platform/ProcessInfo.h>
 #include <Platform/Testing/ImageFixtures.h>
 
-#include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -38,24 +37,6 @@ void expectReducedLike(const ImageResult& thumbnail, const ImageResult& full, QS
     EXPECT_GE(pixels.width(), needed.width());
     EXPECT_GE(pixels.height(), needed.height());
 }
-
-// The process sees only `mebibytes` of free memory while this lives (the memory guard reads
-// the figure from a /proc of its own).
-class LimitedMemory {
-public:
-    explicit LimitedMemory(int mebibytes) : m_override(prepare(m_root, mebibytes)) {}
-
-private:
-    static QString prepare(const QTemporaryDir& root, int mebibytes) {
-        QDir(root.path()).mkpath(QStringLiteral("proc"));
-        writeBytes(root.filePath(QStringLiteral("proc/meminfo")),
-                   QStringLiteral("MemAvailable:   %1 kB\n").arg(mebibytes * 1024).toUtf8());
-        return root.path();
-    }
-
-    QTemporaryDir m_root;
-    Platform::ProcessInfo::FileSystemRootOverride m_override;
-};
 
 // Whether the error, or one it carries, is the memory guard's.
 bool holdsMemoryError(const std::exception_ptr& error) {
