@@ -112,7 +112,8 @@ public:
             key->key() != Qt::Key_Escape) {
             return QObject::eventFilter(watched, event);
         }
-        return m_controller.handleKey(key->key(), key->modifiers()) || QObject::eventFilter(watched, event);
+        return m_controller.handleKey(key->key(), key->modifiers(), key->isAutoRepeat()) ||
+               QObject::eventFilter(watched, event);
     }
 
 private:
@@ -152,7 +153,7 @@ void ContentViewController::closePresented(const std::shared_ptr<Platform::UIVie
     }
 }
 
-bool ContentViewController::handleKey(int key, Qt::KeyboardModifiers modifiers) {
+bool ContentViewController::handleKey(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat) {
     const auto book = m_reader->book();
     const bool rightToLeft = book && book->spine.pageProgressionDirection == QStringLiteral("rtl");
     const std::optional<ReaderKeys::Command> command = ReaderKeys::command(key, modifiers, rightToLeft);
@@ -186,8 +187,10 @@ bool ContentViewController::handleKey(int key, Qt::KeyboardModifiers modifiers) 
         return false;
     }
     if (m_keyMoving) {
-        // A page turn takes a while: a key pressed meanwhile counts, once the turn has ended.
-        if (m_queuedKeys.size() < maximumQueuedKeys) {
+        // A page turn takes a while, and longer on a busy machine: every key pressed meanwhile
+        // counts, in order, once the moves before it have ended. Only a held key's repeats are
+        // dropped once a few keys wait.
+        if (!autoRepeat || m_queuedKeys.size() < maximumQueuedRepeats) {
             m_queuedKeys.push_back(*command);
         }
         return true;
@@ -263,9 +266,32 @@ Platform::Async<void> ContentViewController::showCurrentPageEnd() {
 
 void ContentViewController::keyScroll(const std::shared_ptr<PageCell>& cell, double target, bool animated) {
     if (const auto webView = cell->page()->pageWebView()) {
-        m_keyScroll = KeyScroll{webView, webView->contentOffset(), target};
+        if (m_keyScroll && m_keyScroll->webView.lock() == webView) {
+            m_keyScroll->targets.push_back(target); // after moves the engine has not told of yet
+        } else {
+            m_keyScroll = KeyScroll{webView, webView->contentOffset(), {target}};
+        }
     }
     cell->page()->scrollPageToOffset(target, animated);
+}
+
+std::optional<double> ContentViewController::keyScrollAim(const std::shared_ptr<PageWebView>& webView) const {
+    if (!m_keyScroll || !webView || m_keyScroll->webView.lock() != webView || m_keyScroll->targets.empty()) {
+        return std::nullopt;
+    }
+    // The engine tells of the moves in order, some frames after each: while it tells where the
+    // page was before them, or where one of them but the last went, the last is still to come.
+    const QPointF told = webView->contentOffset();
+    if (told == m_keyScroll->toldBefore) {
+        return m_keyScroll->targets.back();
+    }
+    const double along = ReaderLayout::alongContentAxis(direction(), told);
+    for (const double target : m_keyScroll->targets) {
+        if (std::abs(target - along) < 1) {
+            return m_keyScroll->targets.back();
+        }
+    }
+    return std::nullopt; // moved since by other means (the wheel, a link): from where it is
 }
 
 Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command command) {
@@ -279,12 +305,16 @@ Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command 
     double offset = webView ? ReaderLayout::alongContentAxis(mode, webView->contentOffset()) : 0;
     double length = webView ? ReaderLayout::alongContentAxis(mode, webView->contentSize()) : 0;
     double visible = webView ? ReaderLayout::alongContentAxis(mode, webView->boundsSize()) : 0;
-    // The engine tells a page's length some frames after the page has laid itself out: a page
-    // not told of yet (a key pressed during the turn to it), or grown since (its pictures came
-    // in), would be stood still on or left at the end last told. There the page itself says.
+    // The engine tells a page's length some frames after the page has laid itself out, and
+    // again as it grows: a page not told of yet (a key pressed during the turn to it), laid out
+    // further since (a long chapter the engine parses in parts, its pictures come in), would be
+    // stood still on, cut short or left at the end last told. A key that would reach that end
+    // (a screenful on from where it moves) asks the page itself.
     const bool onwards = command == ReaderKeys::Command::forward || command == ReaderKeys::Command::end;
-    const bool atToldEnd = length <= 0 || (onwards && offset + visible >= length - 1);
-    if (webView && atToldEnd && cell->page()->status.value() == EPUBPageView::Status::loaded) {
+    const double from = keyScrollAim(webView).value_or(offset);
+    const bool nearToldEnd =
+        length <= 0 || (onwards && (command == ReaderKeys::Command::end || from + 2 * visible >= length - 1));
+    if (webView && nearToldEnd && cell->page()->status.value() == EPUBPageView::Status::loaded) {
         const auto extent = co_await pageExtent(cell->page(), ReaderLayout::contentAxisIsHorizontal(mode));
         co_await Platform::MainActor::shared().enter();
         if (extent && cell == m_currentPage && cell->page()->pageWebView() == webView) {
@@ -295,11 +325,11 @@ Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command 
     }
     // The engine tells of a move some frames after it: a key pressed before then moves on from
     // where the last one aimed, not from where the page was.
-    if (m_keyScroll && webView && m_keyScroll->webView.lock() == webView &&
-        webView->contentOffset() == m_keyScroll->toldBefore) {
-        offset = m_keyScroll->target;
+    if (const std::optional<double> aim = keyScrollAim(webView)) {
+        offset = *aim;
+    } else {
+        m_keyScroll.reset(); // the engine has told of every move: the next starts a new series
     }
-    m_keyScroll.reset();
     switch (command) {
     case ReaderKeys::Command::forward:
     case ReaderKeys::Command::backward: {

@@ -1,6 +1,6 @@
 // Moving through a book's chapters on the real web engine as a person does: a row of the
 // contents clicked with the mouse, and the keys, in the book's direction and pressed faster
-// than a page turns.
+// than a page turns or a chapter loads.
 #include "EngineSupport.h"
 #include "QtPrinters.h"
 #include "ScreensTestSupport.h"
@@ -16,12 +16,15 @@
 #include <Platform/UI/UITableView.h>
 #include <Platform/UI/UIViewAnimation.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace zEREZed;
 using ReadingSurface::waitUntil;
@@ -260,38 +263,129 @@ TEST_F(ReaderChapters, InARightToLeftBookLeftGoesOnAndRightGoesBackInEveryLayout
     }
 }
 
+// Ends the moves the keys pressed asked for: each turn to another chapter begins once the page
+// before has loaded, and runs on the test clock.
+void endKeyMoves(ContentViewController& center, ReadingSurface::EngineClock& clock) {
+    while (center.isMovingByKey()) {
+        ASSERT_TRUE(waitUntil([&] { return !center.isMovingByKey() || Platform::runningAnimationCount() > 0; }));
+        if (Platform::runningAnimationCount() > 0) {
+            clock.advance(ReadingSurface::waits::pageTurn);
+        }
+    }
+}
+
+// A key held down: `repeats` more presses the system makes of it.
+void holdKey(QWidget* target, Qt::Key key, int repeats) {
+    QTest::keyPress(target, key);
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(target, &event);
+    }
+    QTest::keyRelease(target, key);
+}
+
 // Keys pressed while a page turns each count once the turn has ended, and each from where the
 // one before led: three presses at a chapter's end go three short chapters on, or one chapter
-// on and two screenfuls down the next; of six presses, the three kept during the first turn
-// count, and a key held down stops soon after it is let go.
+// on and two screenfuls down the next; six presses go six chapters on; a key held down stops
+// soon after it is let go (its repeats count while a few keys wait, no more).
 TEST_F(ReaderChapters, KeysPressedDuringAPageTurnCountAfterIt) {
     struct Case {
         int screens;      // of each chapter
         int presses;      // of Right, at once, at the first chapter's end
+        int repeats;      // of the last press, the key held down
         int page;         // where they lead
         int screenfulsIn; // and how far down it
     };
-    const Case cases[] = {{0, 3, 4, 0}, {0, 6, 5, 0}, {4, 3, 2, 2}};
+    const Case cases[] = {{0, 3, 0, 4, 0}, {0, 6, 0, 7, 0}, {4, 3, 0, 2, 2}, {0, 1, 8, 5, 0}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.presses << " presses, " << c.screens << " screens");
-        open(chaptersBook(6, Layout::flowing, QStringLiteral("ltr"), c.screens));
+        SCOPED_TRACE(testing::Message() << c.presses << " presses, " << c.repeats << " repeats, " << c.screens << " screens");
+        open(chaptersBook(8, Layout::flowing, QStringLiteral("ltr"), c.screens));
         if (c.screens > 0) {
             press(Qt::Key_End);
         }
-        for (int n = 0; n < c.presses; ++n) {
+        for (int n = 0; n < c.presses - 1; ++n) {
             QTest::keyClick(pageWidget(), Qt::Key_Right);
         }
-        // Each turn begins once the page before has loaded, and ends with the test clock.
-        while (center->isMovingByKey()) {
-            ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey() || Platform::runningAnimationCount() > 0; }));
-            if (Platform::runningAnimationCount() > 0) {
-                clock.advance(ReadingSurface::waits::pageTurn);
-            }
-        }
-        ASSERT_TRUE(shows(c.page));
+        holdKey(pageWidget(), Qt::Key_Right, c.repeats);
+        endKeyMoves(*center, clock);
+        ASSERT_TRUE(shows(c.page)) << "on chapter " << center->currentPageNumber();
         const double screenful = engine()->boundsSize().height() - center->pageIndicator()->height();
         EXPECT_TRUE(waitUntil([&] { return std::abs(along(ScrollDirection::vertical) - c.screenfulsIn * screenful) <= 1; }))
             << along(ScrollDirection::vertical) << " for screenfuls of " << screenful;
+        close();
+    }
+}
+
+// A book's front matter and text as a textbook has them: a cover and a copyright page of one
+// screen each, then long chapters that the engine lays out late, as on a busy machine: parsed
+// in parts, and their thread held once parsed and again once loaded.
+testbooks::BookFiles slowTextbook() {
+    const QString drawnLate = QStringLiteral(
+        "<script>function hold(ms) { var end = Date.now() + ms; while (Date.now() < end) {} }"
+        " document.addEventListener('DOMContentLoaded', function () { hold(600); });"
+        " addEventListener('load', function () { setTimeout(function () { hold(900); }, 0); });</script>");
+    const auto longChapter = [&](int chapter) {
+        QString text = QStringLiteral("<h1>Chapter %1</h1>").arg(chapter);
+        for (int line = 1; line <= 3000; ++line) {
+            text += QStringLiteral("<p>Line %1 of chapter %2.</p>").arg(line).arg(chapter);
+        }
+        return text + drawnLate;
+    };
+    const QString bodies[] = {QStringLiteral("<p>Cover.</p>"), QStringLiteral("<p>Copyright: all rights kept.</p>"),
+                              longChapter(1), longChapter(2), QStringLiteral("<p>Index.</p>")};
+    testbooks::BookFiles files;
+    QString nav;
+    for (int n = 1; n <= 5; ++n) {
+        const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
+        files.manifest += QStringLiteral("<item id=\"c%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(n).arg(href);
+        files.spine += QStringLiteral("<itemref idref=\"c%1\"/>").arg(n);
+        nav += QStringLiteral("<li><a href=\"%1\">Part %2</a></li>").arg(href).arg(n);
+        files.extra.insert(QStringLiteral("OEBPS/") + href,
+                           QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head>"
+                                          "<body>%1</body></html>")
+                               .arg(bodies[n - 1])
+                               .toUtf8());
+    }
+    files.manifest += QStringLiteral(
+        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
+                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol>") + nav + QStringLiteral("</ol></nav>")));
+    return files;
+}
+
+// Keys pressed quickly from the one-screen copyright page, while the chapters they turn to load
+// slowly, each act, in order, from where the keys before them led: five Rights go to the first
+// chapter and four screenfuls down it; Right Right End Right Home PageDown PageDown go to the
+// first chapter, a screenful down it, to its end, to the second chapter's start, from there to
+// the book's start (the cover), and on over the copyright page to the first chapter's start.
+TEST_F(ReaderChapters, KeysPressedFastWhileSlowChaptersLoadEachAct) {
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        int page;         // where they lead
+        int screenfulsIn; // and how far down it
+    };
+    const Case cases[] = {
+        {"Right x5", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}, 3, 4},
+        {"Right Right End Right Home PageDown PageDown",
+         {Qt::Key_Right, Qt::Key_Right, Qt::Key_End, Qt::Key_Right, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageDown},
+         3,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(slowTextbook(), ScrollDirection::vertical, QSize(600, 800));
+        ReadingSurface::run([center = center] { return center->changePageWith(2, false); });
+        ASSERT_TRUE(shows(2));
+        for (const Qt::Key key : c.keys) {
+            QTest::keyClick(pageWidget(), key);
+        }
+        endKeyMoves(*center, clock);
+        ASSERT_TRUE(shows(c.page)) << "on chapter " << center->currentPageNumber();
+        const double screenful = engine()->boundsSize().height() - center->pageIndicator()->height();
+        EXPECT_TRUE(waitUntil([&] { return std::abs(along(ScrollDirection::vertical) - c.screenfulsIn * screenful) <= 1; }))
+            << along(ScrollDirection::vertical) << " for screenfuls of " << screenful;
+        EXPECT_EQ(center->currentPageNumber(), c.page);
         close();
     }
 }

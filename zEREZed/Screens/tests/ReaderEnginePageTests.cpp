@@ -303,7 +303,9 @@ TEST_F(ReaderClicks, AClickOnALinkOrAControlInThePageLeavesTheBarsAlone) {
             ASSERT_TRUE(clock.waitUntilDue(ReadingSurface::waits::tap));
         }
         if (test.id == QLatin1String("link")) {
-            // The link is followed: the turn to its chapter ends before the tap's wait would.
+            // The link is followed: the turn to its chapter begins once the engine has asked
+            // for its navigation, and ends before the tap's wait would.
+            ASSERT_TRUE(waitUntil([&] { return Platform::runningAnimationCount() > 0; })) << "the link was not followed";
             clock.advanceTo(ReadingSurface::waits::pageTurn);
             ASSERT_TRUE(shows(2)) << "the link was not followed";
         }
@@ -311,7 +313,9 @@ TEST_F(ReaderClicks, AClickOnALinkOrAControlInThePageLeavesTheBarsAlone) {
         clock.advance(1s); // a bar's slide
         EXPECT_EQ(center->isNavigationBarHidden(), !test.shownAfter);
         if (!test.worked.isEmpty()) {
-            EXPECT_TRUE(script(test.worked).toBool()) << "the control did not work";
+            // The engine hands the page a click apart from the scripts run in it, and on a busy
+            // machine after scripts asked for later: the control works once the page has it.
+            EXPECT_TRUE(waitUntil([&] { return script(test.worked).toBool(); })) << "the control did not work";
         }
         TearDown();
     }

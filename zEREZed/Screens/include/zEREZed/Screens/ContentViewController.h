@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 
@@ -169,13 +170,15 @@ public:
 
     /// The desktop's keys (`ReaderKeys`), pressed in the reader's window: the moves while
     /// nothing is presented over the reader, closing what is presented, closing the reader.
-    /// False for a key left to whoever has it (the page, a menu's own control).
-    bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    /// False for a key left to whoever has it (the page, a menu's own control). `autoRepeat`:
+    /// the key is held down and the system repeats it.
+    bool handleKey(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false);
     /// Whether a move a key started is still under way, or a key pressed during it waits.
     bool isMovingByKey() const { return m_keyMoving; }
-    /// How many keys pressed during a move wait for it to end (those pressed beyond are
-    /// dropped, so that a key held down stops soon after it is let go).
-    static constexpr std::size_t maximumQueuedKeys = 3;
+    /// How many keys may wait for the moves before them for a key held down to repeat into
+    /// the queue (its repeats beyond are dropped, so that it stops soon after it is let go);
+    /// every key pressed waits its turn.
+    static constexpr std::size_t maximumQueuedRepeats = 3;
 
     // What the pages' menus and the reader ask this screen to present.
     std::optional<bool> barsHidden() const override;
@@ -251,6 +254,8 @@ private:
     Platform::Async<void> currentPageLoaded();
     /// Scrolls `cell`'s page to `target` along its axis for a key, remembering where to.
     void keyScroll(const std::shared_ptr<PageCell>& cell, double target, bool animated);
+    /// Where the keys' last move on `webView` went, while the engine has not told of it yet.
+    std::optional<double> keyScrollAim(const std::shared_ptr<PageWebView>& webView) const;
     std::shared_ptr<ContentViewController> self();
     ScrollDirection direction() const;
     QColor backgroundColor() const;
@@ -322,12 +327,13 @@ private:
     std::unique_ptr<QObject> m_keyWatcher;
     bool m_keyMoving = false; // a move a key asked for is under way
     std::deque<ReaderKeys::Command> m_queuedKeys; // pressed during it, played after it in order
-    /// Where the last key's move within a page was aimed, on which web view, and the offset
-    /// that web view told then.
+    /// Where the keys' moves within a page went that the engine had not told of when the next
+    /// came, in order along the page's axis; on which web view, and the offset that web view
+    /// told before the first of them.
     struct KeyScroll {
         std::weak_ptr<PageWebView> webView;
         QPointF toldBefore;
-        double target = 0;
+        std::vector<double> targets;
     };
     std::optional<KeyScroll> m_keyScroll;
     std::shared_ptr<ReaderDictionaryPresenter> m_dictionaryPresenter;
