@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -22,14 +21,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -45,6 +44,68 @@
 extern char** environ;
 
 namespace {
+
+// The file events of a host's work, one at a time: in the temporary folder, in each folder
+// made in it as it comes (the private folder, its extraction folders), and in OUTPUT's folder.
+class WorkEvents {
+public:
+    WorkEvents(const QByteArray& temporary, const QByteArray& outputFolder) : m_watch(::inotify_init1(IN_CLOEXEC)) {
+        watch(temporary);
+        watch(outputFolder);
+    }
+    ~WorkEvents() { ::close(m_watch); }
+    WorkEvents(const WorkEvents&) = delete;
+    WorkEvents& operator=(const WorkEvents&) = delete;
+
+    // Waits for the next event; false once the process `ended` (a pidfd) has ended and no event
+    // is left.
+    bool next(int ended) {
+        while (m_pending == 0) {
+            pollfd watched[2] = {{m_watch, POLLIN, 0}, {ended, POLLIN, 0}};
+            if (::poll(watched, 2, -1) < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return false;
+            }
+            if ((watched[0].revents & POLLIN) != 0) {
+                readEvents();
+            } else if ((watched[1].revents & (POLLIN | POLLHUP)) != 0) {
+                return false;
+            }
+        }
+        --m_pending;
+        return true;
+    }
+
+private:
+    static constexpr std::uint32_t mask =
+        IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ONLYDIR;
+
+    void watch(const QByteArray& path) {
+        const int descriptor = ::inotify_add_watch(m_watch, path.constData(), mask);
+        if (descriptor >= 0) {
+            m_paths.insert(descriptor, path);
+        }
+    }
+
+    void readEvents() {
+        alignas(inotify_event) char buffer[16384];
+        const ssize_t size = ::read(m_watch, buffer, sizeof buffer);
+        for (ssize_t offset = 0; offset < size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+            offset += ssize_t(sizeof(inotify_event) + event->len);
+            ++m_pending;
+            if ((event->mask & (IN_CREATE | IN_ISDIR)) == (IN_CREATE | IN_ISDIR) && event->len > 0) {
+                watch(m_paths.value(event->wd) + '/' + event->name);
+            }
+        }
+    }
+
+    int m_watch;
+    QMap<int, QByteArray> m_paths;
+    int m_pending = 0;
+};
 
 // Where the preloaded stall holds the host, and the signal the test then sends it.
 struct Interruption {
@@ -605,41 +666,27 @@ TEST(VisperoThumbnailer, ASignalAtAnyMomentEndsItAsDocumentedAndLeavesNothing) {
     const QList<QByteArray> arguments = {"-s", "64", comic, output};
     const QByteArray line = "vispero-thumbnailer: " + comic;
 
-    // Calls `then` once the host has made its private folder in `temporary`, unless it ends first.
-    const auto onceFolderMade = [](const QString& temporary, std::function<void(pid_t)> then) {
-        const int watch = ::inotify_init1(IN_CLOEXEC);
-        EXPECT_GE(::inotify_add_watch(watch, QFile::encodeName(temporary).constData(), IN_CREATE), 0);
-        return [watch, then](pid_t pid) {
-            const int ended = int(::syscall(SYS_pidfd_open, pid, 0));
-            pollfd watched[2] = {{watch, POLLIN, 0}, {ended, POLLIN, 0}};
-            while (::poll(watched, 2, -1) < 0 && errno == EINTR) {
-            }
-            if ((watched[0].revents & POLLIN) != 0) {
-                then(pid);
-            }
-            ::close(ended);
-            ::close(watch);
-        };
-    };
+    // The moments are the host's own steps, not times: the file events of its work (the private
+    // folder made, pages extracted into it, the PNG written beside OUTPUT and renamed over it,
+    // all removed), counted as they come, however fast or slow the machine runs it.
+    const QByteArray outputFolder = QFile::encodeName(folder.path());
 
-    // How long the host works here once its folder is made: the moments are drawn over that.
-    qint64 workNanoseconds = 0;
+    // How many such events a run has here: the moments are drawn over them, and a little past.
+    int workEvents = 0;
     {
         QTemporaryDir temporary(scratch.filePath(QStringLiteral("tmp-XXXXXX")));
+        auto events = std::make_shared<WorkEvents>(QFile::encodeName(temporary.path()), outputFolder);
         HostStart plain {QFile::encodeName(temporary.path())};
-        plain.whileRunning = onceFolderMade(temporary.path(), [&workNanoseconds](pid_t pid) {
-            QElapsedTimer timer;
-            timer.start();
+        plain.whileRunning = [events, &workEvents](pid_t pid) {
             const int ended = int(::syscall(SYS_pidfd_open, pid, 0));
-            pollfd watched {ended, POLLIN, 0};
-            while (::poll(&watched, 1, -1) < 0 && errno == EINTR) {
+            while (events->next(ended)) {
+                ++workEvents;
             }
             ::close(ended);
-            workNanoseconds = timer.nsecsElapsed();
-        });
+        };
         const HostEnding ending = runHost(arguments, plain, scratch.path());
         ASSERT_EQ(ending.status, 0) << ending.standardError.constData();
-        ASSERT_GT(workNanoseconds, 0);
+        ASSERT_GT(workEvents, 0);
     }
     const QSize coverSize = QImage(QFile::decodeName(output), "PNG").size();
     ASSERT_FALSE(coverSize.isEmpty());
@@ -649,16 +696,25 @@ TEST(VisperoThumbnailer, ASignalAtAnyMomentEndsItAsDocumentedAndLeavesNothing) {
     constexpr int runs = 48;
     for (int run = 0; run < runs; ++run) {
         const int signalNumber = endingSignals[std::uniform_int_distribution<int>(0, 3)(random)];
-        const qint64 delay = std::uniform_int_distribution<qint64>(0, workNanoseconds * 5 / 4)(random);
+        const int moment = std::uniform_int_distribution<int>(1, workEvents * 5 / 4 + 1)(random);
         const bool toOneThread = std::uniform_int_distribution<int>(0, 1)(random) == 1;
         const unsigned threadChoice = std::uniform_int_distribution<unsigned>()(random);
-        SCOPED_TRACE("run " + std::to_string(run) + ": " + ::sigabbrev_np(signalNumber) + " after " + std::to_string(delay) +
-                     " ns" + (toOneThread ? " to one thread" : ""));
+        SCOPED_TRACE("run " + std::to_string(run) + ": " + ::sigabbrev_np(signalNumber) + " at event " + std::to_string(moment) +
+                     " of " + std::to_string(workEvents) + (toOneThread ? " to one thread" : ""));
         writeBytes(output, olderPicture);
         QTemporaryDir temporary(scratch.filePath(QStringLiteral("tmp-XXXXXX")));
+        auto events = std::make_shared<WorkEvents>(QFile::encodeName(temporary.path()), outputFolder);
         HostStart start {QFile::encodeName(temporary.path())};
-        start.whileRunning = onceFolderMade(temporary.path(), [=](pid_t pid) {
-            std::this_thread::sleep_for(std::chrono::nanoseconds(delay));
+        start.whileRunning = [=](pid_t pid) {
+            const int ended = int(::syscall(SYS_pidfd_open, pid, 0));
+            bool running = true;
+            for (int seen = 0; seen < moment && running; ++seen) {
+                running = events->next(ended);
+            }
+            ::close(ended);
+            if (!running) {
+                return; // it ended first
+            }
             const QStringList threads =
                 QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
             if (toOneThread && !threads.isEmpty()) {
@@ -666,7 +722,7 @@ TEST(VisperoThumbnailer, ASignalAtAnyMomentEndsItAsDocumentedAndLeavesNothing) {
             } else {
                 ::kill(pid, signalNumber);
             }
-        });
+        };
         const HostEnding ending = runHost(arguments, start, scratch.path());
 
         const QByteArray written = readAll(QFile::decodeName(output));
