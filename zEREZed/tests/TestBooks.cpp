@@ -142,6 +142,13 @@ QByteArray containerXml(const QString& fullPathAttribute) {
         .toUtf8();
 }
 
+void BookFiles::addSpineDocument(const QString& id, const QString& href, const QByteArray& content) {
+    manifest += QStringLiteral("<item id=\"%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(id, href);
+    spine += QStringLiteral("<itemref idref=\"%1\"/>").arg(id);
+    const qsizetype folderEnd = packagePath.lastIndexOf(QLatin1Char('/'));
+    extra.insert(packagePath.left(folderEnd + 1) + href, content);
+}
+
 QMap<QString, QByteArray> BookFiles::files() const {
     QMap<QString, QByteArray> files = extra;
     files.insert(QStringLiteral("mimetype"), "application/epub+zip");

@@ -70,6 +70,9 @@ struct BookFiles {
     QString packagePath = QStringLiteral("OEBPS/content.opf");
     QMap<QString, QByteArray> extra;
 
+    /// Adds an XHTML document at `href` (beside the package) to the manifest, as `id`, and to
+    /// the end of the spine.
+    void addSpineDocument(const QString& id, const QString& href, const QByteArray& content);
     QMap<QString, QByteArray> files() const;
 };
 

@@ -337,14 +337,12 @@ testbooks::BookFiles slowTextbook() {
     QString nav;
     for (int n = 1; n <= 5; ++n) {
         const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
-        files.manifest += QStringLiteral("<item id=\"c%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(n).arg(href);
-        files.spine += QStringLiteral("<itemref idref=\"c%1\"/>").arg(n);
         nav += QStringLiteral("<li><a href=\"%1\">Part %2</a></li>").arg(href).arg(n);
-        files.extra.insert(QStringLiteral("OEBPS/") + href,
-                           QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head>"
-                                          "<body>%1</body></html>")
-                               .arg(bodies[n - 1])
-                               .toUtf8());
+        files.addSpineDocument(QStringLiteral("c%1").arg(n), href,
+                               QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head>"
+                                              "<body>%1</body></html>")
+                                   .arg(bodies[n - 1])
+                                   .toUtf8());
     }
     files.manifest += QStringLiteral(
         "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");

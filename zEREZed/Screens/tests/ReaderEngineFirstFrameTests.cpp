@@ -106,9 +106,7 @@ testbooks::BookFiles lightPagesBook() {
     };
     for (int n = 1; n <= 2; ++n) {
         const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
-        files.manifest += QStringLiteral("<item id=\"c%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(n).arg(href);
-        files.spine += QStringLiteral("<itemref idref=\"c%1\"/>").arg(n);
-        files.extra.insert(QStringLiteral("OEBPS/") + href, lightChapter(bodies[n - 1]));
+        files.addSpineDocument(QStringLiteral("c%1").arg(n), href, lightChapter(bodies[n - 1]));
     }
     files.extra.insert(QStringLiteral("OEBPS/Styles/book.css"),
                        "html, body { background-color: #f3ead3; color: #202020; }\n"

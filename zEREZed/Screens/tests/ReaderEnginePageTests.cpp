@@ -52,10 +52,8 @@ testbooks::BookFiles backMatterBook() {
     QString nav;
     for (int n = 1; n <= 4; ++n) {
         const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
-        files.manifest += QStringLiteral("<item id=\"c%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(n).arg(href);
-        files.spine += QStringLiteral("<itemref idref=\"c%1\"/>").arg(n);
         nav += QStringLiteral("<li><a href=\"%1\">Chapter %2</a></li>").arg(href).arg(n);
-        files.extra.insert(QStringLiteral("OEBPS/") + href, chapterFile(bodies[n - 1]));
+        files.addSpineDocument(QStringLiteral("c%1").arg(n), href, chapterFile(bodies[n - 1]));
     }
     files.manifest += QStringLiteral(
         "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");

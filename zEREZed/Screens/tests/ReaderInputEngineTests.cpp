@@ -30,8 +30,6 @@ testbooks::BookFiles longChaptersBook(const QString& direction) {
     QString nav;
     for (int n = 1; n <= 3; ++n) {
         const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
-        files.manifest += QStringLiteral("<item id=\"c%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(n).arg(href);
-        files.spine += QStringLiteral("<itemref idref=\"c%1\"/>").arg(n);
         nav += QStringLiteral("<li><a href=\"%1\">Chapter %2</a></li>").arg(href).arg(n);
         QString body;
         // A note's mark on the first line, as a book of poems has: a link.
@@ -42,11 +40,11 @@ testbooks::BookFiles longChaptersBook(const QString& direction) {
                         .arg(line)
                         .arg(line == 60 ? QStringLiteral("last") : QStringLiteral("l%1").arg(line));
         }
-        files.extra.insert(QStringLiteral("OEBPS/") + href,
-                           QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head>"
-                                          "<body>%1</body></html>")
-                               .arg(body)
-                               .toUtf8());
+        files.addSpineDocument(QStringLiteral("c%1").arg(n), href,
+                               QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head>"
+                                              "<body>%1</body></html>")
+                                   .arg(body)
+                                   .toUtf8());
     }
     files.spineAttributes = QStringLiteral("page-progression-direction=\"%1\"").arg(direction);
     files.manifest += QStringLiteral(
