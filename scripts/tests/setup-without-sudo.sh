@@ -9,7 +9,10 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 mkdir "$work/bin"
-for tool in bash grep cat; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
+tools=()
+for tool in bash grep cat; do tools+=("$(command -v "$tool")"); ln -s "${tools[-1]}" "$work/bin/$tool"; done
+# The system's tools are linked in, never changed: their inode change times are compared at the end.
+changed_before="$(stat -L -c '%n %z' "${tools[@]}")"
 printf '#!/bin/sh\necho 1000\n' > "$work/bin/id"
 # Installed: the package FAKE_INSTALLED names, or every one when it is "all".
 cat > "$work/bin/dpkg-query" <<'SH'
@@ -18,9 +21,11 @@ for last; do :; done
 if [ "$FAKE_INSTALLED" = all ] || [ "$last" = "$FAKE_INSTALLED" ]; then printf 'install ok installed'; fi
 SH
 for stub in apt-get sudo; do printf '#!/bin/sh\necho "%s was run" >&2\nexit 99\n' "$stub" > "$work/$stub"; done
-chmod +x "$work/bin/"* "$work/apt-get" "$work/sudo"
+# Only the scripts written here: chmod follows a link, and the tools linked in are the system's.
+chmod +x "$work/bin/id" "$work/bin/dpkg-query" "$work/apt-get" "$work/sudo"
 ln -s "$work/apt-get" "$work/bin/apt-get"
 
+output=""
 fail() { printf 'FAIL: %s\n--- output:\n%s\n' "$1" "$output"; exit 1; }
 
 status=0
@@ -41,4 +46,5 @@ ln -s "$work/sudo" "$work/bin/sudo"
 status=0
 output="$(FAKE_INSTALLED=cmake PATH="$work/bin" bash "$scripts/setup" 2>&1)" || status=$?
 [[ "$output" == *"sudo was run"* && "$status" -eq 99 ]] || fail "setup did not run apt-get through sudo"
+[ "$(stat -L -c '%n %z' "${tools[@]}")" = "$changed_before" ] || fail "the test changed the system's own tools"
 echo "setup says what a user without root or sudo does"
