@@ -328,6 +328,15 @@ std::optional<StillPictureRead> stillPictureRead(const QByteArray& data, QSize f
     return StillPictureRead{source->size(), source->reducedSize(fittingSize), detail::heldBytesOfRead(data)};
 }
 
+bool isRefusedFromHeader(const QByteArray& data) {
+    if (!Platform::hasDecodableScanCount(data)) {
+        return true;
+    }
+    const std::optional<StillPictureRead> read = stillPictureRead(data, QSize());
+    return read && !read->pictureSize.isEmpty() &&
+           !Platform::isDecodableSize(read->pictureSize.width(), read->pictureSize.height());
+}
+
 Platform::Image decodedStillImage(const QByteArray& data, QSize fittingSize) {
     if (isWebPData(data)) {
         return detail::decodeWebP(data, DecodedFrames::first, fittingSize);

@@ -1,9 +1,12 @@
 #include <ComicPageGeneration/EPUBImageGenerator.h>
 
+#include <ComicPageGeneration/ComicPageLoadError.h>
 #include <ComicPageGeneration/ImageSizeLimitFilter.h>
 
 #include <ComicPageExtraction/UIImageDecoding.h>
+#include <ComicPageExtraction/UIImageDecodingError.h>
 #include <Fundrel/ErrorClassification.h>
+#include <Fundrel/ImageMemoryError.h>
 #include <Platform/Concurrency/Cancellation.h>
 #include <Platform/Concurrency/MainActor.h>
 
@@ -48,6 +51,44 @@ std::optional<Platform::Image> drawnVectorPicture(const QByteArray& bytes, QSize
         return std::nullopt;
     }
     return Platform::Image(std::move(image), QSizeF(size));
+}
+
+// Whether a failed reduced read of `bytes` is a refusal made from their header: the memory
+// guard's, or the decoders' own limits on the scans and the size. The full road would refuse
+// them again, or decode them whole before it guards them; a refusal is the answer.
+bool isRefusal(const std::exception_ptr& failure, const QByteArray& bytes) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Fundrel::ImageMemoryError&) {
+        return true;
+    } catch (...) {
+        return ComicPageExtraction::isRefusedFromHeader(bytes);
+    }
+}
+
+// A refusal as the archives' generator reports the same refusal of a page: a decoding error
+// as such, the memory guard's as unexpected.
+ComicPageLoadError refusal(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ComicPageExtraction::UIImageDecodingError&) {
+        return ComicPageLoadError::unableToDecodeImage(failure);
+    } catch (...) {
+        return ComicPageLoadError::unexpected(failure);
+    }
+}
+
+// A failed reduced read that the full road must not take over: a cancellation, or a refusal.
+void throwUnlessFallingBack(const std::exception_ptr& failure, const QByteArray& bytes) {
+    if (!failure) {
+        return;
+    }
+    if (Fundrel::isCancelError(failure)) {
+        std::rethrow_exception(failure);
+    }
+    if (isRefusal(failure, bytes)) {
+        throw refusal(failure);
+    }
 }
 
 } // namespace
@@ -133,8 +174,10 @@ Platform::Async<ImageResultPtr> EPUBImageGenerator::loadComicThumbnailCover(QSiz
     const zEREZed::ePUB::ResourcePtr cover = m_reader->book()->coverImage;
     ImageResultPtr small;
     if (cover && fittingPixelSize.isValid()) {
+        QByteArray bytes;
+        std::exception_ptr failure;
         try {
-            const QByteArray bytes = co_await m_reader->getData(cover);
+            bytes = co_await m_reader->getData(cover);
             std::optional<Platform::Image> drawn;
             if (isVectorPicture(cover)) {
                 drawn = drawnVectorPicture(bytes, fittingPixelSize);
@@ -145,10 +188,12 @@ Platform::Async<ImageResultPtr> EPUBImageGenerator::loadComicThumbnailCover(QSiz
             }
             small = ImageResult::make(std::move(*drawn), true, ImageResult::LoadMode::extraction);
         } catch (...) {
-            // Formats neither road here knows and every failure take the full road, which falls
-            // back to page 0.
-            small.reset();
+            failure = std::current_exception();
         }
+        co_await Platform::MainActor::shared().enter();
+        // Formats neither road here knows and the other failures (a cover not found, or that
+        // does not decode) take the full road, which falls back to page 0.
+        throwUnlessFallingBack(failure, bytes);
     }
     co_await Platform::MainActor::shared().enter();
     if (!small && !cover && fittingPixelSize.isValid() && m_mode == Mode::image) {
@@ -156,15 +201,19 @@ Platform::Async<ImageResultPtr> EPUBImageGenerator::loadComicThumbnailCover(QSiz
         // larger than the drawing needs either.
         const zEREZed::ePUB::ResourcePtr page = m_reader->book()->spineResource(0);
         if (page && page->mediaType && page->mediaType->name().startsWith(QStringLiteral("image/"))) {
+            QByteArray bytes;
+            std::exception_ptr failure;
             try {
-                const QByteArray bytes = co_await m_reader->getData(page);
+                bytes = co_await m_reader->getData(page);
                 small = ImageResult::make(co_await ComicPageExtraction::decodedImage(
                                               bytes, fittingPixelSize, ComicPageExtraction::DecodedFrames::first),
                                           true, ImageResult::LoadMode::extraction);
             } catch (...) {
-                // The full road reports the page's own failure.
-                small.reset();
+                failure = std::current_exception();
             }
+            co_await Platform::MainActor::shared().enter();
+            // The full road reports the page's own failure, but for a refusal.
+            throwUnlessFallingBack(failure, bytes);
         }
         co_await Platform::MainActor::shared().enter();
     }

@@ -1,15 +1,22 @@
 #include "GeneratorTesting.h"
+#include "LimitedMemory.h"
 #include "TestEPUB.h"
 
+#include <ComicPageGeneration/ComicPageLoadError.h>
 #include <ComicPageGeneration/EPUBImageGenerator.h>
+#include <ComicPageExtraction/UIImageDecodingError.h>
 #include <Fundrel/ImageMemoryError.h>
 
 #include <ComicEPUBSupport/EPUBReaderForPageImages.h>
 #include <Platform/Concurrency/MainActor.h>
 #include <Platform/Concurrency/Sleep.h>
 #include <Platform/Concurrency/Task.h>
+#include <Platform/ImageSource.h>
 #include <Platform/LogCapture.h>
+#include <Platform/Testing/ImageFixtures.h>
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -222,6 +229,76 @@ static double meanDifference(const QImage& a, const QImage& b) {
         }
     }
     return sum / (4.0 * first.width() * first.height());
+}
+
+// A cover its header refuses (more scans than any decoder reads, or a read that does not fit
+// in the memory left) is refused by the thumbnail read, with the error an archive's page of
+// the same picture gets. Neither the full road, which would decode the whole picture before
+// it guards it (any number of scans), nor page 0 after it, is taken: the error is the reduced
+// read's own, where either would have drawn a picture.
+TEST(EPUBImageGenerator, DrawnSmallACoverRefusedFromItsHeaderIsRefusedWithoutTheFullRoad) {
+    QImage picture(800, 1200, QImage::Format_RGB32);
+    picture.fill(coverColour);
+    QByteArray progressive; // libjpeg's script: 10 scans
+    {
+        QBuffer buffer(&progressive);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(picture));
+    }
+    const int more = Platform::ImageSource::maximumScanCount - 10;
+    using Refusal = ComicPageLoadError::Case;
+    struct Case {
+        const char* name;
+        QByteArray cover;
+        int mebibytesFree; // 0: as the machine has
+        std::optional<Refusal> refused;
+    };
+    const Case cases[] = {
+        {"as many scans as decoders read", Platform::Testing::withLastScanRepeated(progressive, more), 0, std::nullopt},
+        {"one scan more", Platform::Testing::withLastScanRepeated(progressive, more + 1), 0, Refusal::unableToDecodeImage},
+        {"2,000 scans", Platform::Testing::withLastScanRepeated(progressive, 1990), 0, Refusal::unableToDecodeImage},
+        // Its 2.9 MB of coefficients are held whatever size it is read at.
+        {"over the memory left", progressive, 1, Refusal::unexpected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        TestBook book = twoPageBook(true);
+        book.files.insert(QStringLiteral("OEBPS/cover.jpg"), c.cover);
+        const auto generator = generatorOf(folder, book);
+        std::optional<LimitedMemory> memory;
+        if (c.mebibytesFree > 0) {
+            memory.emplace(c.mebibytesFree);
+        }
+        if (!c.refused) {
+            const auto small = Platform::blockingWait(generator->loadComicThumbnailCover(QSize(100, 100)));
+            EXPECT_TRUE(near(centre(small), coverColour));
+            EXPECT_LT(small->image().pixelSize().width(), 800);
+            continue;
+        }
+        try {
+            const auto drawn = Platform::blockingWait(generator->loadComicThumbnailCover(QSize(100, 100)));
+            ADD_FAILURE() << "drawn, " << drawn->image().pixelSize().width() << " pixels wide, of colour "
+                          << qPrintable(centre(drawn).name());
+        } catch (const ComicPageLoadError& error) {
+            EXPECT_EQ(error.errorCase(), *c.refused);
+            // The reduced read's own error: the decoders' refusal, or the memory guard's.
+            try {
+                std::rethrow_exception(error.error());
+            } catch (const ComicPageExtraction::UIImageDecodingError& decoding) {
+                EXPECT_EQ(*c.refused, Refusal::unableToDecodeImage);
+                EXPECT_EQ(decoding.errorCase(), ComicPageExtraction::UIImageDecodingError::Case::invalidData);
+            } catch (const Fundrel::ImageMemoryError&) {
+                EXPECT_EQ(*c.refused, Refusal::unexpected);
+            } catch (const std::exception& other) {
+                ADD_FAILURE() << "carries another error: " << other.what();
+            }
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "another error: " << error.what();
+        }
+    }
 }
 
 TEST(EPUBImageGenerator, DrawnSmallAVectorCoverIsDrawnAtTheDrawingsSizeAsTheFullRoadShowsIt) {

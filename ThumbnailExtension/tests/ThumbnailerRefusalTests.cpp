@@ -6,9 +6,13 @@
 #include "TestEPUB.h"
 #include "TestPDF.h"
 
+#include <Platform/Testing/ImageFixtures.h>
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QRectF>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -123,6 +127,55 @@ TEST(VisperoThumbnailer, RefusesAPageTooLargeForItsMemoryFromTheHeader) {
                   QStringList(QStringLiteral("vispero-thumbnailer: %1: ComicPageGeneration.ComicPageLoadError error 4")
                                   .arg(input)));
         EXPECT_FALSE(QFile::exists(output));
+    }
+}
+
+// A picture refused from its header ends an EPUB whose cover it is as it ends a comic whose
+// first page it is, at once: the book's full road (which decodes every scan before it guards
+// the picture) and its page 0 are not tried after the thumbnail read.
+TEST(VisperoThumbnailer, RefusesABooksCoverFromItsHeaderAsAComicsPage) {
+    QTemporaryDir folder;
+    QImage picture(400, 600, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray progressive; // libjpeg's script: 10 scans
+    QBuffer buffer(&progressive);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(picture));
+    const QString output = folder.filePath(QStringLiteral("cover.png"));
+    const QList<std::pair<QString, QByteArray>> pictures = {
+        {QStringLiteral("scans"), Platform::Testing::withLastScanRepeated(progressive, 190)},
+        {QStringLiteral("memory"), squareProgressiveJPEGHeader(16000)},
+    };
+    const QStringList errors = {QStringLiteral("ComicPageGeneration.ComicPageLoadError error 5"),
+                                QStringLiteral("ComicPageGeneration.ComicPageLoadError error 4")};
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const auto& [name, jpeg] = pictures[i];
+        SCOPED_TRACE(qPrintable(name));
+        const QString comic = folder.filePath(name + QStringLiteral(".cbz"));
+        FilePacking::Testing::writeZip(comic, {{QStringLiteral("000.jpg"), jpeg}});
+        // A first page that draws, after the cover.
+        ComicEPUBSupport::Testing::TestBook book;
+        book.manifest = {ComicEPUBSupport::Testing::item(QStringLiteral("p1"), QStringLiteral("p1.xhtml"),
+                                                         QStringLiteral("application/xhtml+xml")),
+                         ComicEPUBSupport::Testing::item(QStringLiteral("page"), QStringLiteral("page.jpg"),
+                                                         QStringLiteral("image/jpeg")),
+                         ComicEPUBSupport::Testing::item(QStringLiteral("cover"), QStringLiteral("cover.jpg"),
+                                                         QStringLiteral("image/jpeg"), QStringLiteral("cover-image"))};
+        book.spine = {QStringLiteral("p1")};
+        book.files = {{QStringLiteral("OEBPS/p1.xhtml"), ComicEPUBSupport::Testing::imagePage(QStringLiteral("page.jpg"))},
+                      {QStringLiteral("OEBPS/page.jpg"), VisperoTesting::solidPage(Qt::red)},
+                      {QStringLiteral("OEBPS/cover.jpg"), jpeg}};
+        const QString epub = folder.filePath(name + QStringLiteral(".epub"));
+        ComicEPUBSupport::Testing::writeEPUB(epub, book);
+        for (const QString& input : {comic, epub}) {
+            SCOPED_TRACE(qPrintable(input));
+            const Ending ending = runThumbnailer(input, output);
+            EXPECT_EQ(ending.exitCode, 1);
+            EXPECT_EQ(ending.errorLines, QStringList(QStringLiteral("vispero-thumbnailer: %1: %2").arg(input, errors[i])));
+            EXPECT_FALSE(QFile::exists(output));
+        }
     }
 }
 

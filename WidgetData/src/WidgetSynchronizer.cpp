@@ -19,7 +19,8 @@ QString widgetJSONPath() {
 } // namespace
 
 ReadingNowWidgetInfo WidgetSynchronizer::getLatestWidgetInfo() const {
-    return decodeWidgetInfo(Platform::readFile(widgetJSONPath()));
+    // The file is outside input: a FIFO or a device read as a file would wait or read for ever.
+    return decodeWidgetInfo(Platform::readRegularFile(widgetJSONPath(), maximumFileSize));
 }
 
 void WidgetSynchronizer::saveLatestWidgetInfo(const ReadingNowWidgetInfo& info) const {

@@ -3,6 +3,7 @@
 
 #include <Platform/Error.h>
 #include <Platform/Files/FileErrors.h>
+#include <Platform/Testing/FIFOOpens.h>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,10 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+
+#include <sys/stat.h>
 
 using namespace WidgetShared;
 
@@ -109,6 +113,78 @@ TEST_F(ContainerTest, a_missing_file_is_the_platform_read_error) {
         FAIL() << "read a missing file";
     } catch (const Platform::NSErrorException& error) {
         EXPECT_TRUE(Platform::isNoSuchFileError(error.error()));
+    }
+}
+
+// "widget.json" is outside input: only a regular file of a bounded size is read. A FIFO
+// would hold the reader until a writer came, a link to /dev/zero would read without end;
+// neither is opened. The FIFO's writing end is held open by a counter, so that a reader
+// that opens it anyway ends (and is counted) instead of hanging.
+TEST_F(ContainerTest, only_a_regular_file_of_a_bounded_size_is_read) {
+    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    // Valid JSON, so that only the size refuses it.
+    const auto padded = [](qint64 size) {
+        const QByteArray empty = R"({"comics":[]})";
+        return QByteArray(size - empty.size(), ' ') + empty;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const QString& path)> make;
+        std::optional<qint64> errorCode; // none: reads
+        QString named;                   // in the error's description
+        std::size_t comics = 0;          // when it reads
+    };
+    const Case cases[] = {
+        {"fifo", [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         Platform::NSFileReadUnknownError, QStringLiteral("a FIFO, not a regular file")},
+        {"link to /dev/zero", [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
+         Platform::NSFileReadUnknownError, QStringLiteral("a device, not a regular file")},
+        {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }, Platform::NSFileReadUnknownError,
+         QStringLiteral("a folder, not a regular file")},
+        {"one byte over the bound",
+         [&](const QString& path) { writeFile(path, padded(WidgetSynchronizer::maximumFileSize + 1)); },
+         Platform::NSFileReadTooLargeError, QStringLiteral("larger than 1048576 bytes")},
+        {"at the bound", [&](const QString& path) { writeFile(path, padded(WidgetSynchronizer::maximumFileSize)); },
+         std::nullopt, {}},
+        {"link to a regular file",
+         [&](const QString& path) {
+             const QString target = path + QStringLiteral(".target");
+             writeFile(target, "{\"comics\":[" + QByteArray(kComic) + "]}");
+             ASSERT_TRUE(QFile::link(target, path));
+         },
+         std::nullopt, {}, 1},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString container = m_dir.filePath(QString::number(index++));
+        ASSERT_TRUE(QDir().mkpath(container));
+        setContainerOverride(container);
+        const QString path = QDir(container).filePath(QStringLiteral("widget.json"));
+        c.make(path);
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0);
+        std::optional<Platform::Testing::FIFOOpens> fifoOpens;
+        if (S_ISFIFO(status.st_mode)) fifoOpens.emplace(path);
+        try {
+            const ReadingNowWidgetInfo info = WidgetSynchronizer().getLatestWidgetInfo();
+            EXPECT_FALSE(c.errorCode) << "read although it should not";
+            EXPECT_EQ(info.comics.size(), c.comics);
+        } catch (const Platform::NSErrorException& error) {
+            const QString description = error.error().localizedDescription();
+            ASSERT_TRUE(c.errorCode) << description.toStdString();
+            EXPECT_EQ(error.error().domain(), Platform::NSCocoaErrorDomain);
+            EXPECT_EQ(error.error().code(), *c.errorCode) << description.toStdString();
+            EXPECT_TRUE(description.contains(c.named)) << description.toStdString();
+            EXPECT_TRUE(description.contains(path)) << description.toStdString();
+        }
+        if (fifoOpens) {
+            EXPECT_EQ(fifoOpens->stop(), 0) << "the FIFO was opened";
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+#include <Platform/Testing/FIFOOpens.h>
 #include <Platform/Testing/TestPaths.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -73,6 +76,26 @@ TEST_F(LumettaProgram, older_systems_and_missing_files_take_their_own_paths) {
     EXPECT_TRUE(empty.out.contains(QStringLiteral("❌ ConfigurableProvider error: ")));
     EXPECT_TRUE(empty.out.contains(QStringLiteral("reload: after ")));
     EXPECT_TRUE(empty.out.contains(QStringLiteral("tap: (opens the application)")));
+}
+
+// A "widget.json" that is a FIFO would hold the program until a writer came: it is never
+// opened, the line says why, and the widget shows that it has no data. Should the program
+// open it, the FIFO's writing end is given to it and closed, so that the test fails and
+// does not hang.
+TEST_F(LumettaProgram, a_widget_json_that_is_a_fifo_is_not_read_and_the_widget_has_no_data) {
+    const QString json = QDir(container()).filePath(QStringLiteral("widget.json"));
+    ASSERT_TRUE(QFile::remove(json));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(json).constData(), 0600), 0);
+    Platform::Testing::FIFOOpens opens(json);
+    const ProgramRun run = lumetta({QStringLiteral("--family"), QStringLiteral("small"), QStringLiteral("--container"), container(), out()});
+    EXPECT_EQ(opens.stop(), 0) << "the FIFO was opened";
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("❌ ConfigurableProvider error: Error Domain=NSCocoaErrorDomain Code=256 "
+                                                "\"The file \u201c%1\u201d couldn\u2019t be read because it is a FIFO, not a regular file.\"")
+                                     .arg(json)))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("reload: after "))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("tap: (opens the application)"))) << run.out.toStdString();
 }
 
 TEST_F(LumettaProgram, every_style_background_and_version_draws_each_family) {

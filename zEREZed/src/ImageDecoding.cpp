@@ -1,5 +1,7 @@
 #include "ImageDecoding.h"
 
+#include <Platform/ImageSource.h>
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -40,6 +42,11 @@ std::optional<Platform::Image> decode(QIODevice& device, const QByteArray& forma
 } // namespace
 
 std::optional<Platform::Image> decodeImage(const QByteArray& bytes) {
+    // Qt's reader has no bound on a JPEG's scans, each a pass over the whole picture: a few
+    // thousand scans of a few bytes each take seconds to minutes.
+    if (!Platform::hasDecodableScanCount(bytes)) {
+        return std::nullopt;
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) {

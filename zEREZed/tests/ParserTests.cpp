@@ -9,9 +9,13 @@
 #include <zEREZed/XMLDocument.h>
 
 #include <Platform/Concurrency/BlockingWait.h>
+#include <Platform/ImageSource.h>
+#include <Platform/Testing/ImageFixtures.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -586,6 +590,41 @@ TEST(Parser, CoverImageIsReadThroughTheDecompressor) {
     coverless.manifest = ncxItem;
     EXPECT_EQ(readerErrorOf([&] { Platform::blockingWait(open(coverless.files()).parser->getCoverImage()); }),
               ReaderError::Case::coverNotAvailable);
+}
+
+// Each scan of a JPEG passes over the whole picture, and Qt's reader reads any number of them:
+// a cover of more scans than the system's decoders read is refused from its markers, as they
+// refuse it, before any is decoded.
+TEST(Parser, ACoverOfMoreScansThanAnyDecoderReadsIsAnInvalidImage) {
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray progressive;
+    QBuffer buffer(&progressive);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(picture));
+    const int scans = 10; // libjpeg's progressive script for colour
+    const int limit = Platform::ImageSource::maximumScanCount;
+    struct Case {
+        int scans;
+        bool decodes;
+    };
+    for (const Case& c : {Case{scans, true}, Case{limit, true}, Case{limit + 1, false}, Case{2000, false}}) {
+        SCOPED_TRACE(c.scans);
+        BookFiles files;
+        files.manifest = ncxItem + QStringLiteral(
+            "<item id=\"cv\" href=\"Images/cover.jpg\" properties=\"cover-image\" media-type=\"image/jpeg\"/>");
+        files.extra.insert(QStringLiteral("OEBPS/Images/cover.jpg"),
+                           Platform::Testing::withLastScanRepeated(progressive, c.scans - scans));
+        const auto opened = open(files.files(), QStringLiteral("/u/b1"));
+        if (c.decodes) {
+            EXPECT_EQ(Platform::blockingWait(opened.parser->getCoverImage()).pixelSize(), QSize(40, 30));
+        } else {
+            EXPECT_EQ(readerErrorOf([&] { Platform::blockingWait(opened.parser->getCoverImage()); }),
+                      ReaderError::Case::invalidImage);
+        }
+    }
 }
 
 TEST(Parser, PageImageIsTheFirstOneLineImageTagResolvedAgainstThePage) {

@@ -72,6 +72,14 @@ struct StillPictureRead {
 /// cannot be read (AVIF). Never throws. Any thread.
 std::optional<StillPictureRead> stillPictureRead(const QByteArray& data, QSize fittingSize);
 
+/// True when every decoder refuses the data from their header alone, at any size it would
+/// read them: a JPEG of more than `Platform::ImageSource::maximumScanCount` scans, or a
+/// picture of more than `Platform::ImageSource::maximumPixelCount` pixels. A caller that
+/// falls back from a failed reduced read to another road tells by it a refusal, which the
+/// other road must not undo (it would refuse it again, or decode it whole first), from a
+/// picture the reduced read could not read. Reads the header only. Never throws. Any thread.
+bool isRefusedFromHeader(const QByteArray& data);
+
 /// Reads the page file and decodes it. Any failure, reading or decoding, is thrown as
 /// `UIImageDecodingError::unableToReadData` with the path's absolute text and the cause;
 /// with `deleteIfFailure` the file is removed first (a failed removal is ignored).

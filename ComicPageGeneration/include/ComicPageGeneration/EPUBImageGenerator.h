@@ -71,7 +71,12 @@ public:
     /// or it cannot be read or decoded, page 0 decoded (its failure is the cover's).
     Platform::Async<ImageResultPtr> loadComicCover(bool decoded) override;
     /// The cover for a picture drawn within `fittingPixelSize` pixels: the declared cover's
-    /// file decoded only as large as that needs (JPEG), else `loadComicCover(true)`.
+    /// file decoded only as large as that needs (JPEG), else `loadComicCover(true)`. A cover
+    /// (or page-0 picture) refused from its header (the memory guard, a JPEG of too many
+    /// scans, a picture over the decoders' size) is refused, without the full road, as the
+    /// archives' generator refuses such a page: `ComicPageLoadError::unableToDecodeImage`
+    /// with the decoding error, `ComicPageLoadError::unexpected` with the memory guard's; a
+    /// cancellation is passed on as it is.
     Platform::Async<ImageResultPtr> loadComicThumbnailCover(QSize fittingPixelSize) override;
     /// Page `index` by the mode. `pageNotFound` past the spine; `unableToLoadPage` when the
     /// picture cannot be read or the drawn page did not load; a page without a picture is

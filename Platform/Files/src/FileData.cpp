@@ -3,15 +3,53 @@
 #include <Platform/Files/FileData.h>
 #include <Platform/Files/FileErrors.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
 
 using namespace detail;
+
+namespace {
+
+[[noreturn]] void throwTooLarge(qint64 maximumBytes, const QString& path)
+{
+    throwCocoaError(NSFileReadTooLargeError, path,
+                    QStringLiteral("The file \u201c%1\u201d couldn\u2019t be read because it is larger than %2 bytes.")
+                        .arg(path, QString::number(maximumBytes)));
+}
+
+// What a file that is not regular is, in the words of its refusal.
+QString kindOfItem(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("something else");
+}
+
+void requireRegularFileOfAtMost(const struct stat& info, qint64 maximumBytes, const QString& path)
+{
+    if (!S_ISREG(info.st_mode)) {
+        throwCocoaError(NSFileReadUnknownError, path,
+                        QStringLiteral("The file \u201c%1\u201d couldn\u2019t be read because it is %2, not a regular file.")
+                            .arg(path, kindOfItem(info.st_mode)));
+    }
+    if (qint64(info.st_size) > maximumBytes)
+        throwTooLarge(maximumBytes, path);
+}
+
+} // namespace
 
 QByteArray readFile(const QString& path)
 {
@@ -37,6 +75,47 @@ QByteArray readFile(const QString& path)
             return data;
         data.append(buffer, got);
     }
+}
+
+QByteArray readRegularFile(const QString& path, qint64 maximumBytes)
+{
+    const QByteArray native = nativePath(path);
+    struct stat info {};
+    // Looked at before it is opened: opening a FIFO may wait for a writer, and opening a
+    // device may act on it.
+    if (::stat(native.constData(), &info) != 0)
+        throwFileError(errno, FileAccess::reading, path);
+    requireRegularFileOfAtMost(info, maximumBytes, path);
+    UniqueFd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd)
+        throwFileError(errno, FileAccess::reading, path);
+    // What was opened, which the name may no longer be what was looked at.
+    if (::fstat(fd.get(), &info) != 0)
+        throwFileError(errno, FileAccess::reading, path);
+    requireRegularFileOfAtMost(info, maximumBytes, path);
+    QByteArray data(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == data.size()) {
+            if (size > maximumBytes)
+                throwTooLarge(maximumBytes, path);
+            // Grown since it was looked at: read on, up to one byte past the bound.
+            data.resize(qsizetype(std::min<qint64>(maximumBytes + 1, qint64(size) * 2 + 1)));
+        }
+        const ssize_t got = ::read(fd.get(), data.data() + size, size_t(data.size() - size));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throwFileError(errno, FileAccess::reading, path);
+        }
+        if (got == 0)
+            break;
+        size += got;
+    }
+    if (size > maximumBytes)
+        throwTooLarge(maximumBytes, path);
+    data.truncate(size);
+    return data;
 }
 
 void writeFileAtomically(const QString& path, const QByteArray& data, NSDataWritingOptions options)

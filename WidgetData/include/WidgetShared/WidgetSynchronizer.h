@@ -15,10 +15,17 @@ public:
     explicit WidgetSynchronizer(std::shared_ptr<Platform::FileManager> fileManager = Platform::FileManager::defaultManager())
         : m_fileManager(std::move(fileManager)) {}
 
+    /// The largest "widget.json" read: 1 MiB. The file is a short list of comics a few hundred
+    /// bytes each (a comic's longest cover path, percent-encoded, is about 12 KB); past this it
+    /// is no file the reader application wrote.
+    static constexpr qint64 maximumFileSize = qint64(1) << 20;
+
     const std::shared_ptr<Platform::FileManager>& fileManager() const { return m_fileManager; }
 
     /// The file, read and decoded afresh. Throws `AppGroupError` without a container, the
-    /// platform's read error for a missing or unreadable file, the decoding error otherwise.
+    /// platform's read error for a missing or unreadable file, for one that is not a regular
+    /// file (a FIFO, a device, a folder; a link to a regular file is read) and for one larger
+    /// than `maximumFileSize` (see `Platform::readRegularFile`), the decoding error otherwise.
     ReadingNowWidgetInfo getLatestWidgetInfo() const;
 
     /// Writes the record: encoded first, then written atomically (a temporary file renamed

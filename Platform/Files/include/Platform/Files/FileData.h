@@ -19,6 +19,15 @@ inline constexpr NSDataWritingOptions NSDataWritingOptions::withoutOverwriting{2
 /// The whole content of the file (following links); throws the platform's reading error.
 QByteArray readFile(const QString& path);
 
+/// The whole content of a file from outside, read only when it is a regular file (a link to
+/// one is followed) of at most `maximumBytes` bytes. A FIFO, a device, a socket or a folder
+/// is refused before it is opened, so that nothing waits for a writer or reads without end;
+/// what was opened is checked again, and at most `maximumBytes` + 1 bytes are read, so that
+/// a file swapped or grown meanwhile is refused too. Throws the platform's reading error:
+/// `NSFileReadUnknownError` naming the kind of a file that is not regular,
+/// `NSFileReadTooLargeError` for one too large, else the error of the failed call.
+QByteArray readRegularFile(const QString& path, qint64 maximumBytes);
+
 /// Writes the bytes to the file atomically: into a temporary file beside it, flushed to disk,
 /// then renamed over the target, so that readers see the old content or the new, never a part,
 /// and a failed write leaves the old file as it was. An existing file keeps its permissions.
