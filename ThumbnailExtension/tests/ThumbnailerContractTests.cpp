@@ -33,6 +33,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -114,6 +115,8 @@ struct Interruption {
     // Looks at the held host before the signal; told the path or name it is held in. It sends the
     // signal itself when `signalNumber` is 0 (to one of the host's threads).
     std::function<void(pid_t, const QByteArray&)> whileHeld = {};
+    // Once the signal is taken, the held call goes on: for a signal that changes nothing there.
+    bool resumed = false;
 };
 
 // How the host is started.
@@ -138,6 +141,44 @@ struct HostEnding {
 QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The signal mask on the line of a /proc status file that starts with `key`.
+std::uint64_t maskIn(const QByteArray& status, const QByteArray& key) {
+    const qsizetype at = status.indexOf('\n' + key);
+    if (at < 0) {
+        return 0;
+    }
+    const qsizetype start = at + 1 + key.size();
+    const qsizetype end = status.indexOf('\n', start);
+    return status.mid(start, end < 0 ? -1 : end - start).trimmed().toULongLong(nullptr, 16);
+}
+
+// Waits until the process has taken the signal sent to it or to its threads: none of its threads
+// has it pending but for one that holds it off, nor the process but while all of them do. Or
+// until the process has ended.
+void waitUntilTaken(pid_t pid, int signalNumber) {
+    const std::uint64_t bit = std::uint64_t(1) << (signalNumber - 1);
+    const QString process = QStringLiteral("/proc/%1").arg(pid);
+    for (;;) {
+        const QByteArray processStatus = readAll(process + QStringLiteral("/status"));
+        if (processStatus.isEmpty()) {
+            return; // ended
+        }
+        bool taken = true;
+        bool allHoldItOff = true;
+        const QStringList threads = QDir(process + QStringLiteral("/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& thread : threads) {
+            const QByteArray status = readAll(process + QStringLiteral("/task/") + thread + QStringLiteral("/status"));
+            const bool holdsOff = (maskIn(status, "SigBlk:") & bit) != 0;
+            allHoldItOff = allHoldItOff && holdsOff;
+            taken = taken && ((maskIn(status, "SigPnd:") & bit) == 0 || holdsOff);
+        }
+        if (taken && ((maskIn(processStatus, "ShdPnd:") & bit) == 0 || allHoldItOff)) {
+            return;
+        }
+        ::sched_yield();
+    }
 }
 
 // Runs the built host with its arguments' bytes as they are (QProcess would pass them as
@@ -173,6 +214,7 @@ HostEnding runHost(const QList<QByteArray>& arguments, const HostStart& start, c
         environment.append("TMPDIR=" + *start.temporaryFolder);
     }
     int noticeDescriptor = -1;
+    int resumeDescriptor = -1;
     if (interruption) {
         ::unlink(notice.constData());
         EXPECT_EQ(::mkfifo(notice.constData(), 0600), 0);
@@ -182,6 +224,15 @@ HostEnding runHost(const QList<QByteArray>& arguments, const HostStart& start, c
         // Open before the host starts: its open for writing then returns at once.
         noticeDescriptor = ::open(notice.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         EXPECT_GE(noticeDescriptor, 0);
+        if (interruption->resumed) {
+            const QByteArray resume = QFile::encodeName(scratch + QStringLiteral("/resume"));
+            ::unlink(resume.constData());
+            EXPECT_EQ(::mkfifo(resume.constData(), 0600), 0);
+            // Open for both: the host's open for reading returns at once, its read waits for a byte.
+            resumeDescriptor = ::open(resume.constData(), O_RDWR | O_CLOEXEC);
+            EXPECT_GE(resumeDescriptor, 0);
+            environment.append("THUMBNAILER_STALL_RESUME=" + resume);
+        }
         environment.append(QByteArray("LD_PRELOAD=") + THUMBNAILER_STALL_LIBRARY);
         environment.append("THUMBNAILER_STALL_AT=" + interruption->stallAt);
         environment.append("THUMBNAILER_STALL_NOTICE=" + notice);
@@ -230,6 +281,8 @@ HostEnding runHost(const QList<QByteArray>& arguments, const HostStart& start, c
         ::close(gonePipe[1]);
     }
     if (spawned != 0) {
+        ::close(noticeDescriptor);
+        ::close(resumeDescriptor);
         ADD_FAILURE() << "cannot start the host: " << std::strerror(spawned);
         return {};
     }
@@ -253,12 +306,36 @@ HostEnding runHost(const QList<QByteArray>& arguments, const HostStart& start, c
             interruption->whileHeld(pid, heldAt);
         }
         ::kill(pid, reached ? interruption->signalNumber : SIGKILL);
+        if (resumeDescriptor >= 0) {
+            if (reached && interruption->signalNumber != 0) {
+                waitUntilTaken(pid, interruption->signalNumber);
+            }
+            // Kept open until the host ends: the byte waits there for the host however late it
+            // opens the FIFO.
+            EXPECT_EQ(::write(resumeDescriptor, "", 1), 1);
+        }
     }
     if (start.whileRunning) {
         start.whileRunning(pid);
     }
+    // The host ends itself past its wall-time limit (30 s): the bound only keeps one that cannot
+    // end (every thread stopped, every signal held off) from hanging the test.
+    if (const int ended = int(::syscall(SYS_pidfd_open, pid, 0)); ended >= 0) {
+        pollfd watched {ended, POLLIN, 0};
+        int ready = 0;
+        while ((ready = ::poll(&watched, 1, 120000)) < 0 && errno == EINTR) {
+        }
+        ::close(ended);
+        if (ready == 0) {
+            ADD_FAILURE() << "the host did not end; killed";
+            ::kill(pid, SIGKILL);
+        }
+    }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (resumeDescriptor >= 0) {
+        ::close(resumeDescriptor);
     }
     HostEnding ending;
     ending.status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
@@ -789,5 +866,139 @@ TEST(VisperoThumbnailer, ASignalOnAnotherThreadStopsTheWorkBeforeItRemovesTheFol
         EXPECT_EQ(ending.standardError.toStdString(), expectedLine.toStdString());
         EXPECT_EQ(entriesOf(temporary.path()), "");
         EXPECT_EQ(readAll(QFile::decodeName(output)), olderPicture);
+    }
+}
+
+// SIGRTMIN is the host's own signal for stopping its threads as a signal ends it. Sent from
+// outside, to the process or to each of its threads while the host is at work, it changes
+// nothing: the host goes on to its cover, or a SIGTERM after it still ends the host with its
+// line and status, leaving nothing behind.
+TEST(VisperoThumbnailer, ItsOwnSignalForStoppingThreadsSentFromOutsideChangesNothing) {
+    QTemporaryDir folder;
+    QTemporaryDir scratch;
+    const QByteArray base = QFile::encodeName(folder.path());
+    const QString comicName = folder.filePath(QStringLiteral("comic.cbz"));
+    FilePacking::Testing::writeZip(comicName, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
+    const QByteArray comic = QFile::encodeName(comicName);
+    const QByteArray output = base + "/cover.png";
+    const QByteArray olderPicture = "an older picture";
+
+    // How it is sent: by kill(2) to the process, by tgkill(2) to each of its threads, or queued
+    // to the process with the host's own process as its sender (a queued signal's sender is the
+    // caller's to say, but not the code that tgkill gives).
+    enum class Sending { toTheProcess, toEachThread, queuedInItsName };
+    const auto fromOutside = [](Sending sending) {
+        return [sending](pid_t pid, const QByteArray&) {
+            const int parkingSignal = SIGRTMIN;
+            if (sending == Sending::toEachThread) {
+                for (const QString& thread :
+                     QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                    ::tgkill(pid, pid_t(thread.toInt()), parkingSignal);
+                }
+            } else if (sending == Sending::queuedInItsName) {
+                siginfo_t information {};
+                information.si_signo = parkingSignal;
+                information.si_code = SI_QUEUE;
+                information.si_pid = pid;
+                information.si_uid = ::getuid();
+                ASSERT_EQ(::syscall(SYS_rt_sigqueueinfo, pid, parkingSignal, &information), 0) << std::strerror(errno);
+            } else {
+                ::kill(pid, parkingSignal);
+            }
+            waitUntilTaken(pid, parkingSignal);
+        };
+    };
+    // The signal sent after it, or none: the page's extraction, held meanwhile, then goes on.
+    const QList<std::pair<Sending, int>> cases = {
+        {Sending::toTheProcess, 0},       {Sending::toEachThread, 0}, {Sending::queuedInItsName, 0},
+        {Sending::toTheProcess, SIGTERM}, {Sending::toEachThread, SIGTERM},
+    };
+    for (const auto& [sending, thenSignal] : cases) {
+        SCOPED_TRACE(std::string(sending == Sending::toEachThread      ? "to each thread"
+                                 : sending == Sending::queuedInItsName ? "queued in its name"
+                                                                       : "to the process") +
+                     ", then " + (thenSignal != 0 ? ::sigabbrev_np(thenSignal) : "nothing"));
+        writeBytes(output, olderPicture);
+        QTemporaryDir temporary(scratch.filePath(QStringLiteral("tmp-XXXXXX")));
+        const HostStart start {QFile::encodeName(temporary.path()),
+                               Interruption {"/ComicPageImageGenerator/", thenSignal, fromOutside(sending), thenSignal == 0}};
+        const HostEnding ending = runHost({"-s", "64", comic, output}, start, scratch.path());
+
+        if (thenSignal == 0) {
+            EXPECT_EQ(ending.status, 0) << ending.standardError.constData();
+            EXPECT_EQ(ending.standardError.toStdString(), "");
+            EXPECT_EQ(QImage(QFile::decodeName(output), "PNG").size(), QSize(43, 64));
+        } else {
+            EXPECT_EQ(ending.status, 128 + thenSignal) << ending.standardError.constData();
+            EXPECT_EQ(ending.standardError.toStdString(), ("vispero-thumbnailer: " + comic + ": ended by SIGTERM\n").toStdString());
+            EXPECT_EQ(readAll(QFile::decodeName(output)), olderPicture);
+        }
+        EXPECT_EQ(entriesOf(temporary.path()), "");
+        EXPECT_EQ(entriesOf(folder.path()), "comic.cbz | cover.png");
+    }
+}
+
+// Standard error is swapped for the capture of the libraries' messages, and put back once the
+// work is done. A signal taken at either step, on the thread making it or on another one,
+// finds the real standard error for its line: the host ends as it would anywhere else, by the
+// signal with its line during the work, as it had decided once the work is done.
+TEST(VisperoThumbnailer, ASignalAsStandardErrorIsSwappedForTheCaptureStillWritesItsLineThere) {
+    QTemporaryDir folder;
+    QTemporaryDir scratch;
+    const QByteArray base = QFile::encodeName(folder.path());
+    const QString comicName = folder.filePath(QStringLiteral("comic.cbz"));
+    FilePacking::Testing::writeZip(comicName, {{QStringLiteral("01.jpg"), VisperoTesting::solidPage(Qt::red)}});
+    const QByteArray comic = QFile::encodeName(comicName);
+    const QByteArray damaged = base + "/damaged.cbz";
+    writeBytes(damaged, "no archive at all");
+    const QByteArray output = base + "/cover.png";
+    const QByteArray olderPicture = "an older picture";
+    const QByteArray line = "vispero-thumbnailer: ";
+
+    struct Case {
+        QByteArray heldAt;
+        QByteArray input;
+        int status;
+        QByteArray errorLine; // what the one line starts with
+    };
+    const QList<Case> cases = {
+        // The capture is in place, not yet known to the handler on the old code.
+        {":dup2 onto stderr 1", comic, 128 + SIGTERM, line + comic + ": ended by SIGTERM\n"},
+        // The real standard error is back, then the copy kept of it is no longer needed.
+        {":dup2 onto stderr 2", damaged, 1, line + damaged + ": "},
+        {":close after the restore", damaged, 1, line + damaged + ": "},
+    };
+    for (const Case& testCase : cases) {
+        for (const bool onAnotherThread : {false, true}) {
+            SCOPED_TRACE(testCase.heldAt.constData() + std::string(onAnotherThread ? ", on another thread" : ""));
+            writeBytes(output, olderPicture);
+            QTemporaryDir temporary(scratch.filePath(QStringLiteral("tmp-XXXXXX")));
+            // Held at work, the signal ends the host there; once the work is done, it changes
+            // nothing, and the host goes on.
+            const bool endedThere = testCase.status == 128 + SIGTERM;
+            Interruption interruption {testCase.heldAt, SIGTERM, {}, !endedThere};
+            QList<QByteArray> environment;
+            if (onAnotherThread) {
+                // Told the id of an idle thread of the preloaded library's after the name.
+                interruption.signalNumber = 0;
+                interruption.whileHeld = [endedThere](pid_t pid, const QByteArray& heldAt) {
+                    const pid_t idle = heldAt.mid(heldAt.lastIndexOf('\t') + 1).toInt();
+                    ASSERT_GT(idle, 0);
+                    ASSERT_EQ(::tgkill(pid, idle, SIGTERM), 0);
+                    if (!endedThere) {
+                        waitUntilTaken(pid, SIGTERM);
+                    }
+                };
+                environment.append("THUMBNAILER_STALL_RELEASE=1");
+            }
+            const HostStart start {QFile::encodeName(temporary.path()), interruption, false, -1, {}, environment};
+            const HostEnding ending = runHost({"-s", "64", testCase.input, output}, start, scratch.path());
+
+            EXPECT_EQ(ending.status, testCase.status) << ending.standardError.constData();
+            EXPECT_EQ(ending.standardError.count('\n'), 1) << ending.standardError.constData();
+            EXPECT_TRUE(ending.standardError.startsWith(testCase.errorLine)) << ending.standardError.constData();
+            EXPECT_EQ(readAll(QFile::decodeName(output)), olderPicture);
+            EXPECT_EQ(entriesOf(temporary.path()), "");
+        }
     }
 }

@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -23,9 +24,12 @@ namespace {
 
 Q_LOGGING_CATEGORY(libraryMessages, "VisperoThumbnailer.LibraryMessages", QtInfoMsg)
 
-// Read by the message handler and the time-limit handler: set on the main thread before
-// the work starts and restored after it ends.
-int realStandardError = STDERR_FILENO;
+// The real standard error, read by the message handler and by the handler of a signal that
+// ends the host, on any thread at any moment (one may come between the main thread's system
+// calls, or park it there): it always names a descriptor open on the real standard error. The
+// copy taken before the capture is published before descriptor 2 becomes the capture, and is
+// never closed, as a handler may have read it an instant before descriptor 2 is restored.
+std::atomic<int> realStandardError{STDERR_FILENO};
 
 constexpr qsizetype largestCapture = 64 * 1024;
 
@@ -58,18 +62,17 @@ LibraryMessages::LibraryMessages() {
         m_capture = -1;
     }
     const int saved = m_capture >= 0 ? ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
+    if (saved >= 0) {
+        realStandardError.store(saved);
+        sendSanitizerReportsTo(saved);
+    }
     if (saved < 0 || ::dup2(m_capture, STDERR_FILENO) < 0) {
-        if (saved >= 0) {
-            ::close(saved);
-        }
         if (m_capture >= 0) {
             ::close(m_capture);
         }
         m_capture = -1;
         return;
     }
-    realStandardError = saved;
-    sendSanitizerReportsTo(saved);
     // Standard output carries nothing of the host's: what the libraries print there (the EPUB
     // parser's notes on a book's missing parts) joins their other lines.
     std::fflush(stdout);
@@ -91,10 +94,8 @@ void LibraryMessages::finish() {
         ::dup2(nowhere, STDOUT_FILENO);
         ::close(nowhere);
     }
-    ::dup2(realStandardError, STDERR_FILENO);
+    ::dup2(realStandardError.load(), STDERR_FILENO);
     sendSanitizerReportsTo(STDERR_FILENO);
-    ::close(realStandardError);
-    realStandardError = STDERR_FILENO;
 
     QByteArray captured(largestCapture, Qt::Uninitialized);
     const ssize_t size = ::pread(m_capture, captured.data(), size_t(captured.size()), 0);
@@ -110,7 +111,7 @@ void LibraryMessages::finish() {
 }
 
 int LibraryMessages::standardError() {
-    return realStandardError;
+    return realStandardError.load();
 }
 
 bool LibraryMessages::areShown() {

@@ -23,6 +23,10 @@ namespace {
 // Set before any other thread starts, then only read.
 int parkingSignal = 0;
 
+// Set by the stopping handler before it sends its first parking signal: until then no thread
+// is parked, whoever sends the signal.
+std::atomic<bool> stopping{false};
+
 // More threads than this are not waited for (the host runs a few dozen at most).
 constexpr int mostThreads = 1024;
 
@@ -41,7 +45,16 @@ int signalledCount = 0;
 constexpr int pollsOfAThreadHoldingOff = 200;
 constexpr long pauseBetweenPollsNanoseconds = 250'000;
 
-extern "C" void park(int) {
+// Parks the thread only when the host's own stopping handler sent the signal: with tgkill
+// (SI_TKILL), from this process, once it is stopping. For tgkill the kernel fills si_pid with
+// the sender's process, and since Linux 2.6.39 no other process may queue a signal with the
+// SI_TKILL code (rt_tgsigqueueinfo and pidfd_send_signal answer EPERM), so neither can be
+// forged from outside. Anything else (`kill -RTMIN` from another process) is ignored: the
+// handler returns and the thread goes on, its system call restarted (SA_RESTART).
+extern "C" void park(int, siginfo_t* info, void*) {
+    if (info == nullptr || info->si_code != SI_TKILL || info->si_pid != ::getpid() || !stopping.load()) {
+        return;
+    }
     const int slot = parkedCount.fetch_add(1);
     if (slot < mostThreads) {
         parkedThreads[slot].store(::gettid());
@@ -192,7 +205,8 @@ void waitForSignalledThreads(pid_t process) {
 void prepareToStop() {
     parkingSignal = SIGRTMIN;
     struct sigaction action {};
-    action.sa_handler = park;
+    action.sa_sigaction = park;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
     sigfillset(&action.sa_mask);
     ::sigaction(parkingSignal, &action, nullptr);
     sigset_t parking;
@@ -206,6 +220,7 @@ void stopFromSignalHandler() noexcept {
         return;
     }
     const int savedError = errno;
+    stopping.store(true);
     const int taskFolder = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (taskFolder >= 0) {
         const pid_t process = ::getpid();

@@ -9,7 +9,8 @@ namespace VisperoThumbnailer {
 namespace OtherThreads {
 
 /// Makes the threads stoppable: a signal of the host's own (SIGRTMIN) parks the thread it
-/// reaches. Call once, from the main thread, before any other thread starts (they take its
+/// reaches when `stopFromSignalHandler` sent it; sent from anywhere else (`kill -RTMIN`), it is
+/// ignored. Call once, from the main thread, before any other thread starts (they take its
 /// signal mask, in which that signal is let through).
 void prepareToStop();
 

@@ -8,6 +8,12 @@
  * has returned and the destructors of its static objects have run: it tells the test so (the
  * name ":exit"), waits there for one signal to be handled on its main thread and goes on
  * ending.
+ * The swap of standard error for the capture of the libraries' messages, and its restoration,
+ * are named too, each once it is done: the n-th dup2(2) onto descriptor 2 is ":dup2 onto
+ * stderr n" (1: the capture in place, 2: the real standard error back), and the first close(2)
+ * on the same thread after the second is ":close after the restore".
+ * With $THUMBNAILER_STALL_RESUME naming a FIFO, a held rename or dup2 goes on once the test
+ * writes a byte there, instead of waiting for good.
  * With $THUMBNAILER_STALL_RELEASE set, a thread of this library's own is started as the
  * host is held, idle (waiting for signals, holding nothing), and its id follows the name
  * (after a tab), for the test to send it a signal; and a held rename goes on once the folder
@@ -91,6 +97,18 @@ static int isHeld(const char* name) {
 static void stallIfNamed(const char* name) {
     if (!isHeld(name)) {
         return;
+    }
+    const char* resume = getenv("THUMBNAILER_STALL_RESUME");
+    if (resume != NULL) {
+        const int descriptor = open(resume, O_RDONLY | O_CLOEXEC);
+        char byte = 0;
+        while (descriptor >= 0 && read(descriptor, &byte, 1) < 0) {
+            /* a signal handler that returns comes back here */
+        }
+        if (descriptor >= 0) {
+            close(descriptor);
+            return;
+        }
     }
     while (atomic_load(&released) == 0) {
         pause(); /* a signal handler that returns comes back here */
@@ -179,4 +197,31 @@ int rename(const char* from, const char* to) {
 int memfd_create(const char* name, unsigned int flags) {
     stallIfNamed(name);
     return (int)syscall(SYS_memfd_create, name, flags);
+}
+
+static atomic_int dup2OntoStandardError; /* how many so far */
+static atomic_int restoringThread;       /* the one that put standard error back, until its next close */
+
+int dup2(int from, int to) {
+    /* dup3 refuses equal descriptors, which dup2 answers when `from` is open. */
+    const int result = from == to ? (fcntl(from, F_GETFD) < 0 ? -1 : to) : (int)syscall(SYS_dup3, from, to, 0);
+    if (result == STDERR_FILENO) {
+        const int count = atomic_fetch_add(&dup2OntoStandardError, 1) + 1;
+        if (count == 2) {
+            atomic_store(&restoringThread, (int)gettid());
+        }
+        char name[64];
+        snprintf(name, sizeof name, ":dup2 onto stderr %d", count);
+        stallIfNamed(name);
+    }
+    return result;
+}
+
+int close(int descriptor) {
+    const int result = (int)syscall(SYS_close, descriptor);
+    const int thread = (int)gettid();
+    if (atomic_load(&restoringThread) == thread && atomic_compare_exchange_strong(&restoringThread, &(int){thread}, 0)) {
+        stallIfNamed(":close after the restore");
+    }
+    return result;
 }
