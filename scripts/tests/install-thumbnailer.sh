@@ -30,16 +30,18 @@ $output"
 manifest="$work/install_manifest_thumbnailer.txt"
 [ -f "$manifest" ] || fail "the install wrote no manifest"
 
-# What it installed, as paths under the prefix: each file of the manifest is there.
+# What it installed (the manifest names it without DESTDIR), as paths under the prefix: each
+# file of the manifest is there.
 : > "$work/installed"
-while IFS= read -r file; do
+while IFS= read -r file || [ -n "$file" ]; do # its last line has no newline
   [ -n "$file" ] || continue
-  [ -f "$file" ] || fail "the manifest lists $file, which is not there"
   case "$file" in
-    "$root"/usr/*) echo "${file#"$root"/usr/}" >> "$work/installed" ;;
-    *) fail "the install wrote $file, outside DESTDIR and its prefix" ;;
+    /usr/*) [ -f "$root$file" ] || fail "the manifest lists $file, which is not in DESTDIR"
+            echo "${file#/usr/}" >> "$work/installed" ;;
+    *) fail "the install wrote $file, outside its prefix" ;;
   esac
 done < "$manifest"
+[ -s "$work/installed" ] || fail "the install put nothing"
 
 libdir="$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")"
 multiarch="$(cc -print-multiarch)"
@@ -83,9 +85,9 @@ for file in "$root/usr/bin/vispero-thumbnailer" "$root/usr/$libdir"/lib*.so; do
 $resolved"
   fi
   for library in Vispero Fundrel Lexora PlatformConcurrency FundrelPDF; do
-    line="$(grep "lib$library\.so " <<< "$resolved" || true)"
-    [ -z "$line" ] || [[ "$line" == *"=> $root/usr/$libdir/lib$library.so "* ]] ||
-      fail "$(basename "$file") loads lib$library.so from elsewhere than the install: $line"
+    path="$(sed -n "s/^[[:space:]]*lib$library\.so => \(.*\) (0x[0-9a-f]*)\$/\1/p" <<< "$resolved")"
+    [ -z "$path" ] || [ "$(realpath "$path")" = "$(realpath "$root/usr/$libdir/lib$library.so")" ] ||
+      fail "$(basename "$file") loads lib$library.so from elsewhere than the install: $path"
   done
 done
 
