@@ -23,6 +23,10 @@ function(kaviro_module)
          ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.h
          ${CMAKE_CURRENT_SOURCE_DIR}/include/*.h)
     add_library(${M_NAME} ${M_TYPE} ${sources})
+    if(M_TYPE STREQUAL "SHARED")
+      # Our other libraries lie beside it, in the build tree (lib/) as installed.
+      set_target_properties(${M_NAME} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    endif()
     target_include_directories(${M_NAME}
       PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
       PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)

@@ -30,6 +30,12 @@ public:
                    QStringLiteral("-XXXXXX")) {
         if (m_folder.isValid()) {
             qputenv("TMPDIR", QFile::encodeName(m_folder.path()));
+            // Without a session (a root shell, ssh without logind, a chroot) Qt would say on
+            // every start that it picks a runtime folder of its own; the run's folder is one,
+            // private to the user (0700) and gone with the run.
+            if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
+            }
         }
     }
 
