@@ -8,7 +8,8 @@ namespace Platform::Testing {
 QString sourceDir();
 
 /// A file of the shared corpus of real files (`../shared/corpus/` beside the project),
-/// e.g. `corpusPath("archives/read_format_rar.rar")`.
+/// e.g. `corpusPath("archives/read_format_rar.rar")`. Fails the running test, naming the
+/// folder, when the corpus is not there.
 QString corpusPath(const QString& relative);
 
 } // namespace Platform::Testing
