@@ -473,7 +473,8 @@ TEST_F(ReaderChapters, LeftPressedFastWhileSlowChaptersLoadLandsWhereOneAtATimeD
         EXPECT_EQ(slowPage, 2);
         EXPECT_EQ(fastPage, slowPage);
         EXPECT_NEAR(fastOffset, slowOffset, 1);
-        EXPECT_TRUE(ReadingSurface::nearColor(fastMiddle, slowMiddle)) << fastMiddle.name().toStdString() << " for " << slowMiddle.name().toStdString();
+        EXPECT_TRUE(ReadingSurface::nearColor(fastMiddle, slowMiddle))
+            << fastMiddle.name().toStdString() << " for " << slowMiddle.name().toStdString();
     }
 }
 
