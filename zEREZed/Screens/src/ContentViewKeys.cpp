@@ -242,25 +242,29 @@ Platform::Async<void> ContentViewController::showCurrentPageEnd() {
     if (page->status.value() != EPUBPageView::Status::loaded || page->pageNumber() != m_currentPageNumber) {
         co_return;
     }
-    // The end along the page's own axis: its last screen down, or its last view sideways.
+    // The end along the page's own axis: its last screen down, or its last view sideways (its
+    // leftmost on a page read from the right), as the page itself measures it. The engine tells
+    // the page's length some frames after the load, many on a busy machine, and the page is
+    // sent there as a key's move: a key pressed before the engine tells of it goes back from
+    // the end, not from the start the engine still tells.
     const ScrollDirection mode = direction();
     const auto webView = page->pageWebView();
-    const double length = webView ? ReaderLayout::alongContentAxis(mode, webView->contentSize()) : 0;
-    const double visible = webView ? ReaderLayout::alongContentAxis(mode, webView->boundsSize()) : 0;
-    if (length > visible) {
-        keyScroll(cell, length - visible, false);
+    if (!webView) {
         co_return;
     }
-    // Laid out once loaded, though the engine may tell the page's length only later: the page
-    // scrolls itself to its end (leftwards on a page read from the right).
-    const QString toEnd = ReaderLayout::contentAxisIsHorizontal(mode)
-                              ? QStringLiteral("window.scrollTo((getComputedStyle(document.documentElement).direction === 'rtl' ? -1 : 1) "
-                                               "* document.scrollingElement.scrollWidth, 0)")
-                              : QStringLiteral("window.scrollTo(0, document.scrollingElement.scrollHeight)");
-    try {
-        co_await page->runJavascript(toEnd);
-    } catch (...) {
-        // a page that cannot scroll stays at its start
+    double length = ReaderLayout::alongContentAxis(mode, webView->contentSize());
+    double visible = ReaderLayout::alongContentAxis(mode, webView->boundsSize());
+    const std::optional<PageExtent> extent = co_await pageExtent(page, ReaderLayout::contentAxisIsHorizontal(mode));
+    co_await Platform::MainActor::shared().enter();
+    if (cell != m_currentPage || page->pageWebView() != webView) {
+        co_return; // moved on meanwhile
+    }
+    if (extent) {
+        length = extent->length;
+        visible = extent->visible;
+    }
+    if (length > visible) {
+        keyScroll(cell, length - visible, false);
     }
 }
 
@@ -309,11 +313,12 @@ Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command 
     // again as it grows: a page not told of yet (a key pressed during the turn to it), laid out
     // further since (a long chapter the engine parses in parts, its pictures come in), would be
     // stood still on, cut short or left at the end last told. A key that would reach that end
-    // (a screenful on from where it moves) asks the page itself.
+    // (a screenful on from where it moves), or that moves from past that end (back from the
+    // end of a page entered backwards, which the page measured itself), asks the page itself.
     const bool onwards = command == ReaderKeys::Command::forward || command == ReaderKeys::Command::end;
     const double from = keyScrollAim(webView).value_or(offset);
-    const bool nearToldEnd =
-        length <= 0 || (onwards && (command == ReaderKeys::Command::end || from + 2 * visible >= length - 1));
+    const bool nearToldEnd = length <= 0 || from + visible > length + 1 ||
+                             (onwards && (command == ReaderKeys::Command::end || from + 2 * visible >= length - 1));
     if (webView && nearToldEnd && cell->page()->status.value() == EPUBPageView::Status::loaded) {
         const auto extent = co_await pageExtent(cell->page(), ReaderLayout::contentAxisIsHorizontal(mode));
         co_await Platform::MainActor::shared().enter();

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace zEREZed;
@@ -385,6 +386,95 @@ TEST_F(ReaderChapters, KeysPressedFastWhileSlowChaptersLoadEachAct) {
             << along(ScrollDirection::vertical) << " for screenfuls of " << screenful;
         EXPECT_EQ(center->currentPageNumber(), c.page);
         close();
+    }
+}
+
+// A book's front matter as the reader goes back through it: a cover picture of one screen, a
+// title page that is a picture a screen and a quarter tall, a contents page of one screen, a
+// preface and an introduction of a screen and a half each, then a long first chapter. The
+// chapters after the title page are laid out late, as on a busy machine: their thread is held
+// once parsed and again once loaded, so the engine tells their lengths late. Each page has a
+// colour of its own where it has no picture.
+testbooks::BookFiles slowFrontMatter() {
+    const QString drawnLate = QStringLiteral(
+        "<script>function hold(ms) { var end = Date.now() + ms; while (Date.now() < end) {} }"
+        " document.addEventListener('DOMContentLoaded', function () { hold(300); });"
+        " addEventListener('load', function () { setTimeout(function () { hold(700); }, 0); });</script>");
+    const auto lines = [](int from, int count) {
+        QString text;
+        for (int line = from; line < from + count; ++line) {
+            text += QStringLiteral("<p>Line %1.</p>").arg(line);
+        }
+        return text;
+    };
+    const auto colour = [](int chapter) { return QStringLiteral("background-color: %1").arg(chapterColor(chapter).name()); };
+    const QString bodies[] = {
+        QStringLiteral("<div style=\"height: 90vh; %1\"></div>").arg(colour(1)),
+        QStringLiteral("<img src=\"../image/title.png\" style=\"display: block; width: 100%; height: 125vh\" alt=\"Title\"/>"),
+        QStringLiteral("<div style=\"height: 90vh; %1\"><p>Contents.</p></div>").arg(colour(3)) + drawnLate,
+        QStringLiteral("<div style=\"height: 150vh; %1\"><p>Preface.</p></div>").arg(colour(4)) + drawnLate,
+        QStringLiteral("<div style=\"height: 150vh; %1\"><p>Introduction.</p></div>").arg(colour(5)) + drawnLate,
+        QStringLiteral("<h1>Chapter 1</h1>") + lines(1, 2000) + drawnLate,
+    };
+    testbooks::BookFiles files;
+    QString nav;
+    for (int n = 1; n <= 6; ++n) {
+        const QString href = QStringLiteral("Text/p%1.xhtml").arg(n);
+        nav += QStringLiteral("<li><a href=\"%1\">Part %2</a></li>").arg(href).arg(n);
+        files.addSpineDocument(QStringLiteral("p%1").arg(n), href,
+                               QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>p</title>"
+                                              "<style>body { margin: 0; }</style></head><body>%1</body></html>")
+                                   .arg(bodies[n - 1])
+                                   .toUtf8());
+    }
+    files.manifest += QStringLiteral(
+        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>"
+        "<item id=\"title\" href=\"image/title.png\" media-type=\"image/png\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/image/title.png"), testbooks::pngBytes(60, 90));
+    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
+                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol>") + nav + QStringLiteral("</ol></nav>")));
+    return files;
+}
+
+// Left pressed quickly from the start of the first chapter, while the pages it goes back onto
+// load slowly, lands where the same presses one at a time land: each enters the page before
+// at its end, then goes up it a screenful at a time. Six go back over the introduction and
+// the preface (each shown at its end, then at its start) and the contents to the title
+// page's end, seven to its start; none goes on to the cover. The page landed on is drawn.
+TEST_F(ReaderChapters, LeftPressedFastWhileSlowChaptersLoadLandsWhereOneAtATimeDoes) {
+    for (const int presses : {6, 7}) {
+        SCOPED_TRACE(testing::Message() << "Left x" << presses);
+        // Where `presses` Lefts from the first chapter's start lead: pressed one at a time, or
+        // all at once.
+        const auto land = [&](bool oneAtATime) {
+            open(slowFrontMatter(), ScrollDirection::vertical, QSize(600, 800));
+            ReadingSurface::run([center = center] { return center->changePageWith(6, false); });
+            EXPECT_TRUE(shows(6));
+            for (int n = 0; n < presses; ++n) {
+                if (oneAtATime) {
+                    press(Qt::Key_Left);
+                } else {
+                    QTest::keyClick(pageWidget(), Qt::Key_Left);
+                }
+            }
+            endKeyMoves(*center, clock);
+            const int page = center->currentPageNumber();
+            EXPECT_TRUE(shows(page));
+            const double offset = ReadingSurface::stillOffset(*engine()).y();
+            // Shown, not held back behind the reader's background.
+            const auto cell = center->currentPageCell();
+            EXPECT_TRUE(waitUntil([&] { return cell && !cell->holdsPageBack(); })) << "page " << page;
+            const QColor middle = ReadingSurface::middleColor(*engine());
+            close();
+            return std::tuple(page, offset, middle);
+        };
+        const auto [slowPage, slowOffset, slowMiddle] = land(true);
+        const auto [fastPage, fastOffset, fastMiddle] = land(false);
+        EXPECT_EQ(slowPage, 2);
+        EXPECT_EQ(fastPage, slowPage);
+        EXPECT_NEAR(fastOffset, slowOffset, 1);
+        EXPECT_TRUE(ReadingSurface::nearColor(fastMiddle, slowMiddle))
+            << fastMiddle.name().toStdString() << " for " << slowMiddle.name().toStdString();
     }
 }
 
