@@ -15,8 +15,6 @@
 #include <Platform/LogCapture.h>
 #include <Platform/Testing/ImageFixtures.h>
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -239,14 +237,8 @@ static double meanDifference(const QImage& a, const QImage& b) {
 TEST(EPUBImageGenerator, DrawnSmallACoverRefusedFromItsHeaderIsRefusedWithoutTheFullRoad) {
     QImage picture(800, 1200, QImage::Format_RGB32);
     picture.fill(coverColour);
-    QByteArray progressive; // libjpeg's script: 10 scans
-    {
-        QBuffer buffer(&progressive);
-        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setProgressiveScanWrite(true);
-        ASSERT_TRUE(writer.write(picture));
-    }
+    const QByteArray progressive = Platform::Testing::progressiveJPEG(picture); // 10 scans
+    ASSERT_FALSE(progressive.isEmpty());
     const int more = Platform::ImageSource::maximumScanCount - 10;
     using Refusal = ComicPageLoadError::Case;
     struct Case {

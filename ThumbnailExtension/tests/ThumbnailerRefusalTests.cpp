@@ -8,11 +8,9 @@
 
 #include <Platform/Testing/ImageFixtures.h>
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QRectF>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -137,12 +135,8 @@ TEST(VisperoThumbnailer, RefusesABooksCoverFromItsHeaderAsAComicsPage) {
     QTemporaryDir folder;
     QImage picture(400, 600, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
-    QByteArray progressive; // libjpeg's script: 10 scans
-    QBuffer buffer(&progressive);
-    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(true);
-    ASSERT_TRUE(writer.write(picture));
+    const QByteArray progressive = Platform::Testing::progressiveJPEG(picture); // 10 scans
+    ASSERT_FALSE(progressive.isEmpty());
     const QString output = folder.filePath(QStringLiteral("cover.png"));
     const QList<std::pair<QString, QByteArray>> pictures = {
         {QStringLiteral("scans"), Platform::Testing::withLastScanRepeated(progressive, 190)},

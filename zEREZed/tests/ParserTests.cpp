@@ -12,10 +12,8 @@
 #include <Platform/ImageSource.h>
 #include <Platform/Testing/ImageFixtures.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -598,12 +596,8 @@ TEST(Parser, CoverImageIsReadThroughTheDecompressor) {
 TEST(Parser, ACoverOfMoreScansThanAnyDecoderReadsIsAnInvalidImage) {
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
-    QByteArray progressive;
-    QBuffer buffer(&progressive);
-    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(true);
-    ASSERT_TRUE(writer.write(picture));
+    const QByteArray progressive = Platform::Testing::progressiveJPEG(picture);
+    ASSERT_FALSE(progressive.isEmpty());
     const int scans = 10; // libjpeg's progressive script for colour
     const int limit = Platform::ImageSource::maximumScanCount;
     struct Case {

@@ -355,6 +355,15 @@ QByteArray pngClaimingSize(quint32 width, quint32 height) {
            chunk("IEND", {});
 }
 
+QByteArray progressiveJPEG(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
 QByteArray withLastScanRepeated(const QByteArray& jpeg, int times) {
     // Entropy-coded data never hold an unstuffed 0xFF 0xDA: the last one starts the last
     // scan, which runs to the end-of-image marker.

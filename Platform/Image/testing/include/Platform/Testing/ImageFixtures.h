@@ -46,6 +46,9 @@ QByteArray encodeAs(const QImage& image, const QString& format);
 /// whose image data are a few bytes: the shape of a decompression bomb.
 QByteArray pngClaimingSize(quint32 width, quint32 height);
 
+/// A progressive JPEG through Qt's writer, of libjpeg's script: 10 scans for colour.
+QByteArray progressiveJPEG(const QImage& image);
+
 /// The JPEG with its last scan written `times` more times before its end: a progressive one
 /// of libjpeg's script (10 scans for colour, 6 for grey) then holds that many more scans, each
 /// of which a decoder reads over the whole picture. Empty for data without a scan.
