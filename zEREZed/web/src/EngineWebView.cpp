@@ -21,8 +21,11 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <map>
 
 namespace zEREZed {
@@ -204,7 +207,63 @@ Platform::Async<QVariant> EngineWebView::evaluate(QString script) {
     if (!m_view) {
         throw Platform::CancellationError();
     }
-    co_return co_await m_view->evaluate(std::move(script));
+    const std::weak_ptr<PageWebView> weak = weak_from_this(); // this may go while the page answers
+    auto call = m_view->evaluate(std::move(script));
+    scriptSent();
+    QVariant value;
+    std::exception_ptr error;
+    try {
+        value = co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (const auto self = weak.lock()) {
+        static_cast<EngineWebView&>(*self).scriptAnswered();
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    co_return value;
+}
+
+void EngineWebView::scriptSent() {
+    if (++m_unanswered == 1) {
+        startAnswerBound();
+    }
+}
+
+void EngineWebView::scriptAnswered() {
+    m_unanswered = std::max(0, m_unanswered - 1);
+    if (m_unanswered > 0) {
+        startAnswerBound(); // the page answers: the others have their time from now
+    } else {
+        m_answerBound.stop();
+    }
+}
+
+void EngineWebView::startAnswerBound() {
+    // As long as a page may take to render: a page busy that long with a script of its own
+    // (one that never yields) answers nothing more.
+    const double seconds = m_reader ? m_reader->configuration()->asyncRenderingTimeoutInterval : 0;
+    const double bound = std::isnan(seconds) || seconds < 0 ? 0 : seconds;
+    if (bound >= std::chrono::duration<double>(std::chrono::nanoseconds::max()).count()) {
+        return; // no time-out
+    }
+    m_answerBound.start(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(bound)),
+                        [weak = weak_from_this()] {
+                            const auto self = weak.lock();
+                            const auto page = self ? static_cast<EngineWebView&>(*self).m_pageView.lock() : nullptr;
+                            if (page) {
+                                page->webViewStoppedAnswering(self);
+                            }
+                        });
+}
+
+void EngineWebView::endPage() {
+    m_answerBound.stop();
+    if (m_view) {
+        m_view->endRenderProcess();
+    }
 }
 
 void EngineWebView::setAlpha(double alpha) {
