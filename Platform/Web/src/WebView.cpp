@@ -70,7 +70,9 @@ std::vector<WebView*>& liveViews() {
 
 bool isEngineProcess(qint64 pid) {
     QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    return file.open(QIODevice::ReadOnly) && file.readAll().split('\0').first().endsWith("QtWebEngineProcess");
+    // The first word: a process the zygote forks may keep its command line as one string.
+    return file.open(QIODevice::ReadOnly) &&
+           file.readAll().split('\0').first().split(' ').first().endsWith("QtWebEngineProcess");
 }
 
 // Whether `pid` is still a render process of the engine (the page's, asked a moment ago) and
