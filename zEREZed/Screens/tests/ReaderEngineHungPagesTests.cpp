@@ -115,6 +115,21 @@ bool descendsFrom(qint64 pid, qint64 ancestor) {
     return false;
 }
 
+bool isEngineProcess(const QByteArray& commandLine) {
+    return commandLine.split('\0').first().split(' ').first().endsWith("QtWebEngineProcess");
+}
+
+QByteArray parentCommandLine(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    QFile parent(QStringLiteral("/proc/%1/cmdline").arg(fields.value(1).toLongLong()));
+    return parent.open(QIODevice::ReadOnly) ? parent.readAll() : QByteArray();
+}
+
 // The web engine's render processes of this test program.
 QSet<qint64> renderProcesses() {
     QSet<qint64> found;
@@ -129,9 +144,9 @@ QSet<qint64> renderProcesses() {
         if (!file.open(QIODevice::ReadOnly)) {
             continue;
         }
-        const QList<QByteArray> arguments = file.readAll().split('\0');
-        if (!arguments.isEmpty() && arguments.first().endsWith("QtWebEngineProcess") &&
-            arguments.contains("--type=renderer") && descendsFrom(pid, self)) {
+        // A renderer is forked by the engine's zygote, whose command line it keeps (as one
+        // string or not): an engine process whose parent is an engine process.
+        if (isEngineProcess(file.readAll()) && isEngineProcess(parentCommandLine(pid)) && descendsFrom(pid, self)) {
             found.insert(pid);
         }
     }
@@ -157,6 +172,9 @@ protected:
         configuration->asyncRenderingTimeoutInterval = renderingTimeOut;
         configuration->shouldHideNavigationOnTap = true;
         configuration->loadSavedPositionForCurrentBook = false;
+        // As the host has it: the reader marks a loaded page's sentences, a script the page
+        // must answer before it counts as loaded.
+        configuration->enableTTS = true;
         reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Hung.epub"),
                                                                                   hungBook(c4Until).files()),
                                   configuration, dir.filePath(QStringLiteral("book")));
@@ -227,6 +245,16 @@ protected:
         });
         return pid;
     }
+    // The engine has finished loading chapter `number`'s page (its load event has run, and
+    // with it the page's own script): the reader's scripts wait on the page from here.
+    bool engineLoaded(int number) const {
+        return waitUntil([&] {
+            const auto cell = cellOf(number);
+            auto* engine = cell ? dynamic_cast<EngineWebView*>(cell->page()->pageWebView().get()) : nullptr;
+            return engine && engine->webView() && !engine->webView()->page()->url().isEmpty() &&
+                   !engine->webView()->page()->isLoading();
+        });
+    }
     // The render processes of the pages the reader keeps.
     QSet<qint64> keptRenderers() const {
         QSet<qint64> pids;
@@ -267,6 +295,8 @@ TEST_F(HungPages, APageThatNeverYieldsIsGivenUpWithItsRendererAndLoadedAgainOnly
     ASSERT_EQ(center->currentPageNumber(), 2);
     const qint64 spinning = rendererOf(2);
     ASSERT_GT(spinning, 0);
+    ASSERT_TRUE(engineLoaded(2));
+    ASSERT_TRUE(renderProcesses().contains(spinning));
     ASSERT_EQ(statusOf(2), EPUBPageView::Status::loading);
     ASSERT_TRUE(othersAtRest({2}));
 
@@ -309,9 +339,12 @@ TEST_F(HungPages, APageWhoseScriptYieldsAfterTheTimeOutShowsItsTextWhenComeBackT
     ReadingSurface::run([center = center] { return center->changePageWith(4, false); });
     ASSERT_EQ(center->currentPageNumber(), 4);
     ASSERT_GT(rendererOf(4), 0);
+    ASSERT_TRUE(engineLoaded(4)); // its script holds the page from here
     ASSERT_TRUE(othersAtRest({4}));
     clock.mark();
     clock.advanceTo(timeOut);
+    EXPECT_TRUE(waitUntil([&] { return center->currentPageCell()->showsPageNotShown(); }))
+        << "the page is blank, not said to be given up";
 
     ReadingSurface::run([center = center] { return center->changePageWith(3, false); });
     ASSERT_TRUE(loaded(3));
@@ -338,6 +371,7 @@ TEST_F(HungPages, TheBarsAClickAndTheKeysDoNotWaitOnAPageThatNeverYields) {
     press(Qt::Key_Right);
     ASSERT_EQ(center->currentPageNumber(), 2);
     ASSERT_GT(rendererOf(2), 0);
+    ASSERT_TRUE(engineLoaded(2));
     ASSERT_EQ(statusOf(2), EPUBPageView::Status::loading);
     ASSERT_TRUE(center->isNavigationBarHidden());
     clock.advance(5s); // the turn's own waits
