@@ -62,10 +62,10 @@ private:
 /// HTML, builds the page document, loads it into a new web view per attempt, waits for the
 /// finished load behind a delegated task with the configured time-out, retries the
 /// configured number of times, fades the page in and tells its delegate; `status` publishes
-/// the load state. An attempt that times out is given up with its web view, whose page ends
-/// (`PageWebView::endPage`); so is a page that stops answering its scripts, loaded or not:
-/// the page has failed, and is loaded again only when asked (`setup`). Made with `make` and
-/// shared; everything runs on the main actor.
+/// the load state. An attempt that times out (a page whose script never yields answers
+/// nothing) is given up with its web view, whose page ends (`PageWebView::endPage`): the page
+/// has failed, and is loaded again only when asked (`setup`). Made with `make` and shared;
+/// everything runs on the main actor.
 class EPUBPageView : public ReaderPageView,
                      public EPUBReaderWebViewDelegate,
                      public std::enable_shared_from_this<EPUBPageView> {
@@ -92,11 +92,6 @@ public:
     /// and so has the render wait; the failure of any other web view (one an attempt gave up,
     /// another page's) changes nothing.
     void webViewDidFail(std::shared_ptr<PageWebView> webView, const PageViewError& error);
-    /// The page of `webView` has answered none of the scripts waiting on it for the
-    /// configuration's `asyncRenderingTimeoutInterval`: when it is the current web view, the
-    /// page is given up (failed, its web view's page ended and taken away); another web view's
-    /// changes nothing.
-    void webViewStoppedAnswering(std::shared_ptr<PageWebView> webView);
 
     // The view's frame and layout. Every change of frame to another rectangle, and every
     // layout pass, loads the page again (and so handles another finished load).

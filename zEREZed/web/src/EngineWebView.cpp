@@ -22,7 +22,6 @@
 #include <QWebEngineSettings>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -109,6 +108,9 @@ void EngineWebView::attach(const std::shared_ptr<EPUBPageView>& pageView) {
     // Only finished loads are reported: a load that fails ends through the render wait's time-out.
     QObject::connect(m_view.data(), &QWebEngineView::loadFinished, m_view.data(),
                      [this, weak = std::weak_ptr<EPUBPageView>(pageView)](bool ok) {
+                         // Scripts sent before the document was in place may never be answered
+                         // (the engine drops them with the document they reached).
+                         m_unanswered = 0;
                          const auto page = weak.lock();
                          if (ok && page && page->pageWebView().get() == this) {
                              page->webViewDidFinish(page->pageWebView());
@@ -226,41 +228,11 @@ Platform::Async<QVariant> EngineWebView::evaluate(QString script) {
     co_return value;
 }
 
-void EngineWebView::scriptSent() {
-    if (++m_unanswered == 1) {
-        startAnswerBound();
-    }
-}
+void EngineWebView::scriptSent() { ++m_unanswered; }
 
-void EngineWebView::scriptAnswered() {
-    m_unanswered = std::max(0, m_unanswered - 1);
-    if (m_unanswered > 0) {
-        startAnswerBound(); // the page answers: the others have their time from now
-    } else {
-        m_answerBound.stop();
-    }
-}
-
-void EngineWebView::startAnswerBound() {
-    // As long as a page may take to render: a page busy that long with a script of its own
-    // (one that never yields) answers nothing more.
-    const double seconds = m_reader ? m_reader->configuration()->asyncRenderingTimeoutInterval : 0;
-    const double bound = std::isnan(seconds) || seconds < 0 ? 0 : seconds;
-    if (bound >= std::chrono::duration<double>(std::chrono::nanoseconds::max()).count()) {
-        return; // no time-out
-    }
-    m_answerBound.start(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(bound)),
-                        [weak = weak_from_this()] {
-                            const auto self = weak.lock();
-                            const auto page = self ? static_cast<EngineWebView&>(*self).m_pageView.lock() : nullptr;
-                            if (page) {
-                                page->webViewStoppedAnswering(self);
-                            }
-                        });
-}
+void EngineWebView::scriptAnswered() { m_unanswered = std::max(0, m_unanswered - 1); }
 
 void EngineWebView::endPage() {
-    m_answerBound.stop();
     if (m_view) {
         m_view->endRenderProcess();
     }

@@ -7,8 +7,6 @@
 #include <Platform/Web/WebProfile.h>
 #include <Platform/Web/WebView.h>
 
-#include <Platform/Concurrency/Timer.h>
-
 #include <QMenu>
 #include <QPointer>
 #include <QSize>
@@ -48,11 +46,8 @@ public:
     void setAlpha(double alpha) override;
     double alpha() const { return m_alpha; }
     void removeFromSuperview() override;
-    /// Evaluates a script; a page that answers none of the scripts waiting on it for the
-    /// configuration's `asyncRenderingTimeoutInterval` is told to its page view as one that
-    /// stopped answering (`EPUBPageView::webViewStoppedAnswering`).
     Platform::Async<QVariant> evaluate(QString script) override;
-    /// How many scripts sent to the page have not ended yet.
+    /// How many scripts sent to the document shown have not ended yet.
     int scriptsUnanswered() const { return m_unanswered; }
     Platform::Async<void> fadeIn(double duration) override;
     Platform::Async<Platform::Image> takeSnapshot(QRectF rect, std::optional<double> width) override;
@@ -99,7 +94,6 @@ private:
     /// A script sent to the page, and one answered (or ended otherwise).
     void scriptSent();
     void scriptAnswered();
-    void startAnswerBound();
 
     std::shared_ptr<EPUBReader> m_reader;
     QString m_bookFolder;
@@ -111,8 +105,7 @@ private:
     QPointer<QMenu> m_menu;
     QRectF m_menuFrame;
     QPointer<QWidget> m_colorView;
-    int m_unanswered = 0; // scripts sent to the page that have not ended yet
-    Platform::Timer m_answerBound; // runs while some have not, since the page last answered
+    int m_unanswered = 0; // scripts sent to the document shown that have not ended yet
 };
 
 } // namespace zEREZed
