@@ -363,8 +363,11 @@ int main(int argc, char* argv[]) {
         auto configuration = std::make_shared<zEREZed::ReaderConfiguration>(QStringLiteral("zerezed-reader"), false);
         // The web engine lays a long chapter out in about a second, and in tens of seconds on a
         // busy machine; the reader's default wait of half a second gave such a page up and left
-        // it blank. The wait only has to catch a load that never ends.
+        // it blank. The wait only has to catch a page that never ends loading or never answers
+        // (a book script that never yields): that page is given up, says so, and is loaded
+        // again only when the reader comes back to it, never on its own.
         configuration->asyncRenderingTimeoutInterval = 30;
+        configuration->asyncRenderingRetries = 0;
         // As a reading application: the page fills the window, and a click brings the bars.
         configuration->shouldHideNavigationOnTap = true;
         auto reader = zEREZed::EPUBReader::make(decompressor, configuration);

@@ -153,16 +153,26 @@ Platform::Async<void> EPUBPageView::attempt(ePUB::ResourcePtr resource, int page
         webView->setAlpha(1);
         co_return;
     }
-    webView->stopLoading();
-    webView->removeFromSuperview();
-    if (m_subview == webView) {
-        m_subview.reset();
-    }
+    // Its page may never yield: it ends here, with what waits on it, rather than spin on
+    // beside the next attempt.
+    giveUpWebView(webView);
     if (configuration->asyncRenderingRetries > retries) {
         co_await attempt(resource, pageNumber, reader, retries + 1);
         co_return;
     }
     status = Status::failed;
+}
+
+void EPUBPageView::giveUpWebView(const std::shared_ptr<PageWebView>& webView) {
+    webView->stopLoading();
+    webView->endPage();
+    webView->removeFromSuperview();
+    if (m_subview == webView) {
+        m_subview.reset();
+    }
+    if (m_webView.lock() == webView) {
+        m_webView.reset();
+    }
 }
 
 bool EPUBPageView::isShownPage(const EPUBReader& reader) const {
@@ -234,6 +244,9 @@ Platform::Async<void> EPUBPageView::handleFinishedLoad(std::shared_ptr<PageWebVi
             direction != ScrollDirection::horizontalWithVerticalContent) {
             scrollPageToBottom();
         }
+    }
+    if (webView != m_subview) {
+        co_return; // given up while its scripts ran
     }
     const double fade = configuration->onLoadFadeInAnimationDuration;
     if (fade == 0) {

@@ -143,8 +143,10 @@ Platform::Task<void> EPUBPageView::handleTapGesture(std::optional<QPointF> at) {
             delegate->pageTap(*self);
         }
         // A click that follows a link or works a control of the page (a button, the play
-        // button of an audio player) is the control's: the bars stay as they are.
-        const auto tapped = self->m_webView.lock();
+        // button of an audio player) is the control's: the bars stay as they are. A page still
+        // loading is not asked: nothing of it is shown yet, and one whose script never yields
+        // would never answer.
+        const auto tapped = self->status.value() == Status::loading ? nullptr : self->m_webView.lock();
         std::optional<TapAnswer> answer;
         if (tapped && at) {
             answer = co_await askAboutTap(tapped, *at);

@@ -88,6 +88,7 @@ ReaderConfiguration::ReaderConfiguration(std::optional<QString> identifier, bool
       localizedReaderManyMinutes(hostLocalizedString(QStringLiteral("minutes"))),
       localizedReaderOneMinute(hostLocalizedString(QStringLiteral("1 minute"))),
       localizedReaderLessThanOneMinute(hostLocalizedString(QStringLiteral("Less than a minute"))),
+      localizedReaderPageNotShown(hostLocalizedString(QStringLiteral("This page could not be shown"))),
       localizedShareChapterSubject(hostLocalizedString(QStringLiteral("Check out this chapter from"))),
       localizedShareHighlightSubject(hostLocalizedString(QStringLiteral("Notes from"))),
       localizedShareAllExcerptsFrom(hostLocalizedString(QStringLiteral("All excerpts from"))),

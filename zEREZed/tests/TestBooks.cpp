@@ -142,8 +142,11 @@ QByteArray containerXml(const QString& fullPathAttribute) {
         .toUtf8();
 }
 
-void BookFiles::addSpineDocument(const QString& id, const QString& href, const QByteArray& content) {
-    manifest += QStringLiteral("<item id=\"%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(id, href);
+void BookFiles::addSpineDocument(const QString& id, const QString& href, const QByteArray& content,
+                                 const QString& properties) {
+    const QString attribute = properties.isEmpty() ? QString() : QStringLiteral(" properties=\"%1\"").arg(properties);
+    manifest += QStringLiteral("<item id=\"%1\" href=\"%2\" media-type=\"application/xhtml+xml\"%3/>")
+                    .arg(id, href, attribute);
     spine += QStringLiteral("<itemref idref=\"%1\"/>").arg(id);
     const qsizetype folderEnd = packagePath.lastIndexOf(QLatin1Char('/'));
     extra.insert(packagePath.left(folderEnd + 1) + href, content);

@@ -70,9 +70,10 @@ struct BookFiles {
     QString packagePath = QStringLiteral("OEBPS/content.opf");
     QMap<QString, QByteArray> extra;
 
-    /// Adds an XHTML document at `href` (beside the package) to the manifest, as `id`, and to
-    /// the end of the spine.
-    void addSpineDocument(const QString& id, const QString& href, const QByteArray& content);
+    /// Adds an XHTML document at `href` (beside the package) to the manifest, as `id`, with
+    /// the manifest `properties` given (as "scripted"), and to the end of the spine.
+    void addSpineDocument(const QString& id, const QString& href, const QByteArray& content,
+                          const QString& properties = {});
     QMap<QString, QByteArray> files() const;
 };
 

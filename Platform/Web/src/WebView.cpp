@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QFile>
 #include <QFocusEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,8 +30,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <vector>
 #include <stdexcept>
 #include <utility>
+
+#include <signal.h>
+#include <sys/types.h>
 
 namespace Platform::Web {
 
@@ -55,6 +61,35 @@ QString wrappedScript(const QString& script) {
 }
 
 Async<void> withoutValue(Async<QVariant> call) { co_await std::move(call); }
+
+// Every view of the process (GUI thread): a render process may serve more than one page.
+std::vector<WebView*>& liveViews() {
+    static std::vector<WebView*> views;
+    return views;
+}
+
+bool isEngineProcess(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    // The first word: a process the zygote forks may keep its command line as one string.
+    return file.open(QIODevice::ReadOnly) &&
+           file.readAll().split('\0').first().split(' ').first().endsWith("QtWebEngineProcess");
+}
+
+// Whether `pid` is still a render process of the engine (the page's, asked a moment ago) and
+// no process that took the number since: an engine process started by another (the zygote
+// that forks the renderers, whose command line they keep).
+bool isRenderProcess(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 1 || !stat.open(QIODevice::ReadOnly) || !isEngineProcess(pid)) {
+        return false;
+    }
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    bool number = false;
+    const qint64 parent = fields.size() > 1 ? fields[1].toLongLong(&number) : 0;
+    return number && parent > 1 && isEngineProcess(parent);
+}
 
 } // namespace
 
@@ -93,9 +128,19 @@ WebView::WebView(WebProfile& profile, QWidget* parent)
         }
     });
     m_scrollGestures.settle = [this] { return settleOnPage(); };
+    liveViews().push_back(this);
+    // A process that ended answers nothing more: what waits on it would wait for good.
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        if (std::exchange(m_endingRenderProcess, false)) {
+            return; // ended by `endRenderProcess`, which ended the waits then (a load may follow)
+        }
+        m_renderProcessEnded = true;
+        m_waiters->cancelAll();
+    });
 }
 
 WebView::~WebView() {
+    std::erase(liveViews(), this);
     m_waiters->cancelAll();
     if (m_profile && m_documentToken != 0) {
         m_profile->schemeHandler().removeDocument(m_documentToken);
@@ -103,6 +148,23 @@ WebView::~WebView() {
 }
 
 void WebView::setNavigationPolicy(Policy policy) { m_policy = std::move(policy); }
+
+void WebView::endRenderProcess() {
+    const qint64 pid = m_page->renderProcessPid();
+    m_renderProcessEnded = true;
+    m_page->triggerAction(QWebEnginePage::Stop);
+    // Ended from here, at once: the engine would end it only once the view went, which what
+    // waits on the page may put off for good. A process that also serves another view is
+    // left to end with the last of them.
+    const auto& views = liveViews();
+    const bool shared = std::any_of(views.begin(), views.end(), [this, pid](WebView* view) {
+        return view != this && view->m_page->renderProcessPid() == pid;
+    });
+    if (pid > 0 && !shared && isRenderProcess(pid) && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0) {
+        m_endingRenderProcess = true;
+    }
+    m_waiters->cancelAll();
+}
 
 void WebView::setOnScreen(bool onScreen) { m_onScreen = onScreen; }
 
@@ -292,6 +354,7 @@ Async<bool> WebView::loadIn(QPointer<WebView> view, QUrl url) {
     }
     auto body = [view, url](CheckedThrowingContinuation<bool> continuation) { // runs at once
         view->m_waiters->loads.push_back({detail::loadKey(url), continuation});
+        view->m_renderProcessEnded = false; // the load starts a process of its own
         view->m_page->load(url);
     };
     co_return co_await withCheckedThrowingContinuation<bool>("WebView::load()", body);
@@ -335,8 +398,8 @@ Async<QVariant> WebView::evaluate(QString script, World world) {
 
 Async<QVariant> WebView::evaluateIn(QPointer<WebView> view, QString script, World world) {
     co_await MainActor::shared().enter();
-    if (!view) {
-        throw CancellationError(); // the view went before the call ran
+    if (!view || view->m_renderProcessEnded) {
+        throw CancellationError(); // the view went before the call ran, or its page did
     }
     QPointer<detail::WebPage> page(view->m_page);
     const QString wrapped = wrappedScript(script);
@@ -511,6 +574,9 @@ Async<void> WebView::frameDrawnIn(QPointer<WebView> view) {
     }
     if (!view->isVisible()) {
         throw std::logic_error("a web view that is not shown draws no frames");
+    }
+    if (view->m_renderProcessEnded) {
+        throw CancellationError(); // no page draws until the next load
     }
     const QString nonce = QUuid::createUuid().toString(QUuid::WithoutBraces);
     auto body = [view, nonce](CheckedThrowingContinuation<void> continuation) { // runs at once

@@ -13,10 +13,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
 
 #include <gtest/gtest.h>
 
@@ -547,6 +549,68 @@ TEST_F(GoneViewTest, everyCallPendingOrAboutToRunWhenTheViewGoesEndsCancelled) {
     }
     Platform::setContinuationMisuseReporter(previous);
     EXPECT_TRUE(misuse.isEmpty()) << misuse.join(QLatin1Char('\n')).toStdString();
+}
+
+// A page whose script never yields once loaded, given up: its render process ends at once,
+// though the view lives on, and so does every call waiting on it, and those made until the
+// next load; that load starts a process of its own and the page answers again.
+TEST_F(GoneViewTest, aPageGivenUpEndsItsRenderProcessAndEveryWaitUntilTheNextLoad) {
+    m_view.reset();
+    m_profile = std::make_unique<WebProfile>();
+    m_profile->addRoot(QStringLiteral("book"), m_root);
+    m_view = std::make_unique<WebView>(*m_profile);
+    m_view->showOffScreen(QSize(100, 100));
+    ASSERT_TRUE(loadPage(QStringLiteral("<p>text</p><script>addEventListener('load', () => setTimeout(() => "
+                                        "{ while (true) {} }, 0))</script>")));
+    const qint64 spinning = m_view->page()->renderProcessPid();
+    ASSERT_GT(spinning, 0);
+    const auto running = [](qint64 pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        const QByteArray text = stat.readAll();
+        return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+    };
+    ASSERT_TRUE(running(spinning));
+    bool told = false; // the engine's news of the end
+    QObject::connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, m_view.get(), [&told] { told = true; });
+
+    auto scenario = [](WebView* view) -> Platform::Async<QString> {
+        co_await Platform::MainActor::shared().enter();
+        std::vector<Platform::Task<void>> pending;
+        pending.push_back(started(view->evaluate(QStringLiteral("1 + 1"))));
+        pending.push_back(started(view->frameDrawn()));
+        pending.push_back(started(view->snapshot(QRectF(0, 0, 10, 10), std::nullopt)));
+        for (int turn = 0; turn < 4; ++turn) {
+            co_await Platform::yield(); // the calls reach the engine, which answers none
+        }
+        view->endRenderProcess();
+        pending.push_back(started(view->evaluate(QStringLiteral("2"))));
+        QString ends;
+        for (auto& task : pending) {
+            try {
+                co_await task;
+                ends += QStringLiteral("ended;");
+            } catch (const Platform::CancellationError&) {
+                ends += QStringLiteral("cancelled;");
+            }
+        }
+        co_return ends;
+    };
+    EXPECT_EQ(blockingWait(scenario(m_view.get())), QStringLiteral("cancelled;cancelled;cancelled;cancelled;"));
+    EXPECT_TRUE(m_view->renderProcessEnded());
+    QElapsedTimer limit; // ends a failing test only
+    limit.start();
+    while ((running(spinning) || !told) && limit.elapsed() < 60000) {
+        QTest::qWait(10);
+    }
+    EXPECT_FALSE(running(spinning)) << "its render process spins on";
+
+    ASSERT_TRUE(loadPage(QStringLiteral("<p>again</p>")));
+    EXPECT_FALSE(m_view->renderProcessEnded());
+    EXPECT_NE(m_view->page()->renderProcessPid(), spinning);
+    EXPECT_EQ(evaluate(QStringLiteral("document.body.textContent")).toString(), QStringLiteral("again"));
 }
 
 } // namespace

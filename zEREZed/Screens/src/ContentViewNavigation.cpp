@@ -7,6 +7,7 @@
 #include <zEREZed/Screens/ReaderLayout.h>
 
 #include <Platform/Concurrency/MainActor.h>
+#include <Platform/Concurrency/Task.h>
 #include <Platform/UI/UIViewAnimation.h>
 
 #include <cstdio>
@@ -66,6 +67,7 @@ Platform::Async<void> ContentViewController::updateCurrentPage(std::shared_ptr<P
     co_await Platform::MainActor::shared().enter();
     const auto me = self();
     const std::optional<int> given = cell ? cell->page()->pageNumber() : std::nullopt;
+    const std::shared_ptr<PageCell> before = m_currentPage;
     if (cell && given) {
         m_currentPage = cell;
         m_previousPageNumber = *given - 1;
@@ -80,6 +82,19 @@ Platform::Async<void> ContentViewController::updateCurrentPage(std::shared_ptr<P
     const std::shared_ptr<PageCell> current = m_currentPage;
     if (!current) {
         co_return;
+    }
+    // A page given up (or that could not be read) is loaded afresh when the reader comes back.
+    const auto resource = m_reader->book() ? m_reader->book()->spineResource(m_currentPageNumber - 1) : nullptr;
+    if (current != before && current->page()->status.value() == EPUBPageView::Status::failed && resource &&
+        current->page()->pageNumber() == m_currentPageNumber) {
+        auto load = [current, resource, number = m_currentPageNumber, reader = m_reader]() -> Platform::Async<void> {
+            try {
+                co_await current->loadPage(resource, number, reader);
+            } catch (...) {
+                // it says again that it could not be shown
+            }
+        };
+        Platform::Task<void>::on(Platform::MainActor::shared(), load);
     }
     updateScrubberSlider();
     const std::optional<qint64> minutes = co_await current->page()->getReadingTime();
@@ -98,6 +113,13 @@ Platform::Async<void> ContentViewController::updateCurrentPage(std::shared_ptr<P
 
 void ContentViewController::pagesForCurrentPage(const std::shared_ptr<PageCell>& cell) {
     const auto webView = cell ? cell->page()->pageWebView() : nullptr;
+    if (cell && m_pageIndicatorView && cell->showsPageNotShown()) {
+        // What the cell says instead of the page is one screen.
+        m_pageIndicatorView->totalPages = 1;
+        m_pageIndicatorView->currentPage = 1;
+        m_pageIndicatorView->updatePages(1);
+        return;
+    }
     if (!webView) {
         return;
     }

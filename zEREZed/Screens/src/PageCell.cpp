@@ -9,8 +9,11 @@
 
 #include <zEREZed/Screens/ReaderLayout.h>
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QColor>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QResizeEvent>
 #include <QWheelEvent>
@@ -18,6 +21,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 namespace zEREZed {
 
@@ -77,18 +82,73 @@ protected:
     }
 };
 
+// Over the page's web views, in the reader's background, while the page is held back (the
+// engine goes on drawing beneath it, and clicks and the wheel pass), or with a message that
+// says the page could not be shown (a click on it is then a tap on the page).
+class PageCover final : public QWidget {
+public:
+    explicit PageCover(QWidget* parent) : QWidget(parent), m_message(new QLabel(this)) {
+        setObjectName(QStringLiteral("PageCover"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAutoFillBackground(true);
+        m_message->setObjectName(QStringLiteral("PageNotShown"));
+        m_message->setAlignment(Qt::AlignCenter);
+        m_message->setWordWrap(true);
+        m_message->hide();
+        hide();
+    }
+
+    /// The message shown, or none while the page is held back.
+    void setMessage(const std::optional<QString>& text) {
+        setAttribute(Qt::WA_TransparentForMouseEvents, !text);
+        m_message->setText(text.value_or(QString()));
+        m_message->setVisible(text.has_value());
+        colourMessage();
+    }
+    bool showsMessage() const { return !m_message->isHidden(); }
+    void colourMessage() {
+        QPalette palette = m_message->palette();
+        const bool dark = this->palette().color(QPalette::Window).lightness() < 128;
+        QColor ink = dark ? QColor(Qt::white) : QColor(Qt::black);
+        ink.setAlphaF(0.6f);
+        palette.setColor(QPalette::WindowText, ink);
+        m_message->setPalette(palette);
+    }
+
+    std::function<void()> clicked;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        m_message->setGeometry(rect().adjusted(24, 0, -24, 0));
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        m_pressed = event->button() == Qt::LeftButton ? std::optional<QPoint>(event->position().toPoint()) : std::nullopt;
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const auto pressed = std::exchange(m_pressed, std::nullopt);
+        if (event->button() == Qt::LeftButton && pressed && clicked &&
+            (event->position().toPoint() - *pressed).manhattanLength() < QApplication::startDragDistance()) {
+            clicked();
+        }
+    }
+
+private:
+    QLabel* m_message;
+    std::optional<QPoint> m_pressed;
+};
+
 } // namespace
 
 PageCell::View::View(PageViewMaker maker, QWidget* parent) : Platform::UICollectionViewCell(parent) {
     auto* host = new PageViewHost(contentView());
-    // Over the page's web views (the host's children), in the reader's background, while the
-    // page is held back; the engine goes on drawing beneath it, and clicks and the wheel pass.
-    auto* cover = new QWidget(contentView());
-    cover->setObjectName(QStringLiteral("PageCover"));
-    cover->setAttribute(Qt::WA_TransparentForMouseEvents);
-    cover->setAutoFillBackground(true);
-    cover->hide();
+    auto* cover = new PageCover(contentView()); // over the page's web views (the host's children)
     m_cell = std::shared_ptr<PageCell>(new PageCell(this, host, cover, std::move(maker)));
+    cover->clicked = [weak = std::weak_ptr<PageCell>(m_cell)] {
+        if (const auto cell = weak.lock()) {
+            cell->page()->handleTapGesture(std::nullopt);
+        }
+    };
     // setupPageView(): the page view exists from here on, pinned to the content view's edges.
     m_cell->page();
     Platform::setTranslatesAutoresizingMaskIntoConstraints(host, false);
@@ -170,8 +230,49 @@ std::shared_ptr<EPUBPageView> PageCell::page() {
     if (!m_pageView) {
         m_pageView = m_maker(*this);
         m_pageView->setDelegate(std::shared_ptr<EPUBReaderPageViewDelegate>(shared_from_this(), this));
+        // A page that failed says so, until it loads again; the indicator counts it as one
+        // screen. After the page view's own work of the moment (it may still hold the web view).
+        m_statusWatch = m_pageView->status.sink([weak = weak_from_this()](EPUBPageView::Status status) {
+            if (status != EPUBPageView::Status::failed) {
+                return;
+            }
+            Platform::Task<void>::on(Platform::MainActor::shared(), [weak] {
+                const auto self = weak.lock();
+                if (self && self->m_pageView && self->m_pageView->status.value() == EPUBPageView::Status::failed) {
+                    self->showPageNotShown(true);
+                    if (const auto listener = self->delegate()) {
+                        listener->pageDidChangeLength(*self);
+                    }
+                }
+            });
+        });
     }
     return m_pageView;
+}
+
+void PageCell::showPageNotShown(bool shown) {
+    auto* cover = static_cast<PageCover*>(m_cover.data());
+    if (!cover) {
+        return;
+    }
+    if (!shown) {
+        cover->setMessage(std::nullopt);
+        return;
+    }
+    ++m_loads; // the hold of the load that failed is over
+    m_holdBound.stop();
+    const auto reader = m_pageView ? m_pageView->reader() : nullptr;
+    if (reader) {
+        setBackgroundColor(reader->nightMode() ? reader->configuration()->nightModeBackground : QColor(Qt::white));
+    }
+    cover->setMessage(reader ? reader->configuration()->localizedReaderPageNotShown : QString());
+    cover->raise();
+    cover->show();
+}
+
+bool PageCell::showsPageNotShown() const {
+    const auto* cover = static_cast<const PageCover*>(m_cover.data());
+    return cover && !cover->isHidden() && cover->showsMessage();
 }
 
 Platform::Async<void> PageCell::loadPage(ePUB::ResourcePtr resource, int pageNumber, std::shared_ptr<EPUBReader> reader) {
@@ -182,6 +283,7 @@ Platform::Async<void> PageCell::loadPage(ePUB::ResourcePtr resource, int pageNum
     // its start before the place kept) and shows its frames some time after it drew them.
     ++m_loads;
     m_holdBound.stop();
+    showPageNotShown(false);
     if (m_cover) {
         const auto configuration = reader->configuration();
         setBackgroundColor(reader->nightMode() ? configuration->nightModeBackground : QColor(Qt::white));
@@ -191,15 +293,17 @@ Platform::Async<void> PageCell::loadPage(ePUB::ResourcePtr resource, int pageNum
     co_await page()->setup(std::move(resource), pageNumber, std::move(reader));
 }
 
-bool PageCell::holdsPageBack() const { return m_cover && !m_cover->isHidden(); }
+bool PageCell::holdsPageBack() const { return m_cover && !m_cover->isHidden() && !showsPageNotShown(); }
 
 void PageCell::setBackgroundColor(const QColor& color) {
-    if (!m_cover) {
+    auto* cover = static_cast<PageCover*>(m_cover.data());
+    if (!cover) {
         return;
     }
-    QPalette palette = m_cover->palette();
+    QPalette palette = cover->palette();
     palette.setColor(QPalette::Window, color);
-    m_cover->setPalette(palette);
+    cover->setPalette(palette);
+    cover->colourMessage();
 }
 
 void PageCell::boundHold() {
@@ -224,7 +328,7 @@ void PageCell::boundHold() {
 }
 
 void PageCell::showHeldPage(quint64 load) {
-    if (m_loads == load && m_cover) {
+    if (m_loads == load && m_cover && !showsPageNotShown()) {
         m_holdBound.stop();
         m_cover->hide();
     }

@@ -472,6 +472,43 @@ INSTANTIATE_TEST_SUITE_P(
         FirstLineCase{"sidewaysToDownWithPictures", ScrollDirection::horizontal, {"", ReflowChange::direction, 0, {}}, true}),
     firstLineCaseName);
 
+class DirectionRoundTripTest : public ReflowEngineTest, public ::testing::WithParamInterface<bool> {};
+
+// Read down three screens on, in plain text or prose with pictures, a switch to sideways and
+// back: the first line the view showed (cut at its top or not) is shown again at the top of
+// the view, whole, not lines down in it.
+TEST_P(DirectionRoundTripTest, EndsWithTheFirstLineAtTheTopOfTheView) {
+    const auto center = open(ScrollDirection::vertical, QSize(600, 800), GetParam() ? picturesBook() : plainTextBook());
+    EngineWebView* engine = engineOf(center->currentPageCell());
+    ASSERT_NE(engine, nullptr);
+    const QSizeF view = engine->boundsSize();
+    ASSERT_TRUE(waitUntil([&] { return engine->contentSize().height() >= 6 * view.height(); }));
+    for (int turns = 0; turns < 20 && engine->contentOffset().y() < 3 * view.height(); ++turns) {
+        for (int notch = 0; notch < 5; ++notch) {
+            ReadingSurface::turnWheel(*engine, 1);
+        }
+        ReadingSurface::stillOffset(*engine);
+    }
+    ASSERT_TRUE(waitFor([&] { return !center->isScrolling(); }));
+    const int first = firstShownWord(*engine);
+    ASSERT_GE(first, 0);
+    const QString text = textAt(*engine, first);
+
+    reflow(ReflowCase{"", ReflowChange::direction, 1, {}}, center, *engine, [&] { return placeOfWord(*engine, first); });
+    reflow(ReflowCase{"", ReflowChange::direction, 0, {}}, center, *engine, [&] { return placeOfWord(*engine, first); });
+    keepPicture(*engine, QStringLiteral("direction-round-trip-%1").arg(GetParam() ? "pictures" : "plain"));
+    const double top = placeOfWord(*engine, first).y() - engine->contentOffset().y();
+    EXPECT_TRUE(showsWord(*engine, first)) << "\"" << text.toStdString() << "\" not on screen";
+    EXPECT_GE(top, -1);
+    EXPECT_LT(top, 4) << "\"" << text.toStdString() << "\" is " << top << " points down the view, which starts \""
+                      << textAt(*engine, firstShownWord(*engine)).toStdString() << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Books, DirectionRoundTripTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "withPictures" : "plainText");
+                         });
+
 // Read sideways, every view keeps the page's top margin: the text of a view that goes on from
 // the one before starts as far down as the chapter's first view does.
 TEST_F(ReflowEngineTest, EveryViewReadSidewaysKeepsTheTopMargin) {

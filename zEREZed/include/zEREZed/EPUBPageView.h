@@ -62,7 +62,10 @@ private:
 /// HTML, builds the page document, loads it into a new web view per attempt, waits for the
 /// finished load behind a delegated task with the configured time-out, retries the
 /// configured number of times, fades the page in and tells its delegate; `status` publishes
-/// the load state. Made with `make` and shared; everything runs on the main actor.
+/// the load state. An attempt that times out (a page whose script never yields answers
+/// nothing) is given up with its web view, whose page ends (`PageWebView::endPage`): the page
+/// has failed, and is loaded again only when asked (`setup`). Made with `make` and shared;
+/// everything runs on the main actor.
 class EPUBPageView : public ReaderPageView,
                      public EPUBReaderWebViewDelegate,
                      public std::enable_shared_from_this<EPUBPageView> {
@@ -190,6 +193,8 @@ private:
     Platform::Async<void> runIgnoringErrors(QString script);
     Platform::Async<std::optional<QString>> replyOrNone(QString script);
     void replaceWebView(std::shared_ptr<PageWebView> webView);
+    /// Takes `webView` away from the page, its page ended.
+    void giveUpWebView(const std::shared_ptr<PageWebView>& webView);
     QString pageDocument(const QString& text, const EPUBReader& reader, const PageWebView& webView);
 
     WebViewFactory m_factory;

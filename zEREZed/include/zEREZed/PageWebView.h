@@ -77,6 +77,9 @@ public:
     /// path), so that its relative references resolve against the resource's folder.
     virtual void loadHTMLString(const QString& html, const QString& resourcePath) = 0;
     virtual void stopLoading() = 0;
+    /// Gives the page up: what renders it ends, and so does every call waiting on it (a page
+    /// whose script never yields answers nothing, and would keep its renderer busy for good).
+    virtual void endPage() {}
     virtual void setAlpha(double alpha) = 0;
     /// Takes the web view out of the view tree.
     virtual void removeFromSuperview() = 0;

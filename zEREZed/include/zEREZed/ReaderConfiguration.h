@@ -98,6 +98,8 @@ public:
     QString localizedReaderManyMinutes;
     QString localizedReaderOneMinute;
     QString localizedReaderLessThanOneMinute;
+    /// Said in place of a page that could not be shown (given up, or unreadable).
+    QString localizedReaderPageNotShown;
     std::optional<QUrl> localizedShareWebLink;
     QString localizedShareChapterSubject;
     QString localizedShareHighlightSubject;

@@ -107,7 +107,7 @@ function setMediaOverlayStyleColors(color, highlightColor) {
 // it, read down with its line where it was in the view (without text there, the same share of
 // the chapter).
 
-var pageLayout = { horizontal: false, anchor: null, top: 0, share: 0, width: 0 };
+var pageLayout = { horizontal: false, anchor: null, top: 0, share: 0, width: 0, switched: null };
 
 // A right-to-left book read sideways: its first column is at the right and the page scrolls
 // from its right end (window.scrollX is 0 there and negative leftwards).
@@ -306,7 +306,7 @@ function relayOutPictureStrips() {
 }
 
 // A page read along the other axis until now shows again the first line of its view: read
-// sideways, in the view that holds it; read down, where it was in the view.
+// sideways, in the view that holds it; read down, at the top of the view.
 function showFirstLine(place) {
     if (pageLayout.horizontal) {
         var box = place.anchor ? caretBox(place.anchor) : null;
@@ -325,7 +325,15 @@ function setPageScrollDirection(horizontal, rightToLeft) {
     // The first line in the view as read until now (whose share of the chapter differs from
     // one axis to the other where pictures are).
     var switched = pageLayout.width > 0 && window.innerWidth > 0 && pageLayout.horizontal !== horizontal;
-    var before = switched ? firstLinePlace() : null;
+    var before = null;
+    if (switched) {
+        // Switched back before the view moved: the line the last switch showed, which the view
+        // holding it may show lines down, and not the first line of that view.
+        var last = pageLayout.switched;
+        var still = last && last.x === window.scrollX && last.y === window.scrollY && last.width === window.innerWidth;
+        before = still ? last.place : firstLinePlace();
+        before.top = 0;
+    }
     pageLayout.horizontal = horizontal;
     if (horizontal) {
         html.setAttribute("data-page-direction", rightToLeft ? "horizontal-rtl" : "horizontal");
@@ -336,6 +344,7 @@ function setPageScrollDirection(horizontal, rightToLeft) {
     pageLayout.width = window.innerWidth;
     if (before) {
         showFirstLine(before);
+        pageLayout.switched = { place: before, x: window.scrollX, y: window.scrollY, width: window.innerWidth };
     }
     var place = readingPlace();
     pageLayout.anchor = place.anchor;

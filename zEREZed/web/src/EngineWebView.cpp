@@ -21,8 +21,10 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <map>
 
 namespace zEREZed {
@@ -106,6 +108,9 @@ void EngineWebView::attach(const std::shared_ptr<EPUBPageView>& pageView) {
     // Only finished loads are reported: a load that fails ends through the render wait's time-out.
     QObject::connect(m_view.data(), &QWebEngineView::loadFinished, m_view.data(),
                      [this, weak = std::weak_ptr<EPUBPageView>(pageView)](bool ok) {
+                         // Scripts sent before the document was in place may never be answered
+                         // (the engine drops them with the document they reached).
+                         m_unanswered = 0;
                          const auto page = weak.lock();
                          if (ok && page && page->pageWebView().get() == this) {
                              page->webViewDidFinish(page->pageWebView());
@@ -204,7 +209,33 @@ Platform::Async<QVariant> EngineWebView::evaluate(QString script) {
     if (!m_view) {
         throw Platform::CancellationError();
     }
-    co_return co_await m_view->evaluate(std::move(script));
+    const std::weak_ptr<PageWebView> weak = weak_from_this(); // this may go while the page answers
+    auto call = m_view->evaluate(std::move(script));
+    scriptSent();
+    QVariant value;
+    std::exception_ptr error;
+    try {
+        value = co_await std::move(call);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (const auto self = weak.lock()) {
+        static_cast<EngineWebView&>(*self).scriptAnswered();
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    co_return value;
+}
+
+void EngineWebView::scriptSent() { ++m_unanswered; }
+
+void EngineWebView::scriptAnswered() { m_unanswered = std::max(0, m_unanswered - 1); }
+
+void EngineWebView::endPage() {
+    if (m_view) {
+        m_view->endRenderProcess();
+    }
 }
 
 void EngineWebView::setAlpha(double alpha) {

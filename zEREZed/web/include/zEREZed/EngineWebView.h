@@ -42,10 +42,13 @@ public:
     QPointF contentOffset() const override;
     void loadHTMLString(const QString& html, const QString& resourcePath) override;
     void stopLoading() override;
+    void endPage() override;
     void setAlpha(double alpha) override;
     double alpha() const { return m_alpha; }
     void removeFromSuperview() override;
     Platform::Async<QVariant> evaluate(QString script) override;
+    /// How many scripts sent to the document shown have not ended yet.
+    int scriptsUnanswered() const { return m_unanswered; }
     Platform::Async<void> fadeIn(double duration) override;
     Platform::Async<Platform::Image> takeSnapshot(QRectF rect, std::optional<double> width) override;
     Platform::Async<void> frameShown() override;
@@ -88,6 +91,9 @@ private:
     void perform(const QString& selector);
     void popUpMenu(QRectF rect);
     void showContextMenu(QPoint position);
+    /// A script sent to the page, and one answered (or ended otherwise).
+    void scriptSent();
+    void scriptAnswered();
 
     std::shared_ptr<EPUBReader> m_reader;
     QString m_bookFolder;
@@ -99,6 +105,7 @@ private:
     QPointer<QMenu> m_menu;
     QRectF m_menuFrame;
     QPointer<QWidget> m_colorView;
+    int m_unanswered = 0; // scripts sent to the document shown that have not ended yet
 };
 
 } // namespace zEREZed

@@ -124,6 +124,16 @@ public:
     /// view's top left corner meanwhile, which the picture never shows; snapshots of one view
     /// take turns. The view must be shown.
     Async<QImage> snapshot(QRectF rect, std::optional<double> width);
+    /// Gives the page up: its render process ends (a page whose script never yields answers
+    /// nothing, and its process would spin for as long as the view lives), and every call
+    /// waiting on the view ends with `Platform::CancellationError`, as do the calls made
+    /// until the next load, which starts a process of its own. A process that ends otherwise
+    /// (it crashed, the system ended it) ends the waits in the same way.
+    void endRenderProcess();
+    /// Whether the page's render process has ended (given up, or otherwise) since the last
+    /// load began.
+    bool renderProcessEnded() const { return m_renderProcessEnded; }
+
     /// Ends once the view shows a frame the page drew after this call, laid out as a snapshot's
     /// is (its fonts ready, its pictures in view decoded): what the view shows from then on is
     /// the page as it was at the call, or newer. Proved as a snapshot's picture is; the view
@@ -181,6 +191,8 @@ private:
     int m_wheelAngle = 0; // of a notch not yet complete
     std::optional<double> m_pageTarget; // of a page step the engine has not shown yet
     bool m_animatedScrollLanding = false; // the page moved, the engine has not told the view yet
+    bool m_renderProcessEnded = false;
+    bool m_endingRenderProcess = false; // its end is still to be told
 };
 
 } // namespace Platform::Web

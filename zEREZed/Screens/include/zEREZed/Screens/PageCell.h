@@ -4,6 +4,7 @@
 #include <zEREZed/ReaderScreens.h>
 
 #include <Platform/Concurrency/Async.h>
+#include <Platform/Concurrency/Cancellable.h>
 #include <Platform/Concurrency/Timer.h>
 #include <Platform/UI/UICollectionView.h>
 
@@ -110,6 +111,11 @@ public:
     void showPageOnceDrawn();
     /// Whether the cell holds its page back (while it loads).
     bool holdsPageBack() const;
+    /// Whether the cell says that its page could not be shown: its page view has failed (a
+    /// page given up, or one that could not be read). The cell then shows the reader's
+    /// background with the configuration's `localizedReaderPageNotShown`, and a click on it
+    /// is a tap on the page (`EPUBPageView::handleTapGesture`), until the next load.
+    bool showsPageNotShown() const;
     /// The reader's background, which the cell shows while it holds its page back: the
     /// surface sets it anew when the night mode changes.
     void setBackgroundColor(const QColor& color);
@@ -149,6 +155,8 @@ private:
     void boundHold();
     /// Shows the page held back by load `load`, unless a newer load holds the cell.
     void showHeldPage(quint64 load);
+    /// Says (or no longer says) that the page could not be shown.
+    void showPageNotShown(bool shown);
 
     QPointer<View> m_view;
     QPointer<QWidget> m_host;
@@ -158,6 +166,7 @@ private:
     PageViewMaker m_maker;
     std::weak_ptr<EPUBReaderPageCellDelegate> m_delegate;
     std::shared_ptr<EPUBPageView> m_pageView;
+    Platform::Cancellable m_statusWatch; // of the page view's status
 };
 
 } // namespace zEREZed

@@ -1,0 +1,435 @@
+// Chapters whose book scripts never yield, or yield only after the reader's time-out, on the
+// real web engine: such a page is given up with its render process once the time-out has
+// passed, says so over the reader's background with the page indicator, and is loaded again
+// only when the reader comes back to it; meanwhile the bars, a click and the keys do not
+// wait on it.
+#include "EngineSupport.h"
+
+#include <zEREZed/EngineWebView.h>
+#include <zEREZed/Screens/EnginePageViews.h>
+#include <zEREZed/Screens/PageIndicatorView.h>
+#include <zEREZed/Screens/ReaderCollectionView.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSet>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace zEREZed;
+using ReadingSurface::waitUntil;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QByteArray chapter(int number, const QString& body, const QString& head = {}) {
+    return QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c%1</title>%2</head>"
+                          "<body><h1>Chapter %1</h1>%3</body></html>")
+        .arg(number)
+        .arg(head, body)
+        .toUtf8();
+}
+
+QString lines(int chapter) {
+    QString text;
+    for (int line = 1; line <= 3; ++line) {
+        text += QStringLiteral("<p>Chapter %1, line %2.</p>").arg(chapter).arg(line);
+    }
+    return text;
+}
+
+// Seven chapters, the scripted ones marked so in the manifest: c1, c3, c5 and c7 plain; c2's
+// script never yields once the page has loaded; c4's holds the page until `c4Until` (the
+// system's time, in ms since the epoch) and then writes "UNBLOCKED"; c6's never yields
+// between two paragraphs of its body, so the page never finishes loading.
+testbooks::BookFiles hungBook(qint64 c4Until) {
+    testbooks::BookFiles files;
+    const QString scripted = QStringLiteral("scripted");
+    for (int n = 1; n <= 7; ++n) {
+        const QString id = QStringLiteral("c%1").arg(n);
+        const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
+        switch (n) {
+        case 2:
+            files.addSpineDocument(id, href,
+                                   chapter(n, QStringLiteral("<p>Chapter two.</p>"),
+                                           QStringLiteral("<script>window.addEventListener(\"load\", () => "
+                                                          "setTimeout(() => { while (true) {} }, 0))</script>")),
+                                   scripted);
+            break;
+        case 4:
+            files.addSpineDocument(
+                id, href,
+                chapter(n, QStringLiteral("<p id=\"out\">Chapter four waits.</p>"),
+                        QStringLiteral("<script>window.addEventListener(\"load\", () => setTimeout(() => {"
+                                       " while (Date.now() < %1) {}"
+                                       " document.getElementById(\"out\").textContent = \"UNBLOCKED\"; }, 0))</script>")
+                            .arg(c4Until)),
+                scripted);
+            break;
+        case 6:
+            files.addSpineDocument(
+                id, href,
+                chapter(n, QStringLiteral("<p>Before the script.</p><script>while (true) {}</script><p>After it.</p>")),
+                scripted);
+            break;
+        default:
+            files.addSpineDocument(id, href, chapter(n, lines(n)));
+        }
+    }
+    files.manifest += QStringLiteral(
+        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
+                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol><li><a href=\"Text/c1.xhtml\">"
+                                                             "One</a></li></ol></nav>")));
+    return files;
+}
+
+// The process that `pid` names has `ancestor` among its parents.
+bool descendsFrom(qint64 pid, qint64 ancestor) {
+    for (int depth = 0; depth < 16 && pid > 1; ++depth) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        const QByteArray text = stat.readAll();
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields[0] == "Z") {
+            return false; // ended, not yet reaped
+        }
+        pid = fields[1].toLongLong();
+        if (pid == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isEngineProcess(const QByteArray& commandLine) {
+    return commandLine.split('\0').first().split(' ').first().endsWith("QtWebEngineProcess");
+}
+
+QByteArray parentCommandLine(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    QFile parent(QStringLiteral("/proc/%1/cmdline").arg(fields.value(1).toLongLong()));
+    return parent.open(QIODevice::ReadOnly) ? parent.readAll() : QByteArray();
+}
+
+// The web engine's render processes of this test program.
+QSet<qint64> renderProcesses() {
+    QSet<qint64> found;
+    const qint64 self = ::getpid();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number) {
+            continue;
+        }
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // A renderer is forked by the engine's zygote, whose command line it keeps (as one
+        // string or not): an engine process whose parent is an engine process.
+        if (isEngineProcess(file.readAll()) && isEngineProcess(parentCommandLine(pid)) && descendsFrom(pid, self)) {
+            found.insert(pid);
+        }
+    }
+    return found;
+}
+
+class HungPages : public ::testing::Test {
+protected:
+    static constexpr double renderingTimeOut = 20;
+    static constexpr std::chrono::nanoseconds timeOut = 20s;
+
+    void SetUp() override { Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat"))); }
+    void TearDown() override {
+        window.reset();
+        container.reset();
+    }
+
+    // Opens the book in a 360 × 480 window, the bars hidden until a click as a reading
+    // application has them, the rendering time-out on the test clock; ends once chapter 1 is
+    // shown.
+    void open(qint64 c4Until = 0) {
+        auto configuration = ReadingSurface::engineConfiguration(QStringLiteral("hung-pages"));
+        configuration->asyncRenderingTimeoutInterval = renderingTimeOut;
+        configuration->shouldHideNavigationOnTap = true;
+        configuration->loadSavedPositionForCurrentBook = false;
+        // As the host has it: the reader marks a loaded page's sentences, a script the page
+        // must answer before it counts as loaded.
+        configuration->enableTTS = true;
+        reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Hung.epub"),
+                                                                                  hungBook(c4Until).files()),
+                                  configuration, dir.filePath(QStringLiteral("book")));
+        container = ReaderContainer::make(reader, enginePageViewMaker());
+        window = ReadingSurface::windowShowing(container, QSize(360, 480));
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(waitUntil([&] { return reader->isReaderReady(); }));
+        center = container->contentViewController();
+        ASSERT_TRUE(loaded(1));
+    }
+
+    // The cells the reader keeps.
+    std::vector<PageCell::View*> cellViews() const {
+        std::vector<PageCell::View*> views;
+        for (QWidget* child : center->collectionView()->findChildren<QWidget*>()) {
+            if (auto* view = dynamic_cast<PageCell::View*>(child)) {
+                views.push_back(view);
+            }
+        }
+        return views;
+    }
+    // The cell of chapter `number` (index `number` - 1), while the reader keeps it.
+    std::shared_ptr<PageCell> cellOf(int number) const {
+        for (auto* view : cellViews()) {
+            if (view->cell() && view->cell()->page()->pageNumber() == number) {
+                return view->cell();
+            }
+        }
+        return nullptr;
+    }
+    EPUBPageView::Status statusOf(int number) const {
+        const auto cell = cellOf(number);
+        return cell ? cell->page()->status.value() : EPUBPageView::Status::idle;
+    }
+    // Chapter `number` is the one shown, and loaded.
+    bool loaded(int number) const {
+        return waitUntil([&] {
+            return center->currentPageNumber() == number && statusOf(number) == EPUBPageView::Status::loaded;
+        });
+    }
+    // The pages kept besides `hung` have loaded and answered every script sent to them: the
+    // clock may move by the time-out without giving any of them up (the engine's answers come
+    // in real time, the time-out in the test's).
+    bool othersAtRest(QSet<int> hung) const {
+        return waitUntil([&] {
+            for (auto* view : cellViews()) {
+                const auto page = view->cell() ? view->cell()->page() : nullptr;
+                if (!page || !page->pageNumber() || hung.contains(*page->pageNumber()) ||
+                    page->status.value() == EPUBPageView::Status::idle) {
+                    continue;
+                }
+                auto* engine = dynamic_cast<EngineWebView*>(page->pageWebView().get());
+                if (page->status.value() != EPUBPageView::Status::loaded || !engine || engine->scriptsUnanswered() > 0) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    }
+    // The render process of chapter `number`'s page, once the engine has started it.
+    qint64 rendererOf(int number) const {
+        qint64 pid = 0;
+        waitUntil([&] {
+            const auto cell = cellOf(number);
+            auto* engine = cell ? dynamic_cast<EngineWebView*>(cell->page()->pageWebView().get()) : nullptr;
+            pid = engine && engine->webView() ? engine->webView()->page()->renderProcessPid() : 0;
+            return pid > 0;
+        });
+        return pid;
+    }
+    // The engine has finished loading chapter `number`'s page (its load event has run, and
+    // with it the page's own script): the reader's scripts wait on the page from here.
+    bool engineLoaded(int number) const {
+        return waitUntil([&] {
+            const auto cell = cellOf(number);
+            auto* engine = cell ? dynamic_cast<EngineWebView*>(cell->page()->pageWebView().get()) : nullptr;
+            return engine && engine->webView() && !engine->webView()->page()->url().isEmpty() &&
+                   !engine->webView()->page()->isLoading();
+        });
+    }
+    // The render processes of the pages the reader keeps.
+    QSet<qint64> keptRenderers() const {
+        QSet<qint64> pids;
+        for (auto* view : cellViews()) {
+            const auto page = view->cell() ? view->cell()->page() : nullptr;
+            auto* engine = page ? dynamic_cast<EngineWebView*>(page->pageWebView().get()) : nullptr;
+            if (engine && engine->webView() && engine->webView()->page()->renderProcessPid() > 0) {
+                pids.insert(engine->webView()->page()->renderProcessPid());
+            }
+        }
+        return pids;
+    }
+    // Every render process of the test's engine is that of a page the reader keeps.
+    bool onlyKeptRenderers() const {
+        return waitUntil([&] { return keptRenderers().contains(renderProcesses()); });
+    }
+    QWidget* pageWidget() const { return ReadingSurface::shownPageWidget(*center, window.get()); }
+    void press(int key) { ReadingSurface::pressKey(pageWidget(), *center, clock, key); }
+    QString indicatorText() const {
+        return center->pageIndicator()->minutesLabel()->text() + center->pageIndicator()->pagesLabel()->text();
+    }
+
+    ReadingSurface::EngineClock clock;
+    QTemporaryDir dir;
+    std::shared_ptr<EPUBReader> reader;
+    std::shared_ptr<ReaderContainer> container;
+    std::shared_ptr<ContentViewController> center;
+    std::unique_ptr<QWidget> window;
+};
+
+// Chapter 2, a page whose script never yields once loaded, turned to: once the time-out has
+// passed it is given up and its render process ends; it is not loaded again on its own,
+// however long the reader stays, and never does the reader run a render process beyond one
+// per page it keeps. Come back to, it is loaded afresh, and given up again in the same way.
+TEST_F(HungPages, APageThatNeverYieldsIsGivenUpWithItsRendererAndLoadedAgainOnlyWhenComeBackTo) {
+    open();
+    press(Qt::Key_Right);
+    ASSERT_EQ(center->currentPageNumber(), 2);
+    const qint64 spinning = rendererOf(2);
+    ASSERT_GT(spinning, 0);
+    ASSERT_TRUE(engineLoaded(2));
+    ASSERT_TRUE(renderProcesses().contains(spinning));
+    ASSERT_EQ(statusOf(2), EPUBPageView::Status::loading);
+    ASSERT_TRUE(othersAtRest({2}));
+
+    clock.mark();
+    clock.advanceTo(timeOut);
+    EXPECT_TRUE(waitUntil([&] { return statusOf(2) == EPUBPageView::Status::failed; }));
+    EXPECT_TRUE(waitUntil([&] { return !renderProcesses().contains(spinning); })) << "its render process spins on";
+    EXPECT_TRUE(onlyKeptRenderers()) << renderProcesses().size() << " render processes for "
+                                     << keptRenderers().size() << " pages";
+    for (int round = 2; round <= 4; ++round) {
+        ASSERT_TRUE(othersAtRest({2}));
+        clock.advanceTo(round * timeOut);
+        EXPECT_EQ(statusOf(2), EPUBPageView::Status::failed) << "loaded again on its own";
+        EXPECT_TRUE(onlyKeptRenderers()) << renderProcesses().size() << " render processes for "
+                                         << keptRenderers().size() << " pages after " << round << " time-outs";
+    }
+
+    press(Qt::Key_Right);
+    ASSERT_TRUE(loaded(3));
+    ReadingSurface::run([center = center] { return center->changePageWith(2, false); });
+    ASSERT_EQ(center->currentPageNumber(), 2);
+    ASSERT_TRUE(waitUntil([&] { return statusOf(2) == EPUBPageView::Status::loading; })) << "not loaded afresh";
+    const qint64 again = rendererOf(2);
+    EXPECT_NE(again, spinning);
+    ASSERT_TRUE(othersAtRest({2}));
+    clock.mark();
+    clock.advanceTo(timeOut);
+    EXPECT_TRUE(waitUntil([&] { return statusOf(2) == EPUBPageView::Status::failed; }));
+    EXPECT_TRUE(waitUntil([&] { return !renderProcesses().contains(again); }));
+    EXPECT_TRUE(onlyKeptRenderers());
+}
+
+// Chapter 4's script holds its page past the time-out and then writes its text: the page is
+// given up meanwhile, and comes back with its text once the reader comes back to it; never
+// blank for good. (Should the machine be so slow that the script ended before the time-out,
+// the page simply shows its text.)
+TEST_F(HungPages, APageWhoseScriptYieldsAfterTheTimeOutShowsItsTextWhenComeBackTo) {
+    const qint64 until = QDateTime::currentMSecsSinceEpoch() + 20000;
+    open(until);
+    ReadingSurface::run([center = center] { return center->changePageWith(4, false); });
+    ASSERT_EQ(center->currentPageNumber(), 4);
+    ASSERT_GT(rendererOf(4), 0);
+    ASSERT_TRUE(engineLoaded(4)); // its script holds the page from here
+    ASSERT_TRUE(othersAtRest({4}));
+    clock.mark();
+    clock.advanceTo(timeOut);
+    EXPECT_TRUE(waitUntil([&] { return center->currentPageCell()->showsPageNotShown(); }))
+        << "the page is blank, not said to be given up";
+
+    ReadingSurface::run([center = center] { return center->changePageWith(3, false); });
+    ASSERT_TRUE(loaded(3));
+    ReadingSurface::run([center = center] { return center->changePageWith(4, false); });
+    ASSERT_EQ(center->currentPageNumber(), 4);
+    const auto shows = [&](const QString& text) {
+        const auto cell = center->currentPageCell();
+        auto* engine = ReadingSurface::shownEngine(*center);
+        if (!cell || cell->page()->status.value() != EPUBPageView::Status::loaded || !engine || cell->holdsPageBack() ||
+            cell->showsPageNotShown() || !engine->webView()->isVisible()) {
+            return false;
+        }
+        return Platform::blockingWait(engine->evaluate(QStringLiteral("document.body.textContent"))).toString().contains(text);
+    };
+    // Only the engine's work is waited for from here: its script ends by the system's time.
+    EXPECT_TRUE(waitUntil([&] { return shows(QStringLiteral("UNBLOCKED")); }, 120s)) << "the page stays blank";
+}
+
+// While chapter 2 never yields, a click on it brings the bars after the usual delay; once
+// the time-out has passed, the keys leave it at once. Chapter 6, which never finishes loading,
+// says that it could not be shown once the time-out has passed, with the page indicator.
+TEST_F(HungPages, TheBarsAClickAndTheKeysDoNotWaitOnAPageThatNeverYields) {
+    open();
+    press(Qt::Key_Right);
+    ASSERT_EQ(center->currentPageNumber(), 2);
+    ASSERT_GT(rendererOf(2), 0);
+    ASSERT_TRUE(engineLoaded(2));
+    ASSERT_EQ(statusOf(2), EPUBPageView::Status::loading);
+    ASSERT_TRUE(center->isNavigationBarHidden());
+    clock.advance(5s); // the turn's own waits
+
+    clock.mark();
+    QTest::mouseClick(pageWidget(), Qt::LeftButton, Qt::NoModifier, pageWidget()->rect().center());
+    ASSERT_TRUE(clock.waitUntilDue(ReadingSurface::waits::tap)) << "the click waits on the page";
+    clock.advanceTo(ReadingSurface::waits::tap);
+    EXPECT_FALSE(center->isNavigationBarHidden()) << "no bars";
+    clock.advance(1s); // the bar's slide
+    QTest::mouseClick(pageWidget(), Qt::LeftButton, Qt::NoModifier, pageWidget()->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return center->isNavigationBarHidden(); }));
+    clock.advance(1s);
+
+    ASSERT_TRUE(othersAtRest({2}));
+    clock.mark();
+    clock.advanceTo(timeOut);
+    ASSERT_TRUE(waitUntil([&] { return statusOf(2) == EPUBPageView::Status::failed; }));
+    ASSERT_TRUE(waitUntil([&] { return center->currentPageCell()->showsPageNotShown(); }));
+    EXPECT_FALSE(indicatorText().trimmed().isEmpty());
+    // A click on what it says brings the bars too.
+    QWidget* cover = center->currentPageCell()->view()->findChild<QWidget*>(QStringLiteral("PageCover"));
+    ASSERT_NE(cover, nullptr);
+    clock.mark();
+    QTest::mouseClick(cover, Qt::LeftButton, Qt::NoModifier, cover->rect().center());
+    ASSERT_TRUE(clock.waitUntilDue(ReadingSurface::waits::tap));
+    clock.advanceTo(ReadingSurface::waits::tap);
+    EXPECT_FALSE(center->isNavigationBarHidden());
+    clock.advance(1s);
+
+    // Right goes on without another time-out: the clock stands still meanwhile.
+    QTest::keyClick(pageWidget(), Qt::Key_Right);
+    ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey() || Platform::runningAnimationCount() > 0; }));
+    clock.advance(ReadingSurface::waits::pageTurn);
+    EXPECT_TRUE(waitUntil([&] { return !center->isMovingByKey() && center->currentPageNumber() == 3; }))
+        << "still on " << center->currentPageNumber();
+
+    // Chapter 6: nothing of it ever loads.
+    ASSERT_TRUE(loaded(3));
+    press(Qt::Key_Right);
+    ASSERT_TRUE(loaded(4));
+    press(Qt::Key_Right);
+    ASSERT_TRUE(loaded(5));
+    clock.advance(1s);
+    QTest::keyClick(pageWidget(), Qt::Key_Right);
+    ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey() || Platform::runningAnimationCount() > 0; }));
+    clock.advance(ReadingSurface::waits::pageTurn);
+    ASSERT_TRUE(waitUntil([&] { return center->currentPageNumber() == 6; }));
+    ASSERT_TRUE(othersAtRest({6}));
+    clock.mark();
+    clock.advanceTo(timeOut);
+    ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey(); }));
+    ASSERT_TRUE(waitUntil([&] { return center->currentPageCell()->showsPageNotShown(); }));
+    EXPECT_TRUE(waitUntil([&] { return !indicatorText().trimmed().isEmpty(); })) << "no page indicator";
+    const QLabel* message = center->currentPageCell()->view()->findChild<QLabel*>(QStringLiteral("PageNotShown"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), reader->configuration()->localizedReaderPageNotShown);
+}
+
+} // namespace
