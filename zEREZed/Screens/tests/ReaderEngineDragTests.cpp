@@ -86,6 +86,8 @@ protected:
         return proxy ? proxy : engine()->webView();
     }
     double offset() const { return engine()->contentOffset().y(); }
+    // The page's offset the reader keeps for it (-1: none).
+    double keptOffset() const { return center->storedScrollPosition(0).value_or(QPointF(0, -1)).y(); }
     void drawn() const { Platform::blockingWait(engine()->view().frameDrawn()); }
     QString selectedText() const {
         return Platform::blockingWait(engine()->evaluate(QStringLiteral("String(getSelectedText())"))).toString();
@@ -125,21 +127,28 @@ protected:
         }
         finger->second.touch(type, at, after);
     }
-    // The finger put down and moved up the page `steps` times 40 pixels, each step once the page
-    // has followed the one before (a finger moves on as it sees the page move); where it is. On
-    // a loaded machine the engine now and then stops following a finger for good (it gives the
-    // touch sequence up): then, as a person would, the finger is lifted, and once the page
-    // rests the drag starts again.
-    QPointF dragUp(int steps) {
+    // The finger put down and moved up the page `steps` times `length` pixels, each step once
+    // the page has followed the one before (a finger moves on as it sees the page move); where
+    // it is. The engine may keep a move until it next draws the page, so the finger looks at
+    // drawn frames. Should the engine still stop following a finger (on a loaded machine it
+    // has given a touch sequence up), the finger is lifted, as a person would, and once the
+    // page has run out whatever it was thrown, and the reader counts it at rest, the drag
+    // starts again.
+    QPointF dragUp(int steps, double length = 40) {
         for (int attempt = 1;; ++attempt) {
             QPointF at(180, 420);
             touch(QEvent::TouchBegin, at);
             bool followed = true;
             for (int step = 0; step < steps && followed; ++step) {
                 const double before = offset();
-                at.ry() -= 40;
+                at.ry() -= length;
                 touch(QEvent::TouchUpdate, at);
-                followed = waitUntil([&] { return offset() > before; }, std::chrono::seconds(20));
+                followed = waitUntil(
+                    [&] {
+                        drawn();
+                        return offset() > before;
+                    },
+                    std::chrono::seconds(20));
             }
             if (followed) {
                 return at;
@@ -150,8 +159,11 @@ protected:
             }
             std::cerr << "the page stopped following the finger: lifted, to drag again\n";
             touch(QEvent::TouchEnd, at);
-            EXPECT_TRUE(waitUntil([&] { return !center->isScrolling(); }));
             stillOffset();
+            if (clock) {
+                clock->advance(settled);
+            }
+            EXPECT_TRUE(waitUntil([&] { return !center->isScrolling(); }));
         }
     }
     // The offset once the engine has shown it over three drawn frames.
@@ -168,6 +180,12 @@ protected:
         return last;
     }
 
+    // Set by a test that runs the product's waits on a test clock, before the reader opens.
+    std::optional<ReadingSurface::EngineClock> clock;
+    // Long enough for any drag, fling and pause of it to have ended and its offset to be kept.
+    static constexpr std::chrono::milliseconds settled = Platform::Web::ScrollGestures::flickRest +
+                                                        Platform::Web::ScrollGestures::coastRest +
+                                                        ReadingSurface::waits::storedOffset;
     QTemporaryDir dir;
     std::shared_ptr<EPUBReader> reader;
     std::shared_ptr<ReaderContainer> container;
@@ -219,9 +237,18 @@ TEST_F(DragOnTheEngine, AFlungTouchDragSettlesWhereThePageStops) {
 }
 
 // A finger that drags the page and holds it still before lifting: the page stays where the
-// finger left it, and the scrolling ends with the drag.
-TEST_F(DragOnTheEngine, ATouchDragHeldStillEndsTheScrollingAsTheFingerLifts) {
-    const QPointF at = dragUp(4);
+// finger left it, the scrolling ends with the drag, and the page's offset is kept, however
+// far apart the drag's moves were.
+struct HeldDrag {
+    const char* name;
+    int steps;
+    double length;
+};
+
+class HeldDragOnTheEngine : public DragOnTheEngine, public ::testing::WithParamInterface<HeldDrag> {};
+
+TEST_P(HeldDragOnTheEngine, ATouchDragHeldStillEndsTheScrollingAsTheFingerLifts) {
+    const QPointF at = dragUp(GetParam().steps, GetParam().length);
     ASSERT_TRUE(center->isScrolling());
     const double held = stillOffset();
     // Held for a good while, by the engine's reckoning (the finger's times) and by the
@@ -232,13 +259,50 @@ TEST_F(DragOnTheEngine, ATouchDragHeldStillEndsTheScrollingAsTheFingerLifts) {
     touch(QEvent::TouchEnd, at, 1000);
     EXPECT_FALSE(center->isScrolling());
     EXPECT_TRUE(center->recentlyScrolled());
+    EXPECT_DOUBLE_EQ(keptOffset(), held);
 
     EXPECT_EQ(stillOffset(), held);
     EXPECT_FALSE(center->isScrolling());
-    // Kept once the page has rested, which a loaded machine may tell late.
-    EXPECT_TRUE(waitUntil([&] { return center->storedScrollPosition(0) == QPointF(0, held); }))
-        << center->storedScrollPosition(0).value_or(QPointF(-1, -1)).y() << " kept, held at " << held;
+    EXPECT_DOUBLE_EQ(keptOffset(), held);
     EXPECT_TRUE(waitUntil([&] { return !center->recentlyScrolled(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, HeldDragOnTheEngine,
+                         ::testing::Values(HeldDrag{"InShortMoves", 4, 40},
+                                           // Each move further than the reader takes for a
+                                           // page's own movement, as a loaded engine shows a drag.
+                                           HeldDrag{"InLongMoves", 3, 130}),
+                         [](const ::testing::TestParamInfo<HeldDrag>& info) { return std::string(info.param.name); });
+
+// The product's waits on a test clock: the reading surface's rests end only as the test says.
+class DragOnTheEngineOnTestTime : public DragOnTheEngine {
+protected:
+    void SetUp() override {
+        clock.emplace();
+        DragOnTheEngine::SetUp();
+    }
+};
+
+// A finger lifted quickly after a drag whose page a busy engine showed still for longer than
+// its rest: the drag ends there, still; the fling the engine shows after it is a drag of its
+// own that settles where the page stops, its offset kept.
+TEST_F(DragOnTheEngineOnTestTime, AFlingShownOnlyAfterTheDragEndedStillSettlesWhereThePageStops) {
+    const QPointF at = dragUp(3);
+    const double held = stillOffset();
+    clock->mark();
+    clock->advanceTo(Platform::Web::ScrollGestures::scrollRest); // the page still, by the reader's reckoning
+    ASSERT_TRUE(center->isScrolling());
+    touch(QEvent::TouchEnd, at); // by the finger's times, still moving as it lifts: the engine flings
+    EXPECT_FALSE(center->isScrolling());
+
+    ASSERT_TRUE(waitUntil([&] { return offset() > held; }));
+    EXPECT_TRUE(center->isScrolling()) << "the page moves on after the finger";
+    const double rested = stillOffset();
+    EXPECT_TRUE(center->isScrolling());
+    clock->advance(Platform::Web::ScrollGestures::scrollRest);
+    EXPECT_FALSE(center->isScrolling());
+    clock->advance(ReadingSurface::waits::storedOffset);
+    EXPECT_DOUBLE_EQ(keptOffset(), rested);
 }
 
 // A quick flick reaches the engine whole (finger down, away and up) before the page shows any
