@@ -209,10 +209,19 @@ TEST_F(DragOnTheEngine, AFingerOnThePageClosesTheMenuOfAPickedWord) {
     EXPECT_EQ(selectedText(), QStringLiteral("lighthouse"));
 }
 
+// The product's waits on a test clock: the reading surface's rests end only as the test says.
+class DragOnTheEngineOnTestTime : public DragOnTheEngine {
+protected:
+    void SetUp() override {
+        clock.emplace();
+        DragOnTheEngine::SetUp();
+    }
+};
+
 // A finger drags the page up and lifts while it moves: the drag's start clears the menu's
 // state and starts the scrolling; the page flings on and, once it rests, the scrolling ends,
-// the page keeps the offset it stopped at and the scrubber measures from there.
-TEST_F(DragOnTheEngine, AFlungTouchDragSettlesWhereThePageStops) {
+// and 0.2 s later the page keeps the offset it stopped at and the scrubber measures from there.
+TEST_F(DragOnTheEngineOnTestTime, AFlungTouchDragSettlesWhereThePageStops) {
     const auto scrubber = std::dynamic_pointer_cast<ScrollScrubber>(center->scrollScrubber());
     ASSERT_NE(scrubber, nullptr);
     engine()->setIsShare(true); // as when the menu showed a highlight's actions
@@ -221,19 +230,27 @@ TEST_F(DragOnTheEngine, AFlungTouchDragSettlesWhereThePageStops) {
     EXPECT_TRUE(center->recentlyScrolled());
     EXPECT_FALSE(engine()->isShare());
     const double lifted = offset();
+    clock->mark();
     touch(QEvent::TouchEnd, at);
     EXPECT_TRUE(center->isScrolling()) << "the page still moves after the finger";
 
-    ASSERT_TRUE(waitUntil([&] { return !center->isScrolling(); }));
     const double rested = stillOffset();
     EXPECT_GT(rested, lifted) << "the engine flung the page on";
+    EXPECT_TRUE(center->isScrolling());
+    clock->advanceTo(Platform::Web::ScrollGestures::scrollRest);
+    EXPECT_FALSE(center->isScrolling());
     EXPECT_EQ(center->pageScrollDirection(), ScrollScrubberDirection::left); // onwards
     EXPECT_TRUE(scrubber->visible()); // measured from where the drag began: more than a fifth of a screen
-    // 0.2 s after the rest: the page's offset kept, the scrubber measuring from it.
-    ASSERT_TRUE(waitUntil([&] { return center->storedScrollPosition(0) == QPointF(0, rested); }))
-        << center->storedScrollPosition(0).value_or(QPointF(-1, -1)).y() << " kept, rested at " << rested;
-    ASSERT_TRUE(waitUntil([&] { return scrubber->scrollStart() == rested && scrubber->scrollDelta() == 0.0; }));
-    EXPECT_TRUE(waitUntil([&] { return !center->recentlyScrolled(); })); // two seconds after the drag
+    clock->advanceTo(Platform::Web::ScrollGestures::scrollRest + ReadingSurface::waits::storedOffset);
+    EXPECT_DOUBLE_EQ(keptOffset(), rested);
+    EXPECT_EQ(scrubber->scrollStart(), rested);
+    EXPECT_EQ(scrubber->scrollDelta(), 0.0);
+    const auto recently = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double>(center->recentlyScrolledDelay()));
+    clock->advanceTo(recently - std::chrono::milliseconds(1));
+    EXPECT_TRUE(center->recentlyScrolled());
+    clock->advanceTo(recently); // two seconds after the drag
+    EXPECT_FALSE(center->recentlyScrolled());
 }
 
 // A finger that drags the page and holds it still before lifting: the page stays where the
@@ -274,15 +291,6 @@ INSTANTIATE_TEST_SUITE_P(Drags, HeldDragOnTheEngine,
                                            HeldDrag{"InLongMoves", 3, 130}),
                          [](const ::testing::TestParamInfo<HeldDrag>& info) { return std::string(info.param.name); });
 
-// The product's waits on a test clock: the reading surface's rests end only as the test says.
-class DragOnTheEngineOnTestTime : public DragOnTheEngine {
-protected:
-    void SetUp() override {
-        clock.emplace();
-        DragOnTheEngine::SetUp();
-    }
-};
-
 // A finger lifted quickly after a drag whose page a busy engine showed still for longer than
 // its rest: the drag ends there, still; the fling the engine shows after it is a drag of its
 // own that settles where the page stops, its offset kept.
@@ -307,8 +315,9 @@ TEST_F(DragOnTheEngineOnTestTime, AFlingShownOnlyAfterTheDragEndedStillSettlesWh
 
 // A quick flick reaches the engine whole (finger down, away and up) before the page shows any
 // of it: the movement that follows is still the flick's drag, which settles as any other.
-TEST_F(DragOnTheEngine, AFlickThePageShowsOnlyOnceTheFingerIsUpIsStillADrag) {
+TEST_F(DragOnTheEngineOnTestTime, AFlickThePageShowsOnlyOnceTheFingerIsUpIsStillADrag) {
     QPointF at(180, 420);
+    clock->mark();
     touch(QEvent::TouchBegin, at);
     for (int step = 0; step < 5; ++step) {
         at.ry() -= 40;
@@ -320,10 +329,11 @@ TEST_F(DragOnTheEngine, AFlickThePageShowsOnlyOnceTheFingerIsUpIsStillADrag) {
     ASSERT_TRUE(waitUntil([&] { return offset() > 0; }));
     EXPECT_TRUE(center->isScrolling());
     EXPECT_TRUE(center->recentlyScrolled());
-    ASSERT_TRUE(waitUntil([&] { return !center->isScrolling(); }));
     const double rested = stillOffset();
-    EXPECT_TRUE(waitUntil([&] { return center->storedScrollPosition(0) == QPointF(0, rested); }))
-        << center->storedScrollPosition(0).value_or(QPointF(-1, -1)).y() << " kept, rested at " << rested;
+    clock->advanceTo(Platform::Web::ScrollGestures::scrollRest);
+    EXPECT_FALSE(center->isScrolling());
+    clock->advanceTo(Platform::Web::ScrollGestures::scrollRest + ReadingSurface::waits::storedOffset);
+    EXPECT_DOUBLE_EQ(keptOffset(), rested);
 }
 
 // The mouse dragged over text selects it, as on any desktop: the page does not move, no drag
