@@ -22,7 +22,11 @@ void ScrollGestures::released(bool travelled) {
     m_pressed = false;
     if (m_phase == Phase::dragging && !m_wheeling) {
         endDrag();
-    } else if (travelled && m_phase != Phase::dragging) {
+        // The page was still as the finger went up, but a busy engine may show the drag's last
+        // moves, and the fling they throw, only after that: a flick of its own, as below.
+        travelled = travelled && m_phase == Phase::idle;
+    }
+    if (travelled && m_phase != Phase::dragging) {
         // The engine may show a quick flick only after the finger is up.
         m_lifted = true;
         m_liftTimer.start(flickRest, [this] { m_lifted = false; });

@@ -188,8 +188,16 @@ void ContentViewController::pageWillBeginDragging(PageCell&, QPointF contentOffs
     scrollViewWillBeginDragging(ScrollType::page, contentOffset);
 }
 
-void ContentViewController::pageDidEndDragging(PageCell&, bool willDecelerate) {
+void ContentViewController::pageDidEndDragging(PageCell& cell, bool willDecelerate) {
     scrollViewDidEndDragging(ScrollType::page, willDecelerate);
+    // A drag that stops dead has settled where the finger left the page, and no deceleration
+    // will keep that offset: kept here, however far its moves jumped (a loaded engine shows a
+    // drag in few, long steps).
+    const auto webView = cell.page()->pageWebView();
+    const std::optional<int> number = cell.page()->pageNumber();
+    if (!willDecelerate && webView && number && direction() == ScrollDirection::horizontalWithVerticalContent) {
+        m_currentWebViewScrollPositions.insert(*number - 1, webView->contentOffset());
+    }
 }
 
 void ContentViewController::pageDidEndDecelerating(PageCell& cell) {

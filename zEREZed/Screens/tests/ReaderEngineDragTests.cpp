@@ -86,6 +86,8 @@ protected:
         return proxy ? proxy : engine()->webView();
     }
     double offset() const { return engine()->contentOffset().y(); }
+    // The page's offset the reader keeps for it (-1: none).
+    double keptOffset() const { return center->storedScrollPosition(0).value_or(QPointF(0, -1)).y(); }
     void drawn() const { Platform::blockingWait(engine()->view().frameDrawn()); }
     QString selectedText() const {
         return Platform::blockingWait(engine()->evaluate(QStringLiteral("String(getSelectedText())"))).toString();
@@ -125,21 +127,28 @@ protected:
         }
         finger->second.touch(type, at, after);
     }
-    // The finger put down and moved up the page `steps` times 40 pixels, each step once the page
-    // has followed the one before (a finger moves on as it sees the page move); where it is. On
-    // a loaded machine the engine now and then stops following a finger for good (it gives the
-    // touch sequence up): then, as a person would, the finger is lifted, and once the page
-    // rests the drag starts again.
-    QPointF dragUp(int steps) {
+    // The finger put down and moved up the page `steps` times `length` pixels, each step once
+    // the page has followed the one before (a finger moves on as it sees the page move); where
+    // it is. The engine may keep a move until it next draws the page, so the finger looks at
+    // drawn frames. Should the engine still stop following a finger (on a loaded machine it
+    // has given a touch sequence up), the finger is lifted, as a person would, and once the
+    // page has run out whatever it was thrown, and the reader counts it at rest, the drag
+    // starts again.
+    QPointF dragUp(int steps, double length = 40) {
         for (int attempt = 1;; ++attempt) {
             QPointF at(180, 420);
             touch(QEvent::TouchBegin, at);
             bool followed = true;
             for (int step = 0; step < steps && followed; ++step) {
                 const double before = offset();
-                at.ry() -= 40;
+                at.ry() -= length;
                 touch(QEvent::TouchUpdate, at);
-                followed = waitUntil([&] { return offset() > before; }, std::chrono::seconds(20));
+                followed = waitUntil(
+                    [&] {
+                        drawn();
+                        return offset() > before;
+                    },
+                    std::chrono::seconds(20));
             }
             if (followed) {
                 return at;
@@ -150,8 +159,11 @@ protected:
             }
             std::cerr << "the page stopped following the finger: lifted, to drag again\n";
             touch(QEvent::TouchEnd, at);
-            EXPECT_TRUE(waitUntil([&] { return !center->isScrolling(); }));
             stillOffset();
+            if (clock) {
+                clock->advance(settled);
+            }
+            EXPECT_TRUE(waitUntil([&] { return !center->isScrolling(); }));
         }
     }
     // The offset once the engine has shown it over three drawn frames.
@@ -168,6 +180,12 @@ protected:
         return last;
     }
 
+    // Set by a test that runs the product's waits on a test clock, before the reader opens.
+    std::optional<ReadingSurface::EngineClock> clock;
+    // Long enough for any drag, fling and pause of it to have ended and its offset to be kept.
+    static constexpr std::chrono::milliseconds settled = Platform::Web::ScrollGestures::flickRest +
+                                                        Platform::Web::ScrollGestures::coastRest +
+                                                        ReadingSurface::waits::storedOffset;
     QTemporaryDir dir;
     std::shared_ptr<EPUBReader> reader;
     std::shared_ptr<ReaderContainer> container;
@@ -191,10 +209,19 @@ TEST_F(DragOnTheEngine, AFingerOnThePageClosesTheMenuOfAPickedWord) {
     EXPECT_EQ(selectedText(), QStringLiteral("lighthouse"));
 }
 
+// The product's waits on a test clock: the reading surface's rests end only as the test says.
+class DragOnTheEngineOnTestTime : public DragOnTheEngine {
+protected:
+    void SetUp() override {
+        clock.emplace();
+        DragOnTheEngine::SetUp();
+    }
+};
+
 // A finger drags the page up and lifts while it moves: the drag's start clears the menu's
 // state and starts the scrolling; the page flings on and, once it rests, the scrolling ends,
-// the page keeps the offset it stopped at and the scrubber measures from there.
-TEST_F(DragOnTheEngine, AFlungTouchDragSettlesWhereThePageStops) {
+// and 0.2 s later the page keeps the offset it stopped at and the scrubber measures from there.
+TEST_F(DragOnTheEngineOnTestTime, AFlungTouchDragSettlesWhereThePageStops) {
     const auto scrubber = std::dynamic_pointer_cast<ScrollScrubber>(center->scrollScrubber());
     ASSERT_NE(scrubber, nullptr);
     engine()->setIsShare(true); // as when the menu showed a highlight's actions
@@ -203,25 +230,42 @@ TEST_F(DragOnTheEngine, AFlungTouchDragSettlesWhereThePageStops) {
     EXPECT_TRUE(center->recentlyScrolled());
     EXPECT_FALSE(engine()->isShare());
     const double lifted = offset();
+    clock->mark();
     touch(QEvent::TouchEnd, at);
     EXPECT_TRUE(center->isScrolling()) << "the page still moves after the finger";
 
-    ASSERT_TRUE(waitUntil([&] { return !center->isScrolling(); }));
     const double rested = stillOffset();
     EXPECT_GT(rested, lifted) << "the engine flung the page on";
+    EXPECT_TRUE(center->isScrolling());
+    clock->advanceTo(Platform::Web::ScrollGestures::scrollRest);
+    EXPECT_FALSE(center->isScrolling());
     EXPECT_EQ(center->pageScrollDirection(), ScrollScrubberDirection::left); // onwards
     EXPECT_TRUE(scrubber->visible()); // measured from where the drag began: more than a fifth of a screen
-    // 0.2 s after the rest: the page's offset kept, the scrubber measuring from it.
-    ASSERT_TRUE(waitUntil([&] { return center->storedScrollPosition(0) == QPointF(0, rested); }))
-        << center->storedScrollPosition(0).value_or(QPointF(-1, -1)).y() << " kept, rested at " << rested;
-    ASSERT_TRUE(waitUntil([&] { return scrubber->scrollStart() == rested && scrubber->scrollDelta() == 0.0; }));
-    EXPECT_TRUE(waitUntil([&] { return !center->recentlyScrolled(); })); // two seconds after the drag
+    clock->advanceTo(Platform::Web::ScrollGestures::scrollRest + ReadingSurface::waits::storedOffset);
+    EXPECT_DOUBLE_EQ(keptOffset(), rested);
+    EXPECT_EQ(scrubber->scrollStart(), rested);
+    EXPECT_EQ(scrubber->scrollDelta(), 0.0);
+    const auto recently = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::duration<double>(center->recentlyScrolledDelay()));
+    clock->advanceTo(recently - std::chrono::milliseconds(1));
+    EXPECT_TRUE(center->recentlyScrolled());
+    clock->advanceTo(recently); // two seconds after the drag
+    EXPECT_FALSE(center->recentlyScrolled());
 }
 
 // A finger that drags the page and holds it still before lifting: the page stays where the
-// finger left it, and the scrolling ends with the drag.
-TEST_F(DragOnTheEngine, ATouchDragHeldStillEndsTheScrollingAsTheFingerLifts) {
-    const QPointF at = dragUp(4);
+// finger left it, the scrolling ends with the drag, and the page's offset is kept, however
+// far apart the drag's moves were.
+struct HeldDrag {
+    const char* name;
+    int steps;
+    double length;
+};
+
+class HeldDragOnTheEngine : public DragOnTheEngine, public ::testing::WithParamInterface<HeldDrag> {};
+
+TEST_P(HeldDragOnTheEngine, ATouchDragHeldStillEndsTheScrollingAsTheFingerLifts) {
+    const QPointF at = dragUp(GetParam().steps, GetParam().length);
     ASSERT_TRUE(center->isScrolling());
     const double held = stillOffset();
     // Held for a good while, by the engine's reckoning (the finger's times) and by the
@@ -232,19 +276,48 @@ TEST_F(DragOnTheEngine, ATouchDragHeldStillEndsTheScrollingAsTheFingerLifts) {
     touch(QEvent::TouchEnd, at, 1000);
     EXPECT_FALSE(center->isScrolling());
     EXPECT_TRUE(center->recentlyScrolled());
+    EXPECT_DOUBLE_EQ(keptOffset(), held);
 
     EXPECT_EQ(stillOffset(), held);
     EXPECT_FALSE(center->isScrolling());
-    // Kept once the page has rested, which a loaded machine may tell late.
-    EXPECT_TRUE(waitUntil([&] { return center->storedScrollPosition(0) == QPointF(0, held); }))
-        << center->storedScrollPosition(0).value_or(QPointF(-1, -1)).y() << " kept, held at " << held;
+    EXPECT_DOUBLE_EQ(keptOffset(), held);
     EXPECT_TRUE(waitUntil([&] { return !center->recentlyScrolled(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, HeldDragOnTheEngine,
+                         ::testing::Values(HeldDrag{"InShortMoves", 4, 40},
+                                           // Each move further than the reader takes for a
+                                           // page's own movement, as a loaded engine shows a drag.
+                                           HeldDrag{"InLongMoves", 3, 130}),
+                         [](const ::testing::TestParamInfo<HeldDrag>& info) { return std::string(info.param.name); });
+
+// A finger lifted quickly after a drag whose page a busy engine showed still for longer than
+// its rest: the drag ends there, still; the fling the engine shows after it is a drag of its
+// own that settles where the page stops, its offset kept.
+TEST_F(DragOnTheEngineOnTestTime, AFlingShownOnlyAfterTheDragEndedStillSettlesWhereThePageStops) {
+    const QPointF at = dragUp(3);
+    const double held = stillOffset();
+    clock->mark();
+    clock->advanceTo(Platform::Web::ScrollGestures::scrollRest); // the page still, by the reader's reckoning
+    ASSERT_TRUE(center->isScrolling());
+    touch(QEvent::TouchEnd, at); // by the finger's times, still moving as it lifts: the engine flings
+    EXPECT_FALSE(center->isScrolling());
+
+    ASSERT_TRUE(waitUntil([&] { return offset() > held; }));
+    EXPECT_TRUE(center->isScrolling()) << "the page moves on after the finger";
+    const double rested = stillOffset();
+    EXPECT_TRUE(center->isScrolling());
+    clock->advance(Platform::Web::ScrollGestures::scrollRest);
+    EXPECT_FALSE(center->isScrolling());
+    clock->advance(ReadingSurface::waits::storedOffset);
+    EXPECT_DOUBLE_EQ(keptOffset(), rested);
 }
 
 // A quick flick reaches the engine whole (finger down, away and up) before the page shows any
 // of it: the movement that follows is still the flick's drag, which settles as any other.
-TEST_F(DragOnTheEngine, AFlickThePageShowsOnlyOnceTheFingerIsUpIsStillADrag) {
+TEST_F(DragOnTheEngineOnTestTime, AFlickThePageShowsOnlyOnceTheFingerIsUpIsStillADrag) {
     QPointF at(180, 420);
+    clock->mark();
     touch(QEvent::TouchBegin, at);
     for (int step = 0; step < 5; ++step) {
         at.ry() -= 40;
@@ -256,10 +329,11 @@ TEST_F(DragOnTheEngine, AFlickThePageShowsOnlyOnceTheFingerIsUpIsStillADrag) {
     ASSERT_TRUE(waitUntil([&] { return offset() > 0; }));
     EXPECT_TRUE(center->isScrolling());
     EXPECT_TRUE(center->recentlyScrolled());
-    ASSERT_TRUE(waitUntil([&] { return !center->isScrolling(); }));
     const double rested = stillOffset();
-    EXPECT_TRUE(waitUntil([&] { return center->storedScrollPosition(0) == QPointF(0, rested); }))
-        << center->storedScrollPosition(0).value_or(QPointF(-1, -1)).y() << " kept, rested at " << rested;
+    clock->advanceTo(Platform::Web::ScrollGestures::scrollRest);
+    EXPECT_FALSE(center->isScrolling());
+    clock->advanceTo(Platform::Web::ScrollGestures::scrollRest + ReadingSurface::waits::storedOffset);
+    EXPECT_DOUBLE_EQ(keptOffset(), rested);
 }
 
 // The mouse dragged over text selects it, as on any desktop: the page does not move, no drag

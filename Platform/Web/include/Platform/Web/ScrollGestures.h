@@ -20,7 +20,8 @@ namespace Platform::Web {
 /// come to rest once it has not moved for `scrollRest`. A quick flick can reach the engine
 /// whole before the page shows any of it: when the page starts moving within `flickRest` of
 /// a finger that travelled over it being lifted, that movement is the flick's drag, ended at
-/// once and decelerating. A fling can also pause for longer than `scrollRest` on a busy
+/// once and decelerating (so is the fling a busy engine shows only after the finger left a
+/// drag it had shown still). A fling can also pause for longer than `scrollRest` on a busy
 /// machine and then go on: when the page moves by itself within `coastRest` of a
 /// deceleration's end, the deceleration resumes and its end is told again once the page
 /// rests, so that whoever read the position at the first end reads it again. Rests are judged
