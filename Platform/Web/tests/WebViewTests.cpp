@@ -13,14 +13,22 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
 
 #include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <functional>
 #include <memory>
@@ -564,17 +572,13 @@ TEST_F(GoneViewTest, aPageGivenUpEndsItsRenderProcessAndEveryWaitUntilTheNextLoa
                                         "{ while (true) {} }, 0))</script>")));
     const qint64 spinning = m_view->page()->renderProcessPid();
     ASSERT_GT(spinning, 0);
-    const auto running = [](qint64 pid) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly)) {
-            return false;
-        }
-        const QByteArray text = stat.readAll();
-        return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
-    };
-    ASSERT_TRUE(running(spinning));
-    bool told = false; // the engine's news of the end
-    QObject::connect(m_view->page(), &QWebEnginePage::renderProcessTerminated, m_view.get(), [&told] { told = true; });
+    // Readable once the process has ended: its end is waited for, not polled.
+    const int ended = int(::syscall(SYS_pidfd_open, pid_t(spinning), 0));
+    ASSERT_GE(ended, 0) << std::strerror(errno);
+    const auto closeEnded = qScopeGuard([ended] { ::close(ended); });
+    pollfd endedEvent {ended, POLLIN, 0};
+    ASSERT_EQ(::poll(&endedEvent, 1, 0), 0) << "the page's render process ended before it was given up";
+    QSignalSpy told(m_view->page(), &QWebEnginePage::renderProcessTerminated); // the engine's news of the end
 
     auto scenario = [](WebView* view) -> Platform::Async<QString> {
         co_await Platform::MainActor::shared().enter();
@@ -600,12 +604,9 @@ TEST_F(GoneViewTest, aPageGivenUpEndsItsRenderProcessAndEveryWaitUntilTheNextLoa
     };
     EXPECT_EQ(blockingWait(scenario(m_view.get())), QStringLiteral("cancelled;cancelled;cancelled;cancelled;"));
     EXPECT_TRUE(m_view->renderProcessEnded());
-    QElapsedTimer limit; // ends a failing test only
-    limit.start();
-    while ((running(spinning) || !told) && limit.elapsed() < 60000) {
-        QTest::qWait(10);
-    }
-    EXPECT_FALSE(running(spinning)) << "its render process spins on";
+    // The bounds end a failing test only.
+    EXPECT_EQ(::poll(&endedEvent, 1, 60000), 1) << "its render process spins on";
+    EXPECT_TRUE(!told.isEmpty() || told.wait(60000)) << "the engine was not told of the end";
 
     ASSERT_TRUE(loadPage(QStringLiteral("<p>again</p>")));
     EXPECT_FALSE(m_view->renderProcessEnded());
