@@ -152,6 +152,13 @@ void BookFiles::addSpineDocument(const QString& id, const QString& href, const Q
     extra.insert(packagePath.left(folderEnd + 1) + href, content);
 }
 
+void BookFiles::addNavDocument(const QString& tocItems) {
+    manifest += QStringLiteral("<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
+    const qsizetype folderEnd = packagePath.lastIndexOf(QLatin1Char('/'));
+    extra.insert(packagePath.left(folderEnd + 1) + QStringLiteral("nav.xhtml"),
+                 navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol>") + tocItems + QStringLiteral("</ol></nav>")));
+}
+
 QMap<QString, QByteArray> BookFiles::files() const {
     QMap<QString, QByteArray> files = extra;
     files.insert(QStringLiteral("mimetype"), "application/epub+zip");

@@ -74,6 +74,9 @@ struct BookFiles {
     /// the manifest `properties` given (as "scripted"), and to the end of the spine.
     void addSpineDocument(const QString& id, const QString& href, const QByteArray& content,
                           const QString& properties = {});
+    /// Adds the navigation document "nav.xhtml" (beside the package) to the manifest, its
+    /// table of contents holding the given list items.
+    void addNavDocument(const QString& tocItems);
     QMap<QString, QByteArray> files() const;
 };
 

@@ -345,10 +345,7 @@ testbooks::BookFiles slowTextbook() {
                                    .arg(bodies[n - 1])
                                    .toUtf8());
     }
-    files.manifest += QStringLiteral(
-        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
-    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
-                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol>") + nav + QStringLiteral("</ol></nav>")));
+    files.addNavDocument(nav);
     return files;
 }
 
@@ -427,12 +424,9 @@ testbooks::BookFiles slowFrontMatter() {
                                    .arg(bodies[n - 1])
                                    .toUtf8());
     }
-    files.manifest += QStringLiteral(
-        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>"
-        "<item id=\"title\" href=\"image/title.png\" media-type=\"image/png\"/>");
+    files.addNavDocument(nav);
+    files.manifest += QStringLiteral("<item id=\"title\" href=\"image/title.png\" media-type=\"image/png\"/>");
     files.extra.insert(QStringLiteral("OEBPS/image/title.png"), testbooks::pngBytes(60, 90));
-    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
-                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol>") + nav + QStringLiteral("</ol></nav>")));
     return files;
 }
 

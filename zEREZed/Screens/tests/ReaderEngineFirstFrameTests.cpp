@@ -112,11 +112,7 @@ testbooks::BookFiles lightPagesBook() {
                        "html, body { background-color: #f3ead3; color: #202020; }\n"
                        ".page { background-color: #fbf5e6; padding: 1em; min-height: 90vh; }\n");
     files.extra.insert(QStringLiteral("OEBPS/Styles/late.css"), "h1 { color: #1b1b30; }\na { color: #0b2a8a; }\n");
-    files.manifest += QStringLiteral(
-        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
-    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
-                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol><li><a href=\"Text/c1.xhtml\">"
-                                                             "One</a></li></ol></nav>")));
+    files.addNavDocument(QStringLiteral("<li><a href=\"Text/c1.xhtml\">One</a></li>"));
     return files;
 }
 

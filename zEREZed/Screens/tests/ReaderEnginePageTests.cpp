@@ -55,10 +55,7 @@ testbooks::BookFiles backMatterBook() {
         nav += QStringLiteral("<li><a href=\"%1\">Chapter %2</a></li>").arg(href).arg(n);
         files.addSpineDocument(QStringLiteral("c%1").arg(n), href, chapterFile(bodies[n - 1]));
     }
-    files.manifest += QStringLiteral(
-        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
-    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
-                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol>") + nav + QStringLiteral("</ol></nav>")));
+    files.addNavDocument(nav);
     return files;
 }
 

@@ -47,10 +47,7 @@ testbooks::BookFiles longChaptersBook(const QString& direction) {
                                    .toUtf8());
     }
     files.spineAttributes = QStringLiteral("page-progression-direction=\"%1\"").arg(direction);
-    files.manifest += QStringLiteral(
-        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
-    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
-                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol>") + nav + QStringLiteral("</ol></nav>")));
+    files.addNavDocument(nav);
     return files;
 }
 

@@ -160,11 +160,7 @@ inline testbooks::BookFiles twoChapterBook(const QString& first, const QString& 
                                .toUtf8());
     }
     files.spineAttributes = spineAttributes;
-    files.manifest += QStringLiteral(
-        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
-    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
-                       testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol><li><a href=\"Text/c1.xhtml\">"
-                                                             "One</a></li></ol></nav>")));
+    files.addNavDocument(QStringLiteral("<li><a href=\"Text/c1.xhtml\">One</a></li>"));
     return files;
 }
 
@@ -214,9 +210,7 @@ inline zEREZed::testbooks::BookFiles chaptersBook(int chapters) {
                                .arg(n)
                                .toUtf8());
     }
-    files.manifest += QStringLiteral(
-        "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>");
-    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"), zEREZed::testbooks::navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol>") + nav + QStringLiteral("</ol></nav>")));
+    files.addNavDocument(nav);
     return files;
 }
 
