@@ -175,6 +175,20 @@ void EPUBPageView::giveUpWebView(const std::shared_ptr<PageWebView>& webView) {
     }
 }
 
+void EPUBPageView::webViewStoppedAnswering(std::shared_ptr<PageWebView> webView) {
+    if (!webView || webView != m_subview) {
+        return; // an attempt given up already, or another page's
+    }
+    const bool loading = status.value() == Status::loading;
+    status = Status::failed;
+    if (loading && m_renderWait) {
+        // The attempt under way gives it up and ends.
+        m_renderWait->fail(PageViewError::renderDifFail());
+        return;
+    }
+    giveUpWebView(webView);
+}
+
 bool EPUBPageView::isShownPage(const EPUBReader& reader) const {
     const auto center = reader.readerCenter();
     const auto cell = center ? center->currentPage() : nullptr;

@@ -5,6 +5,9 @@
 
 #include <Platform/Concurrency/MainActor.h>
 #include <Platform/Concurrency/Sleep.h>
+#include <Platform/Concurrency/Timer.h>
+
+#include <chrono>
 
 // The page view as a view on screen: its frame and layout, the night-mode backdrop, taps on
 // the page and its share of the edit menu.
@@ -42,6 +45,18 @@ Platform::Async<TapAnswer> askAboutTap(std::shared_ptr<PageWebView> webView, QPo
     }
     co_return TapAnswer{parts[0].toBool(), textReply(parts[1]).has_value()};
 }
+
+// How long a tap on a page with the bars hidden waits for the page to say what is under it
+// and whether text is selected. A page held by a script of its own (one that never yields)
+// says nothing: the tap is then the reader's, and the bars come at once. Its late answer is
+// dropped.
+constexpr std::chrono::milliseconds tapAnswerTime{1000};
+
+// One tap's end: by the page's answer or by the time that answer has.
+struct TapEnd {
+    bool settled = false;
+    Platform::Timer answerTime;
+};
 
 // The page's height: the expression answers a number, which the text-only bridge would drop,
 // so a number and a numeric text are both read. None when the script fails.
@@ -133,6 +148,18 @@ Platform::Task<void> EPUBPageView::refreshPageMode() {
     return Platform::Task<void>::on(Platform::MainActor::shared(), std::move(body));
 }
 
+void EPUBPageView::showBarsAfterTap(ReaderContentViewController& center) {
+    if (m_shouldShowBar && !m_menuIsVisible) {
+        center.toggleBars();
+    } else if (const auto webView = m_webView.lock(); webView && !webView->isMenuVisible()) {
+        // A highlight's menu came up and has gone since: this tap (the one that closed it, or
+        // the first after) shows no bars, and the taps after it show them again, as before the
+        // highlight was touched; else the bars never came back on this page.
+        m_shouldShowBar = true;
+        m_menuIsVisible = false;
+    }
+}
+
 Platform::Task<void> EPUBPageView::handleTapGesture(std::optional<QPointF> at) {
     auto body = [self = shared_from_this(), at]() -> Platform::Async<void> {
         const auto reader = self->m_reader;
@@ -142,43 +169,57 @@ Platform::Task<void> EPUBPageView::handleTapGesture(std::optional<QPointF> at) {
         if (const auto delegate = self->m_delegate.lock()) {
             delegate->pageTap(*self);
         }
+        const auto center = reader->readerCenter();
+        const bool barsHidden = center && center->barsHidden().value_or(false);
         // A click that follows a link or works a control of the page (a button, the play
         // button of an audio player) is the control's: the bars stay as they are. A page still
         // loading is not asked: nothing of it is shown yet, and one whose script never yields
         // would never answer.
         const auto tapped = self->status.value() == Status::loading ? nullptr : self->m_webView.lock();
+        const auto end = std::make_shared<TapEnd>();
+        if (tapped && barsHidden) {
+            end->answerTime.start(tapAnswerTime, [weak = std::weak_ptr<TapEnd>(end), self, center] {
+                const auto late = weak.lock();
+                if (late && !late->settled) {
+                    late->settled = true;
+                    self->showBarsAfterTap(*center);
+                }
+            });
+        }
         std::optional<TapAnswer> answer;
         if (tapped && at) {
             answer = co_await askAboutTap(tapped, *at);
             co_await Platform::MainActor::shared().enter();
+            if (end->settled) {
+                co_return; // the page answered too late: the tap was the reader's
+            }
             if (answer->control) {
+                end->answerTime.stop();
                 co_return;
             }
         }
-        const auto center = reader->readerCenter();
         if (center && center->barsHidden().value_or(false)) {
             // A tap that ends a selection does not bring the bars back.
             bool selection = answer && answer->selection;
             if (!answer && tapped) {
                 selection = (co_await selectedText(tapped)).has_value();
+                co_await Platform::MainActor::shared().enter();
+                if (end->settled) {
+                    co_return;
+                }
             }
+            end->settled = true;
+            end->answerTime.stop();
             if (selection) {
                 co_return;
             }
             co_await Platform::sleep(0.4);
             co_await Platform::MainActor::shared().enter();
-            if (self->m_shouldShowBar && !self->m_menuIsVisible) {
-                center->toggleBars();
-            } else if (const auto webView = self->m_webView.lock(); webView && !webView->isMenuVisible()) {
-                // A highlight's menu came up and has gone since: this tap (the one that closed
-                // it, or the first after) shows no bars, and the taps after it show them again,
-                // as before the highlight was touched; else the bars never came back on this
-                // page.
-                self->m_shouldShowBar = true;
-                self->m_menuIsVisible = false;
-            }
+            self->showBarsAfterTap(*center);
             co_return;
         }
+        end->settled = true;
+        end->answerTime.stop();
         if (reader->configuration()->shouldHideNavigationOnTap) {
             if (center) {
                 // The screen's own reader decides too; a screen that does not say shows this one.

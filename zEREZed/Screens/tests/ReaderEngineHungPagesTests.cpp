@@ -48,14 +48,16 @@ QString lines(int chapter) {
     return text;
 }
 
-// Seven chapters, the scripted ones marked so in the manifest: c1, c3, c5 and c7 plain; c2's
+// Eight chapters, the scripted ones marked so in the manifest: c1, c3, c5 and c7 plain; c2's
 // script never yields once the page has loaded; c4's holds the page until `c4Until` (the
 // system's time, in ms since the epoch) and then writes "UNBLOCKED"; c6's never yields
-// between two paragraphs of its body, so the page never finishes loading.
+// between two paragraphs of its body, so the page never finishes loading; c8 loads and
+// answers as a plain page does until a mouse button is pressed on it, when its script names
+// the page "spinning" and never yields again.
 testbooks::BookFiles hungBook(qint64 c4Until) {
     testbooks::BookFiles files;
     const QString scripted = QStringLiteral("scripted");
-    for (int n = 1; n <= 7; ++n) {
+    for (int n = 1; n <= 8; ++n) {
         const QString id = QStringLiteral("c%1").arg(n);
         const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
         switch (n) {
@@ -81,6 +83,13 @@ testbooks::BookFiles hungBook(qint64 c4Until) {
                 id, href,
                 chapter(n, QStringLiteral("<p>Before the script.</p><script>while (true) {}</script><p>After it.</p>")),
                 scripted);
+            break;
+        case 8:
+            files.addSpineDocument(id, href,
+                                   chapter(n, lines(n),
+                                           QStringLiteral("<script>document.addEventListener(\"mousedown\", () => {"
+                                                          " document.title = \"spinning\"; while (true) {} })</script>")),
+                                   scripted);
             break;
         default:
             files.addSpineDocument(id, href, chapter(n, lines(n)));
@@ -267,6 +276,28 @@ protected:
     bool onlyKeptRenderers() const {
         return waitUntil([&] { return keptRenderers().contains(renderProcesses()); });
     }
+    // Opens the book on chapter 8, loaded, every page kept at rest; then a mouse button is
+    // pressed on it, and held: from the moment the page names itself "spinning" its script
+    // never yields. Returns its render process.
+    qint64 openOnAPageThatSpinsOncePressed() {
+        open();
+        ReadingSurface::run([center = center] { return center->changePageWith(8, false); });
+        EXPECT_TRUE(loaded(8));
+        EXPECT_TRUE(othersAtRest({}));
+        const qint64 renderer = rendererOf(8);
+        QTest::mousePress(pageWidget(), Qt::LeftButton, Qt::NoModifier, pageWidget()->rect().center());
+        auto* engine = ReadingSurface::shownEngine(*center);
+        EXPECT_TRUE(waitUntil([&] { return engine && engine->webView()->page()->title() == QStringLiteral("spinning"); }));
+        return renderer;
+    }
+    // Chapter `number`'s page is given up: it says so, and its render process `renderer` has ended.
+    void expectGivenUp(int number, qint64 renderer) {
+        EXPECT_TRUE(waitUntil([&] { return statusOf(number) == EPUBPageView::Status::failed; }));
+        EXPECT_TRUE(waitUntil([&] { return center->currentPageCell()->showsPageNotShown(); }));
+        EXPECT_TRUE(waitUntil([&] { return !renderProcesses().contains(renderer); })) << "its render process spins on";
+        EXPECT_TRUE(onlyKeptRenderers()) << renderProcesses().size() << " render processes for "
+                                         << keptRenderers().size() << " pages";
+    }
     QWidget* pageWidget() const { return ReadingSurface::shownPageWidget(*center, window.get()); }
     void press(int key) { ReadingSurface::pressKey(pageWidget(), *center, clock, key); }
     QString indicatorText() const {
@@ -426,6 +457,45 @@ TEST_F(HungPages, TheBarsAClickAndTheKeysDoNotWaitOnAPageThatNeverYields) {
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->isVisible());
     EXPECT_EQ(message->text(), reader->configuration()->localizedReaderPageNotShown);
+}
+
+// Chapter 8 loaded, answering the reader, then held by its script while nobody asks it
+// anything: the page is given up with its render process within two time-outs and a moment,
+// however little the reader asks of it; not before the time-out.
+TEST_F(HungPages, APageThatStopsAnsweringOnceLoadedIsGivenUpWithItsRendererThoughTheReaderAsksNothing) {
+    const qint64 renderer = openOnAPageThatSpinsOncePressed();
+    ASSERT_GT(renderer, 0);
+    clock.mark();
+    clock.advanceTo(timeOut - 1ms);
+    EXPECT_EQ(statusOf(8), EPUBPageView::Status::loaded);
+    clock.advanceTo(2 * timeOut + 2s);
+    expectGivenUp(8, renderer);
+    QTest::mouseRelease(pageWidget(), Qt::LeftButton, Qt::NoModifier, pageWidget()->rect().center());
+}
+
+// A click on chapter 8 once its script holds it: the page says nothing of the click, and the
+// bars come a second after it all the same. Once the time-out has passed with the click's
+// question unanswered, the page is given up, and Left leaves it at once.
+TEST_F(HungPages, AClickOnALoadedPageThatStoppedAnsweringBringsTheBarsAndTheKeysLeaveItOnceGivenUp) {
+    const qint64 renderer = openOnAPageThatSpinsOncePressed();
+    ASSERT_GT(renderer, 0);
+    ASSERT_TRUE(center->isNavigationBarHidden());
+    clock.mark();
+    QTest::mouseRelease(pageWidget(), Qt::LeftButton, Qt::NoModifier, pageWidget()->rect().center());
+    ASSERT_TRUE(clock.waitUntilDue(1s)) << "the click waits on the page";
+    clock.advanceTo(1s - 1ms);
+    EXPECT_TRUE(center->isNavigationBarHidden());
+    clock.advanceTo(1s);
+    EXPECT_FALSE(center->isNavigationBarHidden()) << "no bars";
+
+    clock.advanceTo(1s + 2 * timeOut + 2s);
+    expectGivenUp(8, renderer);
+    clock.advance(1s);
+    QTest::keyClick(pageWidget(), Qt::Key_Left);
+    ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey() || Platform::runningAnimationCount() > 0; }));
+    clock.advance(ReadingSurface::waits::pageTurn);
+    EXPECT_TRUE(waitUntil([&] { return !center->isMovingByKey() && center->currentPageNumber() == 7; }))
+        << "still on " << center->currentPageNumber();
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 
 namespace zEREZed {
 
+class ReaderContentViewController;
 class EPUBPageView;
 
 /// Told about the page's loads; every member is optional (the defaults do nothing). Held
@@ -63,8 +64,9 @@ private:
 /// finished load behind a delegated task with the configured time-out, retries the
 /// configured number of times, fades the page in and tells its delegate; `status` publishes
 /// the load state. An attempt that times out (a page whose script never yields answers
-/// nothing) is given up with its web view, whose page ends (`PageWebView::endPage`): the page
-/// has failed, and is loaded again only when asked (`setup`). Made with `make` and shared;
+/// nothing) is given up with its web view, whose page ends (`PageWebView::endPage`); so is a
+/// page, loaded or not, whose web view finds it has stopped answering: the page has failed,
+/// and is loaded again only when asked (`setup`). Made with `make` and shared;
 /// everything runs on the main actor.
 class EPUBPageView : public ReaderPageView,
                      public EPUBReaderWebViewDelegate,
@@ -92,6 +94,12 @@ public:
     /// and so has the render wait; the failure of any other web view (one an attempt gave up,
     /// another page's) changes nothing.
     void webViewDidFail(std::shared_ptr<PageWebView> webView, const PageViewError& error);
+    /// The page of `webView` has answered none of the scripts waiting on it for the
+    /// configuration's `asyncRenderingTimeoutInterval` (a script of the book's own that never
+    /// yields holds it): when it is the current web view, the page is given up as a load that
+    /// timed out is (failed, its web view's page ended and taken away), loaded or not; another
+    /// web view's changes nothing.
+    void webViewStoppedAnswering(std::shared_ptr<PageWebView> webView);
 
     // The view's frame and layout. Every change of frame to another rectangle, and every
     // layout pass, loads the page again (and so handles another finished load).
@@ -110,7 +118,9 @@ public:
     /// A single tap on the page: tells the delegate, then brings hidden bars back after 0.4
     /// seconds (unless text is selected, a menu shows, or a highlight message came before) or
     /// hides shown ones. A tap at `at` (the page's own coordinates) that follows a link or
-    /// works a control of the page is that control's: the bars stay as they are. In a task
+    /// works a control of the page is that control's: the bars stay as they are. A page that
+    /// has not said within a second what the tap is (a script of its own holds it) is taken
+    /// as one without a link or a selection there: hidden bars come at once. In a task
     /// (returned).
     Platform::Task<void> handleTapGesture(std::optional<QPointF> at = std::nullopt);
     /// The page view's own answer to the menu check (its view performs none of the menu's
@@ -180,6 +190,9 @@ public:
     Platform::Async<void> setFontSize(QString name) override;
 
 private:
+    /// The end of a tap that brings the bars back: shows them, unless a highlight's menu came
+    /// up since the last one (that tap only readies the next).
+    void showBarsAfterTap(ReaderContentViewController& center);
     explicit EPUBPageView(WebViewFactory factory) : m_factory(std::move(factory)) {}
     Platform::Async<void> attempt(ePUB::ResourcePtr resource, int pageNumber, std::shared_ptr<EPUBReader> reader,
                                   int retries);

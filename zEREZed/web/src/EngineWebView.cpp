@@ -22,6 +22,7 @@
 #include <QWebEngineSettings>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -111,6 +112,10 @@ void EngineWebView::attach(const std::shared_ptr<EPUBPageView>& pageView) {
                          // Scripts sent before the document was in place may never be answered
                          // (the engine drops them with the document they reached).
                          m_unanswered = 0;
+                         m_answerDoubted = false;
+                         if (const auto bound = answerBound(); ok && bound) {
+                             watchAnswers(*bound);
+                         }
                          const auto page = weak.lock();
                          if (ok && page && page->pageWebView().get() == this) {
                              page->webViewDidFinish(page->pageWebView());
@@ -230,9 +235,72 @@ Platform::Async<QVariant> EngineWebView::evaluate(QString script) {
 
 void EngineWebView::scriptSent() { ++m_unanswered; }
 
-void EngineWebView::scriptAnswered() { m_unanswered = std::max(0, m_unanswered - 1); }
+void EngineWebView::scriptAnswered() {
+    m_unanswered = std::max(0, m_unanswered - 1);
+    ++m_answers;
+}
+
+std::optional<std::chrono::nanoseconds> EngineWebView::answerBound() const {
+    const double seconds = m_reader ? m_reader->configuration()->asyncRenderingTimeoutInterval : 0;
+    // Beyond about 292 years, nanoseconds overflow: as good as no time-out.
+    if (!std::isfinite(seconds) || seconds <= 0 || seconds >= 9e9) {
+        return std::nullopt;
+    }
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
+}
+
+void EngineWebView::watchAnswers(std::chrono::nanoseconds interval) {
+    m_answersAtWatch = m_answers;
+    m_answerWatch.start(interval, [this] { checkAnswers(); });
+}
+
+void EngineWebView::checkAnswers() {
+    using namespace std::chrono_literals;
+    const auto bound = answerBound();
+    if (!bound || !m_view) {
+        return;
+    }
+    if (m_unanswered == 0) {
+        // Nothing waits on the page: it is asked something of no weight, which a page held by
+        // a script of its own leaves unanswered until the next tick.
+        m_answerDoubted = false;
+        // The question holds the view weakly: a web view let go while its page spins goes.
+        auto probe = m_view->evaluate(QStringLiteral("0"));
+        scriptSent();
+        Platform::Task<void>::on(Platform::MainActor::shared(),
+                                 [weak = weak_from_this(), probe = std::move(probe)]() mutable -> Platform::Async<void> {
+                                     try {
+                                         co_await std::move(probe);
+                                     } catch (...) {
+                                         // the page went, or was given up
+                                     }
+                                     if (const auto self = weak.lock()) {
+                                         static_cast<EngineWebView&>(*self).scriptAnswered();
+                                     }
+                                 });
+        watchAnswers(*bound);
+        return;
+    }
+    if (m_answers != m_answersAtWatch) {
+        m_answerDoubted = false; // it answers, slowly
+        watchAnswers(*bound);
+        return;
+    }
+    if (!m_answerDoubted) {
+        // Scripts have waited a whole period with no answer. A last moment before the page is
+        // given up: this tick may itself have come late, after the browser's own thread was
+        // held, with the page's answers queued behind it.
+        m_answerDoubted = true;
+        watchAnswers(std::min(*bound, std::chrono::nanoseconds(2s)));
+        return;
+    }
+    if (const auto page = m_pageView.lock()) {
+        page->webViewStoppedAnswering(shared_from_this());
+    }
+}
 
 void EngineWebView::endPage() {
+    m_answerWatch.stop();
     if (m_view) {
         m_view->endRenderProcess();
     }

@@ -7,11 +7,15 @@
 #include <Platform/Web/WebProfile.h>
 #include <Platform/Web/WebView.h>
 
+#include <Platform/Concurrency/Timer.h>
+
 #include <QMenu>
 #include <QPointer>
 #include <QSize>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace zEREZed {
 
@@ -46,6 +50,12 @@ public:
     void setAlpha(double alpha) override;
     double alpha() const { return m_alpha; }
     void removeFromSuperview() override;
+    /// Evaluates a script in the page. Once a document is in place, the page is watched: a
+    /// page that answers nothing for the configuration's `asyncRenderingTimeoutInterval`
+    /// while scripts wait on it, nor in a short grace after, is told to its page view as one
+    /// that stopped answering (`EPUBPageView::webViewStoppedAnswering`). While nothing waits,
+    /// the watch asks the page something of no weight, so that a page held by a script of its
+    /// own is found even when the reader asks it nothing. No watch without a finite time-out.
     Platform::Async<QVariant> evaluate(QString script) override;
     /// How many scripts sent to the document shown have not ended yet.
     int scriptsUnanswered() const { return m_unanswered; }
@@ -94,6 +104,11 @@ private:
     /// A script sent to the page, and one answered (or ended otherwise).
     void scriptSent();
     void scriptAnswered();
+    /// The watch on the page's answers: its period (none without a finite, positive
+    /// time-out), its (re)start and its tick.
+    std::optional<std::chrono::nanoseconds> answerBound() const;
+    void watchAnswers(std::chrono::nanoseconds interval);
+    void checkAnswers();
 
     std::shared_ptr<EPUBReader> m_reader;
     QString m_bookFolder;
@@ -106,6 +121,10 @@ private:
     QRectF m_menuFrame;
     QPointer<QWidget> m_colorView;
     int m_unanswered = 0; // scripts sent to the document shown that have not ended yet
+    unsigned m_answers = 0; // scripts that have ended, ever
+    unsigned m_answersAtWatch = 0; // … when the watch last started
+    bool m_answerDoubted = false; // the last period ended with scripts waiting and no answer
+    Platform::Timer m_answerWatch;
 };
 
 } // namespace zEREZed
