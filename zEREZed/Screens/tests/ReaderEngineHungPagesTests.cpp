@@ -299,6 +299,16 @@ protected:
                                          << keptRenderers().size() << " pages";
     }
     QWidget* pageWidget() const { return ReadingSurface::shownPageWidget(*center, window.get()); }
+    // `key` turns to chapter `number` with no wait but the turn's own: the clock stands still
+    // until the turn has begun (or the key has done).
+    bool keyLeavesAtOnce(int key, int number) {
+        QTest::keyClick(pageWidget(), key);
+        if (!waitUntil([&] { return !center->isMovingByKey() || Platform::runningAnimationCount() > 0; })) {
+            return false;
+        }
+        clock.advance(ReadingSurface::waits::pageTurn);
+        return waitUntil([&] { return !center->isMovingByKey() && center->currentPageNumber() == number; });
+    }
     void press(int key) { ReadingSurface::pressKey(pageWidget(), *center, clock, key); }
     QString indicatorText() const {
         return center->pageIndicator()->minutesLabel()->text() + center->pageIndicator()->pagesLabel()->text();
@@ -430,11 +440,7 @@ TEST_F(HungPages, TheBarsAClickAndTheKeysDoNotWaitOnAPageThatNeverYields) {
     clock.advance(1s);
 
     // Right goes on without another time-out: the clock stands still meanwhile.
-    QTest::keyClick(pageWidget(), Qt::Key_Right);
-    ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey() || Platform::runningAnimationCount() > 0; }));
-    clock.advance(ReadingSurface::waits::pageTurn);
-    EXPECT_TRUE(waitUntil([&] { return !center->isMovingByKey() && center->currentPageNumber() == 3; }))
-        << "still on " << center->currentPageNumber();
+    EXPECT_TRUE(keyLeavesAtOnce(Qt::Key_Right, 3)) << "still on " << center->currentPageNumber();
 
     // Chapter 6: nothing of it ever loads.
     ASSERT_TRUE(loaded(3));
@@ -491,11 +497,7 @@ TEST_F(HungPages, AClickOnALoadedPageThatStoppedAnsweringBringsTheBarsAndTheKeys
     clock.advanceTo(1s + 2 * timeOut + 2s);
     expectGivenUp(8, renderer);
     clock.advance(1s);
-    QTest::keyClick(pageWidget(), Qt::Key_Left);
-    ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey() || Platform::runningAnimationCount() > 0; }));
-    clock.advance(ReadingSurface::waits::pageTurn);
-    EXPECT_TRUE(waitUntil([&] { return !center->isMovingByKey() && center->currentPageNumber() == 7; }))
-        << "still on " << center->currentPageNumber();
+    EXPECT_TRUE(keyLeavesAtOnce(Qt::Key_Left, 7)) << "still on " << center->currentPageNumber();
 }
 
 } // namespace
