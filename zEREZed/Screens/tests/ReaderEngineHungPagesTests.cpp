@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -276,19 +277,32 @@ protected:
     bool onlyKeptRenderers() const {
         return waitUntil([&] { return keptRenderers().contains(renderProcesses()); });
     }
-    // Opens the book on chapter 8, loaded, every page kept at rest; then a mouse button is
-    // pressed on it, and held: from the moment the page names itself "spinning" its script
-    // never yields. Returns its render process.
-    qint64 openOnAPageThatSpinsOncePressed() {
+    // Opens the book on chapter 8, loaded, every page kept at rest. Returns its render process.
+    qint64 openOnChapterEight() {
         open();
         ReadingSurface::run([center = center] { return center->changePageWith(8, false); });
         EXPECT_TRUE(loaded(8));
         EXPECT_TRUE(othersAtRest({}));
-        const qint64 renderer = rendererOf(8);
+        return rendererOf(8);
+    }
+    // A mouse button pressed on chapter 8, and held: from the moment the page names itself
+    // "spinning" its script never yields.
+    void pressUntilItSpins() {
         QTest::mousePress(pageWidget(), Qt::LeftButton, Qt::NoModifier, pageWidget()->rect().center());
         auto* engine = ReadingSurface::shownEngine(*center);
         EXPECT_TRUE(waitUntil([&] { return engine && engine->webView()->page()->title() == QStringLiteral("spinning"); }));
-        return renderer;
+    }
+    // Moves the clock to `until` after the mark a time-out at a time, the pages kept besides
+    // `hung` answering in between: the watch on a page asks it something each time-out, and the
+    // engine answers in real time.
+    void advanceWhileOthersAnswer(const QSet<int>& hung, std::chrono::nanoseconds until) {
+        for (std::chrono::nanoseconds at = timeOut;; at += timeOut) {
+            EXPECT_TRUE(othersAtRest(hung));
+            clock.advanceTo(std::min(at, until));
+            if (at >= until) {
+                return;
+            }
+        }
     }
     // Chapter `number`'s page is given up: it says so, and its render process `renderer` has ended.
     void expectGivenUp(int number, qint64 renderer) {
@@ -301,7 +315,7 @@ protected:
     QWidget* pageWidget() const { return ReadingSurface::shownPageWidget(*center, window.get()); }
     // `key` turns to chapter `number` with no wait but the turn's own: the clock stands still
     // until the turn has begun (or the key has done).
-    bool keyLeavesAtOnce(int key, int number) {
+    bool keyLeavesAtOnce(Qt::Key key, int number) {
         QTest::keyClick(pageWidget(), key);
         if (!waitUntil([&] { return !center->isMovingByKey() || Platform::runningAnimationCount() > 0; })) {
             return false;
@@ -465,16 +479,23 @@ TEST_F(HungPages, TheBarsAClickAndTheKeysDoNotWaitOnAPageThatNeverYields) {
     EXPECT_EQ(message->text(), reader->configuration()->localizedReaderPageNotShown);
 }
 
-// Chapter 8 loaded, answering the reader, then held by its script while nobody asks it
-// anything: the page is given up with its render process within two time-outs and a moment,
-// however little the reader asks of it; not before the time-out.
+// Chapter 8 loaded and answering is kept however long the reader stays; held by its script
+// while nobody asks it anything, it is given up with its render process within two time-outs
+// and a moment, however little the reader asks of it; not before the time-out.
 TEST_F(HungPages, APageThatStopsAnsweringOnceLoadedIsGivenUpWithItsRendererThoughTheReaderAsksNothing) {
-    const qint64 renderer = openOnAPageThatSpinsOncePressed();
+    const qint64 renderer = openOnChapterEight();
     ASSERT_GT(renderer, 0);
+    // While it answers, it is kept however long the reader stays on it.
+    clock.mark();
+    advanceWhileOthersAnswer({}, 4 * timeOut);
+    EXPECT_EQ(statusOf(8), EPUBPageView::Status::loaded);
+    EXPECT_EQ(rendererOf(8), renderer);
+
+    pressUntilItSpins();
     clock.mark();
     clock.advanceTo(timeOut - 1ms);
     EXPECT_EQ(statusOf(8), EPUBPageView::Status::loaded);
-    clock.advanceTo(2 * timeOut + 2s);
+    advanceWhileOthersAnswer({8}, 2 * timeOut + 2s);
     expectGivenUp(8, renderer);
     QTest::mouseRelease(pageWidget(), Qt::LeftButton, Qt::NoModifier, pageWidget()->rect().center());
 }
@@ -483,8 +504,9 @@ TEST_F(HungPages, APageThatStopsAnsweringOnceLoadedIsGivenUpWithItsRendererThoug
 // bars come a second after it all the same. Once the time-out has passed with the click's
 // question unanswered, the page is given up, and Left leaves it at once.
 TEST_F(HungPages, AClickOnALoadedPageThatStoppedAnsweringBringsTheBarsAndTheKeysLeaveItOnceGivenUp) {
-    const qint64 renderer = openOnAPageThatSpinsOncePressed();
+    const qint64 renderer = openOnChapterEight();
     ASSERT_GT(renderer, 0);
+    pressUntilItSpins();
     ASSERT_TRUE(center->isNavigationBarHidden());
     clock.mark();
     QTest::mouseRelease(pageWidget(), Qt::LeftButton, Qt::NoModifier, pageWidget()->rect().center());
@@ -494,7 +516,7 @@ TEST_F(HungPages, AClickOnALoadedPageThatStoppedAnsweringBringsTheBarsAndTheKeys
     clock.advanceTo(1s);
     EXPECT_FALSE(center->isNavigationBarHidden()) << "no bars";
 
-    clock.advanceTo(1s + 2 * timeOut + 2s);
+    advanceWhileOthersAnswer({8}, 1s + 2 * timeOut + 2s);
     expectGivenUp(8, renderer);
     clock.advance(1s);
     EXPECT_TRUE(keyLeavesAtOnce(Qt::Key_Left, 7)) << "still on " << center->currentPageNumber();
