@@ -10,8 +10,10 @@
 #include <zEREZed/Screens/ReaderLayout.h>
 
 #include <Platform/Concurrency/Cancellable.h>
+#include <Platform/Concurrency/Continuation.h>
 #include <Platform/Concurrency/MainActor.h>
 #include <Platform/Concurrency/Task.h>
+#include <Platform/Concurrency/Timer.h>
 #include <Platform/UI/UINavigationController.h>
 #include <Platform/Error.h>
 
@@ -20,8 +22,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace zEREZed {
 
@@ -86,6 +91,43 @@ Platform::Async<std::optional<PageExtent>> pageExtent(std::shared_ptr<EPUBPageVi
     }
     const int axis = horizontal ? 0 : 1;
     co_return PageExtent{numbers[axis].toDouble(), numbers[2 + axis].toDouble(), numbers[4 + axis].toDouble()};
+}
+
+// The page's extent as `pageExtent` has it, waited for no longer than `bound` seconds on the
+// runtime clock: a page held by a script of its own (one that never yields) answers nothing,
+// and the key then moves on what the engine last told of the page. Main actor.
+Platform::Async<std::optional<PageExtent>> pageExtentWithin(std::shared_ptr<EPUBPageView> page, bool horizontal,
+                                                            double bound) {
+    struct Race {
+        std::optional<Platform::CheckedContinuation<std::optional<PageExtent>>> waiter;
+        Platform::Timer bound;
+        // The first to come ends the wait; the other finds it ended.
+        void end(std::optional<PageExtent> extent) {
+            if (auto ended = std::exchange(waiter, std::nullopt)) {
+                bound.stop();
+                ended->resume(extent);
+            }
+        }
+    };
+    const auto race = std::make_shared<Race>();
+    auto wait = [race, page, horizontal, bound](Platform::CheckedContinuation<std::optional<PageExtent>> waiter) {
+        race->waiter = std::move(waiter);
+        // Beyond about 292 years, nanoseconds overflow: as good as no bound.
+        if (bound < 9e9) {
+            race->bound.start(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(bound)),
+                              [weak = std::weak_ptr<Race>(race)] {
+                                  if (const auto self = weak.lock()) {
+                                      self->end(std::nullopt);
+                                  }
+                              });
+        }
+        Platform::Task<void>::on(Platform::MainActor::shared(), [race, page, horizontal]() -> Platform::Async<void> {
+            const std::optional<PageExtent> extent = co_await pageExtent(page, horizontal);
+            co_await Platform::MainActor::shared().enter();
+            race->end(extent);
+        });
+    };
+    co_return co_await Platform::withCheckedContinuation<std::optional<PageExtent>>("pageExtentWithin", std::move(wait));
 }
 
 } // namespace
@@ -254,7 +296,8 @@ Platform::Async<void> ContentViewController::showCurrentPageEnd() {
     }
     double length = ReaderLayout::alongContentAxis(mode, webView->contentSize());
     double visible = ReaderLayout::alongContentAxis(mode, webView->boundsSize());
-    const std::optional<PageExtent> extent = co_await pageExtent(page, ReaderLayout::contentAxisIsHorizontal(mode));
+    const std::optional<PageExtent> extent = co_await pageExtentWithin(
+        page, ReaderLayout::contentAxisIsHorizontal(mode), keyWaitBound(*m_reader->configuration()));
     co_await Platform::MainActor::shared().enter();
     if (cell != m_currentPage || page->pageWebView() != webView) {
         co_return; // moved on meanwhile
@@ -320,7 +363,8 @@ Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command 
     const bool nearToldEnd = length <= 0 || from + visible > length + 1 ||
                              (onwards && (command == ReaderKeys::Command::end || from + 2 * visible >= length - 1));
     if (webView && nearToldEnd && cell->page()->status.value() == EPUBPageView::Status::loaded) {
-        const auto extent = co_await pageExtent(cell->page(), ReaderLayout::contentAxisIsHorizontal(mode));
+        const auto extent = co_await pageExtentWithin(cell->page(), ReaderLayout::contentAxisIsHorizontal(mode),
+                                                      keyWaitBound(*m_reader->configuration()));
         co_await Platform::MainActor::shared().enter();
         if (extent && cell == m_currentPage && cell->page()->pageWebView() == webView) {
             offset = extent->offset;

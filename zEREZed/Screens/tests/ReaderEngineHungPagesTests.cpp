@@ -292,11 +292,11 @@ protected:
         auto* engine = ReadingSurface::shownEngine(*center);
         EXPECT_TRUE(waitUntil([&] { return engine && engine->webView()->page()->title() == QStringLiteral("spinning"); }));
     }
-    // Moves the clock to `until` after the mark a time-out at a time, the pages kept besides
-    // `hung` answering in between: the watch on a page asks it something each time-out, and the
-    // engine answers in real time.
-    void advanceWhileOthersAnswer(const QSet<int>& hung, std::chrono::nanoseconds until) {
-        for (std::chrono::nanoseconds at = timeOut;; at += timeOut) {
+    // Moves the clock from `from` to `until` after the mark a time-out at a time, the pages
+    // kept besides `hung` answering in between: the watch on a page asks it something each
+    // time-out, and the engine answers in real time.
+    void advanceWhileOthersAnswer(const QSet<int>& hung, std::chrono::nanoseconds from, std::chrono::nanoseconds until) {
+        for (std::chrono::nanoseconds at = from + timeOut;; at += timeOut) {
             EXPECT_TRUE(othersAtRest(hung));
             clock.advanceTo(std::min(at, until));
             if (at >= until) {
@@ -487,7 +487,7 @@ TEST_F(HungPages, APageThatStopsAnsweringOnceLoadedIsGivenUpWithItsRendererThoug
     ASSERT_GT(renderer, 0);
     // While it answers, it is kept however long the reader stays on it.
     clock.mark();
-    advanceWhileOthersAnswer({}, 4 * timeOut);
+    advanceWhileOthersAnswer({}, 0s, 4 * timeOut);
     EXPECT_EQ(statusOf(8), EPUBPageView::Status::loaded);
     EXPECT_EQ(rendererOf(8), renderer);
 
@@ -495,15 +495,16 @@ TEST_F(HungPages, APageThatStopsAnsweringOnceLoadedIsGivenUpWithItsRendererThoug
     clock.mark();
     clock.advanceTo(timeOut - 1ms);
     EXPECT_EQ(statusOf(8), EPUBPageView::Status::loaded);
-    advanceWhileOthersAnswer({8}, 2 * timeOut + 2s);
+    advanceWhileOthersAnswer({8}, timeOut - 1ms, 2 * timeOut + 2s);
     expectGivenUp(8, renderer);
     QTest::mouseRelease(pageWidget(), Qt::LeftButton, Qt::NoModifier, pageWidget()->rect().center());
 }
 
 // A click on chapter 8 once its script holds it: the page says nothing of the click, and the
-// bars come a second after it all the same. Once the time-out has passed with the click's
-// question unanswered, the page is given up, and Left leaves it at once.
-TEST_F(HungPages, AClickOnALoadedPageThatStoppedAnsweringBringsTheBarsAndTheKeysLeaveItOnceGivenUp) {
+// bars come a second after it all the same; a key that asks the page waits for it no longer
+// than the time-out. Once the page has answered nothing for that long, and a moment more, it
+// is given up, and Left leaves it at once.
+TEST_F(HungPages, AClickAndTheKeysOnALoadedPageThatStoppedAnsweringWaitForItNoLongerThanTheirOwnBounds) {
     const qint64 renderer = openOnChapterEight();
     ASSERT_GT(renderer, 0);
     pressUntilItSpins();
@@ -515,8 +516,20 @@ TEST_F(HungPages, AClickOnALoadedPageThatStoppedAnsweringBringsTheBarsAndTheKeys
     EXPECT_TRUE(center->isNavigationBarHidden());
     clock.advanceTo(1s);
     EXPECT_FALSE(center->isNavigationBarHidden()) << "no bars";
+    clock.advanceTo(2s); // the bars' slide
 
-    advanceWhileOthersAnswer({8}, 1s + 2 * timeOut + 2s);
+    // Right asks the page how long it is (it may have grown since the engine told), and waits
+    // for its answer no longer than the time-out: then it moves on what the engine told.
+    QTest::keyClick(pageWidget(), Qt::Key_Right);
+    ASSERT_TRUE(center->isMovingByKey());
+    clock.advanceTo(2s + timeOut - 1ms);
+    EXPECT_TRUE(center->isMovingByKey());
+    clock.advanceTo(2s + timeOut);
+    EXPECT_TRUE(waitUntil([&] { return !center->isMovingByKey(); })) << "the key waits on the page";
+    EXPECT_EQ(statusOf(8), EPUBPageView::Status::loaded);
+
+    // The click's and the key's questions unanswered since, the page is given up.
+    advanceWhileOthersAnswer({8}, 2s + timeOut, 2 * timeOut + 2s);
     expectGivenUp(8, renderer);
     clock.advance(1s);
     EXPECT_TRUE(keyLeavesAtOnce(Qt::Key_Left, 7)) << "still on " << center->currentPageNumber();
