@@ -159,6 +159,21 @@ void BookFiles::addNavDocument(const QString& tocItems) {
                  navDocument(QStringLiteral("<nav epub:type=\"toc\"><ol>") + tocItems + QStringLiteral("</ol></nav>")));
 }
 
+void BookFiles::addChapters(const QStringList& bodies, const QString& label, const QString& prefix, const QString& head) {
+    QString nav;
+    for (qsizetype index = 0; index < bodies.size(); ++index) {
+        const qsizetype n = index + 1;
+        const QString href = QStringLiteral("Text/%1%2.xhtml").arg(prefix).arg(n);
+        nav += QStringLiteral("<li><a href=\"%1\">%2 %3</a></li>").arg(href, label).arg(n);
+        addSpineDocument(QStringLiteral("%1%2").arg(prefix).arg(n), href,
+                         QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>%1</title>%2</head>"
+                                        "<body>%3</body></html>")
+                             .arg(prefix, head, bodies[index])
+                             .toUtf8());
+    }
+    addNavDocument(nav);
+}
+
 QMap<QString, QByteArray> BookFiles::files() const {
     QMap<QString, QByteArray> files = extra;
     files.insert(QStringLiteral("mimetype"), "application/epub+zip");

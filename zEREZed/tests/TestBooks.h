@@ -77,6 +77,11 @@ struct BookFiles {
     /// Adds the navigation document "nav.xhtml" (beside the package) to the manifest, its
     /// table of contents holding the given list items.
     void addNavDocument(const QString& tocItems);
+    /// Adds `bodies` (markup) as the book's chapters in reading order, "Text/<prefix>1.xhtml"
+    /// with the id "<prefix>1" and so on, each an XHTML document titled `prefix` with `head`
+    /// after its title; then the navigation document, listing each as "<label> N".
+    void addChapters(const QStringList& bodies, const QString& label = QStringLiteral("Chapter"),
+                     const QString& prefix = QStringLiteral("c"), const QString& head = {});
     QMap<QString, QByteArray> files() const;
 };
 

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStringList>
 #include <QTest>
 
 #include <algorithm>
@@ -332,20 +333,10 @@ testbooks::BookFiles slowTextbook() {
         }
         return text + drawnLate;
     };
-    const QString bodies[] = {QStringLiteral("<p>Cover.</p>"), QStringLiteral("<p>Copyright: all rights kept.</p>"),
-                              longChapter(1), longChapter(2), QStringLiteral("<p>Index.</p>")};
     testbooks::BookFiles files;
-    QString nav;
-    for (int n = 1; n <= 5; ++n) {
-        const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
-        nav += QStringLiteral("<li><a href=\"%1\">Part %2</a></li>").arg(href).arg(n);
-        files.addSpineDocument(QStringLiteral("c%1").arg(n), href,
-                               QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head>"
-                                              "<body>%1</body></html>")
-                                   .arg(bodies[n - 1])
-                                   .toUtf8());
-    }
-    files.addNavDocument(nav);
+    files.addChapters({QStringLiteral("<p>Cover.</p>"), QStringLiteral("<p>Copyright: all rights kept.</p>"),
+                       longChapter(1), longChapter(2), QStringLiteral("<p>Index.</p>")},
+                      QStringLiteral("Part"));
     return files;
 }
 
@@ -405,7 +396,7 @@ testbooks::BookFiles slowFrontMatter() {
         return text;
     };
     const auto colour = [](int chapter) { return QStringLiteral("background-color: %1").arg(chapterColor(chapter).name()); };
-    const QString bodies[] = {
+    const QStringList bodies = {
         QStringLiteral("<div style=\"height: 90vh; %1\"></div>").arg(colour(1)),
         QStringLiteral("<img src=\"../image/title.png\" style=\"display: block; width: 100%; height: 125vh\" alt=\"Title\"/>"),
         QStringLiteral("<div style=\"height: 90vh; %1\"><p>Contents.</p></div>").arg(colour(3)) + drawnLate,
@@ -414,17 +405,7 @@ testbooks::BookFiles slowFrontMatter() {
         QStringLiteral("<h1>Chapter 1</h1>") + lines(1, 2000) + drawnLate,
     };
     testbooks::BookFiles files;
-    QString nav;
-    for (int n = 1; n <= 6; ++n) {
-        const QString href = QStringLiteral("Text/p%1.xhtml").arg(n);
-        nav += QStringLiteral("<li><a href=\"%1\">Part %2</a></li>").arg(href).arg(n);
-        files.addSpineDocument(QStringLiteral("p%1").arg(n), href,
-                               QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>p</title>"
-                                              "<style>body { margin: 0; }</style></head><body>%1</body></html>")
-                                   .arg(bodies[n - 1])
-                                   .toUtf8());
-    }
-    files.addNavDocument(nav);
+    files.addChapters(bodies, QStringLiteral("Part"), QStringLiteral("p"), QStringLiteral("<style>body { margin: 0; }</style>"));
     files.manifest += QStringLiteral("<item id=\"title\" href=\"image/title.png\" media-type=\"image/png\"/>");
     files.extra.insert(QStringLiteral("OEBPS/image/title.png"), testbooks::pngBytes(60, 90));
     return files;

@@ -43,19 +43,12 @@ testbooks::BookFiles backMatterBook() {
     for (int line = 1; line <= 60; ++line) {
         text += QStringLiteral("<p>Chapter 1, line %1.</p>").arg(line);
     }
-    const QString bodies[] = {
+    files.addChapters({
         text,
         QStringLiteral("<p id=\"copyright\">Copyright: all rights kept.</p>"),
         QStringLiteral("<p id=\"biography\">Author Biography: she wrote this book.</p>"),
         QStringLiteral("<p>Chapter 4: the index.</p>"),
-    };
-    QString nav;
-    for (int n = 1; n <= 4; ++n) {
-        const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
-        nav += QStringLiteral("<li><a href=\"%1\">Chapter %2</a></li>").arg(href).arg(n);
-        files.addSpineDocument(QStringLiteral("c%1").arg(n), href, chapterFile(bodies[n - 1]));
-    }
-    files.addNavDocument(nav);
+    });
     return files;
 }
 

@@ -10,6 +10,7 @@
 #include <Platform/UI/UIViewAnimation.h>
 
 #include <QApplication>
+#include <QStringList>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -26,11 +27,8 @@ using namespace std::chrono_literals;
 
 // A book of three chapters, each several screens long, read in `direction`.
 testbooks::BookFiles longChaptersBook(const QString& direction) {
-    testbooks::BookFiles files;
-    QString nav;
+    QStringList bodies;
     for (int n = 1; n <= 3; ++n) {
-        const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
-        nav += QStringLiteral("<li><a href=\"%1\">Chapter %2</a></li>").arg(href).arg(n);
         QString body;
         // A note's mark on the first line, as a book of poems has: a link.
         body += QStringLiteral("<p>Chapter %1, line 1.<a href=\"#last\">*</a></p>").arg(n);
@@ -40,14 +38,11 @@ testbooks::BookFiles longChaptersBook(const QString& direction) {
                         .arg(line)
                         .arg(line == 60 ? QStringLiteral("last") : QStringLiteral("l%1").arg(line));
         }
-        files.addSpineDocument(QStringLiteral("c%1").arg(n), href,
-                               QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head>"
-                                              "<body>%1</body></html>")
-                                   .arg(body)
-                                   .toUtf8());
+        bodies.append(body);
     }
+    testbooks::BookFiles files;
     files.spineAttributes = QStringLiteral("page-progression-direction=\"%1\"").arg(direction);
-    files.addNavDocument(nav);
+    files.addChapters(bodies);
     return files;
 }
 

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -196,21 +197,12 @@ void run(Body body) {
 /// A book of `chapters` chapters, "Text/c1.xhtml" …, each with its own title in the
 /// contents; `name` is the book's file name (the saved position is kept under it).
 inline zEREZed::testbooks::BookFiles chaptersBook(int chapters) {
-    zEREZed::testbooks::BookFiles files;
-    QString nav;
+    QStringList bodies;
     for (int n = 1; n <= chapters; ++n) {
-        const QString id = QStringLiteral("c%1").arg(n);
-        const QString href = QStringLiteral("Text/c%1.xhtml").arg(n);
-        files.manifest += QStringLiteral("<item id=\"%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>").arg(id, href);
-        files.spine += QStringLiteral("<itemref idref=\"%1\"/>").arg(id);
-        nav += QStringLiteral("<li><a href=\"%1\">Chapter %2</a></li>").arg(href).arg(n);
-        files.extra.insert(QStringLiteral("OEBPS/") + href,
-                           QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head>"
-                                          "<body><p id=\"top\">Chapter %1 text.</p></body></html>")
-                               .arg(n)
-                               .toUtf8());
+        bodies.append(QStringLiteral("<p id=\"top\">Chapter %1 text.</p>").arg(n));
     }
-    files.addNavDocument(nav);
+    zEREZed::testbooks::BookFiles files;
+    files.addChapters(bodies);
     return files;
 }
 
