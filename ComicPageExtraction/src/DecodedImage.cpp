@@ -291,7 +291,7 @@ Platform::Image preparedPicture(QImage pixels, QSize pictureSize) {
 qint64 heldBytesOfRead(const QByteArray& data) {
     // A JPEG stored in several scans keeps every coefficient, whatever the read's size. (An
     // interlaced PNG's whole picture, which its cost also names, is the bitmap it is read into.)
-    if (!data.startsWith("\xff\xd8\xff")) {
+    if (!Platform::isJpegData(data)) {
         return 0;
     }
     const std::optional<Platform::ReducedReadCost> cost = Platform::reducedReadCost(data);

@@ -251,6 +251,10 @@ TEST(EPUBImageGenerator, DrawnSmallACoverRefusedFromItsHeaderIsRefusedWithoutThe
         {"as many scans as decoders read", Platform::Testing::withLastScanRepeated(progressive, more), 0, std::nullopt},
         {"one scan more", Platform::Testing::withLastScanRepeated(progressive, more + 1), 0, Refusal::unableToDecodeImage},
         {"2,000 scans", Platform::Testing::withLastScanRepeated(progressive, 1990), 0, Refusal::unableToDecodeImage},
+        // libjpeg steps over the byte to the scans behind it.
+        {"2,000 scans behind a stray byte after the start of image",
+         Platform::Testing::withBytesBetweenMarkers(Platform::Testing::withLastScanRepeated(progressive, 1990)).constFirst().bytes,
+         0, Refusal::unableToDecodeImage},
         // Its 2.9 MB of coefficients are held whatever size it is read at.
         {"over the memory left", progressive, 1, Refusal::unexpected},
     };

@@ -138,14 +138,25 @@ TEST(VisperoThumbnailer, RefusesABooksCoverFromItsHeaderAsAComicsPage) {
     const QByteArray progressive = Platform::Testing::progressiveJPEG(picture); // 10 scans
     ASSERT_FALSE(progressive.isEmpty());
     const QString output = folder.filePath(QStringLiteral("cover.png"));
-    const QList<std::pair<QString, QByteArray>> pictures = {
-        {QStringLiteral("scans"), Platform::Testing::withLastScanRepeated(progressive, 190)},
-        {QStringLiteral("memory"), squareProgressiveJPEGHeader(16000)},
+    const QString scansError = QStringLiteral("ComicPageGeneration.ComicPageLoadError error 5");
+    const QByteArray scans = Platform::Testing::withLastScanRepeated(progressive, 190);
+    // Given alone, a picture of too many scans is refused with the same error.
+    struct Picture {
+        QString name;
+        QByteArray jpeg;
+        QString error;
+        bool alsoAlone;
     };
-    const QStringList errors = {QStringLiteral("ComicPageGeneration.ComicPageLoadError error 5"),
-                                QStringLiteral("ComicPageGeneration.ComicPageLoadError error 4")};
-    for (qsizetype i = 0; i < pictures.size(); ++i) {
-        const auto& [name, jpeg] = pictures[i];
+    QList<Picture> pictures = {
+        {QStringLiteral("scans"), scans, scansError, true},
+        {QStringLiteral("memory"), squareProgressiveJPEGHeader(16000),
+         QStringLiteral("ComicPageGeneration.ComicPageLoadError error 4"), false},
+    };
+    // Scans that libjpeg finds behind bytes it steps over are counted all the same.
+    for (const auto& [way, hidden] : Platform::Testing::withBytesBetweenMarkers(scans)) {
+        pictures.append({QStringLiteral("scans behind ") + way, hidden, scansError, true});
+    }
+    for (const auto& [name, jpeg, error, alsoAlone] : pictures) {
         SCOPED_TRACE(qPrintable(name));
         const QString comic = folder.filePath(name + QStringLiteral(".cbz"));
         FilePacking::Testing::writeZip(comic, {{QStringLiteral("000.jpg"), jpeg}});
@@ -163,11 +174,17 @@ TEST(VisperoThumbnailer, RefusesABooksCoverFromItsHeaderAsAComicsPage) {
                       {QStringLiteral("OEBPS/cover.jpg"), jpeg}};
         const QString epub = folder.filePath(name + QStringLiteral(".epub"));
         ComicEPUBSupport::Testing::writeEPUB(epub, book);
-        for (const QString& input : {comic, epub}) {
+        QStringList inputs = {comic, epub};
+        if (alsoAlone) {
+            inputs.append(folder.filePath(name + QStringLiteral(".jpg")));
+            VisperoTesting::writeFile(inputs.constLast(), jpeg);
+        }
+        for (const QString& input : inputs) {
             SCOPED_TRACE(qPrintable(input));
             const Ending ending = runThumbnailer(input, output);
             EXPECT_EQ(ending.exitCode, 1);
-            EXPECT_EQ(ending.errorLines, QStringList(QStringLiteral("vispero-thumbnailer: %1: %2").arg(input, errors[i])));
+            EXPECT_EQ(ending.errorLines.join(u'\n').toStdString(),
+                      QStringLiteral("vispero-thumbnailer: %1: %2").arg(input, error).toStdString());
             EXPECT_FALSE(QFile::exists(output));
         }
     }

@@ -242,17 +242,25 @@ TEST(CoverLoading, covers_over_the_cap_hold_inflate_and_expand_no_more_bytes_tha
 TEST(CoverLoading, jpeg_covers_of_more_scans_than_any_encoder_writes_are_the_placeholder) {
     const QColor orange(230, 120, 30);
     const QByteArray progressive = streamedJPEG(400, 300, orange, true); // 10 scans
-    struct Case { const char* name; QByteArray bytes; bool drawn; };
-    const Case cases[] = {
+    struct Case { std::string name; QByteArray bytes; bool drawn; };
+    std::vector<Case> cases = {
         {"10 scans", progressive, true},
         {"24 scans", Platform::Testing::withLastScanRepeated(progressive, 14), true},
         {"25 scans", Platform::Testing::withLastScanRepeated(progressive, 15), false},
         {"3,000 scans", Platform::Testing::withLastScanRepeated(progressive, 2990), false},
     };
+    // libjpeg steps over stray and fill bytes to the next marker: the scans behind them count.
+    const QByteArray manyScans = Platform::Testing::withLastScanRepeated(progressive, 2990);
+    for (const auto& [way, hidden] : Platform::Testing::withBytesBetweenMarkers(manyScans)) {
+        cases.push_back({"3,000 scans behind " + way.toStdString(), hidden, false});
+    }
+    for (const auto& [way, hidden] : Platform::Testing::withBytesBetweenMarkers(progressive)) {
+        cases.push_back({"10 scans behind " + way.toStdString(), hidden, true});
+    }
     // 120,000 pixels, 360,000 bytes of coefficients: over the smaller cap, within its bytes.
     for (const qint64 cap : {1'000'000, 100'000}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + ", cap " + std::to_string(cap));
+            SCOPED_TRACE(c.name + ", cap " + std::to_string(cap));
             const std::optional<Platform::Image> cover = decodeCover(c.bytes, 32, cap);
             ASSERT_EQ(cover.has_value(), c.drawn);
             if (!cover) continue;

@@ -15,7 +15,7 @@ constexpr qint64 maximumPixels = 20000LL * 20000LL;
 // JPEG and PNG, told by their signatures, open only their own handler; anything else is
 // left to Qt's plugins to recognise (SVG covers among them).
 QByteArray signatureFormat(const QByteArray& bytes) {
-    if (bytes.startsWith("\xff\xd8\xff")) {
+    if (Platform::isJpegData(bytes)) {
         return "jpeg";
     }
     if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {

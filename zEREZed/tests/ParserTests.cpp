@@ -606,17 +606,23 @@ TEST(Parser, ACoverOfMoreScansThanAnyDecoderReadsIsAnInvalidImage) {
     };
     for (const Case& c : {Case{scans, true}, Case{limit, true}, Case{limit + 1, false}, Case{2000, false}}) {
         SCOPED_TRACE(c.scans);
-        BookFiles files;
-        files.manifest = ncxItem + QStringLiteral(
-            "<item id=\"cv\" href=\"Images/cover.jpg\" properties=\"cover-image\" media-type=\"image/jpeg\"/>");
-        files.extra.insert(QStringLiteral("OEBPS/Images/cover.jpg"),
-                           Platform::Testing::withLastScanRepeated(progressive, c.scans - scans));
-        const auto opened = open(files.files(), QStringLiteral("/u/b1"));
-        if (c.decodes) {
-            EXPECT_EQ(Platform::blockingWait(opened.parser->getCoverImage()).pixelSize(), QSize(40, 30));
-        } else {
-            EXPECT_EQ(readerErrorOf([&] { Platform::blockingWait(opened.parser->getCoverImage()); }),
-                      ReaderError::Case::invalidImage);
+        const QByteArray jpeg = Platform::Testing::withLastScanRepeated(progressive, c.scans - scans);
+        // Also with bytes between markers, which libjpeg steps over to the scans behind them.
+        QList<Platform::Testing::NamedJpeg> ways = {{QStringLiteral("as written"), jpeg}};
+        ways += Platform::Testing::withBytesBetweenMarkers(jpeg);
+        for (const auto& [way, bytes] : ways) {
+            SCOPED_TRACE(way.toStdString());
+            BookFiles files;
+            files.manifest = ncxItem + QStringLiteral(
+                "<item id=\"cv\" href=\"Images/cover.jpg\" properties=\"cover-image\" media-type=\"image/jpeg\"/>");
+            files.extra.insert(QStringLiteral("OEBPS/Images/cover.jpg"), bytes);
+            const auto opened = open(files.files(), QStringLiteral("/u/b1"));
+            if (c.decodes) {
+                EXPECT_EQ(Platform::blockingWait(opened.parser->getCoverImage()).pixelSize(), QSize(40, 30));
+            } else {
+                EXPECT_EQ(readerErrorOf([&] { Platform::blockingWait(opened.parser->getCoverImage()); }),
+                          ReaderError::Case::invalidImage);
+            }
         }
     }
 }

@@ -74,6 +74,10 @@ std::optional<ReducedReadCost> reducedReadCost(const QByteArray& data) {
     return std::nullopt;
 }
 
+bool isJpegData(const QByteArray& data) {
+    return detail::JpegImageSource::recognises(data);
+}
+
 bool hasDecodableScanCount(const QByteArray& data) {
     return !detail::JpegImageSource::recognises(data) ||
            detail::JpegImageSource::scanCount(data, ImageSource::maximumScanCount) <= ImageSource::maximumScanCount;

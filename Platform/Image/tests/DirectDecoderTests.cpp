@@ -316,4 +316,35 @@ TEST(DirectDecoders, JpegOfMoreScansThanAnyEncoderWritesIsRefusedWholeAndReduced
     EXPECT_TRUE(Platform::hasDecodableScanCount(fixtures::encodeWithQt(fixtures::testPattern(QSize(8, 8)), "png")));
 }
 
+// libjpeg steps over stray and fill bytes on its way to a marker: the scans behind them are
+// counted and the picture is read as libjpeg reads it, however the bytes hide the markers.
+TEST(DirectDecoders, JpegScansBehindBytesBetweenMarkersAreCountedAsLibjpegReadsThem) {
+    const QByteArray progressive = jpegFromLibjpeg(QSize(96, 64), 3, true);
+    const QByteArray manyScans = fixtures::withLastScanRepeated(progressive, 1990);
+    const QList<fixtures::NamedJpeg> readable = fixtures::withBytesBetweenMarkers(progressive);
+    const QList<fixtures::NamedJpeg> refused = fixtures::withBytesBetweenMarkers(manyScans);
+    ASSERT_EQ(readable.size(), refused.size());
+    for (qsizetype i = 0; i < readable.size(); ++i) {
+        SCOPED_TRACE(readable[i].name.toStdString());
+        EXPECT_TRUE(Platform::isJpegData(refused[i].bytes));
+        EXPECT_FALSE(Platform::hasDecodableScanCount(refused[i].bytes));
+        const auto hidden = ImageSource::create(refused[i].bytes);
+        ASSERT_TRUE(hidden);
+        EXPECT_EQ(hidden->format(), "jpeg");
+        EXPECT_FALSE(hidden->frame(0));
+        EXPECT_FALSE(hidden->reducedFrame(QSize(24, 16)));
+
+        EXPECT_TRUE(Platform::hasDecodableScanCount(readable[i].bytes));
+        const auto source = ImageSource::create(readable[i].bytes);
+        ASSERT_TRUE(source);
+        const auto whole = source->frame(0);
+        const auto reduced = source->reducedFrame(QSize(24, 16));
+        ASSERT_TRUE(whole && reduced);
+        EXPECT_EQ(whole->image.size(), QSize(96, 64));
+        EXPECT_EQ(reduced->image.size(), QSize(24, 16));
+        EXPECT_NEAR(whole->image.pixelColor(48, 32).red(), 128, 2);
+    }
+    EXPECT_FALSE(Platform::isJpegData(QByteArray("\xff\xd9\xff\xd8")));
+}
+
 } // namespace

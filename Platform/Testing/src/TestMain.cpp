@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <utility>
 #include <thread>
 
 namespace {
@@ -36,10 +37,31 @@ public:
             if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
                 qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
             }
+            moveHomeInto(m_folder.path());
         }
     }
 
 private:
+    // What the tests and the code under them keep in the user's folders (Qt's file dialogs
+    // their history, the defaults their settings, caches) goes into a home of the run's own:
+    // a run writes nothing into the user's.
+    static void moveHomeInto(const QString& folder) {
+        const QString home = folder + QStringLiteral("/home");
+        if (!QDir().mkdir(home)) {
+            return;
+        }
+        const std::pair<const char*, const char*> variables[] = {
+            {"HOME", ""},
+            {"XDG_CONFIG_HOME", "/.config"},
+            {"XDG_DATA_HOME", "/.local/share"},
+            {"XDG_CACHE_HOME", "/.cache"},
+            {"XDG_STATE_HOME", "/.local/state"},
+        };
+        for (const auto& [name, below] : variables) {
+            qputenv(name, QFile::encodeName(home + QLatin1String(below)));
+        }
+    }
+
     QTemporaryDir m_folder;
 };
 

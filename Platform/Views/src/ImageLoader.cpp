@@ -107,7 +107,7 @@ Platform::Image ImageLoader::decode(const QByteArray& bytes, double scale) const
 
 std::optional<QImage> ImageLoader::readReduced(const QByteArray& bytes, QSize fittingSize, qint64 maxPixels) {
     const bool png = bytes.startsWith("\x89PNG\r\n\x1a\n");
-    const bool jpeg = bytes.startsWith("\xff\xd8\xff");
+    const bool jpeg = Platform::isJpegData(bytes);
     // The interlace method is the last byte of a PNG's header chunk, which comes first.
     constexpr int pngInterlaceByte = 28;
     if (!(jpeg || (png && bytes.size() > pngInterlaceByte && bytes.at(pngInterlaceByte) == 0)) || maxPixels <= 0 ||

@@ -199,6 +199,12 @@ TEST(ImageLoaderLimits, refuse_files_beyond_their_bytes_and_read_larger_pictures
     };
     const auto [progressive, progressiveSize] = written("progressive.jpg", progressiveBytes);
     const auto [scans25, scans25Size] = written("scans25.jpg", Platform::Testing::withLastScanRepeated(progressiveBytes, 15));
+    // libjpeg steps over a stray byte after the start of image to the scans behind it.
+    const auto [strayScans25, strayScans25Size] =
+        written("stray-scans25.jpg",
+                Platform::Testing::withBytesBetweenMarkers(Platform::Testing::withLastScanRepeated(progressiveBytes, 15))
+                    .constFirst()
+                    .bytes);
 
     // More pixels than one decode may allocate: a PNG or JPEG is read at its sides halved as
     // often as it takes (and keeps its size in points), other formats are refused, and so is
@@ -218,6 +224,9 @@ TEST(ImageLoaderLimits, refuse_files_beyond_their_bytes_and_read_larger_pictures
         {"progressive_jpeg", progressive, {progressiveSize, 2500, 1}, std::nullopt, {50, 50}},
         {"jpeg_of_25_scans", scans25, {scans25Size, 2500, 1}, ImageLoadError::Case::tooLarge, {}},
         {"jpeg_of_25_scans_over_the_pixels", scans25, {scans25Size, 2499, 1}, ImageLoadError::Case::tooLarge, {}},
+        {"jpeg_of_25_scans_behind_a_stray_byte", strayScans25, {strayScans25Size, 2500, 1}, ImageLoadError::Case::tooLarge, {}},
+        {"jpeg_of_25_scans_behind_a_stray_byte_over_the_pixels", strayScans25, {strayScans25Size, 2499, 1},
+         ImageLoadError::Case::tooLarge, {}},
     };
     for (const Case& c : cases) {
         ImageLoader loader(c.limits);

@@ -102,6 +102,12 @@ std::optional<ReducedReadCost> reducedReadCost(const QByteArray& data);
 /// positive sides.
 bool isDecodableSize(qint64 width, qint64 height);
 
+/// True when the data start as a JPEG does to libjpeg and to Qt's JPEG reader: with the
+/// start-of-image marker (0xFF 0xD8), whatever follows it. Both step over stray bytes and fill
+/// bytes on their way to the next marker, so a check that wants a marker right after it
+/// (0xFF 0xD8 0xFF) misses pictures they decode. Any thread.
+bool isJpegData(const QByteArray& data);
+
 /// False when the data are a JPEG of more than `ImageSource::maximumScanCount` scans, which no
 /// decoder reads: counted from the markers, as libjpeg reads them, without decoding. True for
 /// any other data. For a caller that hands JPEG data to a decoder of its own (Qt's reader).

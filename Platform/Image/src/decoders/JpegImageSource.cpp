@@ -232,7 +232,9 @@ int JpegImageSource::scanCount(const QByteArray& data, int limit) {
 }
 
 bool JpegImageSource::recognises(const QByteArray& data) {
-    return data.startsWith("\xff\xd8\xff");
+    // libjpeg wants the start of image first and nothing else: what comes before the next
+    // marker it skips with a warning.
+    return data.startsWith("\xff\xd8");
 }
 
 std::unique_ptr<ImageSource> JpegImageSource::open(const QByteArray& data) {

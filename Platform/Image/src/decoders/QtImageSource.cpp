@@ -13,7 +13,7 @@ constexpr int allocationLimitMiB = int(ImageSource::maximumPixelCount * 4 / (102
 // format's handler instead of loading every image plugin to ask each whether it knows the
 // data. Empty for anything else, which Qt's plugins recognise themselves.
 QByteArray signatureFormat(const QByteArray& data) {
-    if (data.startsWith("\xff\xd8\xff")) {
+    if (isJpegData(data)) {
         return "jpeg";
     }
     if (data.startsWith("\x89PNG\r\n\x1a\n")) {

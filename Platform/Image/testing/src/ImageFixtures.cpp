@@ -375,6 +375,22 @@ QByteArray withLastScanRepeated(const QByteArray& jpeg, int times) {
     return jpeg.left(jpeg.size() - 2) + scan.repeated(times) + QByteArray("\xff\xd9");
 }
 
+QList<NamedJpeg> withBytesBetweenMarkers(const QByteArray& jpeg) {
+    // As above, every 0xFF 0xDA starts a scan.
+    const QByteArray scanStart("\xff\xda");
+    QByteArray strayAfterStart = jpeg;
+    strayAfterStart.insert(2, '\0');
+    QByteArray filled = jpeg;
+    filled.replace(scanStart, QByteArray("\xff\xff\xff\xda"));
+    QByteArray strayBeforeScan = jpeg;
+    strayBeforeScan.insert(jpeg.indexOf(scanStart), QByteArray("\x5a"));
+    return {
+        {QStringLiteral("a stray byte after the start of image"), strayAfterStart},
+        {QStringLiteral("fill bytes before every scan"), filled},
+        {QStringLiteral("a stray byte before the first scan"), strayBeforeScan},
+    };
+}
+
 namespace {
 
 QByteArray pngChunk(const char* type, const QByteArray& payload) {

@@ -54,6 +54,15 @@ QByteArray progressiveJPEG(const QImage& image);
 /// of which a decoder reads over the whole picture. Empty for data without a scan.
 QByteArray withLastScanRepeated(const QByteArray& jpeg, int times);
 
+/// The JPEG with bytes that libjpeg (and Qt's reader over it) steps over between markers, each
+/// way named: a stray byte right after the start of image, fill bytes (0xFF) before every
+/// scan, a stray byte before the first scan. Each still decodes to the same picture.
+struct NamedJpeg {
+    QString name;
+    QByteArray bytes;
+};
+QList<NamedJpeg> withBytesBetweenMarkers(const QByteArray& jpeg);
+
 /// A PNG of one colour type and bit depth, written byte by byte (no encoder chooses the
 /// layout), with `quadrants` its four flat quarters as shown: top left, top right, bottom
 /// left, bottom right (alpha below 255 only where the colour type has alpha).
