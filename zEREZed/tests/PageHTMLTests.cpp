@@ -121,3 +121,44 @@ TEST(PageHTML, anSVGDocumentIsShownInAPageWithAHead) {
     EXPECT_TRUE(document.contains(pageHeadContent(scripted))) << document.toStdString();
     EXPECT_TRUE(document.contains(QStringLiteral("<body>") + svg + QStringLiteral("</body>"))) << document.toStdString();
 }
+
+// The engine reads a page as HTML, which knows no internal subset: what follows the subset's
+// first ">" would show as text. The page goes without the subset and without references to
+// what it declares, none of which is ever expanded; names HTML knows it reads itself.
+TEST(PageHTML, theDocumentTypeLosesItsInternalSubsetAndItsEntitiesAreNeverExpanded) {
+    struct Case {
+        QString text;
+        QString page;
+    };
+    const QString bomb = QStringLiteral("<!ENTITY a \"lol\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                                        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">");
+    const Case cases[] = {
+        {QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE html [") + bomb +
+             QStringLiteral("]>\n<html><body><p>&c;A&b;</p></body></html>"),
+         QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE html>\n<html><body><p>A</p></body></html>")},
+        // Over several lines, with an external identifier; ">" and "]" inside quoted values,
+        // comments and processing instructions end nothing; a parameter entity is the
+        // subset's own; "&nbsp;" and "&amp;" are HTML's.
+        {QStringLiteral("\xFEFF<!-- first --><!doctype html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" \"x[1].dtd\" [\n"
+                        "  <!-- a ]> comment -->\n  <!ENTITY j 'x>y]'>\n  <?pi ]> ?>\n"
+                        "  <!ENTITY % p \"<!ENTITY q 'z'>\">\n  <!ENTITY nbsp \"&#160;\">\n"
+                        "  <!ENTITY\tamp \"&#38;\">\n  <!ENTITY \u4E00 \"\u4E00\">\n]\n>\n"
+                        "<html><p title=\"&j;\">&j;&nbsp;&amp;&p;&\u4E00;&jj;</p></html>"),
+         QStringLiteral("\xFEFF<!-- first --><!doctype html PUBLIC \"-//W3C//DTD XHTML 1.1//EN\" \"x[1].dtd\">\n"
+                        "<html><p title=\"\">&nbsp;&amp;&p;&jj;</p></html>")},
+        // Nothing to take out: no subset, one after the first element, one not closed.
+        {QStringLiteral("<!DOCTYPE html>\n<html><p>&j;</p></html>"), QString()},
+        {QStringLiteral("<!DOCTYPE html SYSTEM \"a[b>\">\n<html/>"), QString()},
+        {QStringLiteral("<html><!DOCTYPE html [<!ENTITY j \"x\">]><p>&j;</p></html>"), QString()},
+        {QStringLiteral("<!DOCTYPE html [<!ENTITY j \"x\">\n<html><p>&j;</p></html>"), QString()},
+        {QStringLiteral("<!DOCTYPE html [<!ENTITY j \"x]>\n<html><p>&j;</p></html>"), QString()},
+    };
+    for (const Case& testCase : cases) {
+        const QString expected = testCase.page.isNull() ? testCase.text : testCase.page;
+        EXPECT_EQ(withoutInternalSubset(testCase.text).toStdString(), expected.toStdString());
+    }
+    // The page document is made from the text without it.
+    const QString document = pageDocument(cases[0].text, inputs());
+    EXPECT_FALSE(document.contains(QStringLiteral("]>"))) << document.toStdString();
+    EXPECT_FALSE(document.contains(QStringLiteral("ENTITY"))) << document.toStdString();
+}

@@ -32,7 +32,17 @@ QString pageHeadContent(const PageHTMLInputs& inputs);
 /// The class list of the root element, for example "andada mediaOverlayStyle0 textSizeThree".
 QString pageClassList(const PageHTMLInputs& inputs);
 
-/// The page document of a resource's text: every exact "<head>" replaced with the head
+/// `text` without the internal subset of its document type declaration (`<!DOCTYPE html [
+/// <!ENTITY j "…"> ]>` becomes `<!DOCTYPE html>`), which the engine's HTML parser would show
+/// from its first ">" on, and without the references to the general entities that subset
+/// declares, which are never expanded (an entity bomb stays a few bytes); a reference whose
+/// name HTML itself knows ("&nbsp;") is left for the engine to read as HTML does. Quoted
+/// values, comments and processing instructions in the subset may hold ">" or "]". Text
+/// without a complete internal subset before its first element is returned unchanged.
+QString withoutInternalSubset(const QString& text);
+
+/// The page document of a resource's text: its internal subset taken out as by
+/// `withoutInternalSubset`, then every exact "<head>" replaced with the head
 /// content, every "</head>" preceded by an empty script element, and every "<html " given
 /// the class list. Each replacement replaces every occurrence, left to right, without
 /// rescanning inserted text; matching is exact and case-sensitive.
