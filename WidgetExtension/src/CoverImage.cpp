@@ -1,5 +1,6 @@
 #include <Lumetta/CoverImage.h>
 
+#include "CoverDecodeBound.h"
 #include "Strings.h"
 
 #include <Platform/ImageSource.h>
@@ -146,8 +147,9 @@ Platform::Image coverImage(const WidgetShared::ComicWidgetInfo& comic, WidgetFam
         } else if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
             bytes = readRemote(comic.cover, limits.maxBytes);
         }
-        // An unreadable, oversized or broken cover shows the placeholder.
-        if (bytes) picture = decodeCover(*bytes, side, limits.maxPixels);
+        // An unreadable, oversized or broken cover shows the placeholder, and so does one
+        // that takes too long to decode.
+        if (bytes) picture = decodeCoverWithinBound(*bytes, side, limits.maxPixels);
     }
     if (!picture) picture = bundleImage(QStringLiteral("cover_placeholder"));
     if (!picture || picture->isNull() || !(picture->size().width() > 0) || !(picture->size().height() > 0)) {

@@ -1,19 +1,28 @@
-#include <Lumetta/CoverImage.h>
+#include "ViewTestSupport.h"
 
+#include <Lumetta/CoverImage.h>
+#include <Lumetta/EntryView.h>
+
+#include <Platform/Concurrency/TestClock.h>
+#include <Platform/Concurrency/Testing.h>
 #include <Platform/Testing/ImageFixtures.h>
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -291,6 +300,151 @@ TEST(CoverLoading, png_covers_of_every_colour_type_keep_their_colours_in_every_f
             EXPECT_EQ(Platform::Testing::quadrantMismatch(cover.image(), fixture.quadrants, 3, Qt::black).toStdString(), "");
         }
     }
+}
+
+// A decoder that holds the decode of one cover's bytes until the test lets it go, then
+// decodes them for real (the picture of a decode given up is dropped); other bytes decode at
+// once. It counts the held decodes begun.
+class HeldDecode {
+public:
+    explicit HeldDecode(QByteArray held) { m_state->held = std::move(held); }
+    CoverDecoder decoder() const {
+        return [state = m_state](const QByteArray& bytes, double side, qint64 maxPixels) {
+            if (bytes == state->held) {
+                std::unique_lock lock(state->mutex);
+                ++state->entered;
+                state->released.wait(lock, [&state] { return state->open; });
+            }
+            return decodeCover(bytes, side, maxPixels);
+        };
+    }
+    int entered() const {
+        std::lock_guard lock(m_state->mutex);
+        return m_state->entered;
+    }
+    void release() const {
+        std::lock_guard lock(m_state->mutex);
+        m_state->open = true;
+        m_state->released.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable released;
+        QByteArray held;
+        int entered = 0;
+        bool open = false;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+// The text laid out in a subtree.
+QString laidOutText(const Platform::Views::LayoutNode& node) {
+    QString text;
+    for (const auto& line : node.lines) text += line.text + QLatin1Char(' ');
+    for (const auto& child : node.children) text += laidOutText(child);
+    return text;
+}
+
+// Red PNG bytes that no earlier call gave: bytes whose decode passed the bound are the
+// placeholder for the rest of the process, so a test held once cannot hold them again.
+QByteArray freshRedPNG() {
+    static std::atomic<int> made{0};
+    return filledPNG(37 + made++, 53, Qt::red);
+}
+
+QString writtenCover(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+    return file.fileName();
+}
+
+// A decode is waited for no longer than its bound, on the runtime's clock: past it the cover
+// is the placeholder, and the same bytes are not decoded again; the decode given up ends on
+// its own, and a cover that decodes in time leaves no bound behind.
+TEST(CoverLoading, a_cover_whose_decode_passes_its_bound_is_the_placeholder_and_is_not_decoded_again) {
+    Platform::Testing::TestClock clock;
+    QTemporaryDir dir;
+    const QByteArray slow = freshRedPNG();
+    const QString slowPath = writtenCover(dir, QStringLiteral("slow.png"), slow);
+    const QString quickPath = writtenCover(dir, QStringLiteral("quick.png"), filledPNG(41, 59, Qt::green));
+    ASSERT_FALSE(slowPath.isEmpty() || quickPath.isEmpty());
+    const HeldDecode held(slow);
+    setCoverDecoder(held.decoder());
+    const auto restore = qScopeGuard([] { setCoverDecoder({}); });
+
+    auto first = std::async(std::launch::async, [&] { return coverImage(comicAt(QUrl::fromLocalFile(slowPath)), WidgetFamily::systemSmall); });
+    std::future<Platform::Image> again;
+    const auto letGo = qScopeGuard([&] { held.release(); }); // a failing test ends all the same
+    ASSERT_TRUE(Platform::Testing::eventually([&] { return held.entered() == 1 && clock.pendingTimers() == 1; }))
+        << "held decodes " << held.entered() << ", timers " << clock.pendingTimers();
+    clock.advance(coverDecodeBound - std::chrono::milliseconds(1));
+    EXPECT_EQ(clock.pendingTimers(), 1u) << "the bound passed early";
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(isPlaceholder(first.get()));
+    EXPECT_EQ(runningCoverDecodes(), 1) << "the decode given up runs on";
+
+    again = std::async(std::launch::async, [&] { return coverImage(comicAt(QUrl::fromLocalFile(slowPath)), WidgetFamily::systemLarge); });
+    const bool atOnce = Platform::Testing::eventually([&] { return again.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    if (!atOnce) clock.advance(coverDecodeBound);
+    EXPECT_TRUE(atOnce) << "the same bytes waited for again";
+    const Platform::Image second = again.get();
+    EXPECT_EQ(held.entered(), 1) << "the same bytes decoded again";
+    EXPECT_NEAR(second.size().width() * second.size().height(), 3 * coverSide(WidgetFamily::systemLarge) * coverSide(WidgetFamily::systemLarge), 1);
+    EXPECT_NE(second.image().pixel(second.image().width() / 2, 2), qRgb(255, 0, 0));
+
+    held.release();
+    ASSERT_TRUE(Platform::Testing::eventually([] { return runningCoverDecodes() == 0; }));
+    const Platform::Image quick = coverImage(comicAt(QUrl::fromLocalFile(quickPath)), WidgetFamily::systemSmall);
+    EXPECT_EQ(quick.image().pixel(quick.image().width() / 2, 2), qRgb(0, 255, 0));
+    EXPECT_TRUE(Platform::Testing::eventually([&] { return clock.pendingTimers() == 0; })) << "a bound left running";
+}
+
+// The widget waits for a cover no longer than the bound, then draws the rest: the medium
+// widget with a held cover is drawn as it is with that cover missing, and the held bytes are
+// decoded once, however many times the views ask for the cover.
+TEST(CoverLoading, a_widget_whose_cover_passes_its_bound_draws_the_rest) {
+    using namespace LumettaTesting;
+    Platform::Testing::TestClock clock;
+    QTemporaryDir dir;
+    const QByteArray slow = freshRedPNG();
+    const QString slowPath = writtenCover(dir, QStringLiteral("held.png"), slow);
+    ASSERT_FALSE(slowPath.isEmpty());
+    const HeldDecode held(slow);
+    setCoverDecoder(held.decoder());
+    const auto restore = qScopeGuard([] { setCoverDecoder({}); });
+
+    const auto widget = [](const QUrl& cover) {
+        ComicWidgetInfo first = tallComic(QStringLiteral("a"));
+        first.cover = cover;
+        const auto configuration = ReadingNowEntry::Configuration::multiple({first, tallComic(QStringLiteral("b"))});
+        return ReadingNowWidgetEntryView{configuration, WidgetStyle::comicBook, true, true, true, WidgetBackground::blurredCover}.body();
+    };
+    const QSizeF size = Platform::Widget::familySize(WidgetFamily::systemMedium);
+    const QImage missing = render(widget(QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing.png")))), size, WidgetFamily::systemMedium);
+
+    // The views are drawn here, on the main thread, as the host draws them; another thread
+    // moves the clock once the held decode is waited for (the other cover is a shipped one,
+    // which sets no bound).
+    std::atomic<bool> drawn{false};
+    std::thread clockMover([&] {
+        // Without a bound the held decode is let go after a while: the test fails, not hangs.
+        if (!Platform::Testing::eventually([&] { return held.entered() > 0 && clock.pendingTimers() > 0; })) held.release();
+        while (!drawn) {
+            if (clock.pendingTimers() > 0) clock.advance(coverDecodeBound);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const QImage withHeld = render(widget(QUrl::fromLocalFile(slowPath)), size, WidgetFamily::systemMedium);
+    drawn = true;
+    clockMover.join();
+    held.release();
+    EXPECT_EQ(held.entered(), 1);
+    EXPECT_TRUE(withHeld == missing) << "the widget with the held cover differs from the one whose cover is missing";
+    const QString text = laidOutText(layOut(widget(QUrl::fromLocalFile(slowPath)), WidgetFamily::systemMedium).root);
+    EXPECT_TRUE(text.contains(QStringLiteral("Title a")) && text.contains(QStringLiteral("Title b"))) << text.toStdString();
+    ASSERT_TRUE(Platform::Testing::eventually([] { return runningCoverDecodes() == 0; }));
 }
 
 } // namespace

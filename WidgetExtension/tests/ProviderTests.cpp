@@ -6,7 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Lumetta;
 using Platform::Widget::ReloadPolicy;
@@ -92,6 +103,69 @@ TEST_F(ProviderTest, an_unreadable_file_gives_the_error_line_and_a_retry_in_a_mi
     ASSERT_EQ(m_lines.size(), 1);
     EXPECT_TRUE(m_lines.front().startsWith(QStringLiteral("❌ ConfigurableProvider error: Error Domain=NSCocoaErrorDomain Code=260")))
         << m_lines.front().toStdString();
+}
+
+// A "widget.json" the system will not give names the file and the system's reason, whatever
+// the fault: in the file, its link or its container. Read as root, a file without permissions
+// reads, so that case is left out; a setting of the kernel that only takes writes refuses
+// root as well, where the test can reach one.
+TEST_F(ProviderTest, a_widget_json_the_system_will_not_give_is_named_with_the_reason) {
+    const auto fifo = [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; };
+    const auto file = [](const QString& path) {
+        QFile made(path);
+        return made.open(QIODevice::WriteOnly) && made.write(R"({"comics":[]})") > 0;
+    };
+    // What `path` names for everyone; false when this machine or user cannot make it so.
+    const auto linkTo = [](const QString& target) {
+        return [target](const QString& path) { return QFileInfo::exists(target) && QFile::link(target, path); };
+    };
+    const QString writeOnlySetting = QStringLiteral("/proc/sys/vm/drop_caches");
+    const int settingOpens = ::open(QFile::encodeName(writeOnlySetting).constData(), O_RDONLY | O_CLOEXEC);
+    const int settingError = errno;
+    if (settingOpens >= 0) ::close(settingOpens);
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& json)> makeJSON;
+        std::function<bool(const QString& container)> makeContainer;
+        int posixError;
+        qint64 code;
+        bool everywhere = true; // else left out where it cannot be made
+    };
+    const Case cases[] = {
+        {"links that loop", [](const QString& json) { return QFile::link(json, json); }, {}, ELOOP, 256},
+        {"a link to this process's memory", linkTo(QStringLiteral("/proc/self/mem")), {}, EIO, 256, false},
+        {"a file without permissions",
+         [&](const QString& json) { return ::geteuid() != 0 && file(json) && QFile::setPermissions(json, {}); }, {}, EACCES, 257, false},
+        {"a setting that only takes writes",
+         [&](const QString& json) { return settingOpens < 0 && settingError == EACCES && linkTo(writeOnlySetting)(json); }, {},
+         EACCES, 257, false},
+        {"a missing container", {}, [](const QString&) { return true; }, ENOENT, 260},
+        {"a container that is a file", {}, file, ENOTDIR, 260},
+        {"a container that is a FIFO", {}, fifo, ENOTDIR, 260},
+    };
+    int index = 0;
+    QStringList leftOut;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString container = m_dir.filePath(QString::number(index++));
+        const QString json = QDir(container).filePath(QStringLiteral("widget.json"));
+        const bool made = c.makeContainer ? c.makeContainer(container) : QDir().mkpath(container) && c.makeJSON(json);
+        if (!made) {
+            EXPECT_FALSE(c.everywhere) << "could not be made";
+            leftOut << QString::fromUtf8(c.name);
+            continue;
+        }
+        WidgetShared::setContainerOverride(container);
+        m_lines.clear();
+        const auto timeline = Platform::blockingWait(provider().timeline({}, TimelineProviderContext::forFamily(WidgetFamily::systemSmall)));
+        EXPECT_EQ(timeline.entries.front().configuration.kind, Kind::empty);
+        const QString line = QStringLiteral("❌ ConfigurableProvider error: Error Domain=NSCocoaErrorDomain Code=%1 "
+                                            "\"The file \u201c%2\u201d couldn\u2019t be read: %3.\"")
+                                 .arg(c.code)
+                                 .arg(json, QString::fromLocal8Bit(std::strerror(c.posixError)));
+        EXPECT_EQ(m_lines.join(QLatin1Char('\n')).toStdString(), line.toStdString());
+    }
+    if (!leftOut.isEmpty()) std::printf("left out here: %s\n", qPrintable(leftOut.join(QStringLiteral(", "))));
 }
 
 TEST_F(ProviderTest, snapshot_lines_and_entries) {

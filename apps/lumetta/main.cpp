@@ -9,9 +9,11 @@
 
 #include "LumettaArguments.h"
 
+#include <Lumetta/CoverImage.h>
 #include <Lumetta/Widgets.h>
 
 #include <Platform/Concurrency/BlockingWait.h>
+#include <Platform/Concurrency/TaskTracker.h>
 #include <Platform/SystemVersion.h>
 #include <Platform/Views/ImageRenderer.h>
 #include <WidgetShared/AppGroup.h>
@@ -22,6 +24,7 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -87,6 +90,9 @@ int main(int argc, char* argv[]) {
     const QDir output(arguments.outputFolder);
     int failures = 0;
     int written = 0;
+    // Every task the drawing starts (a cover decode's bound among them) ends before the process.
+    const Platform::TaskTracker drawing;
+    const auto tracking = drawing.track();
     for (const Widget::WidgetConfiguration& widget : Lumetta::KaviroWidgets().widgets) {
         const std::vector<Widget::WidgetFamily>& families =
             arguments.families.empty() ? widget.supportedFamilies : arguments.families;
@@ -131,9 +137,18 @@ int main(int argc, char* argv[]) {
             print(QStringLiteral("  reload: %1").arg(timeline.policy.description()));
         }
     }
+    drawing.wait();
+    int status = failures == 0 ? 0 : 1;
     if (written == 0 && failures == 0) {
         printError(QStringLiteral("no widget supports the families asked for"));
-        return 2;
+        status = 2;
     }
-    return failures == 0 ? 0 : 1;
+    if (Lumetta::runningCoverDecodes() > 0) {
+        // A cover's decode given up past its bound still runs, inside a decoder that cannot be
+        // stopped: end without the exit handlers, which would tear down what it is using.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -38,6 +38,17 @@ QString kindOfItem(mode_t mode)
     return QStringLiteral("something else");
 }
 
+// A call on a file from outside that failed, described as its other refusals are: the file
+// and the system's reason, so that the one line a caller prints tells what to fix.
+[[noreturn]] void throwReadFailure(int posixError, const QString& path)
+{
+    const NSError error = fileError(posixError, FileAccess::reading, path);
+    QVariantMap info = error.userInfo();
+    info.insert(NSLocalizedDescriptionKey, QStringLiteral("The file \u201c%1\u201d couldn\u2019t be read: %2.")
+                                               .arg(path, error.underlyingError()->localizedDescription()));
+    throw NSErrorException(NSError(error.domain(), error.code(), info));
+}
+
 void requireRegularFileOfAtMost(const struct stat& info, qint64 maximumBytes, const QString& path)
 {
     if (!S_ISREG(info.st_mode)) {
@@ -84,14 +95,14 @@ QByteArray readRegularFile(const QString& path, qint64 maximumBytes)
     // Looked at before it is opened: opening a FIFO may wait for a writer, and opening a
     // device may act on it.
     if (::stat(native.constData(), &info) != 0)
-        throwFileError(errno, FileAccess::reading, path);
+        throwReadFailure(errno, path);
     requireRegularFileOfAtMost(info, maximumBytes, path);
     UniqueFd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd)
-        throwFileError(errno, FileAccess::reading, path);
+        throwReadFailure(errno, path);
     // What was opened, which the name may no longer be what was looked at.
     if (::fstat(fd.get(), &info) != 0)
-        throwFileError(errno, FileAccess::reading, path);
+        throwReadFailure(errno, path);
     requireRegularFileOfAtMost(info, maximumBytes, path);
     QByteArray data(qsizetype(info.st_size) + 1, Qt::Uninitialized);
     qsizetype size = 0;
@@ -106,7 +117,7 @@ QByteArray readRegularFile(const QString& path, qint64 maximumBytes)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            throwFileError(errno, FileAccess::reading, path);
+            throwReadFailure(errno, path);
         }
         if (got == 0)
             break;

@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QSizeF>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 namespace Lumetta {
@@ -21,10 +23,27 @@ double coverSide(Platform::Widget::WidgetFamily family);
 /// outside input: a name is only compared with the bundle's own image names; a read takes at
 /// most the image loader's byte limit (a network read also ends at the read timeout); the
 /// announced dimensions are checked before decoding (none, zero area or beyond the pixel
-/// limit: the placeholder), and a large picture is decoded at the size it is drawn. Runs on
-/// the caller's thread. Always gives an image (a blank one of the family's side if even the
-/// placeholder is missing).
+/// limit: the placeholder), and a large picture is decoded at the size it is drawn. The
+/// decode runs on a thread of its own and is waited for no longer than `coverDecodeBound`.
+/// Blocks its caller meanwhile (so call it outside the runtime's pool, as views are laid out).
+/// Always gives an image (a blank one of the family's side if even the placeholder is missing).
 Platform::Image coverImage(const WidgetShared::ComicWidgetInfo& comic, Platform::Widget::WidgetFamily family);
+
+/// How long `coverImage` waits for a cover's decode, on `Platform::Clock`. Past it the cover
+/// is the placeholder, and stays so for the same bytes while the process lives: they are not
+/// decoded again, so a widget that draws a cover several times, in every family, waits once.
+/// The decoders cannot be stopped midway: a decode given up ends on its own thread, unused.
+inline constexpr std::chrono::seconds coverDecodeBound{5};
+
+/// What decodes a cover's bytes for `coverImage`: `decodeCover`, unless a test sets another
+/// (an empty one puts `decodeCover` back). Any thread; a decode already begun keeps its own.
+using CoverDecoder = std::function<std::optional<Platform::Image>(const QByteArray& bytes, double side, qint64 maxPixels)>;
+void setCoverDecoder(CoverDecoder decoder);
+
+/// The cover decodes that have not ended, those given up past `coverDecodeBound` included.
+/// A host that ends while one runs ends without the process's exit handlers, which would tear
+/// down what the decode is still using. Any thread.
+int runningCoverDecodes();
 
 /// Decodes cover bytes no larger than they are drawn for `side`: the dimensions the header
 /// announces are checked first (none or zero area: nothing), and a picture larger than three

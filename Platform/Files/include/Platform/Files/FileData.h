@@ -25,7 +25,8 @@ QByteArray readFile(const QString& path);
 /// what was opened is checked again, and at most `maximumBytes` + 1 bytes are read, so that
 /// a file swapped or grown meanwhile is refused too. Throws the platform's reading error:
 /// `NSFileReadUnknownError` naming the kind of a file that is not regular,
-/// `NSFileReadTooLargeError` for one too large, else the error of the failed call.
+/// `NSFileReadTooLargeError` for one too large, else the error of the failed call, whose
+/// description names the file and the system's reason ("… couldn’t be read: Permission denied.").
 QByteArray readRegularFile(const QString& path, qint64 maximumBytes);
 
 /// Writes the bytes to the file atomically: into a temporary file beside it, flushed to disk,
