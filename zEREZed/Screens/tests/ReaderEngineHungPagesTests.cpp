@@ -2,7 +2,8 @@
 // real web engine: such a page is given up with its render process once the time-out has
 // passed, says so over the reader's background with the page indicator, and is loaded again
 // only when the reader comes back to it; meanwhile the bars, a click and the keys do not
-// wait on it. A book's script's dialogs are answered without being shown.
+// wait on it. A web view the reader no longer keeps ends its render process too, and a
+// book's script's dialogs are answered without being shown.
 #include "EngineSupport.h"
 
 #include <zEREZed/EngineWebView.h>
@@ -368,6 +369,17 @@ protected:
         return waitUntil([&] { return !center->isMovingByKey() && center->currentPageNumber() == number; });
     }
     void press(int key) { ReadingSurface::pressKey(pageWidget(), *center, clock, key); }
+    // `key` turns to the next or previous chapter as a person sees it: the turn goes by in
+    // frames, both pages in view between its start and its end.
+    void turnInSteps(int key) {
+        QTest::keyClick(pageWidget(), Qt::Key(key));
+        ASSERT_TRUE(waitUntil([&] { return Platform::runningAnimationCount() > 0; })) << "no turn";
+        for (int step = 0; step < 10 && center->isMovingByKey(); ++step) {
+            clock.advance(ReadingSurface::waits::pageTurn / 10);
+            QTest::qWait(0);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey(); }));
+    }
     QString indicatorText() const {
         return center->pageIndicator()->minutesLabel()->text() + center->pageIndicator()->pagesLabel()->text();
     }
@@ -577,6 +589,47 @@ TEST_F(HungPages, AClickAndTheKeysOnALoadedPageThatStoppedAnsweringWaitForItNoLo
     expectGivenUp(8, renderer);
     clock.advance(1s);
     EXPECT_TRUE(keyLeavesAtOnce(Qt::Key_Left, 7)) << "still on " << center->currentPageNumber();
+}
+
+// Chapter 2 never yields once loaded. Four times over, as a person reads: turned to, it is
+// given up; back on chapter 1 (the reader may load chapter 2 again beside it, which spins
+// too), chapter 2 is turned to again before that copy's time-out. Every page the reader keeps,
+// shown or not, is watched, and a web view it no longer keeps ends its render process,
+// whatever task still holds it: never more than one render process per kept page, and once
+// the time-out and a moment have passed on chapter 1, none but those of pages that answer.
+TEST_F(HungPages, AChapterThatNeverYieldsVisitedAgainLeavesNoRendererSpinning) {
+    open(scriptedSecondChapter(QStringLiteral("setTimeout(function () { while (true) {} }, 0);")));
+    for (int visit = 1; visit <= 4; ++visit) {
+        turnInSteps(Qt::Key_Right);
+        ASSERT_EQ(center->currentPageNumber(), 2);
+        ASSERT_GT(rendererOf(2), 0);
+        ASSERT_TRUE(engineLoaded(2));
+        ASSERT_TRUE(othersAtRest({2}));
+        clock.mark();
+        advanceWhileOthersAnswer({2}, 0s, 2 * timeOut + 2s);
+        ASSERT_TRUE(waitUntil([&] { return statusOf(2) == EPUBPageView::Status::failed; })) << "visit " << visit;
+        EXPECT_TRUE(onlyKeptRenderers()) << renderProcesses().size() << " render processes for "
+                                         << keptRenderers().size() << " pages on chapter 2, visit " << visit;
+        turnInSteps(Qt::Key_Left);
+        ASSERT_TRUE(loaded(1)) << "visit " << visit;
+        ASSERT_TRUE(othersAtRest({2}));
+        if (cellOf(2) && statusOf(2) == EPUBPageView::Status::loading) {
+            ASSERT_TRUE(engineLoaded(2)); // the copy beside chapter 1 spins from here
+        }
+        EXPECT_TRUE(onlyKeptRenderers()) << renderProcesses().size() << " render processes for "
+                                         << keptRenderers().size() << " pages back on chapter 1, visit " << visit;
+    }
+    clock.mark();
+    advanceWhileOthersAnswer({2}, 0s, 2 * timeOut + 2s);
+    QSet<int> givenUp;
+    for (int number = 1; number <= 3; ++number) {
+        if (statusOf(number) == EPUBPageView::Status::failed) {
+            givenUp.insert(number);
+        }
+    }
+    EXPECT_TRUE(othersAtRest(givenUp)) << "a kept page neither answers nor was given up";
+    EXPECT_TRUE(onlyKeptRenderers()) << renderProcesses().size() << " render processes for " << keptRenderers().size()
+                                     << " pages, two time-outs after the last visit";
 }
 
 // Chapter 2's script calls every dialog a page may open, once a second, and notes what each
