@@ -38,7 +38,10 @@ std::optional<QSizeF> EPUBPageView::originalResolution() const {
 
 void EPUBPageView::replaceWebView(std::shared_ptr<PageWebView> webView) {
     if (const auto old = m_webView.lock()) {
+        // Its page ends with it: a task may hold the web view on (a script its page, held by
+        // its own, never answers), and its render process would spin for as long.
         old->stopLoading();
+        old->endPage();
         old->removeFromSuperview();
     }
     m_subview = webView;
@@ -176,8 +179,12 @@ void EPUBPageView::giveUpWebView(const std::shared_ptr<PageWebView>& webView) {
 }
 
 void EPUBPageView::webViewStoppedAnswering(std::shared_ptr<PageWebView> webView) {
-    if (!webView || webView != m_subview) {
-        return; // an attempt given up already, or another page's
+    if (!webView) {
+        return;
+    }
+    if (webView != m_subview) {
+        webView->endPage(); // no longer kept, yet still held by some task
+        return;
     }
     const bool loading = status.value() == Status::loading;
     status = Status::failed;

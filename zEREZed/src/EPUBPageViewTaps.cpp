@@ -193,6 +193,13 @@ Platform::Task<void> EPUBPageView::handleTapGesture(std::optional<QPointF> at) {
             if (end->settled) {
                 co_return; // the page answered too late: the tap was the reader's
             }
+            if (self->m_subview && self->m_subview != tapped) {
+                // Loaded anew before it answered (the click followed a link to the chapter
+                // the page now shows), its web view ended: the click was the page's.
+                end->settled = true;
+                end->answerTime.stop();
+                co_return;
+            }
             if (answer->control) {
                 end->answerTime.stop();
                 co_return;

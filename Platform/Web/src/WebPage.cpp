@@ -4,6 +4,8 @@
 
 #include <Platform/Error.h>
 
+#include <QCoreApplication>
+
 namespace Platform::Web::detail {
 
 void WebViewWaiters::loadEnded(const QString& key, bool succeeded, bool anyLoad) {
@@ -115,6 +117,19 @@ void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QStr
         }
     }
 }
+
+void WebPage::javaScriptAlert(const QUrl&, const QString&) {}
+
+bool WebPage::javaScriptConfirm(const QUrl&, const QString& message) {
+    // The engine asks its question before a page with an unload handler is left through this
+    // same call: the page is left, as the view's owner asked (a reload, a load of its own).
+    return message == QCoreApplication::translate("QWebEnginePage", "Are you sure you want to leave this page? "
+                                                                    "Changes that you made may not be saved.");
+}
+
+bool WebPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) { return false; }
+
+QStringList WebPage::chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) { return {}; }
 
 WindowCatcher::WindowCatcher(QWebEngineProfile* profile, WebView* view) : QWebEnginePage(profile, view), m_view(view) {}
 

@@ -63,6 +63,11 @@ NavigationRequest::Kind navigationKind(QWebEnginePage::NavigationType type);
 
 /// The page of a `WebView`: routes navigation requests, window requests and the frame
 /// reports of the application world to its view.
+///
+/// None of its answers to the engine turns an event loop: the engine's own dialogs (alert,
+/// confirm, prompt, a file chooser) would each run one inside the engine's call, while the
+/// page, held by its dialog, answers nothing and may be given up, or its view closed, under
+/// that call. A page's dialogs are answered as dismissed and never shown.
 class WebPage final : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -73,6 +78,12 @@ protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
                                   const QString& sourceID) override;
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message, const QString& defaultValue,
+                          QString* result) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                            const QStringList& acceptedMimeTypes) override;
 
 private:
     WebView* m_view;

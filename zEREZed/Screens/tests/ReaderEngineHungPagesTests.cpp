@@ -2,7 +2,8 @@
 // real web engine: such a page is given up with its render process once the time-out has
 // passed, says so over the reader's background with the page indicator, and is loaded again
 // only when the reader comes back to it; meanwhile the bars, a click and the keys do not
-// wait on it.
+// wait on it. A web view the reader no longer keeps ends its render process too, and a
+// book's script's dialogs are answered without being shown.
 #include "EngineSupport.h"
 
 #include <zEREZed/EngineWebView.h>
@@ -12,11 +13,13 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 
 #include <algorithm>
@@ -100,6 +103,21 @@ testbooks::BookFiles hungBook(qint64 c4Until) {
     return files;
 }
 
+// Three plain chapters but the second, whose script, run once the page has loaded, is
+// `onLoad`.
+testbooks::BookFiles scriptedSecondChapter(const QString& onLoad) {
+    testbooks::BookFiles files;
+    for (int n = 1; n <= 3; ++n) {
+        const QString head =
+            n == 2 ? QStringLiteral("<script>window.addEventListener(\"load\", function () { %1 })</script>").arg(onLoad)
+                   : QString();
+        files.addSpineDocument(QStringLiteral("c%1").arg(n), QStringLiteral("Text/c%1.xhtml").arg(n),
+                               chapter(n, lines(n), head), n == 2 ? QStringLiteral("scripted") : QString());
+    }
+    files.addNavDocument(QStringLiteral("<li><a href=\"Text/c1.xhtml\">One</a></li>"));
+    return files;
+}
+
 // The process that `pid` names has `ancestor` among its parents.
 bool descendsFrom(qint64 pid, qint64 ancestor) {
     for (int depth = 0; depth < 16 && pid > 1; ++depth) {
@@ -159,6 +177,32 @@ QSet<qint64> renderProcesses() {
     return found;
 }
 
+// The dialogs shown while it lives, each closed as soon as it is seen (a dialog the engine
+// shows runs an event loop of its own, which would hold the test).
+class DialogWatch {
+public:
+    DialogWatch() {
+        m_look.callOnTimeout([this] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QDialog*>(window);
+                if (dialog && dialog->isVisible()) {
+                    QStringList texts;
+                    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+                        texts << label->text();
+                    }
+                    shown << texts.join(QLatin1Char(' ')).trimmed();
+                    dialog->reject();
+                }
+            }
+        });
+        m_look.start(std::chrono::milliseconds(10)); // looks often; what it finds does not depend on when
+    }
+    QStringList shown;
+
+private:
+    QTimer m_look;
+};
+
 class HungPages : public ::testing::Test {
 protected:
     static constexpr double renderingTimeOut = 20;
@@ -173,7 +217,8 @@ protected:
     // Opens the book in a 360 × 480 window, the bars hidden until a click as a reading
     // application has them, the rendering time-out on the test clock; ends once chapter 1 is
     // shown.
-    void open(qint64 c4Until = 0) {
+    void open(qint64 c4Until = 0) { open(hungBook(c4Until)); }
+    void open(const testbooks::BookFiles& book) {
         auto configuration = ReadingSurface::engineConfiguration(QStringLiteral("hung-pages"));
         configuration->asyncRenderingTimeoutInterval = renderingTimeOut;
         configuration->shouldHideNavigationOnTap = true;
@@ -182,7 +227,7 @@ protected:
         // must answer before it counts as loaded.
         configuration->enableTTS = true;
         reader = EPUBReader::make(std::make_shared<testbooks::MemoryDecompressor>(QStringLiteral("/books/Hung.epub"),
-                                                                                  hungBook(c4Until).files()),
+                                                                                  book.files()),
                                   configuration, dir.filePath(QStringLiteral("book")));
         container = ReaderContainer::make(reader, enginePageViewMaker());
         window = ReadingSurface::windowShowing(container, QSize(360, 480));
@@ -324,6 +369,17 @@ protected:
         return waitUntil([&] { return !center->isMovingByKey() && center->currentPageNumber() == number; });
     }
     void press(int key) { ReadingSurface::pressKey(pageWidget(), *center, clock, key); }
+    // `key` turns to the next or previous chapter as a person sees it: the turn goes by in
+    // frames, both pages in view between its start and its end.
+    void turnInSteps(int key) {
+        QTest::keyClick(pageWidget(), Qt::Key(key));
+        ASSERT_TRUE(waitUntil([&] { return Platform::runningAnimationCount() > 0; })) << "no turn";
+        for (int step = 0; step < 10 && center->isMovingByKey(); ++step) {
+            clock.advance(ReadingSurface::waits::pageTurn / 10);
+            QTest::qWait(0);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey(); }));
+    }
     QString indicatorText() const {
         return center->pageIndicator()->minutesLabel()->text() + center->pageIndicator()->pagesLabel()->text();
     }
@@ -533,6 +589,91 @@ TEST_F(HungPages, AClickAndTheKeysOnALoadedPageThatStoppedAnsweringWaitForItNoLo
     expectGivenUp(8, renderer);
     clock.advance(1s);
     EXPECT_TRUE(keyLeavesAtOnce(Qt::Key_Left, 7)) << "still on " << center->currentPageNumber();
+}
+
+// Chapter 2 never yields once loaded. Four times over, as a person reads: turned to, it is
+// given up; back on chapter 1 (the reader may load chapter 2 again beside it, which spins
+// too), chapter 2 is turned to again before that copy's time-out. Every page the reader keeps,
+// shown or not, is watched, and a web view it no longer keeps ends its render process,
+// whatever task still holds it: never more than one render process per kept page, and once
+// the time-out and a moment have passed on chapter 1, none but those of pages that answer.
+TEST_F(HungPages, AChapterThatNeverYieldsVisitedAgainLeavesNoRendererSpinning) {
+    open(scriptedSecondChapter(QStringLiteral("setTimeout(function () { while (true) {} }, 0);")));
+    for (int visit = 1; visit <= 4; ++visit) {
+        turnInSteps(Qt::Key_Right);
+        ASSERT_EQ(center->currentPageNumber(), 2);
+        ASSERT_GT(rendererOf(2), 0);
+        ASSERT_TRUE(engineLoaded(2));
+        ASSERT_TRUE(othersAtRest({2}));
+        clock.mark();
+        advanceWhileOthersAnswer({2}, 0s, 2 * timeOut + 2s);
+        ASSERT_TRUE(waitUntil([&] { return statusOf(2) == EPUBPageView::Status::failed; })) << "visit " << visit;
+        EXPECT_TRUE(onlyKeptRenderers()) << renderProcesses().size() << " render processes for "
+                                         << keptRenderers().size() << " pages on chapter 2, visit " << visit;
+        turnInSteps(Qt::Key_Left);
+        ASSERT_TRUE(loaded(1)) << "visit " << visit;
+        ASSERT_TRUE(othersAtRest({2}));
+        if (cellOf(2) && statusOf(2) == EPUBPageView::Status::loading) {
+            ASSERT_TRUE(engineLoaded(2)); // the copy beside chapter 1 spins from here
+        }
+        EXPECT_TRUE(onlyKeptRenderers()) << renderProcesses().size() << " render processes for "
+                                         << keptRenderers().size() << " pages back on chapter 1, visit " << visit;
+    }
+    clock.mark();
+    advanceWhileOthersAnswer({2}, 0s, 2 * timeOut + 2s);
+    QSet<int> givenUp;
+    for (int number = 1; number <= 3; ++number) {
+        if (statusOf(number) == EPUBPageView::Status::failed) {
+            givenUp.insert(number);
+        }
+    }
+    EXPECT_TRUE(othersAtRest(givenUp)) << "a kept page neither answers nor was given up";
+    EXPECT_TRUE(onlyKeptRenderers()) << renderProcesses().size() << " render processes for " << keptRenderers().size()
+                                     << " pages, two time-outs after the last visit";
+}
+
+// Chapter 2's script calls every dialog a page may open, once a second, and notes what each
+// answered. No dialog shows: alert returns, confirm answers false, prompt null; print() and
+// window.open() open nothing. The page answers the reader meanwhile and is kept however long
+// the reader stays; closing the reader while the script goes on ends every render process.
+TEST_F(HungPages, ABookScriptsDialogsShowNothingAndAnswerAsDismissed) {
+    open(scriptedSecondChapter(QStringLiteral(
+        "setInterval(function () {"
+        " var answers = [alert(\"ALERT from chapter 2\"), confirm(\"CONFIRM?\"), prompt(\"PROMPT?\", \"typed\"),"
+        " print(), window.open(\"c1.xhtml\")];"
+        " window.dialogRounds = (window.dialogRounds || 0) + 1;"
+        " window.dialogAnswers = answers.map(function (answer) { return String(answer); }).join(\",\"); }, 1000);")));
+    DialogWatch dialogs;
+    press(Qt::Key_Right);
+    ASSERT_TRUE(loaded(2));
+    const qint64 renderer = rendererOf(2);
+    const auto rounds = [&] {
+        auto* engine = ReadingSurface::shownEngine(*center);
+        return engine ? Platform::blockingWait(engine->evaluate(QStringLiteral("window.dialogRounds || 0"))).toInt() : 0;
+    };
+    ASSERT_TRUE(waitUntil([&] { return rounds() >= 3; })) << "the script's dialogs hold it";
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << "shown: " << dialogs.shown.join(QStringLiteral(" | ")).toStdString();
+    auto* engine = ReadingSurface::shownEngine(*center);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(Platform::blockingWait(engine->evaluate(QStringLiteral("window.dialogAnswers"))).toString(),
+              QStringLiteral("undefined,false,null,undefined,null"));
+
+    // It answers the reader between its dialogs: kept over several time-outs.
+    clock.mark();
+    advanceWhileOthersAnswer({}, 0s, 3 * timeOut);
+    EXPECT_EQ(statusOf(2), EPUBPageView::Status::loaded);
+    EXPECT_EQ(rendererOf(2), renderer);
+    EXPECT_TRUE(onlyKeptRenderers());
+    const int before = rounds();
+    ASSERT_TRUE(waitUntil([&] { return rounds() > before; })) << "the script stopped";
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << "shown: " << dialogs.shown.join(QStringLiteral(" | ")).toStdString();
+
+    // Closed while the script goes on: nothing of the reader's pages runs on.
+    window.reset();
+    container.reset();
+    center.reset();
+    reader.reset();
+    EXPECT_TRUE(waitUntil([&] { return renderProcesses().isEmpty(); })) << renderProcesses().size() << " render processes";
 }
 
 } // namespace

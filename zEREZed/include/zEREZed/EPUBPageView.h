@@ -66,7 +66,8 @@ private:
 /// the load state. An attempt that times out (a page whose script never yields answers
 /// nothing) is given up with its web view, whose page ends (`PageWebView::endPage`); so is a
 /// page, loaded or not, whose web view finds it has stopped answering: the page has failed,
-/// and is loaded again only when asked (`setup`). Made with `make` and shared;
+/// and is loaded again only when asked (`setup`). A web view replaced by the next attempt or
+/// setup ends its page too, whatever task still holds it. Made with `make` and shared;
 /// everything runs on the main actor.
 class EPUBPageView : public ReaderPageView,
                      public EPUBReaderWebViewDelegate,
@@ -97,8 +98,9 @@ public:
     /// The page of `webView` has answered none of the scripts waiting on it for the
     /// configuration's `asyncRenderingTimeoutInterval` (a script of the book's own that never
     /// yields holds it): when it is the current web view, the page is given up as a load that
-    /// timed out is (failed, its web view's page ended and taken away), loaded or not; another
-    /// web view's changes nothing.
+    /// timed out is (failed, its web view's page ended and taken away), loaded or not; a web
+    /// view the page no longer keeps (which some task still holds) has its page ended, and
+    /// changes nothing else.
     void webViewStoppedAnswering(std::shared_ptr<PageWebView> webView);
 
     // The view's frame and layout. Every change of frame to another rectangle, and every

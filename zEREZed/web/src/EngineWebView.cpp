@@ -296,6 +296,8 @@ void EngineWebView::checkAnswers() {
     }
     if (const auto page = m_pageView.lock()) {
         page->webViewStoppedAnswering(shared_from_this());
+    } else {
+        endPage(); // its page view went, and some task holds this web view on
     }
 }
 
