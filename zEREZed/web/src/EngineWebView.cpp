@@ -296,8 +296,6 @@ void EngineWebView::checkAnswers() {
     }
     if (const auto page = m_pageView.lock()) {
         page->webViewStoppedAnswering(shared_from_this());
-    } else {
-        endPage(); // its page view went, and some task holds this web view on
     }
 }
 
