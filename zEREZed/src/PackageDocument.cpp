@@ -42,13 +42,14 @@ ResourcePtr chooseCover(const ePUB::Book& book) {
     return book.resources.findByProperty(QStringLiteral("cover-image"));
 }
 
-ResourcePtr chooseTableOfContents(const ePUB::Book& book) {
+ResourcePtr findNCX(const ePUB::Book& book) {
     if (ResourcePtr ncx = book.resources.findByMediaType(ePUB::MediaType::ncx())) {
         return ncx;
     }
-    if (ResourcePtr ncx = book.resources.findByDefaultExtension(ePUB::MediaType::ncx().defaultExtension())) {
-        return ncx;
-    }
+    return book.resources.findByDefaultExtension(ePUB::MediaType::ncx().defaultExtension());
+}
+
+ResourcePtr findNavigationDocument(const ePUB::Book& book) {
     if (ResourcePtr nav = book.resources.findByProperty(QStringLiteral("nav"))) {
         return nav;
     }
@@ -74,6 +75,24 @@ QString trimmedSlashes(QString text) {
 }
 
 } // namespace
+
+QList<ResourcePtr> tableOfContentsDocuments(const ePUB::Book& book) {
+    // An EPUB 3 book's contents are its navigation document; an NCX beside it is there for
+    // older reading systems.
+    const ResourcePtr ncx = findNCX(book);
+    const ResourcePtr nav = findNavigationDocument(book);
+    QList<ResourcePtr> documents;
+    if (nav && book.version && *book.version >= 3) {
+        documents.append(nav);
+    }
+    if (ncx) {
+        documents.append(ncx);
+    }
+    if (nav && !documents.contains(nav)) {
+        documents.append(nav);
+    }
+    return documents;
+}
 
 ResourcePtr readContainer(const QByteArray& containerBytes) {
     const XMLDocument document(containerBytes);
@@ -120,7 +139,7 @@ PackageContext readPackage(const QByteArray& packageBytes, ePUB::Book& book,
         }
     }
     book.coverImage = chooseCover(book);
-    book.tocResource = chooseTableOfContents(book);
+    book.tocResource = tableOfContentsDocuments(book).value(0);
     if (!book.tocResource) {
         throw ReaderError::opfIsMissingTOC();
     }

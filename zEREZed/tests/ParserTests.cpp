@@ -178,12 +178,39 @@ TEST(Parser, CoverAndTableOfContentsResourceAreChosenByTheirRules) {
     const QString coverItem = QStringLiteral("<item id=\"cv\" href=\"c.png\" properties=\"cover-image\" media-type=\"image/png\"/>");
     const QString twoWords = QStringLiteral("<item id=\"cw\" href=\"w.png\" properties=\"cover-image other\" media-type=\"image/png\"/>");
 
-    BookFiles withNcx;
-    withNcx.manifest = nav + ncxItem + coverItem;
-    withNcx.metadata = QStringLiteral("<meta name=\"cover\" content=\"nobody\"/>");
-    const BookPtr first = load(open(withNcx.files()));
-    EXPECT_EQ(first->tocResource->id, QStringLiteral("ncx"));
-    EXPECT_EQ(first->coverImage->id, QStringLiteral("cv"));
+    // An EPUB 3 book's contents are its navigation document, an older book's its NCX; when
+    // the one gives no entries (missing, unreadable, empty), the other is read.
+    const QByteArray navEntry = testbooks::navDocument(QStringLiteral("<nav><ol><li><a href=\"a.xhtml\">N</a></li></ol></nav>"));
+    const QByteArray ncxEntry = ncx(navPoint("X", "a.xhtml"));
+    struct Choice {
+        const char* version;
+        bool navWritten;
+        bool ncxWritten;
+        const char* chosen;
+        const char* title;
+    };
+    const Choice choices[] = {
+        {"3.0", true, true, "nav", "N"}, {"2.0", true, true, "ncx", "X"},   {"3.0", false, true, "ncx", "X"},
+        {"2.0", true, false, "nav", "N"}, {"3.0", false, false, "nav", ""},
+    };
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(std::string(choice.version) + (choice.navWritten ? " nav" : "") + (choice.ncxWritten ? " ncx" : ""));
+        BookFiles withNcx;
+        withNcx.packageAttributes = QStringLiteral("version=\"%1\"").arg(QString::fromLatin1(choice.version));
+        withNcx.manifest = nav + ncxItem + coverItem;
+        withNcx.metadata = QStringLiteral("<meta name=\"cover\" content=\"nobody\"/>");
+        if (choice.navWritten) {
+            withNcx.extra.insert(QStringLiteral("OEBPS/nav.xhtml"), navEntry);
+        }
+        if (choice.ncxWritten) {
+            withNcx.extra.insert(QStringLiteral("OEBPS/toc.ncx"), ncxEntry);
+        }
+        const BookPtr first = load(open(withNcx.files()));
+        EXPECT_EQ(first->tocResource->id, QString::fromLatin1(choice.chosen));
+        EXPECT_EQ(first->tableOfContents.isEmpty() ? QString() : *first->tableOfContents[0]->title,
+                  QString::fromLatin1(choice.title));
+        EXPECT_EQ(first->coverImage->id, QStringLiteral("cv"));
+    }
 
     BookFiles navOnly;
     navOnly.manifest = nav + twoWords;
@@ -294,7 +321,7 @@ TEST(Parser, NcxTableOfContentsKeepsNestingAndDropsEntriesWithoutTarget) {
     ASSERT_EQ(one->children.size(), 3);
     EXPECT_EQ(one->children[0]->fragmentID, QString(""));
     EXPECT_FALSE(one->children[1]->resource);
-    EXPECT_EQ(one->children[1]->fragmentID, QStringLiteral("a"));
+    EXPECT_EQ(one->children[1]->fragmentID, QStringLiteral("a#b")); // all after the first "#"
     EXPECT_EQ(book->flatTableOfContents.size(), 5);
     EXPECT_EQ(opened.decompressor->dataFileCalls, 3); // container, package, table of contents
 }
@@ -322,6 +349,79 @@ TEST(Parser, NavigationDocumentIsFoundAtAnyDepthAndFirstNavWins) {
         EXPECT_EQ(book->tableOfContents[0]->children.size(), 1);
         EXPECT_EQ(book->tableOfContents[1]->title, QStringLiteral("B"));
     }
+}
+
+// A book whose files have Japanese names (the navigation document's escaped in the manifest),
+// linked percent-encoded or as they are, with Japanese ids as fragments, beside an NCX whose
+// elements carry a prefix: its contents are the navigation document's entries, each with its
+// label, on its chapter and at its heading; read from the archive, whose names are marked
+// UTF-8 or not, and again from the unpacked book.
+TEST(Parser, ContentsOfABookWithJapaneseFileNamesLeadToTheirChaptersAndHeadings) {
+    const QList<testbooks::JapaneseNamesEntry> expected = testbooks::japaneseNamesEntries();
+    for (const bool utf8Flag : {false, true}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kusamakura.epub"));
+        testbooks::writeEpub(path, testbooks::japaneseNamesBook().files(), utf8Flag);
+        const auto decompressor = std::make_shared<testbooks::ZipDecompressor>(path);
+        const QString folder = dir.filePath(QStringLiteral("book"));
+        for (const bool unpacked : {false, true}) {
+            SCOPED_TRACE(std::string(utf8Flag ? "UTF-8 names" : "unmarked names") + (unpacked ? ", unpacked" : ""));
+            const auto parser = Parser::make(decompressor, folder);
+            Platform::blockingWait(parser->loadMetadata());
+            const BookPtr book = parser->book();
+            EXPECT_EQ(book->tocResource->id, QStringLiteral("toc"));
+            ASSERT_EQ(book->flatTableOfContents.size(), expected.size());
+            for (qsizetype index = 0; index < expected.size(); ++index) {
+                const TOCReferencePtr entry = book->flatTableOfContents[index];
+                EXPECT_EQ(entry->title, expected[index].label);
+                ASSERT_TRUE(entry->resource) << index;
+                EXPECT_EQ(entry->resource, book->spineResource(expected[index].page - 1)) << index;
+                EXPECT_EQ(entry->resource->fullHref, folder + u'/' + expected[index].file);
+                EXPECT_EQ(entry->fragmentID.value_or(QString()), expected[index].fragment);
+            }
+            Platform::blockingWait(parser->readBook());
+        }
+    }
+}
+
+// An NCX may write its elements with a prefix of its own: they are the NCX's all the same.
+TEST(Parser, AnNcxWhoseElementsCarryAPrefixIsRead) {
+    BookFiles files;
+    files.packageAttributes = QStringLiteral("version=\"2.0\"");
+    files.manifest = ncxItem + QStringLiteral("<item id=\"a\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/toc.ncx"),
+                       "<ncx:ncx xmlns:ncx=\"http://www.daisy.org/z3986/2005/ncx/\"><ncx:navMap>"
+                       "<ncx:navPoint><ncx:navLabel><ncx:text>One</ncx:text></ncx:navLabel><ncx:content src=\"a.xhtml\"/>"
+                       "<ncx:navPoint><ncx:navLabel><ncx:text>Two</ncx:text></ncx:navLabel><ncx:content src=\"a.xhtml#b\"/>"
+                       "</ncx:navPoint></ncx:navPoint></ncx:navMap></ncx:ncx>");
+    const BookPtr book = load(open(files.files()));
+    ASSERT_EQ(book->flatTableOfContents.size(), 2);
+    EXPECT_EQ(book->flatTableOfContents[0]->title, QStringLiteral("One"));
+    EXPECT_EQ(book->flatTableOfContents[1]->title, QStringLiteral("Two"));
+    EXPECT_EQ(book->flatTableOfContents[1]->resource, book->resources.findById(QStringLiteral("a")));
+    EXPECT_EQ(book->flatTableOfContents[1]->fragmentID, QStringLiteral("b"));
+}
+
+// A navigation document may group entries under a heading without a link ("<span>"): the
+// entries take its place, so that the list still leads to each of them.
+TEST(Parser, ANavigationHeadingWithoutALinkGivesWayToItsEntries) {
+    BookFiles files;
+    files.manifest = QStringLiteral("<item id=\"nav\" href=\"nav.xhtml\" properties=\"nav\" media-type=\"application/xhtml+xml\"/>"
+                                    "<item id=\"a\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/nav.xhtml"),
+                       testbooks::navDocument(QStringLiteral(
+                           "<nav><ol><li><a href=\"a.xhtml\">Part</a><ol>"
+                           "<li><span>Andersen</span><ol><li><a href=\"a.xhtml#p\">Princess</a></li>"
+                           "<li><a href=\"a.xhtml#t\">Tinder-Box</a></li></ol></li>"
+                           "<li><a href=\"a.xhtml#e\">End</a></li></ol></li></ol></nav>")));
+    const BookPtr book = load(open(files.files()));
+    QStringList titles;
+    for (const TOCReferencePtr& entry : book->flatTableOfContents) {
+        titles.append(entry->title.value_or(QString()));
+        EXPECT_EQ(entry->resource, book->resources.findById(QStringLiteral("a")));
+    }
+    EXPECT_EQ(titles, QStringList({QStringLiteral("Part"), QStringLiteral("Princess"), QStringLiteral("Tinder-Box"),
+                                   QStringLiteral("End")}));
 }
 
 // Contents links are relative to the document that holds them: a navigation document or an

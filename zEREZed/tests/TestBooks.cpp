@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QUrl>
 
 #include <unzip.h>
 #include <zip.h>
@@ -174,6 +175,90 @@ void BookFiles::addChapters(const QStringList& bodies, const QString& label, con
     addNavDocument(nav);
 }
 
+namespace {
+
+const QStringList japaneseChapters = QString::fromUtf8("一 二 三 四 五 六 七 八 九 十 十一 十二 十三").split(u' ');
+
+QByteArray japanesePage(const QString& title, const QString& body) {
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
+                          "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\" "
+                          "xml:lang=\"ja\"><head><meta charset=\"UTF-8\"/><title>%1</title></head><body>%2</body></html>")
+        .arg(title, body)
+        .toUtf8();
+}
+
+QString escaped(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+
+} // namespace
+
+QList<JapaneseNamesEntry> japaneseNamesEntries() {
+    QList<JapaneseNamesEntry> entries{{QString::fromUtf8("表紙"), QString::fromUtf8("item/xhtml/表紙.xhtml"), QString(), 1}};
+    for (qsizetype index = 0; index < japaneseChapters.size(); ++index) {
+        const QString& number = japaneseChapters[index];
+        entries.append({number, QString::fromUtf8("item/xhtml/%1.xhtml").arg(number),
+                        index % 2 == 0 ? QString::fromUtf8("見出し%1").arg(number) : QString(), int(index) + 3});
+    }
+    return entries;
+}
+
+BookFiles japaneseNamesBook() {
+    BookFiles files;
+    files.packagePath = QStringLiteral("item/standard.opf");
+    files.metadata = QString::fromUtf8("<dc:identifier id=\"uid\">kusa</dc:identifier><dc:title>草枕</dc:title>"
+                                       "<dc:creator>夏目漱石</dc:creator><dc:language>ja</dc:language>");
+    files.spineAttributes = QStringLiteral("toc=\"ncx\" page-progression-direction=\"rtl\"");
+    const QString cover = QString::fromUtf8("表紙");
+    files.addSpineDocument(QStringLiteral("cover"), QStringLiteral("xhtml/%1.xhtml").arg(cover),
+                           japanesePage(cover, QString::fromUtf8("<h1>草枕</h1>")));
+    // The manifest writes the navigation document's name escaped, as a URL may.
+    const QString contents = QString::fromUtf8("目次");
+    files.manifest += QStringLiteral("<item id=\"toc\" href=\"xhtml/%1.xhtml\" media-type=\"application/xhtml+xml\" "
+                                     "properties=\"nav\"/>")
+                          .arg(escaped(contents));
+    files.spine += QStringLiteral("<itemref idref=\"toc\"/>");
+    QString items;
+    QString navPoints;
+    const QList<JapaneseNamesEntry> entries = japaneseNamesEntries();
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        const JapaneseNamesEntry& entry = entries[index];
+        const QString name = entry.file.mid(entry.file.lastIndexOf(u'/') + 1);
+        QString link = index % 3 == 1 ? escaped(name) : name;
+        if (!entry.fragment.isEmpty()) {
+            link += u'#' + (index % 4 == 1 ? escaped(entry.fragment) : entry.fragment);
+        }
+        items += QStringLiteral("<li><a href=\"%1\">%2</a></li>").arg(link, entry.label);
+        navPoints += QStringLiteral("<ncx:navPoint id=\"p%1\" playOrder=\"%1\"><ncx:navLabel><ncx:text>%2</ncx:text>"
+                                    "</ncx:navLabel><ncx:content src=\"xhtml/%3\"/></ncx:navPoint>")
+                         .arg(index + 1)
+                         .arg(entry.label, escaped(name));
+        if (index == 0) {
+            continue; // the cover, listed above
+        }
+        QString body = QStringLiteral("<h2 id=\"%1\">%2</h2>").arg(QString::fromUtf8("見出し%1").arg(entry.label), entry.label);
+        for (int paragraph = 1; paragraph <= 3; ++paragraph) {
+            body += QString::fromUtf8("<p>山路を登りながら、こう考えた。%1</p>").arg(paragraph);
+        }
+        files.addSpineDocument(QStringLiteral("c%1").arg(index), QStringLiteral("xhtml/%1").arg(index % 2 ? name : escaped(name)),
+                               japanesePage(entry.label, body));
+        // The archive holds the file under its name, not under an escaped href.
+        const QString written = QStringLiteral("item/xhtml/%1").arg(escaped(name));
+        if (index % 2 == 0) {
+            files.extra.insert(entry.file, files.extra.take(written));
+        }
+    }
+    files.extra.insert(QStringLiteral("item/xhtml/%1.xhtml").arg(contents),
+                       japanesePage(contents, QStringLiteral("<nav epub:type=\"toc\" id=\"toc\"><h1>%1</h1><ol>%2</ol></nav>")
+                                                  .arg(contents, items)));
+    files.manifest += QStringLiteral("<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>");
+    files.extra.insert(QStringLiteral("item/toc.ncx"),
+                       QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                      "<ncx:ncx xmlns:ncx=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\">"
+                                      "<ncx:navMap>%1</ncx:navMap></ncx:ncx>")
+                           .arg(navPoints)
+                           .toUtf8());
+    return files;
+}
+
 QMap<QString, QByteArray> BookFiles::files() const {
     QMap<QString, QByteArray> files = extra;
     files.insert(QStringLiteral("mimetype"), "application/epub+zip");
@@ -189,7 +274,7 @@ QMap<QString, QByteArray> BookFiles::files() const {
     return files;
 }
 
-void writeEpub(const QString& path, const QMap<QString, QByteArray>& files) {
+void writeEpub(const QString& path, const QMap<QString, QByteArray>& files, bool utf8Flag) {
     zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     if (!zip) {
         throw missing(path);
@@ -203,9 +288,12 @@ void writeEpub(const QString& path, const QMap<QString, QByteArray>& files) {
     for (const QString& name : names) {
         const QByteArray& bytes = files[name];
         const int method = name == QStringLiteral("mimetype") ? 0 : Z_DEFLATED;
+        // The general-purpose flag's bit 11 says the name is UTF-8.
+        const uLong flags = utf8Flag ? (1u << 11) : 0;
         written = written &&
-                  zipOpenNewFileInZip(zip, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, method,
-                                      Z_DEFAULT_COMPRESSION) == ZIP_OK &&
+                  zipOpenNewFileInZip4(zip, name.toUtf8().constData(), nullptr, nullptr, 0, nullptr, 0, nullptr, method,
+                                       Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
+                                       0, 0, flags) == ZIP_OK &&
                   zipWriteInFileInZip(zip, bytes.constData(), static_cast<unsigned>(bytes.size())) == ZIP_OK &&
                   zipCloseFileInZip(zip) == ZIP_OK;
     }

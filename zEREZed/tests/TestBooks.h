@@ -85,11 +85,31 @@ struct BookFiles {
     QMap<QString, QByteArray> files() const;
 };
 
+/// One entry of `japaneseNamesBook`'s navigation document: its label, the file it leads to
+/// (from the book's root), the element id it names there (empty for none) and its page.
+struct JapaneseNamesEntry {
+    QString label;
+    QString file;
+    QString fragment;
+    int page = 0;
+};
+
+/// A book shaped like the Japanese samples of EPUB 3: the package "item/standard.opf", the
+/// navigation document "item/xhtml/目次.xhtml" (its manifest href percent-encoded) listing
+/// the cover "表紙.xhtml" and the chapters "一.xhtml" … "十三.xhtml", its links written
+/// percent-encoded or as they are, some with a heading's id ("見出し三") as their fragment,
+/// itself escaped or not; and beside it an NCX whose elements carry the prefix "ncx:". The
+/// spine: cover, navigation document, chapters.
+BookFiles japaneseNamesBook();
+/// The navigation document's entries of `japaneseNamesBook`, in order.
+QList<JapaneseNamesEntry> japaneseNamesEntries();
+
 QByteArray containerXml(const QString& fullPathAttribute);
 /// A navigation document whose nav holds the given list items.
 QByteArray navDocument(const QString& body);
-/// Packs `files` as a ZIP at `path`, "mimetype" first and stored, as an EPUB file is packed.
-void writeEpub(const QString& path, const QMap<QString, QByteArray>& files);
+/// Packs `files` as a ZIP at `path`, "mimetype" first and stored, as an EPUB file is packed;
+/// names are UTF-8, marked as such in the archive when `utf8Flag` is set.
+void writeEpub(const QString& path, const QMap<QString, QByteArray>& files, bool utf8Flag = false);
 /// A small PNG image.
 QByteArray pngBytes(int width = 4, int height = 3);
 
