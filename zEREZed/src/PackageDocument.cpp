@@ -64,6 +64,14 @@ ResourcePtr findNavigationDocument(const ePUB::Book& book) {
     return nullptr;
 }
 
+// One with an NCX chooses the NCX, even when a navigation document is listed first.
+ResourcePtr chooseTableOfContents(const ePUB::Book& book) {
+    if (ResourcePtr ncx = findNCX(book)) {
+        return ncx;
+    }
+    return findNavigationDocument(book);
+}
+
 QString trimmedSlashes(QString text) {
     while (text.startsWith(u'/')) {
         text.remove(0, 1);
@@ -76,22 +84,10 @@ QString trimmedSlashes(QString text) {
 
 } // namespace
 
-QList<ResourcePtr> tableOfContentsDocuments(const ePUB::Book& book) {
-    // An EPUB 3 book's contents are its navigation document; an NCX beside it is there for
-    // older reading systems.
+ResourcePtr otherTableOfContentsDocument(const ePUB::Book& book) {
     const ResourcePtr ncx = findNCX(book);
-    const ResourcePtr nav = findNavigationDocument(book);
-    QList<ResourcePtr> documents;
-    if (nav && book.version && *book.version >= 3) {
-        documents.append(nav);
-    }
-    if (ncx) {
-        documents.append(ncx);
-    }
-    if (nav && !documents.contains(nav)) {
-        documents.append(nav);
-    }
-    return documents;
+    const ResourcePtr other = book.tocResource == ncx ? findNavigationDocument(book) : ncx;
+    return other == book.tocResource ? nullptr : other;
 }
 
 ResourcePtr readContainer(const QByteArray& containerBytes) {
@@ -139,7 +135,7 @@ PackageContext readPackage(const QByteArray& packageBytes, ePUB::Book& book,
         }
     }
     book.coverImage = chooseCover(book);
-    book.tocResource = tableOfContentsDocuments(book).value(0);
+    book.tocResource = chooseTableOfContents(book);
     if (!book.tocResource) {
         throw ReaderError::opfIsMissingTOC();
     }

@@ -26,15 +26,15 @@ struct PackageContext {
     QString resourcesBasePath;
 };
 
-/// The documents that may hold the book's table of contents, in the order they are read until
-/// one gives entries: an EPUB 3 book's navigation document first, then the NCX (an NCX, by
-/// media type or extension), then a navigation document of an older book. Empty when the
-/// manifest lists neither.
-QList<ePUB::ResourcePtr> tableOfContentsDocuments(const ePUB::Book& book);
+/// The table-of-contents document of the other kind than `book.tocResource`: the navigation
+/// document of a book whose NCX is chosen (the NCX of one whose navigation document is);
+/// absent when the manifest lists none apart from the chosen one.
+ePUB::ResourcePtr otherTableOfContentsDocument(const ePUB::Book& book);
 
 /// Parses the package document and reads, into `book`, its version, manifest (reading the
 /// media-overlay documents that are on disk), metadata, unique identifier, cover and
-/// table-of-contents resource (the first of `tableOfContentsDocuments`). Throws `XMLDocumentError` for a malformed document and
+/// table-of-contents resource (the NCX, by media type, else by its extension; else the
+/// navigation document, whose properties hold "nav"). Throws `XMLDocumentError` for a malformed document and
 /// `ReaderError::opfIsMissingTOC` (after filling the rest) when no table of contents is
 /// listed.
 PackageContext readPackage(const QByteArray& packageBytes, ePUB::Book& book,

@@ -195,7 +195,16 @@ Platform::Async<void> Parser::readOpf(BookPtr book) {
 Platform::Async<QList<TOCReferencePtr>> Parser::findTableOfContents() {
     auto self = shared_from_this();
     BookPtr current = book();
-    for (const ResourcePtr& document : detail::tableOfContentsDocuments(*current)) {
+    // The chosen document first; when it cannot be read or lists nothing, the other kind (a
+    // book's NCX may be empty or unreadable beside a navigation document that lists its
+    // chapters). `tocResource` stays the chosen one: each entry holds its resource and its
+    // fragment, resolved against the folder of the document that gave it, so nothing later
+    // needs to know which one that was.
+    const ResourcePtr documents[] = {current->tocResource, detail::otherTableOfContentsDocument(*current)};
+    for (const ResourcePtr& document : documents) {
+        if (!document || !document->relativeHref) {
+            continue;
+        }
         const std::optional<QByteArray> bytes = co_await tableOfContentsBytes(document);
         if (!bytes) {
             detail::reportMissingTableOfContents();
@@ -203,7 +212,6 @@ Platform::Async<QList<TOCReferencePtr>> Parser::findTableOfContents() {
         }
         QList<TOCReferencePtr> entries = detail::readTableOfContents(*bytes, *current, *document);
         if (!entries.isEmpty()) {
-            current->tocResource = document;
             co_return entries;
         }
     }
@@ -212,9 +220,6 @@ Platform::Async<QList<TOCReferencePtr>> Parser::findTableOfContents() {
 
 Platform::Async<std::optional<QByteArray>> Parser::tableOfContentsBytes(ResourcePtr document) {
     auto self = shared_from_this();
-    if (!document->relativeHref) {
-        co_return std::nullopt;
-    }
     const QString onDisk = document->fullHref.value_or(QString());
     if (hasOwnBookFolder() && !onDisk.isEmpty() && QFileInfo::exists(onDisk)) {
         co_return detail::readBookFile(onDisk, m_bookBasePath);

@@ -43,10 +43,6 @@ QList<ePUB::TOCReferencePtr> readPoints(const QList<XMLElement>& points, bool nc
     for (const XMLElement& point : points) {
         if (ePUB::TOCReferencePtr entry = readNavPoint(point, ncx, targets)) {
             entries.append(entry);
-        } else if (!ncx) {
-            // A heading without a link ("<span>Andersen</span><ol>…") stands for its entries,
-            // which take its place.
-            entries.append(readPoints(listItems(point), ncx, targets));
         }
     }
     return entries;
@@ -133,12 +129,12 @@ ePUB::TOCReferencePtr readNavPoint(const XMLElement& point, bool ncx, const Tabl
     if (!target) {
         return nullptr;
     }
-    // The fragment is what follows the first "#"; as the path, it is written as in a URL,
-    // and names the element whose id it is once its escapes are decoded ("#%E7%AB%A0" is the
-    // element "章"). A target with neither ("" or "#") points nowhere: the entry keeps its title.
-    const qsizetype hash = target->indexOf(u'#');
-    const QString path = hash < 0 ? *target : target->left(hash);
-    const QString written = hash < 0 ? QString() : target->mid(hash + 1);
+    const QStringList pieces = target->split(u'#', Qt::SkipEmptyParts);
+    // A target with no piece at all ("" or "#") points nowhere: the entry keeps its title. The
+    // fragment, like the path, is written as in a URL: it names the element whose id it is
+    // once its escapes are decoded ("%E7%AB%A0" is the element "章").
+    const QString path = pieces.value(0);
+    const QString written = pieces.value(1);
     const QString fragment = removingPercentEncoding(written).value_or(written);
     auto entry = std::make_shared<ePUB::TOCReference>(title, targets.resource(path), fragment);
     const QList<XMLElement> children = ncx ? childrenNamed(point, QStringLiteral("navPoint")) : listItems(point);

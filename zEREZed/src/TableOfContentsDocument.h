@@ -25,12 +25,12 @@ QList<ePUB::TOCReferencePtr> readTableOfContents(const QByteArray& bytes, const 
 /// A "nav" child of a child (or deeper descendant) of `element`, depth first.
 std::optional<XMLElement> findNavTag(const XMLElement& element);
 
-/// One NCX navPoint (`ncx`) or navigation-document li, with its nested entries; absent when
-/// it has no target (a navigation document's heading without a link then gives way to the
-/// entries it holds, an NCX's navPoint goes with its own). Its title is the whole text of its label (the NCX text, or the link with
-/// everything inside it), white space collapsed as a page shows it; a link with no text is
-/// named by the alt texts of its images. Its resource is the one `targets` finds for its
-/// link's path (up to the first "#"), its fragment the rest with percent escapes decoded.
+/// One NCX navPoint (`ncx`) or navigation-document li, with its nested entries; absent, with
+/// them, when it has no target. Its title is the whole text of its label (the NCX text, or the
+/// link with everything inside it), white space collapsed as a page shows it; a link with no
+/// text is named by the alt texts of its images. The link is split at every "#", empty pieces
+/// dropped: its resource is the one `targets` finds for the first piece, its fragment the
+/// second with percent escapes decoded.
 ePUB::TOCReferencePtr readNavPoint(const XMLElement& point, bool ncx, const TableOfContentsTargets& targets);
 
 } // namespace zEREZed::detail

@@ -85,8 +85,8 @@ struct BookFiles {
     QMap<QString, QByteArray> files() const;
 };
 
-/// One entry of `japaneseNamesBook`'s navigation document: its label, the file it leads to
-/// (from the book's root), the element id it names there (empty for none) and its page.
+/// One entry of the contents of `japaneseNamesBook`: its label, the file it leads to (from
+/// the book's root), the element id it names there (empty for none) and its page.
 struct JapaneseNamesEntry {
     QString label;
     QString file;
@@ -94,15 +94,24 @@ struct JapaneseNamesEntry {
     int page = 0;
 };
 
+/// What the NCX of `japaneseNamesBook` lists.
+enum class JapaneseNcx {
+    chaptersAndHeadings, ///< the cover, then each chapter ("一") with its heading ("第一章") nested in it
+    nothing,             ///< an empty navMap
+};
+
 /// A book shaped like the Japanese samples of EPUB 3: the package "item/standard.opf", the
-/// navigation document "item/xhtml/目次.xhtml" (its manifest href percent-encoded) listing
-/// the cover "表紙.xhtml" and the chapters "一.xhtml" … "十三.xhtml", its links written
-/// percent-encoded or as they are, some with a heading's id ("見出し三") as their fragment,
-/// itself escaped or not; and beside it an NCX whose elements carry the prefix "ncx:". The
-/// spine: cover, navigation document, chapters.
-BookFiles japaneseNamesBook();
-/// The navigation document's entries of `japaneseNamesBook`, in order.
-QList<JapaneseNamesEntry> japaneseNamesEntries();
+/// cover "item/xhtml/表紙.xhtml" and the chapters "一.xhtml" … "十三.xhtml" beside it (their
+/// manifest hrefs percent-encoded or not), each with a heading "見出し一" … down its text; the
+/// navigation document "目次.xhtml" (its href escaped, listed before the NCX) with the cover
+/// and the chapters, every other one at its heading; and the NCX "item/toc.ncx", whose elements
+/// carry the prefix "ncx:", holding what `ncx` says. Links write file names and fragments
+/// percent-encoded and as they are, in every combination. The spine: cover, navigation
+/// document, chapters.
+BookFiles japaneseNamesBook(JapaneseNcx ncx = JapaneseNcx::chaptersAndHeadings);
+/// The contents a reader shows for `japaneseNamesBook(ncx)`, flat, in order: its NCX's entries,
+/// or, when the NCX lists nothing, its navigation document's 14.
+QList<JapaneseNamesEntry> japaneseNamesContents(JapaneseNcx ncx);
 
 QByteArray containerXml(const QString& fullPathAttribute);
 /// A navigation document whose nav holds the given list items.

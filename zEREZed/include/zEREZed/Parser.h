@@ -59,11 +59,11 @@ public:
     /// The first creator's name; throws `authorNameNotAvailable`.
     Platform::Async<QString> getAuthorName();
 
-    /// The table of contents: the entries of the first of the book's table-of-contents
-    /// documents (an EPUB 3 book's navigation document, then its NCX) that gives any, which
-    /// becomes the book's `tocResource`; each read from disk when extracted, else through the
-    /// decompressor. Never throws: an unreadable document prints "Cannot find Table of
-    /// Contents." and gives no entries.
+    /// The table of contents of the book's table-of-contents resource, from disk when
+    /// extracted, else through the decompressor; when that document cannot be read or gives
+    /// no entries, those of the book's contents document of the other kind (its navigation
+    /// document beside an NCX), `tocResource` left as it is. Never throws: an unreadable
+    /// document prints "Cannot find Table of Contents."; none giving entries gives none.
     Platform::Async<QList<TOCReferencePtr>> findTableOfContents();
 
     /// The bytes of a resource of the book through the decompressor: the archive entry of its
