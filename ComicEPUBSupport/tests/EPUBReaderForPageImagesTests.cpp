@@ -1,4 +1,5 @@
 #include "TestArchives.h"
+#include "TestBooks.h"
 #include "TestEPUB.h"
 
 #include <ComicEPUBSupport/EPUBReaderForPageImages.h>
@@ -159,5 +160,36 @@ TEST(EPUBReaderForPageImages, OpensEveryCorpusBook) {
         const auto reader = open(corpus.filePath(name));
         Platform::blockingWait(reader->loadMetadata());
         EXPECT_GT(reader->book()->numberOfSpineReferences(), 0);
+    }
+}
+
+// The archive engines name an entry whose name is not marked UTF-8 from its bytes, as UTF-8:
+// a book with Japanese file names, packed either way, opens with its whole contents (its
+// NCX's; its navigation document's when the NCX lists nothing), each entry on its chapter and
+// heading, read from the archive and again from the unpacked book.
+TEST(EPUBReaderForPageImages, ABookWithJapaneseFileNamesHasItsContentsWhetherItsNamesAreMarkedUTF8OrNot) {
+    using zEREZed::testbooks::JapaneseNcx;
+    for (const JapaneseNcx ncx : {JapaneseNcx::chaptersAndHeadings, JapaneseNcx::nothing}) {
+        const QList<zEREZed::testbooks::JapaneseNamesEntry> expected = zEREZed::testbooks::japaneseNamesContents(ncx);
+        for (const bool utf8Flag : {false, true}) {
+            QTemporaryDir folder;
+            const QString file = folder.filePath(QStringLiteral("kusamakura.epub"));
+            zEREZed::testbooks::writeEpub(file, zEREZed::testbooks::japaneseNamesBook(ncx).files(), utf8Flag);
+            const Path extraction = Path::fromFolderPath(folder.filePath(QStringLiteral("extraction")));
+            for (int opening = 1; opening <= 2; ++opening) {
+                SCOPED_TRACE(std::string(ncx == JapaneseNcx::nothing ? "empty NCX, " : "") +
+                             (utf8Flag ? "UTF-8 names, opening " : "unmarked names, opening ") + std::to_string(opening));
+                const auto reader = open(file, extraction);
+                const zEREZed::ePUB::BookPtr book = Platform::blockingWait(reader->readEpub());
+                ASSERT_EQ(book->flatTableOfContents.size(), expected.size());
+                for (qsizetype index = 0; index < expected.size(); ++index) {
+                    const auto& entry = book->flatTableOfContents[index];
+                    EXPECT_EQ(entry->title, expected[index].label);
+                    EXPECT_EQ(entry->resource, book->spineResource(expected[index].page - 1)) << index;
+                    EXPECT_EQ(entry->fragmentID.value_or(QString()), expected[index].fragment);
+                }
+                EXPECT_TRUE(QFile::exists(extraction.absolutePath() + u'/' + expected.back().file));
+            }
+        }
     }
 }

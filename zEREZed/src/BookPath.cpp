@@ -101,6 +101,18 @@ std::optional<QString> bookRelativePath(const QString& path) {
     return kept.join(u'/');
 }
 
+QStringList archiveNames(const QString& relativeHref) {
+    QStringList names;
+    const auto decoded = removingPercentEncoding(relativeHref);
+    if (const auto inBook = decoded ? bookRelativePath(*decoded) : std::nullopt) {
+        names.append(*inBook);
+    }
+    if (!names.contains(relativeHref)) {
+        names.append(relativeHref);
+    }
+    return names;
+}
+
 std::optional<QString> resolveInBook(const QString& folder, const QString& relative) {
     if (relative.startsWith(u'/') || hasScheme(relative)) {
         return std::nullopt;

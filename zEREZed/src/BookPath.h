@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,6 +23,10 @@ bool hasScheme(const QString& path);
 /// A path relative to the book's root, normalised ("." dropped, ".." applied); absent when
 /// it is empty, absolute, has a scheme, holds a NUL or climbs above the root.
 std::optional<QString> bookRelativePath(const QString& path);
+/// The archive entries that may hold the file at `relativeHref` (a manifest href joined with
+/// the package's folder): its path with percent escapes decoded, normalised inside the book,
+/// then the path as written when that differs. Never empty: `relativeHref` itself at least.
+QStringList archiveNames(const QString& relativeHref);
 /// `relative` (itself not absolute, without scheme) resolved against the book folder
 /// `folder`, normalised as by `bookRelativePath`.
 std::optional<QString> resolveInBook(const QString& folder, const QString& relative);

@@ -130,6 +130,9 @@ Platform::Async<QByteArray> EPUBReader::getData(ePUB::ResourcePtr resource) {
     if (!inBook) {
         throw ReaderError::errorInOpf();
     }
+    if (resource->relativeHref) {
+        co_return co_await parser->archivedData(resource);
+    }
     co_return co_await parser->decompressor()->dataFile(*path);
 }
 

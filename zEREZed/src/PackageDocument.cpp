@@ -42,13 +42,14 @@ ResourcePtr chooseCover(const ePUB::Book& book) {
     return book.resources.findByProperty(QStringLiteral("cover-image"));
 }
 
-ResourcePtr chooseTableOfContents(const ePUB::Book& book) {
+ResourcePtr findNCX(const ePUB::Book& book) {
     if (ResourcePtr ncx = book.resources.findByMediaType(ePUB::MediaType::ncx())) {
         return ncx;
     }
-    if (ResourcePtr ncx = book.resources.findByDefaultExtension(ePUB::MediaType::ncx().defaultExtension())) {
-        return ncx;
-    }
+    return book.resources.findByDefaultExtension(ePUB::MediaType::ncx().defaultExtension());
+}
+
+ResourcePtr findNavigationDocument(const ePUB::Book& book) {
     if (ResourcePtr nav = book.resources.findByProperty(QStringLiteral("nav"))) {
         return nav;
     }
@@ -63,6 +64,14 @@ ResourcePtr chooseTableOfContents(const ePUB::Book& book) {
     return nullptr;
 }
 
+// One with an NCX chooses the NCX, even when a navigation document is listed first.
+ResourcePtr chooseTableOfContents(const ePUB::Book& book) {
+    if (ResourcePtr ncx = findNCX(book)) {
+        return ncx;
+    }
+    return findNavigationDocument(book);
+}
+
 QString trimmedSlashes(QString text) {
     while (text.startsWith(u'/')) {
         text.remove(0, 1);
@@ -74,6 +83,12 @@ QString trimmedSlashes(QString text) {
 }
 
 } // namespace
+
+ResourcePtr otherTableOfContentsDocument(const ePUB::Book& book) {
+    const ResourcePtr ncx = findNCX(book);
+    const ResourcePtr other = book.tocResource == ncx ? findNavigationDocument(book) : ncx;
+    return other == book.tocResource ? nullptr : other;
+}
 
 ResourcePtr readContainer(const QByteArray& containerBytes) {
     const XMLDocument document(containerBytes);

@@ -26,9 +26,15 @@ struct PackageContext {
     QString resourcesBasePath;
 };
 
+/// The table-of-contents document of the other kind than `book.tocResource`: the navigation
+/// document of a book whose NCX is chosen (the NCX of one whose navigation document is);
+/// absent when the manifest lists none apart from the chosen one.
+ePUB::ResourcePtr otherTableOfContentsDocument(const ePUB::Book& book);
+
 /// Parses the package document and reads, into `book`, its version, manifest (reading the
 /// media-overlay documents that are on disk), metadata, unique identifier, cover and
-/// table-of-contents resource. Throws `XMLDocumentError` for a malformed document and
+/// table-of-contents resource (the NCX, by media type, else by its extension; else the
+/// navigation document, whose properties hold "nav"). Throws `XMLDocumentError` for a malformed document and
 /// `ReaderError::opfIsMissingTOC` (after filling the rest) when no table of contents is
 /// listed.
 PackageContext readPackage(const QByteArray& packageBytes, ePUB::Book& book,

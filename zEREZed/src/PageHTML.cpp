@@ -4,6 +4,7 @@
 #include <zEREZed/PageScripts.h>
 #include <zEREZed/ReaderScreens.h>
 
+#include <QHash>
 #include <QSet>
 #include <QTextDocumentFragment>
 #include <QUrl>
@@ -143,13 +144,37 @@ QString withoutInternalSubset(const QString& text) {
     while (keep > nameStart && isSpace(text.at(keep - 1))) {
         --keep;
     }
-    QString rest = text.mid(close + 1);
-    for (const QString& name : std::as_const(entities)) {
-        if (!htmlKnowsEntity(name)) {
-            rest.remove(u'&' + name + u';');
+    // One pass over the rest: each reference to a declared name HTML does not know is dropped,
+    // HTML asked once per name, so that a chapter declaring many entities costs no more than
+    // its length.
+    QString result = text.left(keep) + u'>';
+    result.reserve(size - close + result.size());
+    QHash<QString, bool> dropped;
+    qsizetype copied = close + 1;
+    for (qsizetype amp = text.indexOf(u'&', copied); amp >= 0; amp = text.indexOf(u'&', amp + 1)) {
+        qsizetype end = amp + 1;
+        while (end < size && isNameCharacter(text.at(end))) {
+            ++end;
         }
+        if (end == amp + 1 || end >= size || text.at(end) != u';') {
+            continue;
+        }
+        const QString name = text.mid(amp + 1, end - amp - 1);
+        if (!entities.contains(name)) {
+            continue;
+        }
+        auto known = dropped.find(name);
+        if (known == dropped.end()) {
+            known = dropped.insert(name, !htmlKnowsEntity(name));
+        }
+        if (*known) {
+            result += QStringView(text).mid(copied, amp - copied);
+            copied = end + 1;
+        }
+        amp = end;
     }
-    return text.left(keep) + u'>' + rest;
+    result += QStringView(text).mid(copied);
+    return result;
 }
 
 QString htmlEscaped(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;")); }

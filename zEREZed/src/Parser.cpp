@@ -180,7 +180,7 @@ Platform::Async<void> Parser::readOpf(BookPtr book) {
             smil = detail::readBookFile(*resource->fullHref, resource->bookFolder);
         } else if (resource->relativeHref) {
             try {
-                smil = co_await m_decompressor->dataFile(*resource->relativeHref);
+                smil = co_await archivedData(resource);
             } catch (...) {
                 smil.reset();
             }
@@ -195,32 +195,60 @@ Platform::Async<void> Parser::readOpf(BookPtr book) {
 Platform::Async<QList<TOCReferencePtr>> Parser::findTableOfContents() {
     auto self = shared_from_this();
     BookPtr current = book();
-    const ResourcePtr toc = current->tocResource;
-    if (!toc || !toc->relativeHref) {
-        co_return QList<TOCReferencePtr>();
-    }
-    const QString onDisk = detail::joinPath(m_bookBasePath, *toc->relativeHref);
-    QByteArray bytes;
-    if (hasOwnBookFolder() && QFileInfo::exists(onDisk)) {
-        const auto read = detail::readBookFile(onDisk, m_bookBasePath);
-        if (!read) {
-            detail::reportMissingTableOfContents();
-            co_return QList<TOCReferencePtr>();
+    // The chosen document first; when it cannot be read or lists nothing, the other kind (a
+    // book's NCX may be empty or unreadable beside a navigation document that lists its
+    // chapters). `tocResource` stays the chosen one: each entry holds its resource and its
+    // fragment, resolved against the folder of the document that gave it, so nothing later
+    // needs to know which one that was.
+    const ResourcePtr documents[] = {current->tocResource, detail::otherTableOfContentsDocument(*current)};
+    for (const ResourcePtr& document : documents) {
+        if (!document || !document->relativeHref) {
+            continue;
         }
-        bytes = *read;
-    } else {
-        bool fetched = true;
+        const std::optional<QByteArray> bytes = co_await tableOfContentsBytes(document);
+        if (!bytes) {
+            detail::reportMissingTableOfContents();
+            continue;
+        }
+        QList<TOCReferencePtr> entries = detail::readTableOfContents(*bytes, *current, *document);
+        if (!entries.isEmpty()) {
+            co_return entries;
+        }
+    }
+    co_return QList<TOCReferencePtr>();
+}
+
+Platform::Async<std::optional<QByteArray>> Parser::tableOfContentsBytes(ResourcePtr document) {
+    auto self = shared_from_this();
+    const QString onDisk = document->fullHref.value_or(QString());
+    if (hasOwnBookFolder() && !onDisk.isEmpty() && QFileInfo::exists(onDisk)) {
+        co_return detail::readBookFile(onDisk, m_bookBasePath);
+    }
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = co_await archivedData(document);
+    } catch (...) {
+        bytes.reset();
+    }
+    co_return bytes;
+}
+
+Platform::Async<QByteArray> Parser::archivedData(ResourcePtr resource) {
+    auto self = shared_from_this();
+    const QStringList names = detail::archiveNames(resource->relativeHref.value_or(QString()));
+    for (qsizetype index = 0; index + 1 < names.size(); ++index) {
+        bool found = true;
+        QByteArray bytes;
         try {
-            bytes = co_await m_decompressor->dataFile(*toc->relativeHref);
+            bytes = co_await m_decompressor->dataFile(names[index]);
         } catch (...) {
-            fetched = false;
+            found = false;
         }
-        if (!fetched) {
-            detail::reportMissingTableOfContents();
-            co_return QList<TOCReferencePtr>();
+        if (found) {
+            co_return bytes;
         }
     }
-    co_return detail::readTableOfContents(bytes, *current);
+    co_return co_await m_decompressor->dataFile(names.last());
 }
 
 Platform::Async<void> Parser::extractInto(QString folder) {
@@ -304,7 +332,7 @@ Platform::Async<Platform::Image> Parser::getCoverImage() {
     QByteArray bytes;
     bool fetched = true;
     try {
-        bytes = co_await m_decompressor->dataFile(cover->relativeHref.value_or(QString()));
+        bytes = co_await archivedData(cover);
     } catch (...) {
         fetched = false;
     }
@@ -327,7 +355,7 @@ Platform::Async<std::optional<Platform::Image>> Parser::getImage(ResourcePtr pag
         QByteArray bytes;
         bool fetched = true;
         try {
-            bytes = co_await m_decompressor->dataFile(page->relativeHref.value_or(QString()));
+            bytes = co_await archivedData(page);
         } catch (...) {
             fetched = false;
         }
@@ -354,7 +382,7 @@ Platform::Async<std::optional<Platform::Image>> Parser::getImage(ResourcePtr pag
     QByteArray bytes;
     bool fetched = true;
     try {
-        bytes = co_await m_decompressor->dataFile(image->relativeHref.value_or(QString()));
+        bytes = co_await archivedData(image);
     } catch (...) {
         fetched = false;
     }

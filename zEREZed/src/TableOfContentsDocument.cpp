@@ -1,36 +1,58 @@
 #include "TableOfContentsDocument.h"
 
+#include "BookPath.h"
+
 #include <cstdio>
 
 namespace zEREZed::detail {
 
 namespace {
 
-bool isNCX(const ePUB::Book& book) {
-    return book.tocResource && book.tocResource->mediaType &&
-           *book.tocResource->mediaType == ePUB::MediaType::ncx();
+bool isNCX(const ePUB::Resource& document) {
+    return document.mediaType && *document.mediaType == ePUB::MediaType::ncx();
 }
 
-QList<ePUB::TOCReferencePtr> readPoints(const QList<XMLElement>& points, const ePUB::Book& book,
+// Elements are matched by their local name: a document may write its elements with a prefix
+// of its own ("ncx:navPoint"), which names the same element.
+QList<XMLElement> childrenNamed(const XMLElement& element, const QString& localName) {
+    QList<XMLElement> found;
+    for (const XMLElement& child : element.children()) {
+        if (child.localName() == localName) {
+            found.append(child);
+        }
+    }
+    return found;
+}
+
+XMLElement childNamed(const XMLElement& element, const QString& localName) {
+    for (const XMLElement& child : element.children()) {
+        if (child.localName() == localName) {
+            return child;
+        }
+    }
+    return {};
+}
+
+QList<XMLElement> listItems(const XMLElement& nav) {
+    return childrenNamed(childNamed(nav, QStringLiteral("ol")), QStringLiteral("li"));
+}
+
+QList<ePUB::TOCReferencePtr> readPoints(const QList<XMLElement>& points, bool ncx,
                                         const TableOfContentsTargets& targets) {
     QList<ePUB::TOCReferencePtr> entries;
     for (const XMLElement& point : points) {
-        if (ePUB::TOCReferencePtr entry = readNavPoint(point, book, targets)) {
+        if (ePUB::TOCReferencePtr entry = readNavPoint(point, ncx, targets)) {
             entries.append(entry);
         }
     }
     return entries;
 }
 
-QList<XMLElement> listItems(const XMLElement& nav) {
-    return nav.child(QStringLiteral("ol")).children(QStringLiteral("li"));
-}
-
 // The alt texts of the images inside `element`, in document order.
 QStringList imageAlts(const XMLElement& element) {
     QStringList alts;
     for (const XMLElement& child : element.children()) {
-        if (child.name() == QStringLiteral("img")) {
+        if (child.localName() == QStringLiteral("img")) {
             const QString alt = child.attribute(QStringLiteral("alt")).value_or(QString()).simplified();
             if (!alt.isEmpty()) {
                 alts.append(alt);
@@ -54,34 +76,35 @@ void reportMissingTableOfContents() {
     std::fflush(stdout);
 }
 
-QList<ePUB::TOCReferencePtr> readTableOfContents(const QByteArray& bytes, const ePUB::Book& book) {
-    std::optional<XMLDocument> document;
+QList<ePUB::TOCReferencePtr> readTableOfContents(const QByteArray& bytes, const ePUB::Book& book,
+                                                 const ePUB::Resource& document) {
+    std::optional<XMLDocument> parsed;
     try {
         // Text as written: a label split by markup keeps the spaces between its pieces.
-        document.emplace(bytes, XMLDocument::Text::asWritten);
+        parsed.emplace(bytes, XMLDocument::Text::asWritten);
     } catch (const XMLDocumentError&) {
         reportMissingTableOfContents();
         return {};
     }
-    const XMLElement root = document->root();
-    const TableOfContentsTargets targets(book);
-    if (isNCX(book)) {
-        return readPoints(root.child(QStringLiteral("navMap")).children(QStringLiteral("navPoint")),
-                          book, targets);
+    const XMLElement root = parsed->root();
+    const TableOfContentsTargets targets(book, document);
+    if (isNCX(document)) {
+        return readPoints(childrenNamed(childNamed(root, QStringLiteral("navMap")), QStringLiteral("navPoint")), true,
+                          targets);
     }
-    const XMLElement body = root.child(QStringLiteral("body"));
-    QList<XMLElement> items = listItems(body.child(QStringLiteral("nav")));
+    const XMLElement body = childNamed(root, QStringLiteral("body"));
+    QList<XMLElement> items = listItems(childNamed(body, QStringLiteral("nav")));
     if (items.isEmpty()) {
         if (const auto nav = findNavTag(body)) {
             items = listItems(*nav);
         }
     }
-    return readPoints(items, book, targets);
+    return readPoints(items, false, targets);
 }
 
 std::optional<XMLElement> findNavTag(const XMLElement& element) {
     for (const XMLElement& child : element.children()) {
-        const XMLElement nav = child.child(QStringLiteral("nav"));
+        const XMLElement nav = childNamed(child, QStringLiteral("nav"));
         if (!nav.isEmpty()) {
             return nav;
         }
@@ -92,16 +115,14 @@ std::optional<XMLElement> findNavTag(const XMLElement& element) {
     return std::nullopt;
 }
 
-ePUB::TOCReferencePtr readNavPoint(const XMLElement& point, const ePUB::Book& book,
-                                   const TableOfContentsTargets& targets) {
-    const bool ncx = isNCX(book);
+ePUB::TOCReferencePtr readNavPoint(const XMLElement& point, bool ncx, const TableOfContentsTargets& targets) {
     QString title;
     std::optional<QString> target;
     if (ncx) {
-        title = labelText(point.child(QStringLiteral("navLabel")).child(QStringLiteral("text")));
-        target = point.child(QStringLiteral("content")).attribute(QStringLiteral("src"));
+        title = labelText(childNamed(childNamed(point, QStringLiteral("navLabel")), QStringLiteral("text")));
+        target = childNamed(point, QStringLiteral("content")).attribute(QStringLiteral("src"));
     } else {
-        const XMLElement link = point.child(QStringLiteral("a"));
+        const XMLElement link = childNamed(point, QStringLiteral("a"));
         title = labelText(link);
         target = link.attribute(QStringLiteral("href"));
     }
@@ -109,14 +130,15 @@ ePUB::TOCReferencePtr readNavPoint(const XMLElement& point, const ePUB::Book& bo
         return nullptr;
     }
     const QStringList pieces = target->split(u'#', Qt::SkipEmptyParts);
-    // A target with no piece at all ("" or "#") points nowhere: the entry keeps its title.
+    // A target with no piece at all ("" or "#") points nowhere: the entry keeps its title. The
+    // fragment, like the path, is written as in a URL: it names the element whose id it is
+    // once its escapes are decoded ("%E7%AB%A0" is the element "章").
     const QString path = pieces.value(0);
-    const QString fragment = pieces.value(1);
+    const QString written = pieces.value(1);
+    const QString fragment = removingPercentEncoding(written).value_or(written);
     auto entry = std::make_shared<ePUB::TOCReference>(title, targets.resource(path), fragment);
-    const QList<XMLElement> children =
-        ncx ? point.children(QStringLiteral("navPoint"))
-            : point.child(QStringLiteral("ol")).children(QStringLiteral("li"));
-    entry->children = readPoints(children, book, targets);
+    const QList<XMLElement> children = ncx ? childrenNamed(point, QStringLiteral("navPoint")) : listItems(point);
+    entry->children = readPoints(children, ncx, targets);
     return entry;
 }
 

@@ -12,9 +12,11 @@ Q_LOGGING_CATEGORY(contentsTargetsLog, "zEREZed.Parser")
 
 } // namespace
 
-TableOfContentsTargets::TableOfContentsTargets(const ePUB::Book& book) : m_book(book) {
-    if (book.tocResource && book.tocResource->relativeHref) {
-        m_documentFolder = folderOf(*book.tocResource->relativeHref);
+TableOfContentsTargets::TableOfContentsTargets(const ePUB::Book& book, const ePUB::Resource& document) : m_book(book) {
+    // Links resolve against the document's folder as a file name ("目次" rather than its
+    // escaped form in the manifest), as the places below are.
+    if (document.relativeHref) {
+        m_documentFolder = folderOf(archiveNames(*document.relativeHref).constFirst());
     }
     for (const ePUB::ResourcePtr& resource : book.resources.all()) {
         const auto decoded = resource->relativeHref ? removingPercentEncoding(*resource->relativeHref) : std::nullopt;

@@ -71,6 +71,11 @@ QString XMLElement::name() const {
     return fromUtf8(nodeOf(m_node).name());
 }
 
+QString XMLElement::localName() const {
+    const QString qualified = name();
+    return qualified.mid(qualified.indexOf(u':') + 1);
+}
+
 XMLElement XMLElement::child(const QString& name) const {
     if (!m_node) {
         return {};

@@ -30,8 +30,8 @@ const Expected corpus[] = {
     {"cole-voyage-of-life", "Thomas Cole - The Voyage of Life", 10, "images/portrait.jpg", 6, 7},
     {"epub30-spec", "EPUB 3.0 Specification", 11, "img/epub_logo_color.jpg", 11, 45},
     {"georgia-cfi", "Georgia", 2, "images/cover.png", 1, 10},
-    // Its NCX writes prefixed names ("ncx:navMap"), which are matched as written.
-    {"haruko-jpeg", "ハルコさんの彼氏", 13, "", 0, 0},
+    // Its NCX writes prefixed names ("ncx:navMap"), read by their local names.
+    {"haruko-jpeg", "ハルコさんの彼氏", 13, "", 1, 1},
     {"internallinks", "IDに漢字などを使用したサンプル", 7, "cover.png", 6, 18},
     {"moby-dick-mo", "Moby-Dick", 144, "images/9780316000000.jpg", 141, 141},
     {"page-blanche", "Page Blanche", 10, "Image/cover.jpg", 2, 2},

@@ -132,6 +132,18 @@ TEST(PageHTML, theDocumentTypeLosesItsInternalSubsetAndItsEntitiesAreNeverExpand
     };
     const QString bomb = QStringLiteral("<!ENTITY a \"lol\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
                                         "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">");
+    Case manyEntities{QStringLiteral("<!DOCTYPE html [<!ENTITY nbsp \"&#160;\">"), QStringLiteral("<!DOCTYPE html>")};
+    for (int entity = 0; entity < 20000; ++entity) {
+        manyEntities.text += QStringLiteral("<!ENTITY e%1 \"x\">").arg(entity);
+    }
+    manyEntities.text += QStringLiteral("]><html><body>");
+    manyEntities.page += QStringLiteral("<html><body>");
+    for (int entity = 0; entity < 20000; entity += 10) {
+        manyEntities.text += QStringLiteral("<p>&e%1;%1&nbsp;&e%1;</p>").arg(entity);
+        manyEntities.page += QStringLiteral("<p>%1&nbsp;</p>").arg(entity);
+    }
+    manyEntities.text += QStringLiteral("</body></html>");
+    manyEntities.page += QStringLiteral("</body></html>");
     const Case cases[] = {
         {QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE html [") + bomb +
              QStringLiteral("]>\n<html><body><p>&c;A&b;</p></body></html>"),
@@ -152,6 +164,9 @@ TEST(PageHTML, theDocumentTypeLosesItsInternalSubsetAndItsEntitiesAreNeverExpand
         {QStringLiteral("<html><!DOCTYPE html [<!ENTITY j \"x\">]><p>&j;</p></html>"), QString()},
         {QStringLiteral("<!DOCTYPE html [<!ENTITY j \"x\">\n<html><p>&j;</p></html>"), QString()},
         {QStringLiteral("<!DOCTYPE html [<!ENTITY j \"x]>\n<html><p>&j;</p></html>"), QString()},
+        // Twenty thousand entities declared, a tenth of them referred to, "&nbsp;" among them:
+        // each reference goes, HTML's stays.
+        manyEntities,
     };
     for (const Case& testCase : cases) {
         const QString expected = testCase.page.isNull() ? testCase.text : testCase.page;

@@ -178,12 +178,46 @@ TEST(Parser, CoverAndTableOfContentsResourceAreChosenByTheirRules) {
     const QString coverItem = QStringLiteral("<item id=\"cv\" href=\"c.png\" properties=\"cover-image\" media-type=\"image/png\"/>");
     const QString twoWords = QStringLiteral("<item id=\"cw\" href=\"w.png\" properties=\"cover-image other\" media-type=\"image/png\"/>");
 
-    BookFiles withNcx;
-    withNcx.manifest = nav + ncxItem + coverItem;
-    withNcx.metadata = QStringLiteral("<meta name=\"cover\" content=\"nobody\"/>");
-    const BookPtr first = load(open(withNcx.files()));
-    EXPECT_EQ(first->tocResource->id, QStringLiteral("ncx"));
-    EXPECT_EQ(first->coverImage->id, QStringLiteral("cv"));
+    // One with an NCX chooses the NCX, even when a navigation document is listed first, in
+    // an EPUB 3 book as in an older one. When the NCX cannot be read or lists nothing, the
+    // contents are the navigation document's; the NCX stays the chosen resource.
+    const QByteArray navEntry = testbooks::navDocument(QStringLiteral("<nav><ol><li><a href=\"a.xhtml\">N</a></li></ol></nav>"));
+    struct Choice {
+        const char* version;
+        bool navWritten;
+        std::optional<QByteArray> ncxWritten;
+        const char* title; // of the first entry; empty for none
+    };
+    const Choice choices[] = {
+        {"3.0", true, ncx(navPoint("X", "a.xhtml")), "X"},
+        {"2.0", true, ncx(navPoint("X", "a.xhtml")), "X"},
+        {"3.0", false, ncx(navPoint("X", "a.xhtml")), "X"},
+        {"3.0", true, std::nullopt, "N"},
+        {"3.0", true, ncx(QString()), "N"},
+        {"2.0", true, QByteArray("<ncx><navMap>"), "N"},
+        {"3.0", true, ncx(QStringLiteral("<navPoint><navLabel><text>X</text></navLabel></navPoint>")), "N"},
+        {"3.0", false, ncx(QString()), ""},
+        {"3.0", false, std::nullopt, ""},
+    };
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(std::string(choice.version) + (choice.navWritten ? " nav " : " ") +
+                     (choice.ncxWritten ? choice.ncxWritten->toStdString() : "no ncx"));
+        BookFiles withNcx;
+        withNcx.packageAttributes = QStringLiteral("version=\"%1\"").arg(QString::fromLatin1(choice.version));
+        withNcx.manifest = nav + ncxItem + coverItem;
+        withNcx.metadata = QStringLiteral("<meta name=\"cover\" content=\"nobody\"/>");
+        if (choice.navWritten) {
+            withNcx.extra.insert(QStringLiteral("OEBPS/nav.xhtml"), navEntry);
+        }
+        if (choice.ncxWritten) {
+            withNcx.extra.insert(QStringLiteral("OEBPS/toc.ncx"), *choice.ncxWritten);
+        }
+        const BookPtr first = load(open(withNcx.files()));
+        EXPECT_EQ(first->tocResource->id, QStringLiteral("ncx"));
+        EXPECT_EQ(first->tableOfContents.isEmpty() ? QString() : *first->tableOfContents[0]->title,
+                  QString::fromLatin1(choice.title));
+        EXPECT_EQ(first->coverImage->id, QStringLiteral("cv"));
+    }
 
     BookFiles navOnly;
     navOnly.manifest = nav + twoWords;
@@ -321,6 +355,76 @@ TEST(Parser, NavigationDocumentIsFoundAtAnyDepthAndFirstNavWins) {
         EXPECT_EQ(book->tableOfContents[0]->title, QStringLiteral("A")); // the link's whole text
         EXPECT_EQ(book->tableOfContents[0]->children.size(), 1);
         EXPECT_EQ(book->tableOfContents[1]->title, QStringLiteral("B"));
+    }
+}
+
+// A book whose files have Japanese names (the navigation document's escaped in the manifest),
+// linked percent-encoded or as they are, with Japanese ids as fragments, escaped or not: its
+// contents are its NCX's, whose elements carry a prefix, each entry with its label, on its
+// chapter and at its heading; with an NCX that lists nothing, its navigation document's. Read
+// from the archive, whose names are marked UTF-8 or not, and again from the unpacked book.
+TEST(Parser, ContentsOfABookWithJapaneseFileNamesLeadToTheirChaptersAndHeadings) {
+    for (const auto ncx : {testbooks::JapaneseNcx::chaptersAndHeadings, testbooks::JapaneseNcx::nothing}) {
+        const QList<testbooks::JapaneseNamesEntry> expected = testbooks::japaneseNamesContents(ncx);
+        for (const bool utf8Flag : {false, true}) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("kusamakura.epub"));
+            testbooks::writeEpub(path, testbooks::japaneseNamesBook(ncx).files(), utf8Flag);
+            const auto decompressor = std::make_shared<testbooks::ZipDecompressor>(path);
+            const QString folder = dir.filePath(QStringLiteral("book"));
+            for (const bool unpacked : {false, true}) {
+                SCOPED_TRACE(std::string(ncx == testbooks::JapaneseNcx::nothing ? "empty NCX, " : "") +
+                             (utf8Flag ? "UTF-8 names" : "unmarked names") + (unpacked ? ", unpacked" : ""));
+                const auto parser = Parser::make(decompressor, folder);
+                Platform::blockingWait(parser->loadMetadata());
+                const BookPtr book = parser->book();
+                EXPECT_EQ(book->tocResource->id, QStringLiteral("ncx"));
+                ASSERT_EQ(book->flatTableOfContents.size(), expected.size());
+                for (qsizetype index = 0; index < expected.size(); ++index) {
+                    const TOCReferencePtr entry = book->flatTableOfContents[index];
+                    EXPECT_EQ(entry->title, expected[index].label);
+                    ASSERT_TRUE(entry->resource) << index;
+                    EXPECT_EQ(entry->resource, book->spineResource(expected[index].page - 1)) << index;
+                    EXPECT_EQ(entry->resource->fullHref, folder + u'/' + expected[index].file);
+                    EXPECT_EQ(entry->fragmentID.value_or(QString()), expected[index].fragment);
+                }
+                Platform::blockingWait(parser->readBook());
+            }
+        }
+    }
+}
+
+// A contents document may write its elements with a prefix of its own: an NCX's "ncx:navPoint"
+// and a navigation document's "h:li" are the document's all the same.
+TEST(Parser, ContentsDocumentsWhoseElementsCarryAPrefixAreRead) {
+    const QString chapter = QStringLiteral("<item id=\"a\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>");
+    struct Case {
+        QString item;
+        QString file;
+        QByteArray document;
+    };
+    const Case cases[] = {
+        {ncxItem, QStringLiteral("OEBPS/toc.ncx"),
+         "<ncx:ncx xmlns:ncx=\"http://www.daisy.org/z3986/2005/ncx/\"><ncx:navMap>"
+         "<ncx:navPoint><ncx:navLabel><ncx:text>One</ncx:text></ncx:navLabel><ncx:content src=\"a.xhtml\"/>"
+         "<ncx:navPoint><ncx:navLabel><ncx:text>Two</ncx:text></ncx:navLabel><ncx:content src=\"a.xhtml#b\"/>"
+         "</ncx:navPoint></ncx:navPoint></ncx:navMap></ncx:ncx>"},
+        {QStringLiteral("<item id=\"nav\" href=\"nav.xhtml\" properties=\"nav\" media-type=\"application/xhtml+xml\"/>"),
+         QStringLiteral("OEBPS/nav.xhtml"),
+         "<h:html xmlns:h=\"http://www.w3.org/1999/xhtml\"><h:body><h:nav><h:ol><h:li><h:a href=\"a.xhtml\">One</h:a>"
+         "<h:ol><h:li><h:a href=\"a.xhtml#b\">Two</h:a></h:li></h:ol></h:li></h:ol></h:nav></h:body></h:html>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        BookFiles files;
+        files.manifest = c.item + chapter;
+        files.extra.insert(c.file, c.document);
+        const BookPtr book = load(open(files.files()));
+        ASSERT_EQ(book->flatTableOfContents.size(), 2);
+        EXPECT_EQ(book->flatTableOfContents[0]->title, QStringLiteral("One"));
+        EXPECT_EQ(book->flatTableOfContents[1]->title, QStringLiteral("Two"));
+        EXPECT_EQ(book->flatTableOfContents[1]->resource, book->resources.findById(QStringLiteral("a")));
+        EXPECT_EQ(book->flatTableOfContents[1]->fragmentID, QStringLiteral("b"));
     }
 }
 

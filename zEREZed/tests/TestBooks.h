@@ -85,11 +85,40 @@ struct BookFiles {
     QMap<QString, QByteArray> files() const;
 };
 
+/// One entry of the contents of `japaneseNamesBook`: its label, the file it leads to (from
+/// the book's root), the element id it names there (empty for none) and its page.
+struct JapaneseNamesEntry {
+    QString label;
+    QString file;
+    QString fragment;
+    int page = 0;
+};
+
+/// What the NCX of `japaneseNamesBook` lists.
+enum class JapaneseNcx {
+    chaptersAndHeadings, ///< the cover, then each chapter ("一") with its heading ("第一章") nested in it
+    nothing,             ///< an empty navMap
+};
+
+/// A book shaped like the Japanese samples of EPUB 3: the package "item/standard.opf", the
+/// cover "item/xhtml/表紙.xhtml" and the chapters "一.xhtml" … "十三.xhtml" beside it (their
+/// manifest hrefs percent-encoded or not), each with a heading "見出し一" … down its text; the
+/// navigation document "目次.xhtml" (its href escaped, listed before the NCX) with the cover
+/// and the chapters, every other one at its heading; and the NCX "item/toc.ncx", whose elements
+/// carry the prefix "ncx:", holding what `ncx` says. Links write file names and fragments
+/// percent-encoded and as they are, in every combination. The spine: cover, navigation
+/// document, chapters.
+BookFiles japaneseNamesBook(JapaneseNcx ncx = JapaneseNcx::chaptersAndHeadings);
+/// The contents a reader shows for `japaneseNamesBook(ncx)`, flat, in order: its NCX's entries,
+/// or, when the NCX lists nothing, its navigation document's 14.
+QList<JapaneseNamesEntry> japaneseNamesContents(JapaneseNcx ncx);
+
 QByteArray containerXml(const QString& fullPathAttribute);
 /// A navigation document whose nav holds the given list items.
 QByteArray navDocument(const QString& body);
-/// Packs `files` as a ZIP at `path`, "mimetype" first and stored, as an EPUB file is packed.
-void writeEpub(const QString& path, const QMap<QString, QByteArray>& files);
+/// Packs `files` as a ZIP at `path`, "mimetype" first and stored, as an EPUB file is packed;
+/// names are UTF-8, marked as such in the archive when `utf8Flag` is set.
+void writeEpub(const QString& path, const QMap<QString, QByteArray>& files, bool utf8Flag = false);
 /// A small PNG image.
 QByteArray pngBytes(int width = 4, int height = 3);
 

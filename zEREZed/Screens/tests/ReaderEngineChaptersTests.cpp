@@ -192,6 +192,44 @@ TEST_F(ReaderChapters, AContentsRowClickedShowsItsChapterWhereverTheContentsLie)
     EXPECT_TRUE(ReadingSurface::nearColor(ReadingSurface::middleColor(*engine()), chapterColor(3)));
 }
 
+// A book whose files, links and ids are Japanese, on the engine: a row of its contents clicked
+// with the mouse shows its label and, once clicked, the chapter that holds its heading,
+// whichever way the link writes the file name and the id (escaped or not): rows of its NCX,
+// and of its navigation document when the NCX lists nothing.
+TEST_F(ReaderChapters, AJapaneseContentsRowShowsItsChapter) {
+    struct Case {
+        testbooks::JapaneseNcx ncx;
+        int row;
+    };
+    // The NCX's headings "第一章" … "第四章" and the navigation document's "一", "五", "七"
+    // cover the four ways of writing a link.
+    const Case cases[] = {{testbooks::JapaneseNcx::chaptersAndHeadings, 2}, {testbooks::JapaneseNcx::chaptersAndHeadings, 4},
+                          {testbooks::JapaneseNcx::chaptersAndHeadings, 6}, {testbooks::JapaneseNcx::chaptersAndHeadings, 8},
+                          {testbooks::JapaneseNcx::nothing, 1},             {testbooks::JapaneseNcx::nothing, 5},
+                          {testbooks::JapaneseNcx::nothing, 7}};
+    for (const Case& c : cases) {
+        const testbooks::JapaneseNamesEntry expected = testbooks::japaneseNamesContents(c.ncx).at(c.row);
+        SCOPED_TRACE((expected.label + u' ' + expected.file + u'#' + expected.fragment).toStdString());
+        open(testbooks::japaneseNamesBook(c.ncx), ScrollDirection::vertical, QSize(360, 800));
+        const std::shared_ptr<ChapterListViewController> list = openContents();
+        ASSERT_TRUE(list);
+        QWidget* row = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            row = list->tableView()->cellForItem(Platform::IndexPath::forRow(c.row, 0));
+            return row && row->isVisible();
+        }));
+        EXPECT_EQ(static_cast<const ChapterListCell*>(row)->indexLabel()->text(), expected.label);
+        QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+        clock.advance(1s); // the contents slide out
+        ASSERT_TRUE(waitUntil([&] { return !center->presentedViewController(); }));
+        ASSERT_TRUE(shows(expected.page));
+        // The chapter shown is the one whose heading the entry names.
+        const QString heading = QStringLiteral("document.getElementById('%1').textContent").arg(expected.fragment);
+        EXPECT_EQ(Platform::blockingWait(engine()->evaluate(heading)).toString(), expected.file.section(u'/', -1).chopped(6));
+        close();
+    }
+}
+
 // The contents opened from the bars fill the space under their bar: in a 600 × 800 window, and
 // in the same window made larger and smaller.
 TEST_F(ReaderChapters, TheContentsFillTheSpaceUnderTheirBarAtEverySize) {

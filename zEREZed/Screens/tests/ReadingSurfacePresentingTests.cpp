@@ -3,6 +3,7 @@
 
 #include <zEREZed/Highlight.h>
 #include <zEREZed/Screens/AddHighlightNote.h>
+#include <zEREZed/Screens/ChapterListCell.h>
 #include <zEREZed/Screens/ChapterListViewController.h>
 #include <zEREZed/Screens/HighlightListViewController.h>
 #include <zEREZed/Screens/PageViewController.h>
@@ -111,6 +112,53 @@ TEST_F(Presenting, TheContentsButtonOpensTheSwitcherAndAChosenChapterMovesThePag
     EXPECT_TRUE(dismissed(center));
     EXPECT_TRUE(onPage(center, 3));
     EXPECT_TRUE(ReadingSurface::fakeOf(center->currentPageCell())->resourcePath.endsWith(QLatin1String("Text/c3.xhtml")));
+}
+
+// The contents of a book whose files, links and ids are Japanese (escaped or not): every entry
+// of its NCX (its elements prefixed) is a row with its label, and each row leads to its chapter
+// and, where it names one, to its heading; with an NCX that lists nothing, every entry of its
+// navigation document.
+TEST_F(Presenting, EveryContentsEntryOfABookWithJapaneseFileNamesShowsAndLeadsToItsChapter) {
+    configuration->localizedContentsTitle = QStringLiteral("Contents");
+    configuration->loadSavedPositionForCurrentBook = false; // each book opens at its start
+    for (const auto ncx : {testbooks::JapaneseNcx::chaptersAndHeadings, testbooks::JapaneseNcx::nothing}) {
+        SCOPED_TRACE(ncx == testbooks::JapaneseNcx::nothing ? "empty NCX" : "NCX");
+        reader = makeReader(testbooks::japaneseNamesBook(ncx));
+        container = show(reader);
+        const auto center = container->contentViewController();
+        ASSERT_TRUE(onPage(center, 1));
+        center->navigationController()->setNavigationBarHidden(false, false);
+        const QList<testbooks::JapaneseNamesEntry> entries = testbooks::japaneseNamesContents(ncx);
+        for (qsizetype row = 0; row < entries.size(); ++row) {
+            const testbooks::JapaneseNamesEntry& expected = entries[row];
+            SCOPED_TRACE((expected.label + u' ' + expected.file + u'#' + expected.fragment).toStdString());
+            center->navigationItem().leftBarButtonItems().at(1)->trigger();
+            const auto switcher = presentedRoot<PageViewController>(center);
+            ASSERT_NE(switcher, nullptr);
+            const auto list = std::dynamic_pointer_cast<ChapterListViewController>(switcher->viewControllerOne);
+            ASSERT_NE(list, nullptr);
+            list->view();
+            ASSERT_EQ(list->numberOfItems(*list->tableView(), 0), int(entries.size()));
+            const auto path = Platform::IndexPath::forRow(int(row), 0);
+            const auto* cell = static_cast<ChapterListCell*>(list->cellForItem(*list->tableView(), path));
+            EXPECT_EQ(cell->indexLabel()->text(), expected.label);
+            list->didSelectItem(*list->tableView(), path);
+            ASSERT_TRUE(dismissed(center));
+            ASSERT_TRUE(onPage(center, expected.page));
+            EXPECT_TRUE(ReadingSurface::fakeOf(center->currentPageCell())->resourcePath.endsWith(expected.file));
+            if (!expected.fragment.isEmpty()) {
+                const QString anchor = QStringLiteral("getAnchorOffset('%1'").arg(expected.fragment);
+                EXPECT_TRUE(ReadingSurface::waitUntil([&] {
+                    const auto* page = ReadingSurface::fakeOf(center->currentPageCell());
+                    return page && std::any_of(page->scripts.begin(), page->scripts.end(),
+                                               [&](const QString& script) { return script.startsWith(anchor); });
+                }));
+            }
+        }
+        container.reset();
+        window.reset();
+        reader.reset();
+    }
 }
 
 TEST_F(Presenting, TheQuoteCardAndTheNoteEditorComeInTheirOwnNavigationController) {

@@ -97,7 +97,8 @@ public:
     Platform::Async<void> loadMetadata();
     Platform::Async<Platform::Image> getCoverImage();
     Platform::Async<std::optional<Platform::Image>> getImage(ePUB::ResourcePtr resource);
-    /// The resource's bytes through the decompressor, at its relative href (else its href).
+    /// The resource's bytes through the decompressor, at its relative href as
+    /// `Parser::archivedData` finds it (else at its href).
     /// A resource with neither, or whose path leaves the book, throws
     /// `ReaderError::errorInOpf`.
     Platform::Async<QByteArray> getData(ePUB::ResourcePtr resource);

@@ -60,9 +60,16 @@ public:
     Platform::Async<QString> getAuthorName();
 
     /// The table of contents of the book's table-of-contents resource, from disk when
-    /// extracted, else through the decompressor. Never throws: an unreadable document
-    /// prints "Cannot find Table of Contents." and gives no entries.
+    /// extracted, else through the decompressor; when that document cannot be read or gives
+    /// no entries, those of the book's contents document of the other kind (its navigation
+    /// document beside an NCX), `tocResource` left as it is. Never throws: an unreadable
+    /// document prints "Cannot find Table of Contents."; none giving entries gives none.
     Platform::Async<QList<TOCReferencePtr>> findTableOfContents();
+
+    /// The bytes of a resource of the book through the decompressor: the archive entry of its
+    /// path, percent escapes decoded (a manifest href is a URL, the entry a file name), else
+    /// of its path as written. The decompressor's failure when neither is found.
+    Platform::Async<QByteArray> archivedData(ResourcePtr resource);
 
 protected:
     Parser(std::shared_ptr<ePUBDecompressor> decompressor, std::optional<QString> unzipPath);
@@ -72,6 +79,8 @@ private:
     Platform::Async<void> readContainer(BookPtr book);
     Platform::Async<void> readOpf(BookPtr book);
     Platform::Async<void> extractInto(QString folder);
+    /// The bytes of one table-of-contents document; none when it cannot be read.
+    Platform::Async<std::optional<QByteArray>> tableOfContentsBytes(ResourcePtr document);
     /// Whether the book's folder on disk may be read: the unzip path given, or folders of
     /// this user's own under a private root, none of them a link.
     bool hasOwnBookFolder() const;

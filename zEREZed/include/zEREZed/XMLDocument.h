@@ -42,6 +42,8 @@ public:
     bool isEmpty() const { return m_node == nullptr; }
     /// The qualified name as written ("dc:title").
     QString name() const;
+    /// The name without its prefix ("title" for "dc:title").
+    QString localName() const;
     /// The first child of exactly that name, else the empty element.
     XMLElement child(const QString& name) const;
     /// Every child of this element's parent with this element's name, in document order;
