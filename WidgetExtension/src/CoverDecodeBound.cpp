@@ -35,30 +35,21 @@ struct PendingDecode {
 
 std::atomic<int> decodesRunning{0};
 
-std::mutex& decoderMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
+// The decoder a test installed, and the digests of the covers whose decode ran past the bound.
+struct Bounds {
+    std::mutex mutex;
+    CoverDecoder installed;
+    std::set<QByteArray> overran;
+};
 
-CoverDecoder& installedDecoder() {
-    static CoverDecoder decoder;
-    return decoder;
+Bounds& bounds() {
+    static Bounds shared;
+    return shared;
 }
 
 CoverDecoder currentDecoder() {
-    std::lock_guard lock(decoderMutex());
-    return installedDecoder() ? installedDecoder() : CoverDecoder(decodeCover);
-}
-
-std::mutex& overranMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-// The digests of the covers whose decode ran past the bound.
-std::set<QByteArray>& overranCovers() {
-    static std::set<QByteArray> covers;
-    return covers;
+    std::lock_guard lock(bounds().mutex);
+    return bounds().installed ? bounds().installed : CoverDecoder(decodeCover);
 }
 
 // Starts the decode on a thread of its own; false when no thread could be made.
@@ -91,8 +82,8 @@ bool startDecoding(std::shared_ptr<PendingDecode> pending, CoverDecoder decoder,
 } // namespace
 
 void setCoverDecoder(CoverDecoder decoder) {
-    std::lock_guard lock(decoderMutex());
-    installedDecoder() = std::move(decoder);
+    std::lock_guard lock(bounds().mutex);
+    bounds().installed = std::move(decoder);
 }
 
 int runningCoverDecodes() { return decodesRunning.load(); }
@@ -100,8 +91,8 @@ int runningCoverDecodes() { return decodesRunning.load(); }
 std::optional<Platform::Image> decodeCoverWithinBound(const QByteArray& bytes, double side, qint64 maxPixels) {
     const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     {
-        std::lock_guard lock(overranMutex());
-        if (overranCovers().contains(digest)) return std::nullopt;
+        std::lock_guard lock(bounds().mutex);
+        if (bounds().overran.contains(digest)) return std::nullopt;
     }
     const CoverDecoder decoder = currentDecoder();
     auto pending = std::make_shared<PendingDecode>();
@@ -121,8 +112,8 @@ std::optional<Platform::Image> decodeCoverWithinBound(const QByteArray& bytes, d
     lock.unlock();
     bound.cancel();
     if (!decoded) {
-        std::lock_guard overranLock(overranMutex());
-        overranCovers().insert(digest);
+        std::lock_guard boundsLock(bounds().mutex);
+        bounds().overran.insert(digest);
     }
     return picture;
 }

@@ -425,16 +425,16 @@ TEST(CoverLoading, a_widget_whose_cover_passes_its_bound_draws_the_rest) {
     const QImage missing = render(widget(QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing.png")))), size, WidgetFamily::systemMedium);
 
     // The views are drawn here, on the main thread, as the host draws them; another thread
-    // moves the clock once the held decode is waited for (the other cover is a shipped one,
-    // which sets no bound).
+    // moves the clock past each bound as it is set, once the held decode is waited for (the
+    // other cover is a shipped one, which sets no bound).
     std::atomic<bool> drawn{false};
     std::thread clockMover([&] {
-        // Without a bound the held decode is let go after a while: the test fails, not hangs.
-        if (!Platform::Testing::eventually([&] { return held.entered() > 0 && clock.pendingTimers() > 0; })) held.release();
-        while (!drawn) {
-            if (clock.pendingTimers() > 0) clock.advance(coverDecodeBound);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (Platform::Testing::eventually([&] { return drawn || (held.entered() > 0 && clock.pendingTimers() > 0); }) &&
+               !drawn) {
+            clock.advance(coverDecodeBound);
         }
+        // Without a bound the held decode is let go after a while: the test fails, not hangs.
+        if (!drawn) held.release();
     });
     const QImage withHeld = render(widget(QUrl::fromLocalFile(slowPath)), size, WidgetFamily::systemMedium);
     drawn = true;

@@ -12,6 +12,7 @@
 #include <zEREZed/Screens/ReaderCollectionView.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
@@ -376,7 +377,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return Platform::runningAnimationCount() > 0; })) << "no turn";
         for (int step = 0; step < 10 && center->isMovingByKey(); ++step) {
             clock.advance(ReadingSurface::waits::pageTurn / 10);
-            QTest::qWait(0);
+            QCoreApplication::processEvents(); // the step's frame, with both pages in it
         }
         ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey(); }));
     }
