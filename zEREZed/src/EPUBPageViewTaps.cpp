@@ -46,10 +46,9 @@ Platform::Async<TapAnswer> askAboutTap(std::shared_ptr<PageWebView> webView, QPo
     co_return TapAnswer{parts[0].toBool(), textReply(parts[1]).has_value()};
 }
 
-// How long a tap on a page with the bars hidden waits for the page to say what is under it
-// and whether text is selected. A page held by a script of its own (one that never yields)
-// says nothing: the tap is then the reader's, and the bars come at once. Its late answer is
-// dropped.
+// How long a tap waits for the page to say what is under it and whether text is selected. A
+// page held by a script of its own (one that never yields) says nothing: the tap is then the
+// reader's, and the bars come or go at once. Its late answer is dropped.
 constexpr std::chrono::milliseconds tapAnswerTime{1000};
 
 // One tap's end: by the page's answer or by the time that answer has.
@@ -148,6 +147,20 @@ Platform::Task<void> EPUBPageView::refreshPageMode() {
     return Platform::Task<void>::on(Platform::MainActor::shared(), std::move(body));
 }
 
+void EPUBPageView::hideBarsAfterTap(ReaderContentViewController* center, const EPUBReader& reader) {
+    if (!reader.configuration()->shouldHideNavigationOnTap) {
+        return;
+    }
+    if (center) {
+        // The screen's own reader decides too; a screen that does not say shows this one.
+        const auto centerReader = center->reader();
+        if (!centerReader || centerReader->configuration()->shouldHideNavigationOnTap) {
+            center->updateBarsStatus(true, false);
+        }
+    }
+    m_menuIsVisible = false;
+}
+
 void EPUBPageView::showBarsAfterTap(ReaderContentViewController& center) {
     if (m_shouldShowBar && !m_menuIsVisible) {
         center.toggleBars();
@@ -177,11 +190,16 @@ Platform::Task<void> EPUBPageView::handleTapGesture(std::optional<QPointF> at) {
         // would never answer.
         const auto tapped = self->status.value() == Status::loading ? nullptr : self->m_webView.lock();
         const auto end = std::make_shared<TapEnd>();
-        if (tapped && barsHidden) {
-            end->answerTime.start(tapAnswerTime, [weak = std::weak_ptr<TapEnd>(end), self, center] {
+        if (tapped) {
+            end->answerTime.start(tapAnswerTime, [weak = std::weak_ptr<TapEnd>(end), self, reader, center, barsHidden] {
                 const auto late = weak.lock();
-                if (late && !late->settled) {
-                    late->settled = true;
+                if (!late || late->settled) {
+                    return;
+                }
+                late->settled = true;
+                if (!barsHidden) {
+                    self->hideBarsAfterTap(center.get(), *reader);
+                } else if (center) {
                     self->showBarsAfterTap(*center);
                 }
             });
@@ -227,16 +245,7 @@ Platform::Task<void> EPUBPageView::handleTapGesture(std::optional<QPointF> at) {
         }
         end->settled = true;
         end->answerTime.stop();
-        if (reader->configuration()->shouldHideNavigationOnTap) {
-            if (center) {
-                // The screen's own reader decides too; a screen that does not say shows this one.
-                const auto centerReader = center->reader() ? center->reader() : reader;
-                if (centerReader->configuration()->shouldHideNavigationOnTap) {
-                    center->updateBarsStatus(true, false);
-                }
-            }
-            self->m_menuIsVisible = false;
-        }
+        self->hideBarsAfterTap(center.get(), *reader);
     };
     return Platform::Task<void>::on(Platform::MainActor::shared(), std::move(body));
 }

@@ -53,6 +53,15 @@ QString lines(int chapter) {
     return text;
 }
 
+// A head script that runs `body` in the page's first task after its load event. A posted
+// message, not a timer: the engine may hold a timer of a page off screen for up to a second,
+// time enough for the reader to have its scripts answered first.
+QString onceLoaded(const QString& body) {
+    return QStringLiteral("<script>window.addEventListener(\"load\", () => { const channel = new MessageChannel();"
+                          " channel.port1.onmessage = () => { ") +
+           body + QStringLiteral(" }; channel.port2.postMessage(0); })</script>");
+}
+
 // Eight chapters, the scripted ones marked so in the manifest: c1, c3, c5 and c7 plain; c2's
 // script never yields once the page has loaded; c4's holds the page until `c4Until` (the
 // system's time, in ms since the epoch) and then writes "UNBLOCKED"; c6's never yields
@@ -68,19 +77,16 @@ testbooks::BookFiles hungBook(qint64 c4Until) {
         switch (n) {
         case 2:
             files.addSpineDocument(id, href,
-                                   chapter(n, QStringLiteral("<p>Chapter two.</p>"),
-                                           QStringLiteral("<script>window.addEventListener(\"load\", () => "
-                                                          "setTimeout(() => { while (true) {} }, 0))</script>")),
+                                   chapter(n, QStringLiteral("<p>Chapter two.</p>"), onceLoaded(QStringLiteral("while (true) {}"))),
                                    scripted);
             break;
         case 4:
             files.addSpineDocument(
                 id, href,
                 chapter(n, QStringLiteral("<p id=\"out\">Chapter four waits.</p>"),
-                        QStringLiteral("<script>window.addEventListener(\"load\", () => setTimeout(() => {"
-                                       " while (Date.now() < %1) {}"
-                                       " document.getElementById(\"out\").textContent = \"UNBLOCKED\"; }, 0))</script>")
-                            .arg(c4Until)),
+                        onceLoaded(QStringLiteral("while (Date.now() < %1) {}"
+                                                  " document.getElementById(\"out\").textContent = \"UNBLOCKED\";")
+                                       .arg(c4Until))),
                 scripted);
             break;
         case 6:
@@ -524,6 +530,7 @@ TEST_F(HungPages, TheBarsAClickAndTheKeysDoNotWaitOnAPageThatNeverYields) {
     ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey() || Platform::runningAnimationCount() > 0; }));
     clock.advance(ReadingSurface::waits::pageTurn);
     ASSERT_TRUE(waitUntil([&] { return center->currentPageNumber() == 6; }));
+    ASSERT_GT(rendererOf(6), 0) << "its load has not begun"; // its time-out runs from here
     ASSERT_TRUE(othersAtRest({6}));
     clock.mark();
     clock.advanceTo(timeOut);
@@ -558,7 +565,7 @@ TEST_F(HungPages, APageThatStopsAnsweringOnceLoadedIsGivenUpWithItsRendererThoug
 }
 
 // A click on chapter 8 once its script holds it: the page says nothing of the click, and the
-// bars come a second after it all the same; a key that asks the page waits for it no longer
+// bars come a second after it all the same, and go a second after the next; a key that asks the page waits for it no longer
 // than the time-out. Once the page has answered nothing for that long, and a moment more, it
 // is given up, and Left leaves it at once.
 TEST_F(HungPages, AClickAndTheKeysOnALoadedPageThatStoppedAnsweringWaitForItNoLongerThanTheirOwnBounds) {
@@ -574,19 +581,27 @@ TEST_F(HungPages, AClickAndTheKeysOnALoadedPageThatStoppedAnsweringWaitForItNoLo
     clock.advanceTo(1s);
     EXPECT_FALSE(center->isNavigationBarHidden()) << "no bars";
     clock.advanceTo(2s); // the bars' slide
+    // The bars shown, a click hides them a second after it.
+    QTest::mouseClick(pageWidget(), Qt::LeftButton, Qt::NoModifier, pageWidget()->rect().center());
+    ASSERT_TRUE(clock.waitUntilDue(1s)) << "the click waits on the page";
+    clock.advanceTo(3s - 1ms);
+    EXPECT_FALSE(center->isNavigationBarHidden());
+    clock.advanceTo(3s);
+    EXPECT_TRUE(center->isNavigationBarHidden()) << "the bars stay";
+    clock.advanceTo(4s);
 
     // Right asks the page how long it is (it may have grown since the engine told), and waits
     // for its answer no longer than the time-out: then it moves on what the engine told.
     QTest::keyClick(pageWidget(), Qt::Key_Right);
     ASSERT_TRUE(center->isMovingByKey());
-    clock.advanceTo(2s + timeOut - 1ms);
+    clock.advanceTo(4s + timeOut - 1ms);
     EXPECT_TRUE(center->isMovingByKey());
-    clock.advanceTo(2s + timeOut);
+    clock.advanceTo(4s + timeOut);
     EXPECT_TRUE(waitUntil([&] { return !center->isMovingByKey(); })) << "the key waits on the page";
     EXPECT_EQ(statusOf(8), EPUBPageView::Status::loaded);
 
-    // The click's and the key's questions unanswered since, the page is given up.
-    advanceWhileOthersAnswer({8}, 2s + timeOut, 2 * timeOut + 2s);
+    // The clicks' and the key's questions unanswered since, the page is given up.
+    advanceWhileOthersAnswer({8}, 4s + timeOut, 2 * timeOut + 4s);
     expectGivenUp(8, renderer);
     clock.advance(1s);
     EXPECT_TRUE(keyLeavesAtOnce(Qt::Key_Left, 7)) << "still on " << center->currentPageNumber();

@@ -195,6 +195,9 @@ private:
     /// The end of a tap that brings the bars back: shows them, unless a highlight's menu came
     /// up since the last one (that tap only readies the next).
     void showBarsAfterTap(ReaderContentViewController& center);
+    /// The end of a tap on shown bars: hides them, where the reader (and the screen's own,
+    /// when it has one) hides bars on a tap.
+    void hideBarsAfterTap(ReaderContentViewController* center, const EPUBReader& reader);
     explicit EPUBPageView(WebViewFactory factory) : m_factory(std::move(factory)) {}
     Platform::Async<void> attempt(ePUB::ResourcePtr resource, int pageNumber, std::shared_ptr<EPUBReader> reader,
                                   int retries);
