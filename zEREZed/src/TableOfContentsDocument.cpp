@@ -12,29 +12,8 @@ bool isNCX(const ePUB::Resource& document) {
     return document.mediaType && *document.mediaType == ePUB::MediaType::ncx();
 }
 
-// Elements are matched by their local name: a document may write its elements with a prefix
-// of its own ("ncx:navPoint"), which names the same element.
-QList<XMLElement> childrenNamed(const XMLElement& element, const QString& localName) {
-    QList<XMLElement> found;
-    for (const XMLElement& child : element.children()) {
-        if (child.localName() == localName) {
-            found.append(child);
-        }
-    }
-    return found;
-}
-
-XMLElement childNamed(const XMLElement& element, const QString& localName) {
-    for (const XMLElement& child : element.children()) {
-        if (child.localName() == localName) {
-            return child;
-        }
-    }
-    return {};
-}
-
 QList<XMLElement> listItems(const XMLElement& nav) {
-    return childrenNamed(childNamed(nav, QStringLiteral("ol")), QStringLiteral("li"));
+    return nav.child(QStringLiteral("ol")).children(QStringLiteral("li"));
 }
 
 QList<ePUB::TOCReferencePtr> readPoints(const QList<XMLElement>& points, bool ncx,
@@ -89,11 +68,11 @@ QList<ePUB::TOCReferencePtr> readTableOfContents(const QByteArray& bytes, const 
     const XMLElement root = parsed->root();
     const TableOfContentsTargets targets(book, document);
     if (isNCX(document)) {
-        return readPoints(childrenNamed(childNamed(root, QStringLiteral("navMap")), QStringLiteral("navPoint")), true,
+        return readPoints(root.child(QStringLiteral("navMap")).children(QStringLiteral("navPoint")), true,
                           targets);
     }
-    const XMLElement body = childNamed(root, QStringLiteral("body"));
-    QList<XMLElement> items = listItems(childNamed(body, QStringLiteral("nav")));
+    const XMLElement body = root.child(QStringLiteral("body"));
+    QList<XMLElement> items = listItems(body.child(QStringLiteral("nav")));
     if (items.isEmpty()) {
         if (const auto nav = findNavTag(body)) {
             items = listItems(*nav);
@@ -104,7 +83,7 @@ QList<ePUB::TOCReferencePtr> readTableOfContents(const QByteArray& bytes, const 
 
 std::optional<XMLElement> findNavTag(const XMLElement& element) {
     for (const XMLElement& child : element.children()) {
-        const XMLElement nav = childNamed(child, QStringLiteral("nav"));
+        const XMLElement nav = child.child(QStringLiteral("nav"));
         if (!nav.isEmpty()) {
             return nav;
         }
@@ -119,10 +98,10 @@ ePUB::TOCReferencePtr readNavPoint(const XMLElement& point, bool ncx, const Tabl
     QString title;
     std::optional<QString> target;
     if (ncx) {
-        title = labelText(childNamed(childNamed(point, QStringLiteral("navLabel")), QStringLiteral("text")));
-        target = childNamed(point, QStringLiteral("content")).attribute(QStringLiteral("src"));
+        title = labelText(point.child(QStringLiteral("navLabel")).child(QStringLiteral("text")));
+        target = point.child(QStringLiteral("content")).attribute(QStringLiteral("src"));
     } else {
-        const XMLElement link = childNamed(point, QStringLiteral("a"));
+        const XMLElement link = point.child(QStringLiteral("a"));
         title = labelText(link);
         target = link.attribute(QStringLiteral("href"));
     }
@@ -137,7 +116,7 @@ ePUB::TOCReferencePtr readNavPoint(const XMLElement& point, bool ncx, const Tabl
     const QString written = pieces.value(1);
     const QString fragment = removingPercentEncoding(written).value_or(written);
     auto entry = std::make_shared<ePUB::TOCReference>(title, targets.resource(path), fragment);
-    const QList<XMLElement> children = ncx ? childrenNamed(point, QStringLiteral("navPoint")) : listItems(point);
+    const QList<XMLElement> children = ncx ? point.children(QStringLiteral("navPoint")) : listItems(point);
     entry->children = readPoints(children, ncx, targets);
     return entry;
 }

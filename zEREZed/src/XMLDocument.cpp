@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
+
 namespace zEREZed {
 
 QVariantMap XMLDocumentError::errorUserInfo() const {
@@ -16,6 +18,21 @@ pugi::xml_node nodeOf(pugi::xml_node_struct* node) {
 
 QString fromUtf8(const pugi::char_t* text) {
     return QString::fromUtf8(text);
+}
+
+// Whether `node` is an element that answers to `name`: by its name as written, or, for a name
+// without a prefix, by its local name (a document may write its elements with a prefix of its
+// own, "opf:item" or "ncx:navPoint", which names the same element).
+bool answersTo(const pugi::xml_node& node, const QByteArray& name) {
+    if (node.type() != pugi::node_element) {
+        return false;
+    }
+    const char* written = node.name();
+    if (std::strcmp(written, name.constData()) == 0) {
+        return true;
+    }
+    const char* colon = std::strchr(written, ':');
+    return colon && !name.contains(':') && std::strcmp(colon + 1, name.constData()) == 0;
 }
 
 // pugixml builds its tree without recursion; the deepest element is found here the same
@@ -81,11 +98,12 @@ XMLElement XMLElement::child(const QString& name) const {
         return {};
     }
     const QByteArray utf8 = name.toUtf8();
-    pugi::xml_node found = nodeOf(m_node).child(utf8.constData());
-    if (!found) {
-        return {};
+    for (pugi::xml_node node : nodeOf(m_node).children()) {
+        if (answersTo(node, utf8)) {
+            return XMLElement(m_document, node.internal_object());
+        }
     }
-    return XMLElement(m_document, found.internal_object());
+    return {};
 }
 
 std::optional<QList<XMLElement>> XMLElement::all() const {
@@ -101,8 +119,8 @@ QList<XMLElement> XMLElement::children(const QString& name) const {
         return list;
     }
     const QByteArray utf8 = name.toUtf8();
-    for (pugi::xml_node node : nodeOf(m_node).children(utf8.constData())) {
-        if (node.type() == pugi::node_element) {
+    for (pugi::xml_node node : nodeOf(m_node).children()) {
+        if (answersTo(node, utf8)) {
             list.append(XMLElement(m_document, node.internal_object()));
         }
     }

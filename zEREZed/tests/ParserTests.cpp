@@ -428,6 +428,32 @@ TEST(Parser, ContentsDocumentsWhoseElementsCarryAPrefixAreRead) {
     }
 }
 
+// The container and the package document may write their elements with a prefix too
+// ("opf:item"): the book opens with its manifest, spine and metadata all the same.
+TEST(Parser, PackageDocumentsWhoseElementsCarryAPrefixAreRead) {
+    QMap<QString, QByteArray> files = BookFiles().files();
+    files.insert(QStringLiteral("META-INF/container.xml"),
+                 "<?xml version=\"1.0\"?><c:container version=\"1.0\" "
+                 "xmlns:c=\"urn:oasis:names:tc:opendocument:xmlns:container\"><c:rootfiles>"
+                 "<c:rootfile full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>"
+                 "</c:rootfiles></c:container>");
+    files.insert(QStringLiteral("OEBPS/content.opf"),
+                 "<?xml version=\"1.0\"?><opf:package xmlns:opf=\"http://www.idpf.org/2007/opf\" version=\"2.0\" "
+                 "unique-identifier=\"uid\"><opf:metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                 "<dc:title>Prefixed</dc:title></opf:metadata><opf:manifest>"
+                 "<opf:item id=\"a\" href=\"a.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                 "<opf:item id=\"b\" href=\"b.xhtml\" media-type=\"application/xhtml+xml\"/>"
+                 "<opf:item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/></opf:manifest>"
+                 "<opf:spine><opf:itemref idref=\"b\"/><opf:itemref idref=\"a\"/></opf:spine></opf:package>");
+    files.insert(QStringLiteral("OEBPS/toc.ncx"), "<ncx><navMap/></ncx>");
+    const BookPtr book = load(open(files));
+    EXPECT_EQ(book->metadata.titles, QStringList{QStringLiteral("Prefixed")});
+    EXPECT_EQ(book->tocResource, book->resources.findById(QStringLiteral("ncx")));
+    ASSERT_EQ(book->spine.spineReferences.size(), 2);
+    EXPECT_EQ(book->spineResource(0), book->resources.findById(QStringLiteral("b")));
+    EXPECT_EQ(book->spineResource(1), book->resources.findById(QStringLiteral("a")));
+}
+
 // Contents links are relative to the document that holds them: a navigation document or an
 // NCX in a folder of its own names its chapters from there. A link that leaves the book, is
 // absolute or has a scheme leads nowhere, even where a manifest href looks like it.

@@ -16,6 +16,15 @@ TEST(XMLDocument, NamesAreQualifiedAsWrittenAndMissingChildrenChainToEmptyAnswer
     EXPECT_FALSE(metadata.child(QStringLiteral("meta")).text());
     EXPECT_EQ(metadata.child(QStringLiteral("meta")).attributes().value(QStringLiteral("property")), "p");
 
+    // A name without a prefix finds children written with one; a prefixed name only its own.
+    const XMLDocument prefixed("<o:package xmlns:o='y'><o:manifest><o:item id='1'/><item id='2'/><p:item id='3'/>"
+                               "</o:manifest></o:package>");
+    const auto manifest = prefixed.root().child(QStringLiteral("manifest"));
+    EXPECT_EQ(manifest.children(QStringLiteral("item")).size(), 3);
+    EXPECT_EQ(manifest.child(QStringLiteral("item")).attribute(QStringLiteral("id")), QStringLiteral("1"));
+    EXPECT_EQ(manifest.children(QStringLiteral("p:item")).size(), 1);
+    EXPECT_TRUE(manifest.child(QStringLiteral("q:item")).isEmpty());
+
     const auto missing = document.root().child(QStringLiteral("nope")).child(QStringLiteral("deeper"));
     EXPECT_TRUE(missing.isEmpty());
     EXPECT_EQ(missing.name(), "");

@@ -44,13 +44,14 @@ public:
     QString name() const;
     /// The name without its prefix ("title" for "dc:title").
     QString localName() const;
-    /// The first child of exactly that name, else the empty element.
+    /// The first child of that name, else the empty element. A name without a prefix also
+    /// finds a child written with one ("item" finds "opf:item"); one with a prefix finds only
+    /// children written so.
     XMLElement child(const QString& name) const;
     /// Every child of this element's parent with this element's name, in document order;
     /// absent when this element has no parent (a missing element).
     std::optional<QList<XMLElement>> all() const;
-    /// Every child named `name`, in document order (what `child(name).all()` gives when
-    /// there is at least one).
+    /// Every child named `name` as `child` finds it, in document order.
     QList<XMLElement> children(const QString& name) const;
     QList<XMLElement> children() const;
     /// The element's own text, trimmed; absent when it has none.
