@@ -3,11 +3,12 @@
 #include "CoverDecodeBound.h"
 #include "Strings.h"
 
+#include <Platform/Error.h>
+#include <Platform/Files/FileData.h>
 #include <Platform/ImageSource.h>
 #include <Platform/Views/ImageLoader.h>
 
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -59,13 +60,15 @@ namespace {
 
 std::atomic<int> coverReadTimeout{10000};
 
-// The bytes of a local cover file, no more than `maxBytes` (a larger file is not read).
+// The bytes of a local cover file, no more than `maxBytes` (a larger file is not read). The
+// file is opened once, as a regular file or not at all, and never waited on: a cover swapped
+// for a FIFO or naming a file that blocks its reader shows the placeholder.
 std::optional<QByteArray> readLocal(const QString& path, qint64 maxBytes) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || file.size() > maxBytes || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.read(maxBytes + 1); // the file may have grown since it was measured
-    if (bytes.size() > maxBytes) return std::nullopt;
-    return bytes;
+    try {
+        return Platform::readRegularFile(path, maxBytes);
+    } catch (const Platform::Error&) {
+        return std::nullopt;
+    }
 }
 
 // The body of an http(s) cover, within the byte limit and the timeout. The read runs on a

@@ -5,11 +5,13 @@
 
 #include <Platform/Concurrency/TestClock.h>
 #include <Platform/Concurrency/Testing.h>
+#include <Platform/Testing/FIFOOpens.h>
 #include <Platform/Testing/ImageFixtures.h>
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QScopeGuard>
 #include <QTcpServer>
@@ -29,6 +31,9 @@
 #include <vector>
 
 #include <jpeglib.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Lumetta;
 using WidgetShared::ComicWidgetInfo;
@@ -448,3 +453,44 @@ TEST(CoverLoading, a_widget_whose_cover_passes_its_bound_draws_the_rest) {
 }
 
 } // namespace
+
+// A cover checked as a regular file and opened by its name afterwards would wait for a writer
+// when the name has meanwhile become a FIFO, and hold the widget for ever. Here the cover is a
+// link that another thread turns between a picture and a FIFO as fast as it can while the
+// widget reads it again and again: the FIFO is never opened (the counter lets a reader that
+// opens it go on, so that the test fails rather than hangs), and once the turning stops on
+// the picture, the picture is read.
+TEST(CoverLoading, a_cover_swapped_for_a_fifo_is_never_opened_as_one) {
+    QTemporaryDir dir;
+    const QString picture = writtenCover(dir, QStringLiteral("picture.png"), filledPNG(30, 45, Qt::red));
+    ASSERT_FALSE(picture.isEmpty());
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("fifo")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const QByteArray cover = QFile::encodeName(dir.filePath(QStringLiteral("cover.png")));
+    const QByteArray next = QFile::encodeName(dir.filePath(QStringLiteral("next")));
+    const QByteArray pictureName = QFile::encodeName(picture);
+    ASSERT_EQ(::symlink(pictureName.constData(), cover.constData()), 0);
+
+    Platform::Testing::FIFOOpens opens(QFile::decodeName(fifo));
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        for (bool toFIFO = true; !stop; toFIFO = !toFIFO) {
+            ::unlink(next.constData());
+            if (::symlink(toFIFO ? fifo.constData() : pictureName.constData(), next.constData()) == 0) {
+                ::rename(next.constData(), cover.constData());
+            }
+        }
+        ::unlink(next.constData());
+        ::symlink(pictureName.constData(), next.constData());
+        ::rename(next.constData(), cover.constData());
+    });
+    const QUrl url = QUrl::fromLocalFile(QFile::decodeName(cover));
+    for (int read = 0; read < 300; ++read) {
+        (void)coverImage(comicAt(url), WidgetFamily::systemSmall);
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(opens.stop(), 0) << "the FIFO was opened";
+    const Platform::Image last = coverImage(comicAt(url), WidgetFamily::systemSmall);
+    EXPECT_EQ(last.image().pixel(last.image().width() / 2, 2), qRgb(255, 0, 0));
+}

@@ -88,22 +88,49 @@ QByteArray readFile(const QString& path)
     }
 }
 
+namespace {
+
+// Opens for reading the very file a path handle names. Through the handle's entry in /proc the
+// file is opened again, not its name resolved again: what was checked is what is read. Where
+// /proc is not mounted, the name is opened (without blocking) and must still be the same file.
+UniqueFd openHandleForReading(int handle, const QByteArray& native, const struct stat& checked, const QString& path)
+{
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    const QByteArray entry = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(handle);
+    UniqueFd fd(::open(entry.constData(), flags));
+    int error = errno;
+    if (!fd && error == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
+        fd = UniqueFd(::open(native.constData(), flags));
+        error = errno;
+    }
+    if (!fd)
+        throwReadFailure(error, path);
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0)
+        throwReadFailure(errno, path);
+    if (opened.st_dev != checked.st_dev || opened.st_ino != checked.st_ino)
+        throwReadFailure(ENOENT, path); // replaced meanwhile: the file looked at is gone
+    return fd;
+}
+
+} // namespace
+
 QByteArray readRegularFile(const QString& path, qint64 maximumBytes)
 {
     const QByteArray native = nativePath(path);
+    // The name is resolved once, to a handle that opens nothing: a FIFO's writer is not
+    // waited for and a device is not acted on. Its kind and size are looked at on that
+    // handle, and that same file is then opened for reading, so a name swapped in between
+    // changes nothing. The read never blocks either: a file that would make it wait (some
+    // files of /proc) is an error, not a wait.
+    UniqueFd handle(::open(native.constData(), O_PATH | O_CLOEXEC));
+    if (!handle)
+        throwReadFailure(errno, path);
     struct stat info {};
-    // Looked at before it is opened: opening a FIFO may wait for a writer, and opening a
-    // device may act on it.
-    if (::stat(native.constData(), &info) != 0)
+    if (::fstat(handle.get(), &info) != 0)
         throwReadFailure(errno, path);
     requireRegularFileOfAtMost(info, maximumBytes, path);
-    UniqueFd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd)
-        throwReadFailure(errno, path);
-    // What was opened, which the name may no longer be what was looked at.
-    if (::fstat(fd.get(), &info) != 0)
-        throwReadFailure(errno, path);
-    requireRegularFileOfAtMost(info, maximumBytes, path);
+    const UniqueFd fd = openHandleForReading(handle.get(), native, info, path);
     QByteArray data(qsizetype(info.st_size) + 1, Qt::Uninitialized);
     qsizetype size = 0;
     for (;;) {

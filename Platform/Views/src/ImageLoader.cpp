@@ -4,12 +4,12 @@
 #include <Platform/Concurrency/Continuation.h>
 #include <Platform/Concurrency/MainActor.h>
 #include <Platform/Concurrency/ThreadPool.h>
+#include <Platform/Files/FileData.h>
+#include <Platform/Files/FileErrors.h>
 #include <Platform/ImageSource.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -167,19 +167,18 @@ std::optional<QImage> ImageLoader::readReduced(const QByteArray& bytes, QSize fi
 Platform::Image ImageLoader::loadFile(const QString& pathOrURL, double scale) const {
     const QUrl url(pathOrURL);
     const QString path = url.isLocalFile() ? url.toLocalFile() : pathOrURL;
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        throw ImageLoadError(ImageLoadError::Case::unreadable, QStringLiteral("no file at %1").arg(path));
+    // Opened once, as a regular file or not at all, and never waited on; no more than the
+    // limit is read even if the file grew since it was measured.
+    QByteArray bytes;
+    try {
+        bytes = Platform::readRegularFile(path, m_limits.maxBytes);
+    } catch (const Platform::NSErrorException& error) {
+        const bool tooLarge = error.error().domain() == Platform::NSCocoaErrorDomain &&
+                              error.error().code() == Platform::NSFileReadTooLargeError;
+        throw ImageLoadError(tooLarge ? ImageLoadError::Case::tooLarge : ImageLoadError::Case::unreadable,
+                             error.error().localizedDescription());
     }
-    if (info.size() > m_limits.maxBytes) {
-        throw ImageLoadError(ImageLoadError::Case::tooLarge, QStringLiteral("%1 is larger than allowed").arg(path));
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ImageLoadError(ImageLoadError::Case::unreadable, file.errorString());
-    }
-    // Read no more than the limit even if the file grew since it was measured.
-    return decode(file.read(m_limits.maxBytes + 1), scale);
+    return decode(bytes, scale);
 }
 
 namespace {

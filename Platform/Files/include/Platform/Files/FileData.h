@@ -20,10 +20,12 @@ inline constexpr NSDataWritingOptions NSDataWritingOptions::withoutOverwriting{2
 QByteArray readFile(const QString& path);
 
 /// The whole content of a file from outside, read only when it is a regular file (a link to
-/// one is followed) of at most `maximumBytes` bytes. A FIFO, a device, a socket or a folder
-/// is refused before it is opened, so that nothing waits for a writer or reads without end;
-/// what was opened is checked again, and at most `maximumBytes` + 1 bytes are read, so that
-/// a file swapped or grown meanwhile is refused too. Throws the platform's reading error:
+/// one is followed) of at most `maximumBytes` bytes. The name is resolved once, to a handle
+/// that opens nothing; a FIFO, a device, a socket or a folder is refused on that handle, and
+/// the file read is the one checked, however the name changes meanwhile, so that nothing waits
+/// for a writer or acts on a device. The read does not block: a file that has nothing to give
+/// yet (some files of /proc) is an error. At most `maximumBytes` + 1 bytes are read, so that a
+/// file grown meanwhile is refused too. Throws the platform's reading error:
 /// `NSFileReadUnknownError` naming the kind of a file that is not regular,
 /// `NSFileReadTooLargeError` for one too large, else the error of the failed call, whose
 /// description names the file and the system's reason ("… couldn’t be read: Permission denied.").

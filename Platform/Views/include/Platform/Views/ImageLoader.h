@@ -68,7 +68,8 @@ public:
     /// do not decode. Any thread.
     static std::optional<QImage> readReduced(const QByteArray& bytes, QSize fittingSize, qint64 maxPixels);
     /// Reads and decodes a local file (a file URL or a path) within the limits, on this
-    /// thread; throws `ImageLoadError`.
+    /// thread; only a regular file is read, opened once and never waited on (a FIFO or a
+    /// device is `unreadable`). Throws `ImageLoadError`.
     Platform::Image loadFile(const QString& path, double scale = 1.0) const;
 
 private:
