@@ -55,8 +55,12 @@ QByteArray redSVG(const QString& inner) {
         .toUtf8();
 }
 
-QString imageOver(const QString& href) {
-    return QStringLiteral("<image x=\"0\" y=\"0\" width=\"300\" height=\"400\" xlink:href=\"%1\"/>").arg(href);
+// An <image> over the SVG's `left` to `right` (of its 300 units of width).
+QString imageOver(const QString& href, int left = 0, int right = 300) {
+    return QStringLiteral("<image x=\"%1\" y=\"0\" width=\"%2\" height=\"400\" xlink:href=\"%3\"/>")
+        .arg(left)
+        .arg(right - left)
+        .arg(href);
 }
 
 QString dataURI(const QByteArray& picture, const char* type) {
@@ -83,6 +87,7 @@ struct SVGCover {
     const char* name;
     QString inner;
     QColor expected;
+    double x = 0.5; // where the colour is looked at, as a fraction of the width
 };
 
 } // namespace
@@ -99,6 +104,11 @@ TEST(VisperoThumbnailer, DrawsABooksSVGCoverFromItsOwnBytesAlone) {
     green.fill(privateGreen);
     const QByteArray scans = Platform::Testing::withLastScanRepeated(Platform::Testing::progressiveJPEG(green), 1990);
     ASSERT_FALSE(scans.isEmpty());
+    // Each within the checks alone; together past the 40 million pixels an SVG's pictures may
+    // have: the first is drawn over the left half, the second left out of the right half.
+    const QString twoLarge =
+        imageOver(dataURI(Platform::Testing::flatGreyPNG(5600, 0), "png"), 0, 150) +
+        imageOver(dataURI(Platform::Testing::flatGreyPNG(5600, 255), "png"), 150, 300);
 
     const SVGCover covers[] = {
         {"a picture by absolute path", imageOver(privatePicture), coverRed},
@@ -107,8 +117,8 @@ TEST(VisperoThumbnailer, DrawsABooksSVGCoverFromItsOwnBytesAlone) {
         {"a FIFO", imageOver(fifo), coverRed},
         // Given alone, either picture is refused from its header (scans; pixels the read takes).
         {"an embedded JPEG of 2,000 scans", imageOver(dataURI(scans, "jpeg")), coverRed},
-        {"an embedded PNG of 12000 x 12000 pixels", imageOver(dataURI(Platform::Testing::flatGreyPNG(12000, 0), "png")),
-         coverRed},
+        {"the second of two embedded PNGs of 5600 x 5600 pixels", twoLarge, coverRed, 0.75},
+        {"the first of two embedded PNGs of 5600 x 5600 pixels", twoLarge, Qt::black, 0.25},
         // An embedded picture that passes every check is drawn as before.
         {"an embedded picture", imageOver(dataURI(VisperoTesting::solidPage(privateGreen, QSize(30, 40), "png"), "png")),
          privateGreen},
@@ -120,11 +130,14 @@ TEST(VisperoThumbnailer, DrawsABooksSVGCoverFromItsOwnBytesAlone) {
         const QString output = folder.filePath(QStringLiteral("cover.png"));
         QFile::remove(output);
         const Ending ending = runThumbnailer(book, output, folder.path());
-        EXPECT_EQ(ending.exitCode, 0) << qPrintable(ending.error);
-        EXPECT_EQ(ending.error, QString());
+        EXPECT_EQ(ending.exitCode, 0);
+        EXPECT_EQ(ending.error.toStdString(), "");
         const QImage picture(output, "PNG");
-        ASSERT_FALSE(picture.isNull());
-        const QColor middle = VisperoTesting::colourAt(picture, 0.5, 0.5);
-        EXPECT_TRUE(VisperoTesting::isNear(middle, cover.expected)) << qPrintable(middle.name());
+        if (picture.isNull()) {
+            ADD_FAILURE() << "no picture";
+            continue;
+        }
+        const QColor colour = VisperoTesting::colourAt(picture, cover.x, 0.5);
+        EXPECT_TRUE(VisperoTesting::isNear(colour, cover.expected)) << qPrintable(colour.name());
     }
 }

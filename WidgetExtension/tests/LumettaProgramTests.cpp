@@ -137,7 +137,8 @@ TEST_F(LumettaProgram, every_style_background_and_version_draws_each_family) {
 // An SVG cover is drawn from its own bytes alone: a picture of the user's or a FIFO that an
 // <image> names is never opened (the FIFO has no writer: the program would wait on it until
 // the cover's bound and show the placeholder), and an embedded picture that would be refused
-// alone is left out; the rest of the SVG, red, is the cover.
+// alone (its scans; the bytes its read takes) is left out; the rest of the SVG, red, is the
+// cover.
 TEST_F(LumettaProgram, an_svg_cover_draws_nothing_from_outside_its_own_bytes) {
     QImage green(QSize(300, 400), QImage::Format_RGB32);
     green.fill(QColor(0, 200, 0));
@@ -151,6 +152,8 @@ TEST_F(LumettaProgram, an_svg_cover_draws_nothing_from_outside_its_own_bytes) {
         {"a picture by absolute path", privatePicture},
         {"a FIFO", fifo},
         {"an embedded JPEG of 2,000 scans", QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(scans.toBase64())},
+        {"an embedded PNG of 12000 x 12000 pixels",
+         QStringLiteral("data:image/png;base64,") + QString::fromLatin1(Platform::Testing::flatGreyPNG(12000, 0).toBase64())},
     };
     for (const auto& [name, href] : hrefs) {
         SCOPED_TRACE(name);

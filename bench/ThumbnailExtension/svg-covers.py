@@ -7,7 +7,7 @@ status, the colour at the middle of the picture, the CPU time and the peak memor
 The covers: a red SVG whose <image> names a green PNG outside the book (absolute path,
 relative path, file: URL) or a FIFO (nobody writes to it: a host that opens it waits until its
 own limit); and SVGs embedding in data: URIs a progressive JPEG of 2,000 scans, or K = 1, 2, 4, 8
-copies of a flat 5600 x 5600 PNG. Red in the middle is the SVG drawn without what it names;
+copies of a flat 5600 x 5600 PNG, or a flat grey PNG of 12000 x 12000. Red in the middle is the SVG drawn without what it names;
 green, the outside picture drawn. Needs ImageMagick (scripts/setup installs it).
 """
 import base64
@@ -30,8 +30,8 @@ def png_chunk(kind, data):
 
 
 def flat_png(side, rgb):
-    """An RGB PNG of one colour, `side` pixels square, compressed row by row."""
-    header = struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 0)
+    """A PNG of one colour, `side` pixels square (grey when `rgb` is one value), compressed row by row."""
+    header = struct.pack(">IIBBBBB", side, side, 8, 2 if len(rgb) == 3 else 0, 0, 0, 0)
     row = b"\0" + bytes(rgb) * side
     compressor = zlib.compressobj(9)
     data = b"".join(compressor.compress(row) for _ in range(side)) + compressor.flush()
@@ -39,9 +39,10 @@ def flat_png(side, rgb):
 
 
 def many_scan_jpeg(folder, scans):
-    """A progressive JPEG of 2000 x 3000 pixels whose last scan is repeated up to `scans` scans."""
+    """A flat green progressive JPEG of 2000 x 3000 pixels whose last scan (a few dozen bytes)
+    is repeated up to `scans` scans."""
     path = os.path.join(folder, "progressive.jpg")
-    subprocess.run(["convert", "-size", "2000x3000", "gradient:blue-yellow", "-interlace", "JPEG", path], check=True)
+    subprocess.run(["convert", "-size", "2000x3000", "xc:#00c800", "-interlace", "JPEG", path], check=True)
     jpeg = open(path, "rb").read()
     last = jpeg.rindex(b"\xff\xda")
     scan = jpeg[last:-2]
@@ -106,13 +107,16 @@ def main():
     os.mkfifo(os.path.join(work, "fifo.png"))
     big = flat_png(5600, (0, 0, 255))
     jpeg = many_scan_jpeg(work, 2000)
+    print("2,000-scan JPEG: %d bytes; 5600² PNG: %d bytes" % (len(jpeg), len(big)))
     covers = [
         ("absolute path", svg(image(os.path.join(work, "private.png")))),
         ("relative path", svg(image("private.png"))),
         ("file: URL", svg(image("file://" + os.path.join(work, "private.png")))),
         ("FIFO", svg(image(os.path.join(work, "fifo.png")))),
         ("2,000-scan JPEG", svg(image(data_uri(jpeg, "jpeg")))),
-    ] + [("%d x 5600² PNG" % k, svg(image(data_uri(big, "png")) * k)) for k in (1, 2, 4, 8)]
+    ] + [("%d x 5600² PNG" % k, svg(image(data_uri(big, "png")) * k)) for k in (1, 2, 4, 8)] + [
+        ("12000² grey PNG", svg(image(data_uri(flat_png(12000, (0,)), "png")))),
+    ]
     print("build: %s (%d cores); CPU = user + system" % (BUILD, os.cpu_count()))
     for name, cover in covers:
         book = os.path.join(work, "book.epub")
@@ -131,7 +135,7 @@ def main():
             '"comicName":"SVG","progress":0.5}]}' % container)
         out = os.path.join(work, "widget")
         status, cpu, peak, error = timed([LUMETTA, "--container", container, out], work)
-        small = os.path.join(out, "ReadingNowWidgetAspectFit-systemSmall.png")
+        small = os.path.join(out, "ReadingNowWidget-systemSmall.png")
         print("lumetta     %-18s status %3d  middle %-10s %6.2f s CPU %6d MB  %s"
               % (name, status, middle(small), cpu, peak, error[-80:]))
 
