@@ -9,6 +9,7 @@
 #include <Fundrel/ImageMemoryError.h>
 #include <Platform/Concurrency/Cancellation.h>
 #include <Platform/Concurrency/MainActor.h>
+#include <Platform/SelfContainedSVG.h>
 
 #include <QBuffer>
 #include <QImageReader>
@@ -27,10 +28,15 @@ bool isVectorPicture(const zEREZed::ePUB::ResourcePtr& resource) {
 
 // A vector cover is drawn straight at the size the drawing needs (never larger than its own):
 // drawn at its own size and scaled down after, a poster-sized picture cost more than the rest
-// of the thumbnail. Its size stays whole, as for a picture decoded small.
+// of the thumbnail. Its size stays whole, as for a picture decoded small. Qt's SVG reader
+// opens every file the document names: it is handed the document made self-contained.
 std::optional<Platform::Image> drawnVectorPicture(const QByteArray& bytes, QSize fittingPixelSize) {
+    const std::optional<QByteArray> svg = Platform::selfContainedSVG(bytes);
+    if (!svg) {
+        return std::nullopt;
+    }
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(*svg);
     if (!buffer.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }

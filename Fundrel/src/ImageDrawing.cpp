@@ -4,6 +4,8 @@
 
 #include "detail/Rendering.h"
 
+#include <Platform/SelfContainedSVG.h>
+
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -204,6 +206,10 @@ std::optional<Platform::Image> image(const QString& fileName, const QString& ext
         if (!path)
             continue;
         QImageReader reader(*path);
+        // No picture of a bundle is SVG, which Qt's reader would draw with every file the
+        // document names: a file it takes for one is not read.
+        if (Platform::isSVGFormat(reader.format()))
+            return std::nullopt;
         const QSize declared = reader.size();
         if (!declared.isValid() || !imageFitsInMemory(QSizeF(declared), 1.0))
             return std::nullopt;

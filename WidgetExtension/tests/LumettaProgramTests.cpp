@@ -1,4 +1,5 @@
 #include <Platform/Testing/FIFOOpens.h>
+#include <Platform/Testing/ImageFixtures.h>
 #include <Platform/Testing/TestPaths.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -130,6 +132,56 @@ TEST_F(LumettaProgram, every_style_background_and_version_draws_each_family) {
     // Below 18 the medium widget is the notice on black.
     const QImage notice(QDir(out() + QStringLiteral("4")).filePath(QStringLiteral("ReadingNowWidget-systemMedium.png")));
     EXPECT_EQ(notice.pixel(0, 0) & 0xffffff, 0u);
+}
+
+// An SVG cover is drawn from its own bytes alone: a picture of the user's or a FIFO that an
+// <image> names is never opened (the FIFO has no writer: the program would wait on it until
+// the cover's bound and show the placeholder), and an embedded picture that would be refused
+// alone (its scans; the bytes its read takes) is left out; the rest of the SVG, red, is the
+// cover.
+TEST_F(LumettaProgram, an_svg_cover_draws_nothing_from_outside_its_own_bytes) {
+    QImage green(QSize(300, 400), QImage::Format_RGB32);
+    green.fill(QColor(0, 200, 0));
+    const QString privatePicture = m_dir.filePath(QStringLiteral("private.png"));
+    ASSERT_TRUE(green.save(privatePicture, "PNG"));
+    const QString fifo = m_dir.filePath(QStringLiteral("fifo.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QByteArray scans = Platform::Testing::withLastScanRepeated(Platform::Testing::progressiveJPEG(green), 1990);
+    ASSERT_FALSE(scans.isEmpty());
+    const std::pair<const char*, QString> hrefs[] = {
+        {"a picture by absolute path", privatePicture},
+        {"a FIFO", fifo},
+        {"an embedded JPEG of 2,000 scans", QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(scans.toBase64())},
+        {"an embedded PNG of 12000 x 12000 pixels",
+         QStringLiteral("data:image/png;base64,") + QString::fromLatin1(Platform::Testing::flatGreyPNG(12000, 0).toBase64())},
+    };
+    for (const auto& [name, href] : hrefs) {
+        SCOPED_TRACE(name);
+        const QString cover = m_dir.filePath(QStringLiteral("cover.svg"));
+        QFile svg(cover);
+        ASSERT_TRUE(svg.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        svg.write(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                                 "width=\"300\" height=\"400\"><rect width=\"300\" height=\"400\" fill=\"#ff0000\"/>"
+                                 "<image width=\"300\" height=\"400\" xlink:href=\"%1\"/></svg>")
+                      .arg(href)
+                      .toUtf8());
+        svg.close();
+        QFile json(QDir(container()).filePath(QStringLiteral("widget.json")));
+        ASSERT_TRUE(json.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        json.write(QStringLiteral("{\"comics\":[{\"identifier\":\"a\",\"filename\":\"a.cbz\",\"cover\":\"%1\","
+                                  "\"comicName\":\"SVG\",\"progress\":0.5}]}")
+                       .arg(QUrl::fromLocalFile(cover).toString())
+                       .toUtf8());
+        json.close();
+        const ProgramRun run = lumetta({QStringLiteral("--family"), QStringLiteral("small"), QStringLiteral("--style"),
+                                        QStringLiteral("classicFill"), QStringLiteral("--scale"), QStringLiteral("1"),
+                                        QStringLiteral("--container"), container(), out()});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QImage small(QDir(out()).filePath(QStringLiteral("ReadingNowWidget-systemSmall.png")));
+        ASSERT_EQ(small.size(), QSize(158, 158));
+        // Near the top right, away from the title and the progress.
+        EXPECT_EQ(small.pixel(150, 8) & 0xffffff, qRgb(255, 0, 0) & 0xffffff) << std::hex << small.pixel(150, 8);
+    }
 }
 
 TEST_F(LumettaProgram, bad_input_is_one_line_and_a_usage_status) {

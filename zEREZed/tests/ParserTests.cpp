@@ -13,6 +13,7 @@
 #include <Platform/Testing/ImageFixtures.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -754,6 +755,31 @@ TEST(Parser, ACoverOfMoreScansThanAnyDecoderReadsIsAnInvalidImage) {
                           ReaderError::Case::invalidImage);
             }
         }
+    }
+}
+
+// Qt's SVG reader draws every picture a document names: an SVG cover is read from its own
+// bytes alone, without the picture it names outside the book or one it embeds that the
+// system's decoders refuse alone.
+TEST(Parser, AnSVGCoverIsDrawnFromItsOwnBytesAlone) {
+    QTemporaryDir folder;
+    QImage green(30, 40, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    const QString outside = folder.filePath(QStringLiteral("outside.png"));
+    ASSERT_TRUE(green.save(outside, "PNG"));
+    const QByteArray scans = Platform::Testing::withLastScanRepeated(Platform::Testing::progressiveJPEG(green), 1990);
+    for (const QByteArray& href : {QFile::encodeName(outside), "data:image/jpeg;base64," + scans.toBase64()}) {
+        BookFiles files;
+        files.manifest = ncxItem + QStringLiteral(
+            "<item id=\"cv\" href=\"Images/cover.svg\" properties=\"cover-image\" media-type=\"image/svg+xml\"/>");
+        files.extra.insert(QStringLiteral("OEBPS/Images/cover.svg"),
+                           "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                           "width=\"30\" height=\"40\"><rect width=\"30\" height=\"40\" fill=\"#ff0000\"/>"
+                           "<image width=\"30\" height=\"40\" xlink:href=\"" + href + "\"/></svg>");
+        const auto opened = open(files.files(), QStringLiteral("/u/b1"));
+        const QImage cover = Platform::blockingWait(opened.parser->getCoverImage()).image();
+        ASSERT_EQ(cover.size(), QSize(30, 40));
+        EXPECT_EQ(cover.pixelColor(15, 20), QColor(Qt::red)) << qPrintable(cover.pixelColor(15, 20).name());
     }
 }
 

@@ -1,5 +1,7 @@
 #include <Platform/ImageSource.h>
 
+#include <Platform/SelfContainedSVG.h>
+
 #include "decoders/HeifImageSource.h"
 #include "decoders/JpegImageSource.h"
 #include "decoders/JxlImageSource.h"
@@ -16,7 +18,9 @@ namespace Platform {
 // common pages, are read by libpng and libjpeg directly: asking Qt's reader for any format
 // first looks up every image plugin installed, which costs a short-lived process (a
 // thumbnailer) more than decoding a small picture. Everything else is offered to Qt's
-// plugins, which each look at the first bytes.
+// plugins, which each look at the first bytes, but for SVG: Qt's SVG reader opens every file
+// the document names, so it reads the document made self-contained, and never data it takes
+// for SVG by itself.
 std::unique_ptr<ImageSource> ImageSource::create(const QByteArray& data) {
     if (data.isEmpty()) {
         return nullptr;
@@ -35,6 +39,10 @@ std::unique_ptr<ImageSource> ImageSource::create(const QByteArray& data) {
         if (auto source = detail::JpegImageSource::open(data)) {
             return source;
         }
+    }
+    if (isSVGData(data)) {
+        const std::optional<QByteArray> svg = selfContainedSVG(data);
+        return svg ? detail::QtImageSource::open(*svg, "svg") : nullptr;
     }
     return detail::QtImageSource::open(data);
 }

@@ -4,6 +4,8 @@
 #include "ButtonActions.h"
 #include "MainQueue.h"
 
+#include <Platform/SelfContainedSVG.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -175,6 +177,12 @@ void UIImagePickerController::pick(const QString& path) {
         return;
     }
     QImageReader reader(path);
+    // SVG is none of the formats offered, and Qt's reader would draw it with every file the
+    // document names: a file it takes for one is not read.
+    if (Platform::isSVGFormat(reader.format())) {
+        delegate->didFailToPick(*this, QApplication::translate("UIImagePickerController", "The file is not an image that can be picked."));
+        return;
+    }
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > maximumPickedPixels) {
         delegate->didFailToPick(*this, QApplication::translate("UIImagePickerController", "The image is too large."));

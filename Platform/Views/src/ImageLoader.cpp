@@ -7,6 +7,7 @@
 #include <Platform/Files/FileData.h>
 #include <Platform/Files/FileErrors.h>
 #include <Platform/ImageSource.h>
+#include <Platform/SelfContainedSVG.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -80,10 +81,26 @@ Platform::Image ImageLoader::decode(const QByteArray& bytes, double scale) const
     if (!Platform::hasDecodableScanCount(bytes)) {
         throw ImageLoadError(ImageLoadError::Case::tooLarge, QStringLiteral("a JPEG of more scans than allowed"));
     }
+    // Qt's SVG reader opens every file a document names: SVG is read made self-contained,
+    // and nothing else is read as SVG.
+    QByteArray readable = bytes;
+    QByteArray format;
+    if (Platform::isSVGData(bytes)) {
+        std::optional<QByteArray> svg = Platform::selfContainedSVG(bytes);
+        if (!svg) {
+            throw ImageLoadError(ImageLoadError::Case::notAnImage, QStringLiteral("an SVG document that cannot be read"));
+        }
+        readable = std::move(*svg);
+        format = "svg";
+    }
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(readable);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(format.isEmpty());
+    if (format.isEmpty() && Platform::isSVGFormat(reader.format())) {
+        throw ImageLoadError(ImageLoadError::Case::notAnImage, QStringLiteral("an SVG document that cannot be read"));
+    }
     reader.setAutoTransform(true);
     QSize announced = reader.size();
     if (announced.isValid() && static_cast<qint64>(announced.width()) * announced.height() > m_limits.maxPixels) {

@@ -1,5 +1,7 @@
 #include "QtImageSource.h"
 
+#include <Platform/SelfContainedSVG.h>
+
 #include <QImageIOHandler>
 
 namespace Platform::detail {
@@ -23,7 +25,7 @@ QByteArray signatureFormat(const QByteArray& data) {
 }
 } // namespace
 
-QtImageSource::QtImageSource(const QByteArray& data) : m_data(data) {
+QtImageSource::QtImageSource(const QByteArray& data, const QByteArray& format) : m_data(data), m_givenFormat(format) {
     startReading();
 }
 
@@ -33,7 +35,7 @@ void QtImageSource::startReading() {
     m_buffer.setData(m_data);
     m_buffer.open(QIODevice::ReadOnly);
     m_reader.setDevice(&m_buffer);
-    const QByteArray format = signatureFormat(m_data);
+    const QByteArray format = m_givenFormat.isEmpty() ? signatureFormat(m_data) : m_givenFormat;
     m_reader.setFormat(format);
     m_reader.setDecideFormatFromContent(format.isEmpty());
     m_reader.setAutoDetectImageFormat(format.isEmpty());
@@ -42,12 +44,16 @@ void QtImageSource::startReading() {
     m_nextFrame = 0;
 }
 
-std::unique_ptr<ImageSource> QtImageSource::open(const QByteArray& data) {
-    std::unique_ptr<QtImageSource> source(new QtImageSource(data));
+std::unique_ptr<ImageSource> QtImageSource::open(const QByteArray& data, const QByteArray& format) {
+    std::unique_ptr<QtImageSource> source(new QtImageSource(data, format));
     if (!source->m_reader.canRead()) {
         return nullptr;
     }
     source->m_format = source->m_reader.format().toLower();
+    // Asking for the format only looks at the first bytes; the size would parse the document.
+    if (format.isEmpty() && isSVGFormat(source->m_format)) {
+        return nullptr;
+    }
     // Only the header is read here: the size option is answered from it.
     QSize size = source->m_reader.size();
     if (size.isValid() && (source->m_reader.transformation() & QImageIOHandler::TransformationRotate90)) {

@@ -11,8 +11,10 @@ namespace Platform::detail {
 /// stream, so frames are read in order; asking for an earlier frame starts a new reader.
 class QtImageSource final : public ImageSource {
 public:
-    /// Null when no plugin recognises the data.
-    static std::unique_ptr<ImageSource> open(const QByteArray& data);
+    /// Null when no plugin recognises the data. Data told by their content are never read as
+    /// SVG (Qt's SVG reader opens what the document names); SVG made self-contained is read
+    /// with `format` "svg".
+    static std::unique_ptr<ImageSource> open(const QByteArray& data, const QByteArray& format = {});
 
     QSize size() const override { return m_size; }
     int frameCount() const override { return m_frameCount; }
@@ -24,7 +26,7 @@ public:
     QSize reducedSize(QSize fittingSize) const override;
 
 private:
-    explicit QtImageSource(const QByteArray& data);
+    QtImageSource(const QByteArray& data, const QByteArray& format);
     void startReading();
 
     QByteArray m_data;
@@ -34,6 +36,7 @@ private:
     int m_frameCount = 1;
     int m_nextFrame = 0;
     QByteArray m_format;
+    QByteArray m_givenFormat; // empty: told from the content
     bool m_transformed = false; // an orientation to apply: read whole
 };
 

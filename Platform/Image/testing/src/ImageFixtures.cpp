@@ -355,6 +355,43 @@ QByteArray pngClaimingSize(quint32 width, quint32 height) {
            chunk("IEND", {});
 }
 
+QByteArray flatGreyPNG(int side, int grey) {
+    const auto chunk = [](const char* type, const QByteArray& payload) {
+        QByteArray body(type, 4);
+        body += payload;
+        QByteArray length(4, 0);
+        qToBigEndian(quint32(payload.size()), length.data());
+        QByteArray crc(4, 0);
+        qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))),
+                     crc.data());
+        return length + body + crc;
+    };
+    QByteArray header(13, 0);
+    qToBigEndian(quint32(side), header.data());
+    qToBigEndian(quint32(side), header.data() + 4);
+    header[8] = 8; // bit depth; colour type 0, grey
+    QByteArray row(side + 1, char(grey));
+    row[0] = 0; // no filter
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    QByteArray compressed;
+    char buffer[1 << 16];
+    for (int y = 0; y <= side; ++y) {
+        const bool last = y == side;
+        stream.next_in = reinterpret_cast<Bytef*>(row.data());
+        stream.avail_in = last ? 0 : uInt(row.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return QByteArray::fromHex("89504e470d0a1a0a") + chunk("IHDR", header) + chunk("IDAT", compressed) +
+           chunk("IEND", {});
+}
+
 QByteArray progressiveJPEG(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
