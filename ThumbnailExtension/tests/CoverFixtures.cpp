@@ -4,8 +4,10 @@
 
 #include <Platform/Testing/ImageFixtures.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,20 @@ Platform::ThumbnailHost::Outcome thumbnailOf(const QString& path, QSizeF maximum
 bool isNear(QColor a, QColor b, int tolerance) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+ThumbnailerRun runThumbnailer(const QString& input, const QString& output, int size, const QString& workingFolder) {
+    QProcess process;
+    if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
+    process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vispero-thumbnailer"));
+    process.setArguments({QStringLiteral("-s"), QString::number(size), input, output});
+    process.start();
+    if (!process.waitForFinished(-1)) {
+        ADD_FAILURE() << "vispero-thumbnailer did not run: " << qPrintable(process.errorString());
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)};
 }
 
 QColor colourAt(const QImage& image, double x, double y) {

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace VisperoTesting {
 
@@ -24,6 +25,17 @@ bool isNear(QColor a, QColor b, int tolerance = 24);
 
 /// The colour at a point given as fractions of the picture's width and height.
 QColor colourAt(const QImage& image, double x, double y);
+
+/// How the thumbnailer host ended: its status (-1 when it crashed or did not run) and the
+/// lines it wrote on standard error.
+struct ThumbnailerRun {
+    int exitCode = -1;
+    QStringList errorLines;
+};
+
+/// Runs the host `vispero-thumbnailer -s SIZE INPUT OUTPUT` beside the test program, from
+/// `workingFolder` when one is given, and waits for its end (its own limits end it).
+ThumbnailerRun runThumbnailer(const QString& input, const QString& output, int size = 64, const QString& workingFolder = {});
 
 /// The entries left in the extraction folders' container ("ComicPageImageGenerator" of the
 /// temporary folder).

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QImage>
 #include <QRectF>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -23,24 +22,6 @@
 using FilePacking::Testing::TestEntry;
 
 namespace {
-
-struct Ending {
-    int exitCode = -1;
-    QStringList errorLines;
-};
-
-Ending runThumbnailer(const QString& input, const QString& output) {
-    QProcess process;
-    process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vispero-thumbnailer"));
-    process.setArguments({QStringLiteral("-s"), QStringLiteral("64"), input, output});
-    process.start();
-    if (!process.waitForFinished(60000)) {
-        ADD_FAILURE() << "vispero-thumbnailer did not finish";
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)};
-}
 
 QByteArray pngChunk(const char* type, const QByteArray& data) {
     QByteArray chunk(4, '\0');
@@ -119,7 +100,7 @@ TEST(VisperoThumbnailer, RefusesAPageTooLargeForItsMemoryFromTheHeader) {
     // load), not in a time limit.
     for (const QString& input : {zipPNG, sevenZipPNG, rarPNG, zipJPEG}) {
         SCOPED_TRACE(qPrintable(input));
-        const Ending ending = runThumbnailer(input, output);
+        const VisperoTesting::ThumbnailerRun ending = VisperoTesting::runThumbnailer(input, output);
         EXPECT_EQ(ending.exitCode, 1);
         EXPECT_EQ(ending.errorLines,
                   QStringList(QStringLiteral("vispero-thumbnailer: %1: ComicPageGeneration.ComicPageLoadError error 4")
@@ -181,7 +162,7 @@ TEST(VisperoThumbnailer, RefusesABooksCoverFromItsHeaderAsAComicsPage) {
         }
         for (const QString& input : inputs) {
             SCOPED_TRACE(qPrintable(input));
-            const Ending ending = runThumbnailer(input, output);
+            const VisperoTesting::ThumbnailerRun ending = VisperoTesting::runThumbnailer(input, output);
             EXPECT_EQ(ending.exitCode, 1);
             EXPECT_EQ(ending.errorLines.join(u'\n').toStdString(),
                       QStringLiteral("vispero-thumbnailer: %1: %2").arg(input, error).toStdString());
@@ -196,7 +177,7 @@ TEST(VisperoThumbnailer, DrawsAPageTooLargeForItsMemoryFromAReducedRead) {
     const QString comic = folder.filePath(QStringLiteral("png.cbz"));
     FilePacking::Testing::writeZip(comic, {{QStringLiteral("000.png"), squarePNG(16000)}});
     const QString output = folder.filePath(QStringLiteral("cover.png"));
-    const Ending ending = runThumbnailer(comic, output);
+    const VisperoTesting::ThumbnailerRun ending = VisperoTesting::runThumbnailer(comic, output);
     EXPECT_EQ(ending.exitCode, 0);
     EXPECT_EQ(ending.errorLines, QStringList());
     EXPECT_EQ(QImage(output).size(), QSize(64, 64));
@@ -231,7 +212,7 @@ TEST(VisperoThumbnailer, RefusesAComicOrBookFollowedByJunkWithoutTakingItForAPDF
         ASSERT_TRUE(file.open(QIODevice::Append));
         ASSERT_EQ(file.write(tail), tail.size());
         file.close();
-        const Ending ending = runThumbnailer(input, output);
+        const VisperoTesting::ThumbnailerRun ending = VisperoTesting::runThumbnailer(input, output);
         EXPECT_EQ(ending.exitCode, 1);
         EXPECT_EQ(ending.errorLines, QStringList(QStringLiteral("vispero-thumbnailer: %1: %2").arg(input, error)));
         EXPECT_FALSE(QFile::exists(output));

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -24,27 +23,6 @@ namespace {
 const QColor coverRed(255, 0, 0);
 const QColor privateGreen(0, 200, 0);
 const QColor pageBlue(40, 40, 200);
-
-struct Ending {
-    int exitCode = -1;
-    QString error;
-};
-
-// The host run from `workingFolder`, where a relative path in the SVG would lead. Should it
-// wait on what the cover names, its own wall limit ends it, with another status.
-Ending runThumbnailer(const QString& input, const QString& output, const QString& workingFolder) {
-    QProcess process;
-    process.setWorkingDirectory(workingFolder);
-    process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/vispero-thumbnailer"));
-    process.setArguments({QStringLiteral("-s"), QStringLiteral("128"), input, output});
-    process.start();
-    if (!process.waitForFinished(-1)) {
-        ADD_FAILURE() << "vispero-thumbnailer did not run";
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
 
 // A red SVG of 300 × 400 with `inner` drawn over it.
 QByteArray redSVG(const QString& inner) {
@@ -129,9 +107,11 @@ TEST(VisperoThumbnailer, DrawsABooksSVGCoverFromItsOwnBytesAlone) {
         writeBook(book, redSVG(cover.inner));
         const QString output = folder.filePath(QStringLiteral("cover.png"));
         QFile::remove(output);
-        const Ending ending = runThumbnailer(book, output, folder.path());
+        // Run from the test's folder, where a relative path in the SVG would lead. Should the
+        // host wait on what the cover names, its own wall limit ends it, with another status.
+        const VisperoTesting::ThumbnailerRun ending = VisperoTesting::runThumbnailer(book, output, 128, folder.path());
         EXPECT_EQ(ending.exitCode, 0);
-        EXPECT_EQ(ending.error.toStdString(), "");
+        EXPECT_EQ(ending.errorLines, QStringList());
         const QImage picture(output, "PNG");
         if (picture.isNull()) {
             ADD_FAILURE() << "no picture";
