@@ -98,6 +98,8 @@ bool isRenderProcess(qint64 pid) {
 // target would open a new window is followed in the page's own window instead, its target
 // "_top" until the click is over: the engine hands it to the policy as the main frame's link
 // navigation it is, and a window is only ever asked for by a page's script, which gets none.
+// A click with a modifier or the middle button, which the engine would open in a new window
+// whatever the target, is followed in the page's window from here.
 QString linkScript(const QString& nonce) {
     return QStringLiteral(R"((function () {
   var marker = '%1';
@@ -120,21 +122,33 @@ QString linkScript(const QString& nonce) {
     if (name === '' || name === '_self' || name === '_parent' || name === '_top') { return false; }
     return name === '_blank' || !hasFrame(window.top, target);
   }
-  addEventListener('click', function (event) {
+  function clicked(event) {
     var link = event.isTrusted && event.target instanceof Element
         ? event.target.closest('a[href], a[*|href], area[href]') : null;
     if (!link) { return; }
     var href = link.href;
+    var url;
     try {
-      console.log(marker + (typeof href === 'string' ? href : new URL(href.baseVal, link.baseURI).href));
-    } catch (error) {}
+      url = typeof href === 'string' ? href : new URL(href.baseVal, link.baseURI).href;
+      console.log(marker + url);
+    } catch (error) { return; }
+    if (event.type === 'auxclick' || event.ctrlKey || event.metaKey || event.shiftKey) {
+      // The engine opens such a click in a new window whatever the target: followed here.
+      if (event.type === 'click' || event.button === 1) {
+        event.preventDefault();
+        if (!/^javascript:/i.test(url)) { window.top.location.href = url; }
+      }
+      return;
+    }
     if (!opensWindow(link)) { return; }
     var before = link.getAttribute('target');
     link.setAttribute('target', '_top');
     setTimeout(function () {
       if (before === null) { link.removeAttribute('target'); } else { link.setAttribute('target', before); }
     }, 0);
-  }, true);
+  }
+  addEventListener('click', clicked, true);
+  addEventListener('auxclick', clicked, true);
 })();)")
         .arg(detail::linkMarker() + nonce + QLatin1Char(':'));
 }

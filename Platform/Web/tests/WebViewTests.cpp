@@ -300,6 +300,10 @@ TEST_F(WebViewTest, aScriptOpensNoWindowWhileALinkAPersonClicksIsFollowed) {
     EXPECT_EQ(evaluate(QStringLiteral("opened")).toStringList(),
               (QStringList{QStringLiteral("load:null"), QStringLiteral("click:null"), QStringLiteral("frame:null")}));
     EXPECT_FALSE(m_requests.back().userActivated);
+    for (const auto& request : m_requests) {
+        EXPECT_TRUE(request.url.host() == QLatin1String("book") || request.url == m_requests.back().url)
+            << request.url.toString().toStdString();
+    }
     // The links, clicked after the script's attempts: what reaches the policy comes in order.
     const char* links[][2] = {{"https://example.org/blank", "_blank"},
                               {"https://example.org/named", "elsewhere"},
@@ -312,19 +316,20 @@ TEST_F(WebViewTest, aScriptOpensNoWindowWhileALinkAPersonClicksIsFollowed) {
                          .arg(link))
                 .toList();
         ASSERT_EQ(middle.size(), 2);
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(middle[0].toInt(), middle[1].toInt()));
-        waitForFrames([&] { return requested(QLatin1String(url)); });
-        EXPECT_EQ(m_requests.back().kind, NavigationRequest::Kind::linkActivated);
-        EXPECT_TRUE(m_requests.back().isMainFrame);
-        EXPECT_TRUE(m_requests.back().userActivated);
-        EXPECT_EQ(evaluate(link + QStringLiteral(".getAttribute('target') || ''")).toString(), QLatin1String(linkTarget));
-    }
-    for (const auto& request : m_requests) {
-        const QString url = request.url.toString();
-        EXPECT_TRUE(request.url.host() == QLatin1String("book") || url == QLatin1String("https://example.org/from-location") ||
-                    url == QLatin1String("https://example.org/blank") || url == QLatin1String("https://example.org/named") ||
-                    url == QLatin1String("https://example.org/based"))
-            << url.toStdString();
+        const QPoint at(middle[0].toInt(), middle[1].toInt());
+        // A plain click, one with Ctrl, one with the middle button: each the person's link.
+        const std::pair<Qt::MouseButton, Qt::KeyboardModifiers> clicks[] = {
+            {Qt::LeftButton, Qt::NoModifier}, {Qt::LeftButton, Qt::ControlModifier}, {Qt::MiddleButton, Qt::NoModifier}};
+        for (const auto& [button, modifiers] : clicks) {
+            m_requests.clear();
+            QTest::mouseClick(target, button, modifiers, at);
+            waitForFrames([&] { return requested(QLatin1String(url)); });
+            ASSERT_EQ(m_requests.size(), 1u) << int(button) << " " << modifiers.toInt();
+            EXPECT_EQ(m_requests.back().kind, NavigationRequest::Kind::linkActivated);
+            EXPECT_TRUE(m_requests.back().isMainFrame);
+            EXPECT_TRUE(m_requests.back().userActivated);
+            EXPECT_EQ(evaluate(link + QStringLiteral(".getAttribute('target') || ''")).toString(), QLatin1String(linkTarget));
+        }
     }
     EXPECT_EQ(m_view->url(), pageUrl());
 }
