@@ -4,6 +4,7 @@
 // script opens nothing through the system; night darkens a page whose book gives it colours of
 // its own.
 #include "EngineSupport.h"
+#include "QtPrinters.h"
 #include "TestWav.h"
 
 #include <zEREZed/EngineWebView.h>
@@ -94,10 +95,10 @@ public:
             QDesktopServices::unsetUrlHandler(scheme);
         }
     }
-    QList<QUrl> opened;
+    QStringList opened;
 
 public slots:
-    void open(const QUrl& url) { opened << url; }
+    void open(const QUrl& url) { opened << url.toString(); }
 
 private:
     static QStringList schemes() { return {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")}; }
@@ -571,7 +572,7 @@ TEST_F(ReaderClicks, ABookScriptsWindowOpenOpensNothingWhileALinkThePersonClicks
     // The person's link, clicked after: what the page hands on comes in order.
     clickAndSettle(middleOf(QStringLiteral("out")));
     ASSERT_TRUE(waitUntil([&] { return !opener.opened.isEmpty(); }));
-    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/from-link"))});
+    EXPECT_EQ(opener.opened, QStringList{QStringLiteral("https://example.com/from-link")});
     clock.advanceTo(ReadingSurface::waits::tap);
     clock.advance(1s);
     EXPECT_FALSE(center->isNavigationBarHidden()) << "the link's click hid the bars";
