@@ -123,6 +123,7 @@ QString linkScript(const QString& nonce) {
     return name === '_blank' || !hasFrame(window.top, target);
   }
   function clicked(event) {
+    if (event.type === 'auxclick' && event.button !== 1) { return; } // a menu's button
     var link = event.isTrusted && event.target instanceof Element
         ? event.target.closest('a[href], a[*|href], area[href]') : null;
     if (!link) { return; }
@@ -134,10 +135,8 @@ QString linkScript(const QString& nonce) {
     } catch (error) { return; }
     if (event.type === 'auxclick' || event.ctrlKey || event.metaKey || event.shiftKey) {
       // The engine opens such a click in a new window whatever the target: followed here.
-      if (event.type === 'click' || event.button === 1) {
-        event.preventDefault();
-        if (!/^javascript:/i.test(url)) { window.top.location.href = url; }
-      }
+      event.preventDefault();
+      if (!/^javascript:/i.test(url)) { window.top.location.href = url; }
       return;
     }
     if (!opensWindow(link)) { return; }
