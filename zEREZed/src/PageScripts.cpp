@@ -64,13 +64,21 @@ QString documentHeight() { return QStringLiteral("document.documentElement.offse
 QString selectedText() { return QStringLiteral("getSelectedText()"); }
 QString tap(double x, double y) {
     // A mark's own click opens its menu, which already keeps the bars as they are.
-    return QStringLiteral("(function (x, y) { var e = document.elementFromPoint(x, y);"
+    // The element pressed there, when the press was noted: a link followed within the chapter
+    // may have scrolled another element under the point since.
+    return QStringLiteral("(function (x, y) { var p = window.zEREZedPress; window.zEREZedPress = null;"
+                          " var e = p && Math.abs(p.x - x) < 2 && Math.abs(p.y - y) < 2 && p.target instanceof Element"
+                          " ? p.target : document.elementFromPoint(x, y);"
                           " var control = !!(e && e.closest('a[href], area[href], button, input, select, textarea,"
                           " label, summary, audio[controls], video[controls], [onclick]:not(highlight),"
                           " [role=\"button\"], [role=\"link\"], [contenteditable=\"\"], [contenteditable=\"true\"]'));"
                           " return [control, typeof getSelectedText === \"function\" ? getSelectedText() : null]; })(%1, %2)")
         .arg(x)
         .arg(y);
+}
+QString pressNote() {
+    return QStringLiteral("addEventListener('pointerdown', function (event) { if (event.isTrusted && event.isPrimary) {"
+                          " window.zEREZedPress = {x: event.clientX, y: event.clientY, target: event.target}; } }, true);");
 }
 QString highlightContent() { return QStringLiteral("getHighlightContent()"); }
 QString highlight(const QString& styleClass) { return QStringLiteral("highlightString(%1)").arg(single(styleClass)); }

@@ -60,6 +60,8 @@ QString loadKey(const QUrl& url) { return url.adjusted(QUrl::RemoveFragment).toS
 
 QString frameMarker() { return QStringLiteral("kaviro-frame-drawn:"); }
 
+QString linkMarker() { return QStringLiteral("kaviro-link-clicked:"); }
+
 QString frameScript(const QString& nonce) {
     return QStringLiteral("requestAnimationFrame(function () { requestAnimationFrame(function () { "
                           "console.log('%1%2'); }); });")
@@ -96,17 +98,20 @@ bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
 }
 
 QWebEnginePage* WebPage::createWindow(WebWindowType) {
-    // An off-screen page opens nothing at all; an on-screen one lets the policy see the URL.
-    if (!m_view->isOnScreen()) {
-        return nullptr;
-    }
-    return new WindowCatcher(profile(), m_view);
+    // Only a page's script asks for a window here (a link a person clicks is followed in the
+    // view's own page, see `WebView`): it opens nothing.
+    return nullptr;
 }
 
 void WebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
                                        const QString& sourceID) {
-    // Frame reports come from the application world, whose scripts have no source URL; a page
-    // script cannot forge one, not knowing the nonce.
+    // Frame and link reports come from the application world; a page script cannot forge
+    // one, not knowing the nonce. Frame reports' scripts have no source URL.
+    const QString link = linkMarker() + m_view->m_linkNonce + QLatin1Char(':');
+    if (message.startsWith(link)) {
+        m_view->m_activatedLink = QUrl(message.mid(link.size())).toString(QUrl::FullyEncoded);
+        return;
+    }
     if (sourceID.isEmpty() && message.startsWith(frameMarker())) {
         const QString nonce = message.mid(frameMarker().size());
         auto waiters = m_view->m_waiters;
@@ -130,20 +135,5 @@ bool WebPage::javaScriptConfirm(const QUrl&, const QString& message) {
 bool WebPage::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) { return false; }
 
 QStringList WebPage::chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) { return {}; }
-
-WindowCatcher::WindowCatcher(QWebEngineProfile* profile, WebView* view) : QWebEnginePage(profile, view), m_view(view) {}
-
-bool WindowCatcher::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    if (m_view) {
-        NavigationRequest request;
-        request.url = url;
-        request.kind = navigationKind(type);
-        request.isMainFrame = isMainFrame;
-        request.newWindow = true;
-        m_view->decide(request);
-    }
-    deleteLater();
-    return false;
-}
 
 } // namespace Platform::Web::detail

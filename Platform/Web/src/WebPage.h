@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -59,6 +58,10 @@ QString frameMarker();
 /// from now under `nonce`.
 QString frameScript(const QString& nonce);
 
+/// The marker of the console lines by which the application world tells of a link a person
+/// clicked: the marker, the view's nonce, ":" and the link's URL.
+QString linkMarker();
+
 NavigationRequest::Kind navigationKind(QWebEnginePage::NavigationType type);
 
 /// The page of a `WebView`: routes navigation requests, window requests and the frame
@@ -87,20 +90,6 @@ protected:
 
 private:
     WebView* m_view;
-};
-
-/// The page a window request gets on an on-screen view: it hands its first navigation to
-/// the view's policy as a window request, never loads it, and goes.
-class WindowCatcher final : public QWebEnginePage {
-    Q_OBJECT
-public:
-    WindowCatcher(QWebEngineProfile* profile, WebView* view);
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
-
-private:
-    QPointer<WebView> m_view;
 };
 
 } // namespace detail

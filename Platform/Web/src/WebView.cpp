@@ -91,6 +91,74 @@ bool isRenderProcess(qint64 pid) {
     return number && parent > 1 && isEngineProcess(parent);
 }
 
+// Run in the application world of every frame as its document is made, before any script of
+// the page, where the page cannot reach it. A click on a link that the engine dispatches for a
+// person (a click, tap or key; never a script's) is told to the view under `nonce`, with the
+// link's URL: a link navigation is the person's only when it goes there. Such a link whose
+// target would open a new window is followed in the page's own window instead, its target
+// "_top" until the click is over: the engine hands it to the policy as the main frame's link
+// navigation it is, and a window is only ever asked for by a page's script, which gets none.
+// A click with a modifier or the middle button, which the engine would open in a new window
+// whatever the target, is followed in the page's window from here.
+QString linkScript(const QString& nonce) {
+    return QStringLiteral(R"((function () {
+  var marker = '%1';
+  function hasFrame(view, name) {
+    try {
+      if (view.name === name) { return true; }
+      for (var index = 0; index < view.frames.length; ++index) {
+        if (hasFrame(view.frames[index], name)) { return true; }
+      }
+    } catch (error) {}
+    return false;
+  }
+  function opensWindow(link) {
+    var target = link.getAttribute('target');
+    if (target === null) {
+      var base = document.querySelector('base[target]');
+      target = base ? base.getAttribute('target') : '';
+    }
+    var name = target.toLowerCase();
+    if (name === '' || name === '_self' || name === '_parent' || name === '_top') { return false; }
+    return name === '_blank' || !hasFrame(window.top, target);
+  }
+  function clicked(event) {
+    if (event.type === 'auxclick' && event.button !== 1) { return; } // a menu's button
+    var link = event.isTrusted && event.target instanceof Element
+        ? event.target.closest('a[href], a[*|href], area[href]') : null;
+    if (!link) { return; }
+    var href = link.href;
+    var url;
+    try {
+      url = typeof href === 'string' ? href : new URL(href.baseVal, link.baseURI).href;
+      console.log(marker + url);
+    } catch (error) { return; }
+    if (event.type === 'auxclick' || event.ctrlKey || event.metaKey || event.shiftKey) {
+      // The engine opens such a click in a new window whatever the target: followed here.
+      event.preventDefault();
+      if (!/^javascript:/i.test(url)) { window.top.location.href = url; }
+      return;
+    }
+    if (!opensWindow(link)) { return; }
+    var before = link.getAttribute('target');
+    link.setAttribute('target', '_top');
+    setTimeout(function () {
+      if (before === null) { link.removeAttribute('target'); } else { link.setAttribute('target', before); }
+    }, 0);
+  }
+  addEventListener('click', clicked, true);
+  addEventListener('auxclick', clicked, true);
+})();)")
+        .arg(detail::linkMarker() + nonce + QLatin1Char(':'));
+}
+
+// Run in the main world of every frame as its document is made: a page's `window.open` gives
+// null. A page that finds the engine's own one elsewhere still opens nothing (`createWindow`).
+QString noWindowScript() {
+    return QStringLiteral("Object.defineProperty(window, 'open', {value: function open() { return null; },"
+                          " writable: true, configurable: true, enumerable: true});");
+}
+
 } // namespace
 
 WebView::WebView(WebProfile& profile, QWidget* parent)
@@ -128,6 +196,20 @@ WebView::WebView(WebProfile& profile, QWidget* parent)
         }
     });
     m_scrollGestures.settle = [this] { return settleOnPage(); };
+    m_linkNonce = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const std::pair<QString, quint32> frameScripts[] = {
+        {linkScript(m_linkNonce), QWebEngineScript::ApplicationWorld},
+        {noWindowScript(), QWebEngineScript::MainWorld},
+    };
+    for (const auto& [source, world] : frameScripts) {
+        QWebEngineScript script;
+        script.setName(QStringLiteral("kaviro-links"));
+        script.setSourceCode(source);
+        script.setWorldId(world);
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setRunsOnSubFrames(true);
+        m_page->scripts().insert(script);
+    }
     liveViews().push_back(this);
     // A process that ended answers nothing more: what waits on it would wait for good.
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
@@ -197,6 +279,7 @@ void WebView::showOffScreen(QSize size) {
 }
 
 NavigationPolicy WebView::decide(NavigationRequest request) {
+    const QString engineUrl = request.url.toString(QUrl::FullyEncoded);
     // A page message: "kaviro-book://message/<scheme>/<content>" reaches the policy as
     // "<scheme>:///<content>" (the engine hands on no navigation of a scheme it has no handler
     // for), and never loads.
@@ -217,8 +300,13 @@ NavigationPolicy WebView::decide(NavigationRequest request) {
         }
     }
     if (request.kind == NavigationRequest::Kind::linkActivated) {
-        request.userActivated = m_userInputPending;
-        m_userInputPending = false;
+        // The person's link: where the link a person clicked goes, and only that (a page's
+        // script that navigates in the listener of their click is not the person).
+        request.userActivated = m_userInputPending && m_activatedLink == engineUrl;
+        if (request.userActivated) {
+            m_userInputPending = false;
+            m_activatedLink.reset();
+        }
     }
     NavigationPolicy policy = NavigationPolicy::cancel;
     if (m_policy) {
@@ -226,14 +314,13 @@ NavigationPolicy WebView::decide(NavigationRequest request) {
     } else if (request.url.scheme() == bookScheme()) {
         policy = NavigationPolicy::allow;
     }
-    // Whatever the policy says, the page loads nothing but the book and the empty page, and
-    // opens no window.
+    // Whatever the policy says, the page loads nothing but the book and the empty page.
     const bool loadable = request.url.scheme() == bookScheme() ||
                           request.url.toString() == QLatin1String("about:blank");
-    if (request.newWindow || !loadable || message) {
+    if (!loadable || message) {
         policy = NavigationPolicy::cancel;
     }
-    if (policy == NavigationPolicy::cancel && request.isMainFrame && !request.newWindow && !message) {
+    if (policy == NavigationPolicy::cancel && request.isMainFrame && !message) {
         // A load asked for by a caller ends here, refused; the page stays as it was.
         const QString key = detail::loadKey(request.url);
         m_waiters->loadEnded(key, false, false);
@@ -256,6 +343,7 @@ bool WebView::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
+        m_activatedLink.reset(); // a link clicked before is no longer the person's latest
         m_pressPosition.reset();
         if (mouse->button() == Qt::LeftButton) {
             m_pressPosition = mouse->position().toPoint();
@@ -277,6 +365,7 @@ bool WebView::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::TouchBegin: {
+        m_activatedLink.reset();
         const auto& points = static_cast<QTouchEvent*>(event)->points();
         m_touchStart = points.isEmpty() ? std::nullopt : std::optional<QPointF>(points.first().globalPosition());
         m_touchTravelled = false;
@@ -326,6 +415,7 @@ bool WebView::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::KeyPress: {
+        m_activatedLink.reset();
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
             m_userInputPending = true;

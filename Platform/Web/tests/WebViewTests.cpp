@@ -231,7 +231,6 @@ TEST_F(WebViewTest, aPageOpensAndReadsNothingOutsideTheBook) {
     EXPECT_FALSE(requested(QStringLiteral("file:///etc/passwd")));
     for (const auto& request : m_requests) {
         EXPECT_FALSE(request.userActivated) << request.url.toString().toStdString();
-        EXPECT_FALSE(request.newWindow) << request.url.toString().toStdString();
     }
     EXPECT_EQ(evaluate(QStringLiteral("window.marker")).toString(), QStringLiteral("still here"));
     EXPECT_FALSE(evaluate(QStringLiteral("window.opened")).isValid());
@@ -262,6 +261,76 @@ TEST_F(WebViewTest, aLinkTheUserClicksIsUserActivated) {
     ASSERT_EQ(m_requests.back().url.toString(), QStringLiteral("https://example.org/"));
     EXPECT_EQ(m_requests.back().kind, NavigationRequest::Kind::linkActivated);
     EXPECT_TRUE(m_requests.back().userActivated);
+    EXPECT_EQ(m_view->url(), pageUrl());
+}
+
+// A page's script opens no window, on load or in the listener of a person's click, by any way
+// round: its `window.open` gives null, a frame's too, and nothing of them reaches the policy;
+// its location changed in that listener is no link of the person's. A link a person clicks
+// whose target would open a window (its own, or the document's base target) is followed as the
+// main frame's link, the person's, and keeps its target.
+TEST_F(WebViewTest, aScriptOpensNoWindowWhileALinkAPersonClicksIsFollowed) {
+    m_view->setOnScreen(true);
+    ASSERT_TRUE(loadPage(
+        QStringLiteral(
+            "<p id=\"text\" style=\"height:60px;margin:0\">text</p>"
+            "<a target=\"_blank\" href=\"https://example.org/blank\" style=\"display:block;height:40px\">blank</a>"
+            "<a target=\"elsewhere\" href=\"https://example.org/named\" style=\"display:block;height:40px\">named</a>"
+            "<a href=\"https://example.org/based\" style=\"display:block;height:40px\">based</a>"
+            "<form id=\"form\" target=\"_blank\" action=\"https://example.org/from-form\"></form>"
+            "<script>"
+            "var opened = [];"
+            "function note(what, w) { opened.push(what + ':' + (w === null ? 'null' : 'window')); }"
+            "note('load', window.open('https://example.org/on-load', '_blank'));"
+            "document.getElementById('text').addEventListener('click', function () {"
+            "  note('click', window.open('https://example.org/from-window-open', '_blank'));"
+            "  var frame = document.body.appendChild(document.createElement('iframe'));"
+            "  var other = frame.contentWindow.open('https://example.org/from-frame', '_blank');"
+            "  note('frame', other);"
+            "  if (other) { other.location = 'https://example.org/from-new-window'; }"
+            "  document.getElementById('form').submit();"
+            "  location.href = 'https://example.org/from-location';"
+            "});"
+            "</script>"),
+        QStringLiteral("<base target=\"_blank\">")));
+    blockingWait(m_view->frameDrawn());
+    QWidget* target = m_view->focusProxy();
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(20, 30));
+    waitForFrames([this] { return requested(QStringLiteral("https://example.org/from-location")); });
+    EXPECT_EQ(evaluate(QStringLiteral("opened")).toStringList(),
+              (QStringList{QStringLiteral("load:null"), QStringLiteral("click:null"), QStringLiteral("frame:null")}));
+    EXPECT_FALSE(m_requests.back().userActivated);
+    for (const auto& request : m_requests) {
+        EXPECT_TRUE(request.url.host() == QLatin1String("book") || request.url == m_requests.back().url)
+            << request.url.toString().toStdString();
+    }
+    // The links, clicked after the script's attempts: what reaches the policy comes in order.
+    const char* links[][2] = {{"https://example.org/blank", "_blank"},
+                              {"https://example.org/named", "elsewhere"},
+                              {"https://example.org/based", ""}};
+    for (const auto& [url, linkTarget] : links) {
+        SCOPED_TRACE(url);
+        const QString link = QStringLiteral("document.querySelector('a[href=\"%1\"]')").arg(QLatin1String(url));
+        const QVariantList middle =
+            evaluate(QStringLiteral("(function () { var r = %1.getBoundingClientRect(); return [r.left + 20, r.top + r.height / 2]; })()")
+                         .arg(link))
+                .toList();
+        ASSERT_EQ(middle.size(), 2);
+        const QPoint at(middle[0].toInt(), middle[1].toInt());
+        // A plain click, one with Ctrl, one with the middle button: each the person's link.
+        const std::pair<Qt::MouseButton, Qt::KeyboardModifiers> clicks[] = {
+            {Qt::LeftButton, Qt::NoModifier}, {Qt::LeftButton, Qt::ControlModifier}, {Qt::MiddleButton, Qt::NoModifier}};
+        for (const auto& [button, modifiers] : clicks) {
+            m_requests.clear();
+            QTest::mouseClick(target, button, modifiers, at);
+            waitForFrames([&] { return requested(QLatin1String(url)); });
+            ASSERT_EQ(m_requests.size(), 1u) << int(button) << " " << modifiers.toInt();
+            EXPECT_EQ(m_requests.back().kind, NavigationRequest::Kind::linkActivated);
+            EXPECT_TRUE(m_requests.back().isMainFrame);
+            EXPECT_TRUE(m_requests.back().userActivated);
+            EXPECT_EQ(evaluate(link + QStringLiteral(".getAttribute('target') || ''")).toString(), QLatin1String(linkTarget));
+        }
+    }
     EXPECT_EQ(m_view->url(), pageUrl());
 }
 
@@ -615,3 +684,4 @@ TEST_F(GoneViewTest, aPageGivenUpEndsItsRenderProcessAndEveryWaitUntilTheNextLoa
 }
 
 } // namespace
+

@@ -10,6 +10,8 @@
 #include <Platform/Concurrency/Task.h>
 #include <Platform/UI/UIViewAnimation.h>
 
+#include <QScopeGuard>
+
 #include <cstdio>
 
 namespace zEREZed {
@@ -199,6 +201,9 @@ Platform::Async<void> ContentViewController::changePageWith(int page, QString fr
 Platform::Async<void> ContentViewController::changePageWith(QString href, bool animated) {
     co_await Platform::MainActor::shared().enter();
     const auto me = self();
+    // A link's move: its pages sliding by leave the bars as they are.
+    ++m_linkMoves;
+    const auto moved = qScopeGuard([me] { --me->m_linkMoves; });
     co_await changePageWith(Platform::IndexPath{0, findPageByHref(href)}, animated);
     co_await updateCurrentPage(nullptr);
 }

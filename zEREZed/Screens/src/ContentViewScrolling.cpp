@@ -86,8 +86,8 @@ void ContentViewController::clearRecentlyScrolled() {
     m_recentlyScrolled = false;
 }
 
-void ContentViewController::scrollViewDidScroll(ScrollType type, QPointF contentOffset) {
-    if (!isNavigationBarHidden()) {
+void ContentViewController::scrollViewDidScroll(ScrollType type, QPointF contentOffset, bool hidesBars) {
+    if (hidesBars && m_linkMoves == 0 && !isNavigationBarHidden()) {
         toggleBars();
     }
     if (m_scrollScrubber) {
@@ -162,14 +162,15 @@ void ContentViewController::scrollViewDidEndScrollingAnimation(ScrollType) {
     }
 }
 
-void ContentViewController::pageDidScroll(PageCell& cell) {
+void ContentViewController::pageDidScroll(PageCell& cell, bool followsLink) {
     const auto webView = cell.page()->pageWebView();
     if (m_currentPage.get() == &cell) {
         // The page's length may have changed with its layout: the indicator counts again.
         pagesForCurrentPage(m_currentPage);
     }
     if (webView) {
-        scrollViewDidScroll(ScrollType::page, webView->contentOffset());
+        // A link followed within the chapter leaves the bars as they are.
+        scrollViewDidScroll(ScrollType::page, webView->contentOffset(), !followsLink);
     }
 }
 

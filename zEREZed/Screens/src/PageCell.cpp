@@ -396,9 +396,9 @@ Platform::Async<std::optional<QString>> PageCell::getBodyText() {
     co_return co_await runScript(PageScripts::bodyText());
 }
 
-void PageCell::webViewDidScroll() {
+void PageCell::webViewDidScroll(bool followsLink) {
     if (const auto listener = delegate()) {
-        listener->pageDidScroll(*this);
+        listener->pageDidScroll(*this, followsLink);
     }
 }
 

@@ -1,16 +1,21 @@
 // The reader on the real web engine, its pages as a person sees them and clicks on them: a
 // click shows or hides the bars and never moves the reader, wherever the keys took it before; a
-// click that follows a link or works a control in the page leaves the bars alone; night darkens
-// a page whose book gives it colours of its own.
+// click that follows a link or works a control in the page leaves the bars alone, and a book's
+// script opens nothing through the system; night darkens a page whose book gives it colours of
+// its own.
 #include "EngineSupport.h"
+#include "QtPrinters.h"
 #include "TestWav.h"
 
 #include <zEREZed/EngineWebView.h>
 #include <zEREZed/Screens/EnginePageViews.h>
 #include <zEREZed/Screens/ReaderCollectionView.h>
 
+#include <Platform/Web/ScriptError.h>
+
 #include <QApplication>
 #include <QBuffer>
+#include <QDesktopServices>
 #include <QImage>
 #include <QMouseEvent>
 #include <QKeySequence>
@@ -75,6 +80,30 @@ testbooks::BookFiles oneChapterBook(const QString& head, const QString& body, co
     return files;
 }
 
+// What the reader hands to the system's URL opener, in its stead, for the schemes a page may
+// send out.
+class SystemOpener : public QObject {
+    Q_OBJECT
+public:
+    SystemOpener() {
+        for (const QString& scheme : schemes()) {
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+        }
+    }
+    ~SystemOpener() override {
+        for (const QString& scheme : schemes()) {
+            QDesktopServices::unsetUrlHandler(scheme);
+        }
+    }
+    QStringList opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url.toString(); }
+
+private:
+    static QStringList schemes() { return {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")}; }
+};
+
 // The reader of a book in a window of its own, on the engine, with the bars hidden and shown by
 // taps as the reader's host has them.
 class ReaderClicks : public ::testing::Test {
@@ -124,7 +153,14 @@ protected:
                1;
     }
     QString pageText() const { return script(QStringLiteral("document.body.innerText")).toString(); }
-    QVariant script(const QString& text) const { return Platform::blockingWait(engine()->evaluate(text)); }
+    QVariant script(const QString& text) const {
+        try {
+            return Platform::blockingWait(engine()->evaluate(text));
+        } catch (const Platform::Web::ScriptError& error) {
+            ADD_FAILURE() << text.toStdString() << ": " << error.message().toStdString();
+            throw;
+        }
+    }
     // The middle of the page's element `id`, in the page widget's coordinates.
     QPoint middleOf(const QString& id) const {
         const QVariantList rect =
@@ -502,4 +538,102 @@ TEST_F(ReaderClicks, AStripOfPicturesReadSidewaysKeepsItsWidthAndItsPlace) {
     }
 }
 
+// A book's script opens nothing through the system with `window.open`, on load or in the
+// listener of a click on the page, and gets null; nor by a frame's `window.open` or a form
+// with a new window for its target. A link with such a target that the person clicks goes to
+// the system's opener as before, and its click leaves the bars alone.
+TEST_F(ReaderClicks, ABookScriptsWindowOpenOpensNothingWhileALinkThePersonClicksGoesOut) {
+    SystemOpener opener;
+    const QString head = QStringLiteral(
+        "<script>var opened = [];"
+        "function note(what, w) { opened.push(what + ':' + (w === null ? 'null' : 'window')); }"
+        "note('load', window.open('https://example.com/on-load', '_blank'));"
+        "document.addEventListener('click', function (event) {"
+        "  if (event.target.id !== 'text') { return; }"
+        "  note('click', window.open('https://example.com/from-window-open', '_blank'));"
+        "  var frame = document.body.appendChild(document.createElement('iframe'));"
+        "  note('frame', frame.contentWindow.open('https://example.com/from-frame', '_blank'));"
+        "  document.getElementById('form').submit();"
+        "});</script>");
+    const QString body = QStringLiteral(
+        "<p id=\"text\" style=\"margin-top: 40px\">Some text whose click the book's script answers.</p>"
+        "<form id=\"form\" target=\"_blank\" action=\"https://example.com/from-form\"></form>"
+        "<p><a id=\"out\" target=\"_blank\" href=\"https://example.com/from-link\">Out of the book</a></p>");
+    open(oneChapterBook(head, body));
+    clickAndSettle(middleOf(QStringLiteral("text")));
+    ASSERT_TRUE(waitUntil([&] { return script(QStringLiteral("opened.length")).toInt() == 3; }));
+    EXPECT_EQ(script(QStringLiteral("opened")).toStringList(),
+              (QStringList{QStringLiteral("load:null"), QStringLiteral("click:null"), QStringLiteral("frame:null")}));
+    ASSERT_TRUE(clock.waitUntilDue(ReadingSurface::waits::tap));
+    clock.advanceTo(ReadingSurface::waits::tap);
+    clock.advance(1s); // a bar's slide
+    ASSERT_FALSE(center->isNavigationBarHidden()) << "the click on the text showed no bars";
+
+    // The person's link, clicked after: what the page hands on comes in order.
+    clickAndSettle(middleOf(QStringLiteral("out")));
+    ASSERT_TRUE(waitUntil([&] { return !opener.opened.isEmpty(); }));
+    EXPECT_EQ(opener.opened, QStringList{QStringLiteral("https://example.com/from-link")});
+    clock.advanceTo(ReadingSurface::waits::tap);
+    clock.advance(1s);
+    EXPECT_FALSE(center->isNavigationBarHidden()) << "the link's click hid the bars";
+    EXPECT_EQ(center->currentPageNumber(), 1);
+    EXPECT_TRUE(pageText().contains(QStringLiteral("Out of the book")));
+}
+
+// A click on a link to an element far down the chapter shown scrolls the page to it and leaves
+// the bars as they are, whether the link names it in its own letters, percent-encoded or in
+// ASCII; so does a link to another chapter.
+TEST_F(ReaderClicks, AClickThatFollowsALinkLeavesTheBarsAsTheyAre) {
+    QString links;
+    QString targets;
+    const QString hrefs[] = {QStringLiteral("c1.xhtml#図1"), QStringLiteral("#%E5%9B%B32"), QStringLiteral("#fig3"),
+                             QStringLiteral("c2.xhtml")};
+    const QString ids[] = {QStringLiteral("図1"), QStringLiteral("図2"), QStringLiteral("fig3")};
+    for (int link = 0; link < 4; ++link) {
+        links += QStringLiteral("<p><a id=\"link%1\" href=\"%2\">図1･%1</a></p>").arg(link).arg(hrefs[link]);
+    }
+    for (const QString& id : ids) {
+        targets += QStringLiteral("<div style=\"height: 3000px\"></div><p id=\"%1\">The figure %1.</p>").arg(id);
+    }
+    const auto book = oneChapterBook(QString(), QStringLiteral("<div style=\"margin-top: 40px\">") + links +
+                                                    QStringLiteral("</div>") + targets +
+                                                    QStringLiteral("<div style=\"height: 3000px\"></div>"));
+    struct Case {
+        const char* name;
+        int link;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"its own letters", 0, false},         {"percent-encoded", 1, false},
+        {"ASCII", 2, false},                   {"ASCII, the bars shown", 2, true},
+        {"another chapter", 3, false},         {"another chapter, the bars shown", 3, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        open(book);
+        if (test.shown) {
+            center->updateBarsStatus(false, false);
+            clock.advance(1s); // the bar's slide
+        }
+        ASSERT_EQ(center->isNavigationBarHidden(), !test.shown);
+        clickAndSettle(middleOf(QStringLiteral("link%1").arg(test.link)));
+        if (test.link == 3) {
+            ASSERT_TRUE(waitUntil([&] { return Platform::runningAnimationCount() > 0; })) << "the link was not followed";
+            clock.advanceTo(ReadingSurface::waits::pageTurn);
+            ASSERT_TRUE(shows(2)) << "the link was not followed";
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return engine()->contentOffset().y() > 2000; })) << "the link was not followed";
+            EXPECT_NEAR(script(QStringLiteral("document.getElementById('%1').getBoundingClientRect().top").arg(ids[test.link]))
+                            .toDouble(),
+                        0, 2);
+        }
+        clock.advanceTo(ReadingSurface::waits::tap);
+        clock.advance(1s); // a bar's slide
+        EXPECT_EQ(center->isNavigationBarHidden(), !test.shown);
+        TearDown();
+    }
+}
+
 } // namespace
+
+#include "ReaderEnginePageTests.moc"

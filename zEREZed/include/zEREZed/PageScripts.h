@@ -36,8 +36,13 @@ QString removeHighlightById(const QString& highlightId);
 QString documentHeight();
 QString selectedText();
 /// What a tap at (x, y) of the page's view finds: a pair, whether the element there is a link or
-/// a control a click works, and the selected text (none without the reader's page script).
+/// a control a click works, and the selected text (none without the reader's page script). The
+/// element is the one pressed at that point when `pressNote()` noted it: a link the click
+/// followed within the chapter may have scrolled the page before the page answers.
 QString tap(double x, double y);
+/// A page's own script, run as its document is made, that notes the element a person presses
+/// and where, for `tap`.
+QString pressNote();
 QString highlightContent();
 QString highlight(const QString& styleClass);
 QString highlightWithNote(const QString& styleClass);

@@ -2,6 +2,7 @@
 
 #include <zEREZed/EPUBPageView.h>
 #include <zEREZed/NavigationDecision.h>
+#include <zEREZed/PageScripts.h>
 
 #include <Platform/Web/Schemes.h>
 
@@ -69,6 +70,10 @@ EngineWebView::EngineWebView(const std::shared_ptr<EPUBReader>& reader, QSize si
     m_view->addUserScript(QStringLiteral("zEREZed-no-drag"),
                           QStringLiteral("addEventListener('dragstart', function (event) { event.preventDefault(); }, true);"),
                           Platform::Web::WebView::InjectionPoint::documentCreation, Platform::Web::WebView::World::application);
+    // Where a person pressed, for the tap's question to the page (a link followed within the
+    // chapter scrolls the page before the page answers it).
+    m_view->addUserScript(QStringLiteral("zEREZed-press"), PageScripts::pressNote(),
+                          Platform::Web::WebView::InjectionPoint::documentCreation, Platform::Web::WebView::World::main);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(m_view.data(), &QWidget::customContextMenuRequested, m_view.data(),
                      [this](const QPoint& position) { showContextMenu(position); });

@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QWebEnginePage>
 
+#include <memory>
+#include <utility>
+
 namespace zEREZed {
 
 namespace {
@@ -34,10 +37,18 @@ PageCell::PageViewMaker enginePageViewMaker() {
             }
             // The page's scroll view: its offset moves, and its content grows as the page lays
             // out, which is no scrolling (a page that lays out late would hide the bars a
-            // click has just shown).
-            const auto scrolled = [weakCell] {
+            // click has just shown). A link followed within the chapter moves the page to its
+            // element, the engine itself: the page's URL takes the element's fragment first.
+            const auto followsLink = std::make_shared<bool>(false);
+            QObject::connect(view.page(), &QWebEnginePage::urlChanged, &view,
+                             [followsLink, last = std::make_shared<QUrl>()](const QUrl& url) {
+                                 const QUrl before = std::exchange(*last, url);
+                                 *followsLink = url.hasFragment() && !before.isEmpty() &&
+                                                url.adjusted(QUrl::RemoveFragment) == before.adjusted(QUrl::RemoveFragment);
+                             });
+            const auto scrolled = [weakCell, followsLink] {
                 if (const auto owner = weakCell.lock()) {
-                    owner->webViewDidScroll();
+                    owner->webViewDidScroll(std::exchange(*followsLink, false));
                 }
             };
             const auto grown = [weakCell] {
@@ -56,7 +67,8 @@ PageCell::PageViewMaker enginePageViewMaker() {
                     }
                 };
             };
-            gestures.willBeginDragging = withCell([shown = QPointer<Platform::Web::WebView>(&view)](PageCell& owner) {
+            gestures.willBeginDragging = withCell([shown = QPointer<Platform::Web::WebView>(&view), followsLink](PageCell& owner) {
+                *followsLink = false; // the person's own scrolling
                 if (shown) {
                     owner.webViewWillBeginDragging(shown->dragStartPosition());
                 }

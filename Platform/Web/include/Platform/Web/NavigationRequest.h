@@ -15,8 +15,6 @@ struct NavigationRequest {
     /// the view received since the previous navigation request. A script's `click()` or
     /// location change is not user-activated.
     bool userActivated = false;
-    /// The page asked for a new window (`window.open`, a link with a target).
-    bool newWindow = false;
 };
 
 enum class NavigationPolicy { cancel, allow };

@@ -22,7 +22,6 @@ namespace Platform::Web {
 
 namespace detail {
 class WebPage;
-class WindowCatcher;
 struct WebViewWaiters;
 } // namespace detail
 
@@ -34,12 +33,11 @@ struct WebViewWaiters;
 /// `Platform::CancellationError`; so does a call made on the view that runs only after the
 /// view went (an `Async` starts when awaited), and it touches nothing of the gone view.
 ///
-/// Navigation: every navigation of the page (and every window it asks for) goes through the
-/// policy, decided synchronously; the policy may start tasks for its side effects but must
-/// not wait for them. Whatever the policy says, only the book scheme and "about:blank" are
-/// ever loaded. Off-screen views (the default) open no windows at all; on-screen views
-/// hand a window request to the policy as a navigation with `newWindow` set, and still
-/// open no window.
+/// Navigation: every navigation of the page goes through the policy, decided synchronously;
+/// the policy may start tasks for its side effects but must not wait for them. Whatever the
+/// policy says, only the book scheme and "about:blank" are ever loaded. A page opens no
+/// window: a link a person clicks whose target would open one is followed as a link of the
+/// page itself (a main-frame link navigation), and a script's `window.open` gets null.
 class WebView : public QWebEngineView {
     Q_OBJECT
 public:
@@ -53,8 +51,7 @@ public:
     /// Replaces the policy. Without one, the book scheme is allowed and everything else is
     /// cancelled.
     void setNavigationPolicy(Policy policy);
-    /// Whether the view shows on a screen (false by default): decides what a window request
-    /// of the page may do.
+    /// Whether the view shows on a screen (false by default), for the policy's owner to ask.
     void setOnScreen(bool onScreen);
     bool isOnScreen() const { return m_onScreen; }
     /// Whether the view honours the viewport a page declares, as the platform's web view
@@ -157,7 +154,6 @@ private:
     static Async<QImage> snapshotIn(QPointer<WebView> view, QRectF rect, std::optional<double> width);
 
     friend class detail::WebPage;
-    friend class detail::WindowCatcher;
     NavigationPolicy decide(NavigationRequest request);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void childEvent(QChildEvent* event) override;
@@ -179,6 +175,8 @@ private:
     bool m_fitsViewport = false;
     std::optional<QSizeF> m_declaredViewport; // of the document loaded last
     bool m_userInputPending = false;
+    QString m_linkNonce; // under which the application world tells of a person's link click
+    std::optional<QString> m_activatedLink; // that link's URL, fully encoded, until followed
     quint64 m_documentToken = 0;
     std::optional<QPoint> m_pressPosition;
     std::optional<QPointF> m_touchStart; // of the finger down now (global)

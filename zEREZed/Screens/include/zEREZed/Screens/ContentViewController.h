@@ -132,7 +132,8 @@ public:
 
     // Scroll tracking (the collection view's and the pages' scroll views).
     void scrollViewWillBeginDragging(ScrollType type, QPointF contentOffset);
-    void scrollViewDidScroll(ScrollType type, QPointF contentOffset);
+    /// Hides shown bars, unless the scrolling is a link's (`hidesBars` false).
+    void scrollViewDidScroll(ScrollType type, QPointF contentOffset, bool hidesBars = true);
     void scrollViewDidEndDragging(ScrollType type, bool willDecelerate);
     void scrollViewDidEndDecelerating(ScrollType type, QPointF contentOffset, std::optional<int> pageNumber);
     void scrollViewDidEndScrollingAnimation(ScrollType type);
@@ -201,7 +202,7 @@ public:
         m_dictionaryPresenter = std::move(presenter);
     }
     std::optional<QString> htmlContentForPage(PageCell& cell, const QString& htmlContent) override;
-    void pageDidScroll(PageCell& cell) override;
+    void pageDidScroll(PageCell& cell, bool followsLink) override;
     void pageDidChangeLength(PageCell& cell) override;
     void pageWheeledPastEnd(PageCell& cell, int step) override;
     void pageWillBeginDragging(PageCell& cell, QPointF contentOffset) override;
@@ -285,6 +286,7 @@ private:
     QPointer<PageIndicatorView> m_pageIndicatorView;
     double m_pageIndicatorHeight = 20.0;
     bool m_recentlyScrolled = false;
+    int m_linkMoves = 0; // moves to a chapter a link names under way: the bars stay as they are
     double m_recentlyScrolledDelay = 2.0;
     std::unique_ptr<Platform::Timer> m_recentlyScrolledTimer;
     std::shared_ptr<ReaderScrollScrubber> m_scrollScrubber;

@@ -37,8 +37,12 @@ public:
     /// Who presents dictionary definitions; none offers no look-up.
     virtual std::shared_ptr<ReaderDictionaryPresenter> viewControllerForPresentingUIReferenceLibrary() = 0;
     virtual std::optional<QString> htmlContentForPage(PageCell& cell, const QString& htmlContent) = 0;
-    /// The scroll view of the cell's web view moved (the cell passes its web view's scrolling on).
-    virtual void pageDidScroll(PageCell& cell) { (void)cell; }
+    /// The scroll view of the cell's web view moved (the cell passes its web view's scrolling on);
+    /// `followsLink` when the page moved itself to an element of its own, a link followed.
+    virtual void pageDidScroll(PageCell& cell, bool followsLink) {
+        (void)cell;
+        (void)followsLink;
+    }
     /// The cell's page changed its length without moving (it laid out again, a picture or a
     /// font came in): nobody scrolled.
     virtual void pageDidChangeLength(PageCell& cell) { (void)cell; }
@@ -124,9 +128,10 @@ public:
     void refreshPageMode();
     /// The page's text; none without a web view or when the script fails.
     Platform::Async<std::optional<QString>> getBodyText();
-    /// Tells the delegate that the web view scrolled (the web view's owner calls it), and of
-    /// the person's drags over it and the rests that follow.
-    void webViewDidScroll();
+    /// Tells the delegate that the web view scrolled (the web view's owner calls it; it knows
+    /// when the page moved to an element of its own for a link), and of the person's drags over
+    /// it and the rests that follow.
+    void webViewDidScroll(bool followsLink = false);
     void webViewDidChangeLength();
     void webViewWillBeginDragging(QPointF contentOffset);
     void webViewDidEndDragging(bool willDecelerate);
