@@ -8,7 +8,9 @@
 #include <zEREZed/EngineWebView.h>
 #include <zEREZed/Screens/ChapterListCell.h>
 #include <zEREZed/Screens/ChapterListViewController.h>
+#include <zEREZed/Highlight.h>
 #include <zEREZed/Screens/EnginePageViews.h>
+#include <zEREZed/Screens/HighlightListViewController.h>
 #include <zEREZed/Screens/PageViewController.h>
 
 #include <Platform/UI/UIBarButtonItem.h>
@@ -17,6 +19,7 @@
 #include <Platform/UI/UIViewAnimation.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStringList>
@@ -562,12 +565,12 @@ testbooks::BookFiles deepLinksBook(bool ncx) {
 }
 
 // Where the element `id` is in the view: its top read down, its left edge read sideways; the
-// view's width, and how far the page is scrolled sideways.
+// view's width, and how far the page is scrolled sideways. No numbers without the element.
 struct ElementPlace {
-    double top = -1;
-    double left = -1;
+    double top = std::nan("");
+    double left = std::nan("");
     double width = 0;
-    double scrollX = -1;
+    double scrollX = std::nan("");
 };
 
 class ReaderDeepLinks : public ReaderChapters {
@@ -715,6 +718,52 @@ TEST_F(ReaderDeepLinks, TheElementStaysShownAsThePageLaysItselfOutUntilThePerson
             EXPECT_LT(left.top, -1);
             EXPECT_GE(after.top, left.top - 1);
         }
+        close();
+    }
+}
+
+// A highlight kept in the second chapter, far down it, chosen in the highlight list with the
+// mouse from the first chapter: the second chapter shows the marked passage at the top of the
+// view (read sideways, the view that holds it); read down and sideways.
+TEST_F(ReaderDeepLinks, AHighlightChosenInTheListShowsItsPassageAtTheTop) {
+    for (const ScrollDirection direction : bothDirections) {
+        SCOPED_TRACE(directionName(direction));
+        Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+        auto configuration = ReadingSurface::engineConfiguration(QStringLiteral("chapters"));
+        Highlight(Highlight::bookIdForName(QStringLiteral("Chapters.epub")), QStringLiteral("Line 120 of the second chapter."),
+                  QString(), QString(), QDateTime::currentDateTimeUtc(), QStringLiteral("kept-mark"), 2, 0, -1, -1,
+                  std::nullopt)
+            .persist(*configuration);
+        open(deepLinksBook(true), direction);
+        // The contents opened with the bars' button (on the list chosen last time), then the
+        // highlight list chosen in their bar.
+        center->navigationController()->setNavigationBarHidden(false, false);
+        QWidget* button = center->navigationItem().leftBarButtonItems().at(1)->view();
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        std::shared_ptr<PageViewController> switcher;
+        ASSERT_TRUE(waitUntil([&] {
+            const auto navigation = std::dynamic_pointer_cast<Platform::UINavigationController>(center->presentedViewController());
+            switcher = navigation ? std::dynamic_pointer_cast<PageViewController>(navigation->topViewController()) : nullptr;
+            return switcher && switcher->segmentedControl() && switcher->segmentedControl()->isVisible();
+        }));
+        clock.advance(1s); // the contents slide in
+        QWidget* segments = switcher->segmentedControl();
+        QTest::mouseClick(segments, Qt::LeftButton, Qt::NoModifier, QPoint(segments->width() * 3 / 4, segments->height() / 2));
+        clock.advance(1s); // the list slides in
+        const auto list = std::dynamic_pointer_cast<HighlightListViewController>(switcher->viewControllerTwo);
+        ASSERT_TRUE(list);
+        QWidget* row = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            row = list->tableView() ? list->tableView()->cellForItem(Platform::IndexPath::forRow(0, 0)) : nullptr;
+            return row && row->isVisible();
+        }));
+        QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return Platform::runningAnimationCount() > 0 || !center->presentedViewController(); }));
+        clock.advance(1s); // the list slides out
+        ASSERT_TRUE(waitUntil([&] { return !center->presentedViewController(); }));
+        secondChapterSettled();
+        expectShownAtTop(QStringLiteral("kept-mark"), direction);
         close();
     }
 }
