@@ -16,6 +16,21 @@
 
 namespace zEREZed {
 
+namespace {
+
+// The place of the first spine item whose href is `href`; the spine's length when none is.
+int spinePosition(const ePUB::Book& book, const QString& href) {
+    const auto& spine = book.spine.spineReferences;
+    for (int index = 0; index < spine.size(); ++index) {
+        if (spine[index].resource && spine[index].resource->href == href) {
+            return index;
+        }
+    }
+    return static_cast<int>(spine.size());
+}
+
+} // namespace
+
 Platform::Async<std::optional<QString>> js(PageWebView& webView, QString script) {
     co_return textReply(co_await webView.evaluate(std::move(script)));
 }
@@ -451,6 +466,19 @@ void EPUBPageView::handleAnchor(QString anchorId, bool avoidBeginningAnchors, bo
     Platform::Task<void>::on(Platform::MainActor::shared(), scroll);
 }
 
+Platform::Async<bool> EPUBPageView::showAnchor(QString anchorId, bool avoidBeginningAnchors) {
+    co_await Platform::MainActor::shared().enter();
+    const auto reader = m_reader;
+    if (!reader || anchorId.isEmpty()) {
+        co_return false;
+    }
+    const ScrollDirection direction = reader->configuration()->scrollDirection;
+    const bool vertical = direction == ScrollDirection::vertical || direction == ScrollDirection::defaultVertical;
+    const std::optional<QString> shown =
+        co_await replyOrNone(PageScripts::showAnchor(anchorId, vertical && avoidBeginningAnchors));
+    co_return shown == QStringLiteral("true");
+}
+
 NavigationInput EPUBPageView::navigationInput(const QUrl& url, bool userActivated, bool isPageDocumentLoad,
                                               const QString& bookScheme) const {
     NavigationInput input;
@@ -497,9 +525,14 @@ void EPUBPageView::performNavigation(const NavigationDecision& decision) {
         handleAnchor(decision.text, false, true);
         break;
     case NavigationDecision::Action::changePage:
-        if (const auto center = reader->readerCenter()) {
+        if (const auto center = reader->readerCenter(); center && decision.fragment.isEmpty()) {
             Platform::Task<void>::on(Platform::MainActor::shared(),
                                      [center, href = decision.text] { return center->changePageWith(href, true); });
+        } else if (center) {
+            const int page = spinePosition(*reader->book(), decision.text) + 1;
+            Platform::Task<void>::on(Platform::MainActor::shared(), [center, page, fragment = decision.fragment] {
+                return center->changePageWithFragment(page, fragment, true);
+            });
         }
         break;
     case NavigationDecision::Action::playAudio:

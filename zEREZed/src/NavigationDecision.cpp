@@ -90,6 +90,7 @@ Decision bookLink(const NavigationInput& input) {
     }
     Decision decision = cancel(Decision::Action::changePage);
     decision.text = target;
+    decision.fragment = fragment;
     return decision;
 }
 

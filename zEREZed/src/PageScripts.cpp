@@ -44,6 +44,9 @@ QString word(bool value) { return value ? QStringLiteral("true") : QStringLitera
 QString anchorOffset(const QString& anchorId, ScrollDirection direction) {
     return QStringLiteral("getAnchorOffset(%1, %2)").arg(single(anchorId), word(direction == ScrollDirection::horizontal));
 }
+QString showAnchor(const QString& anchorId, bool avoidStart) {
+    return QStringLiteral("showAnchor(%1, %2)").arg(single(anchorId), word(avoidStart));
+}
 QString audioMark(const QString& playbackActiveClass, const QString& fragmentId) {
     return QStringLiteral("audioMarkID(%1,%2)").arg(single(playbackActiveClass), single(fragmentId));
 }

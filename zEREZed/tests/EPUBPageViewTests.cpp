@@ -80,6 +80,10 @@ struct FakeCenter final : ReaderContentViewController {
         pages.append(href);
         co_return;
     }
+    Platform::Async<void> changePageWithFragment(int page, QString fragment, bool) override {
+        pages.append(QStringLiteral("%1#%2").arg(page).arg(fragment));
+        co_return;
+    }
     std::optional<QString> currentChapterHref() const override { return QStringLiteral("one.xhtml"); }
     ScrollScrubberDirection pageScrollDirection() const override { return direction; }
     bool isScrolling() const override { return scrolling; }
@@ -471,12 +475,14 @@ TEST_F(EPUBPageViewTest, navigationSideEffectsReachTheReaderScreensPlayerAndSyst
         return decision.policy;
     };
     EXPECT_EQ(navigate("kaviro-book://book/two.xhtml", true), NavigationDecision::Policy::cancel);
+    // Into another chapter at an element: its page, and the element's id decoded.
+    EXPECT_EQ(navigate("kaviro-book://book/two.xhtml#%E6%B7%B1%E3%81%84", true), NavigationDecision::Policy::cancel);
     EXPECT_EQ(navigate("kaviro-book://book/one.xhtml", true), NavigationDecision::Policy::cancel); // this page
     EXPECT_EQ(navigate("play-audio:///frag-7", false), NavigationDecision::Policy::cancel);
     EXPECT_EQ(navigate("note:///the%20note/clientX=3&clientY=4", false), NavigationDecision::Policy::cancel);
     EXPECT_EQ(navigate("https://example.org/", true), NavigationDecision::Policy::cancel);
     EXPECT_EQ(navigate("https://example.org/scripted", false), NavigationDecision::Policy::cancel);
-    EXPECT_EQ(container->center->pages, QStringList{QStringLiteral("two.xhtml")});
+    EXPECT_EQ(container->center->pages, (QStringList{QStringLiteral("two.xhtml"), QString::fromUtf8("2#深い")}));
     EXPECT_EQ(player->played, QStringList{QStringLiteral("one.xhtml#frag-7")});
     EXPECT_EQ(heard, QStringList{QStringLiteral("the note@3,4")});
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/"))});

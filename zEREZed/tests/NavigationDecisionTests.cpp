@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace zEREZed;
 using Policy = NavigationDecision::Policy;
 using Action = NavigationDecision::Action;
@@ -69,6 +71,23 @@ TEST(NavigationDecision, decisionTable) {
         } else if (!expected.isEmpty()) {
             EXPECT_EQ(decision.text, expected) << testCase.url;
         }
+    }
+}
+
+// A link into another chapter names the element to show there, decoded; one without a
+// fragment names none.
+TEST(NavigationDecision, aLinkIntoAnotherChapterCarriesTheElementItNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"kaviro-book://book/OEBPS/three.xhtml#part", "part"},
+        {"kaviro-book://book/OEBPS/three.xhtml#%E6%B7%B1%E3%81%84", "深い"},
+        {"kaviro-book://book/OEBPS/three.xhtml#a%20b", "a b"},
+        {"kaviro-book://book/OEBPS/three.xhtml", ""},
+    };
+    for (const auto& [url, fragment] : cases) {
+        const NavigationDecision decision = decideNavigation(input(url, true));
+        EXPECT_EQ(decision.action, Action::changePage) << url;
+        EXPECT_EQ(decision.text, QStringLiteral("three.xhtml")) << url;
+        EXPECT_EQ(decision.fragment, QString::fromUtf8(fragment)) << url;
     }
 }
 

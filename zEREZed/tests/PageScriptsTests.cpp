@@ -20,6 +20,8 @@ TEST(PageScripts, everyCallHasItsExactText) {
         {PageScripts::anchorOffset(QStringLiteral("ch1"), ScrollDirection::vertical), "getAnchorOffset('ch1', false)"},
         {PageScripts::anchorOffset(QStringLiteral("a"), ScrollDirection::horizontalWithVerticalContent), "getAnchorOffset('a', false)"},
         {PageScripts::anchorOffset(QStringLiteral("a"), ScrollDirection::defaultVertical), "getAnchorOffset('a', false)"},
+        {PageScripts::showAnchor(QStringLiteral("深い"), true), "showAnchor('深い', true)"},
+        {PageScripts::showAnchor(QStringLiteral("it's"), false), "showAnchor('it\\'s', false)"},
         {PageScripts::audioMark(QStringLiteral("playing"), QStringLiteral("f1")), "audioMarkID('playing','f1')"},
         {PageScripts::sentence(QStringLiteral("playing")), "getSentenceWithIndex('playing')"},
         {PageScripts::readingTime(), "getReadingTime()"},

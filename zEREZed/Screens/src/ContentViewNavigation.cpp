@@ -164,6 +164,9 @@ float ContentViewController::getCurrentPageProgress() const {
 Platform::Async<void> ContentViewController::changePageWith(Platform::IndexPath path, bool animated) {
     co_await Platform::MainActor::shared().enter();
     const auto me = self();
+    if (m_pendingAnchor && m_pendingAnchor->page != path.row() + 1) {
+        m_pendingAnchor.reset(); // a move elsewhere: the element waited for is no longer asked for
+    }
     if (!indexPathIsValid(path) || !m_collectionView) {
         printLine("ERROR: Attempt to scroll to invalid index path");
         co_return;
@@ -187,15 +190,19 @@ Platform::Async<void> ContentViewController::changePageWith(int page, bool anima
 Platform::Async<void> ContentViewController::changePageWith(int page, QString fragment, bool animated) {
     co_await Platform::MainActor::shared().enter();
     const auto me = self();
-    if (page == m_currentPageNumber) {
-        if (m_currentPage && !fragment.isEmpty()) {
-            m_currentPage->page()->handleAnchor(fragment, true, animated);
+    const std::shared_ptr<PageCell> shown = m_currentPage;
+    if (page == m_currentPageNumber && shown && shown->page()->pageNumber() == page &&
+        shown->page()->status.value() == EPUBPageView::Status::loaded) {
+        if (!fragment.isEmpty()) {
+            shown->page()->handleAnchor(fragment, true, animated);
         }
         co_return;
     }
-    m_tempFragment = fragment;
+    // Asked for before the move: a load that ends during it shows the element as it is handled.
+    m_pendingAnchor = PendingAnchor{page, fragment, true};
     co_await changePageWith(page, animated);
     co_await updateCurrentPage(nullptr);
+    showPendingAnchorOnceLoaded();
 }
 
 Platform::Async<void> ContentViewController::changePageWith(QString href, bool animated) {

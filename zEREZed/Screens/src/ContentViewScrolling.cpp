@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace zEREZed {
 
@@ -48,12 +49,14 @@ bool sameResource(const ePUB::ResourcePtr& a, const ePUB::ResourcePtr& b) {
 
 void ContentViewController::scrollViewWillBeginDragging(ScrollType type, QPointF contentOffset) {
     m_isScrolling = true;
+    if (type == ScrollType::chapter) {
+        m_pendingAnchor.reset(); // the person moves on to another page
+    }
     m_recentlyScrolledTimer.reset();
     m_recentlyScrolled = true;
     m_pointNow = contentOffset;
     // The collection view keeps taking input during the drag: on the desktop the drag itself
     // arrives as input, which turning it off would end.
-    (void)type;
     if (const auto webView = m_currentPage ? m_currentPage->page()->pageWebView() : nullptr) {
         webView->setMenuVisible(false, true, QRectF());
     }
@@ -248,11 +251,11 @@ Platform::Async<void> ContentViewController::handlePageDidLoad(std::shared_ptr<P
         co_await updateCurrentPage(cell);
         m_isFirstLoad = false;
     }
-    if (m_tempFragment && m_currentPage && !m_tempFragment->isEmpty()) {
-        m_currentPage->page()->handleAnchor(*m_tempFragment, true, true);
-        m_tempFragment.reset();
-    }
-    if (direction() == ScrollDirection::horizontalWithVerticalContent) {
+    // A link, a contents entry or a highlight that led here names an element of the page: shown
+    // now that the page is there, before it is first seen, and kept shown while the page goes
+    // on laying itself out. Asked before, the page (not there yet) would put it at its start.
+    const bool anchored = co_await showPendingAnchor(cell);
+    if (!anchored && direction() == ScrollDirection::horizontalWithVerticalContent) {
         const std::optional<int> number = cell->page()->pageNumber();
         const auto webView = cell->page()->pageWebView();
         if (number && webView) {
@@ -277,6 +280,28 @@ Platform::Async<void> ContentViewController::handlePageDidLoad(std::shared_ptr<P
             pagesForCurrentPage(cell);
         }
     }
+}
+
+Platform::Async<bool> ContentViewController::showPendingAnchor(std::shared_ptr<PageCell> cell) {
+    co_await Platform::MainActor::shared().enter();
+    const auto me = self();
+    const std::optional<int> number = cell->page()->pageNumber();
+    if (!m_pendingAnchor || m_pendingAnchor->fragment.isEmpty() || number != m_pendingAnchor->page) {
+        co_return false;
+    }
+    const PendingAnchor anchor = *std::exchange(m_pendingAnchor, std::nullopt);
+    co_return co_await cell->page()->showAnchor(anchor.fragment, anchor.avoidBeginning);
+}
+
+void ContentViewController::showPendingAnchorOnceLoaded() {
+    auto show = [me = self()]() -> Platform::Async<void> {
+        co_await me->currentPageLoaded();
+        const std::shared_ptr<PageCell> cell = me->m_currentPage;
+        if (cell && cell->page()->status.value() == EPUBPageView::Status::loaded) {
+            co_await me->showPendingAnchor(cell);
+        }
+    };
+    Platform::Task<void>::on(Platform::MainActor::shared(), show);
 }
 
 void ContentViewController::pageWheeledPastEnd(PageCell& cell, int step) {
@@ -329,9 +354,14 @@ void ContentViewController::chapterListDidSelect(const ePUB::TOCReferencePtr& re
             std::fflush(stdout);
             co_return;
         }
+        const QString fragment = reference->fragmentID.value_or(QString());
+        me->m_pendingAnchor.reset();
+        if (!fragment.isEmpty()) {
+            me->m_pendingAnchor = PendingAnchor{position + 1, fragment, true};
+        }
         co_await me->changePageWith(Platform::IndexPath{0, position}, false);
         co_await me->updateCurrentPage(nullptr);
-        me->m_tempReference = reference;
+        me->showPendingAnchorOnceLoaded();
         // A recording being read goes on from the chosen entry, not from the page left.
         const auto player = me->m_reader->readerAudioPlayer();
         if (player && player->playing() && book->hasAudio()) {
@@ -342,15 +372,9 @@ void ContentViewController::chapterListDidSelect(const ePUB::TOCReferencePtr& re
 }
 
 void ContentViewController::chapterListDidDismiss() {
-    auto dismissed = [me = self()]() -> Platform::Async<void> {
-        co_await me->updateCurrentPage(nullptr);
-        if (const auto reference = me->m_tempReference) {
-            if (reference->fragmentID && !reference->fragmentID->isEmpty() && me->m_currentPage) {
-                me->m_currentPage->page()->handleAnchor(*reference->fragmentID, true, true);
-            }
-        }
-        me->m_tempReference.reset();
-    };
+    // The entry's element is shown once its page has loaded (`chapterListDidSelect`), whether
+    // the contents have gone by then or not.
+    auto dismissed = [me = self()]() -> Platform::Async<void> { co_await me->updateCurrentPage(nullptr); };
     Platform::Task<void>::on(Platform::MainActor::shared(), dismissed);
 }
 

@@ -8,7 +8,9 @@
 #include <zEREZed/EngineWebView.h>
 #include <zEREZed/Screens/ChapterListCell.h>
 #include <zEREZed/Screens/ChapterListViewController.h>
+#include <zEREZed/Highlight.h>
 #include <zEREZed/Screens/EnginePageViews.h>
+#include <zEREZed/Screens/HighlightListViewController.h>
 #include <zEREZed/Screens/PageViewController.h>
 
 #include <Platform/UI/UIBarButtonItem.h>
@@ -17,6 +19,7 @@
 #include <Platform/UI/UIViewAnimation.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStringList>
@@ -194,8 +197,9 @@ TEST_F(ReaderChapters, AContentsRowClickedShowsItsChapterWhereverTheContentsLie)
 
 // A book whose files, links and ids are Japanese, on the engine: a row of its contents clicked
 // with the mouse shows its label and, once clicked, the chapter that holds its heading,
-// whichever way the link writes the file name and the id (escaped or not): rows of its NCX,
-// and of its navigation document when the NCX lists nothing.
+// whichever way the link writes the file name and the id (escaped or not), with the heading it
+// names at the top of the view: rows of its NCX, and of its navigation document when the NCX
+// lists nothing.
 TEST_F(ReaderChapters, AJapaneseContentsRowShowsItsChapter) {
     struct Case {
         testbooks::JapaneseNcx ncx;
@@ -226,6 +230,13 @@ TEST_F(ReaderChapters, AJapaneseContentsRowShowsItsChapter) {
         // The chapter shown is the one whose heading the entry names.
         const QString heading = QStringLiteral("document.getElementById('%1').textContent").arg(expected.fragment);
         EXPECT_EQ(Platform::blockingWait(engine()->evaluate(heading)).toString(), expected.file.section(u'/', -1).chopped(6));
+        if (!expected.fragment.isEmpty()) {
+            // A screenful down its chapter, the heading shows at the top of the view.
+            const auto cell = center->currentPageCell();
+            ASSERT_TRUE(waitUntil([&] { return !cell->holdsPageBack(); }));
+            const QString top = QStringLiteral("document.getElementById('%1').getBoundingClientRect().top").arg(expected.fragment);
+            EXPECT_NEAR(Platform::blockingWait(engine()->evaluate(top)).toDouble(), 0, 1);
+        }
         close();
     }
 }
@@ -488,6 +499,272 @@ TEST_F(ReaderChapters, LeftPressedFastWhileSlowChaptersLoadLandsWhereOneAtATimeD
         EXPECT_NEAR(fastOffset, slowOffset, 1);
         EXPECT_TRUE(ReadingSurface::nearColor(fastMiddle, slowMiddle))
             << fastMiddle.name().toStdString() << " for " << slowMiddle.name().toStdString();
+    }
+}
+
+// A book whose links lead into the middle of its second chapter: the first chapter links to
+// two headings far down the second, "deep" and the Japanese "深い", writing the second's id as
+// it is and percent-encoded; the contents name them too, in the NCX (`ncx`) or, when the NCX
+// lists nothing, in the navigation document. The second chapter's own script lays it out again
+// once loaded (a block put before everything), as a page whose fonts or pictures come late is.
+testbooks::BookFiles deepLinksBook(bool ncx) {
+    const QString deep = QStringLiteral("deep");
+    const QString japanese = QString::fromUtf8("深い");
+    const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(japanese));
+    QString first = QStringLiteral("<p><a id=\"to-deep\" href=\"c2.xhtml#%1\">Deep</a></p>"
+                                   "<p><a id=\"to-encoded\" href=\"c2.xhtml#%2\">Encoded</a></p>"
+                                   "<p><a id=\"to-raw\" href=\"c2.xhtml#%3\">Raw</a></p>")
+                        .arg(deep, encoded, japanese);
+    QString second;
+    for (int line = 1; line <= 150; ++line) {
+        second += QStringLiteral("<p>Line %1 of the second chapter.</p>").arg(line);
+        if (line == 70) {
+            second += QStringLiteral("<h2 id=\"%1\">Deep</h2>").arg(deep);
+        } else if (line == 110) {
+            second += QStringLiteral("<h2 id=\"%1\">%1</h2>").arg(japanese);
+        }
+    }
+    second += QStringLiteral(
+        "<script>addEventListener('message', function () {"
+        " var block = document.createElement('div'); block.style.height = '70vh';"
+        " document.body.insertBefore(block, document.body.firstChild);"
+        " document.documentElement.setAttribute('data-late', ''); });"
+        " addEventListener('load', function () { postMessage('late', '*'); });</script>");
+    testbooks::BookFiles files;
+    const QString chapters[] = {first, second};
+    for (int n = 1; n <= 2; ++n) {
+        files.addSpineDocument(QStringLiteral("c%1").arg(n), QStringLiteral("Text/c%1.xhtml").arg(n),
+                               QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>c</title></head>"
+                                              "<body>%1</body></html>")
+                                   .arg(chapters[n - 1])
+                                   .toUtf8());
+    }
+    const QString links[] = {QStringLiteral("Text/c1.xhtml"), QStringLiteral("Text/c2.xhtml#") + deep,
+                             QStringLiteral("Text/c2.xhtml#") + encoded, QStringLiteral("Text/c2.xhtml#") + japanese};
+    const QString labels[] = {QStringLiteral("One"), QStringLiteral("Deep"), QStringLiteral("Encoded"),
+                              QStringLiteral("Raw")};
+    QString items;
+    QString points;
+    for (int n = 0; n < 4; ++n) {
+        items += QStringLiteral("<li><a href=\"%1\">%2</a></li>").arg(links[n], labels[n]);
+        points += QStringLiteral("<navPoint id=\"p%1\" playOrder=\"%1\"><navLabel><text>%2</text></navLabel>"
+                                 "<content src=\"%3\"/></navPoint>")
+                      .arg(n + 1)
+                      .arg(labels[n], links[n]);
+    }
+    files.addNavDocument(items);
+    files.spineAttributes = QStringLiteral("toc=\"ncx\"");
+    files.manifest += QStringLiteral("<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>");
+    files.extra.insert(QStringLiteral("OEBPS/toc.ncx"),
+                       QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                      "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\">"
+                                      "<navMap>%1</navMap></ncx>")
+                           .arg(ncx ? points : QString())
+                           .toUtf8());
+    return files;
+}
+
+// Where the element `id` is in the view: its top read down, its left edge read sideways; the
+// view's width, and how far the page is scrolled sideways. No numbers without the element.
+struct ElementPlace {
+    double top = std::nan("");
+    double left = std::nan("");
+    double width = 0;
+    double scrollX = std::nan("");
+};
+
+class ReaderDeepLinks : public ReaderChapters {
+protected:
+    ElementPlace place(const QString& id) const {
+        const QString script = QStringLiteral(
+            "(function () { var r = document.getElementById(%1).getBoundingClientRect();"
+            " return [r.top, r.left, window.innerWidth, window.scrollX].join(' '); })()")
+                                   .arg(QStringLiteral("'%1'").arg(id));
+        const QStringList numbers = Platform::blockingWait(engine()->evaluate(script)).toString().split(u' ');
+        if (numbers.size() != 4) {
+            return {};
+        }
+        return {numbers[0].toDouble(), numbers[1].toDouble(), numbers[2].toDouble(), numbers[3].toDouble()};
+    }
+    // The second chapter shown, drawn, and laid out again by its own script.
+    void secondChapterSettled() {
+        ASSERT_TRUE(shows(2));
+        const auto cell = center->currentPageCell();
+        ASSERT_TRUE(waitUntil([&] { return !cell->holdsPageBack(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            return Platform::blockingWait(engine()->evaluate(QStringLiteral(
+                       "document.documentElement.hasAttribute('data-late')"))).toBool();
+        }));
+        Platform::blockingWait(engine()->view().frameDrawn());
+    }
+    // The element `id` at the top of the view read down; read sideways, in the view shown, the
+    // page turned to a whole view (as the engine tells it too).
+    void expectShownAtTop(const QString& id, ScrollDirection direction) {
+        const ElementPlace at = place(id);
+        if (direction == ScrollDirection::horizontal) {
+            EXPECT_GE(at.left, 0) << id.toStdString();
+            EXPECT_LT(at.left, at.width) << id.toStdString();
+            EXPECT_GT(at.scrollX, 0) << id.toStdString() << ": the chapter's first view";
+            EXPECT_NEAR(std::fmod(at.scrollX, at.width), 0, 0.5) << at.scrollX;
+            EXPECT_TRUE(waitUntil([&] { return std::abs(engine()->contentOffset().x() - at.scrollX) < 0.5; }))
+                << engine()->contentOffset().x() << " for " << at.scrollX;
+        } else {
+            EXPECT_NEAR(at.top, 0, 1) << id.toStdString();
+        }
+    }
+};
+
+const ScrollDirection bothDirections[] = {ScrollDirection::vertical, ScrollDirection::horizontal};
+
+const char* directionName(ScrollDirection direction) {
+    return direction == ScrollDirection::horizontal ? "sideways" : "down";
+}
+
+// A contents row clicked with the mouse that names an element far down another chapter shows
+// that element at the top of the view (read sideways, the view that holds it), whether the row
+// comes from the NCX or from the navigation document, and its id is written as it is, or
+// percent-encoded and Japanese; read down and sideways.
+TEST_F(ReaderDeepLinks, AContentsRowShowsTheElementItNamesAtTheTop) {
+    struct Case {
+        bool ncx;
+        int row;
+        const char* id;
+    };
+    const Case cases[] = {{true, 1, "deep"}, {true, 2, "深い"}, {false, 2, "深い"}, {false, 3, "深い"}};
+    for (const ScrollDirection direction : bothDirections) {
+        for (const Case& c : cases) {
+            const QString id = QString::fromUtf8(c.id);
+            SCOPED_TRACE(testing::Message() << directionName(direction) << (c.ncx ? ", NCX row " : ", navigation row ")
+                                            << c.row);
+            open(deepLinksBook(c.ncx), direction);
+            const std::shared_ptr<ChapterListViewController> list = openContents();
+            ASSERT_TRUE(list);
+            QWidget* row = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                row = list->tableView()->cellForItem(Platform::IndexPath::forRow(c.row, 0));
+                return row && row->isVisible();
+            }));
+            QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+            clock.advance(1s); // the contents slide out
+            ASSERT_TRUE(waitUntil([&] { return !center->presentedViewController(); }));
+            secondChapterSettled();
+            expectShownAtTop(id, direction);
+            ScreensTest::keep(window->grab().toImage(),
+                              QStringLiteral("reader-engine-contents-row-%1-%2").arg(directionName(direction)).arg(c.row));
+            close();
+        }
+    }
+}
+
+// A link of a chapter clicked with the mouse that leads far down another chapter shows the
+// element it names at the top of the view there, its id written as it is or percent-encoded
+// (and Japanese); read down and sideways.
+TEST_F(ReaderDeepLinks, ALinkIntoAnotherChapterShowsTheElementItNamesAtTheTop) {
+    const std::pair<const char*, const char*> cases[] = {{"to-deep", "deep"}, {"to-encoded", "深い"}, {"to-raw", "深い"}};
+    for (const ScrollDirection direction : bothDirections) {
+        for (const auto& [link, target] : cases) {
+            SCOPED_TRACE(testing::Message() << directionName(direction) << ", " << link);
+            open(deepLinksBook(true), direction);
+            const QStringList box = Platform::blockingWait(engine()->evaluate(
+                                        QStringLiteral("(function () { var r = document.getElementById('%1')"
+                                                       ".getBoundingClientRect(); return [r.left + r.width / 2,"
+                                                       " r.top + r.height / 2].join(' '); })()")
+                                            .arg(QString::fromUtf8(link))))
+                                        .toString()
+                                        .split(u' ');
+            ASSERT_EQ(box.size(), 2);
+            QTest::mouseClick(pageWidget(), Qt::LeftButton, Qt::NoModifier,
+                              QPointF(box[0].toDouble(), box[1].toDouble()).toPoint());
+            // The turn to the other chapter begins, and runs on the clock.
+            ASSERT_TRUE(waitUntil([&] { return Platform::runningAnimationCount() > 0; }));
+            clock.advance(ReadingSurface::waits::pageTurn);
+            secondChapterSettled();
+            expectShownAtTop(QString::fromUtf8(target), direction);
+            close();
+        }
+    }
+}
+
+// Once shown at the top, the element stays there while the page lays itself out again (a block
+// put before it, as a picture coming late is); once the person has moved the view (the wheel),
+// a change of layout leaves the view where the person took it.
+TEST_F(ReaderDeepLinks, TheElementStaysShownAsThePageLaysItselfOutUntilThePersonMoves) {
+    for (const ScrollDirection direction : bothDirections) {
+        SCOPED_TRACE(directionName(direction));
+        open(deepLinksBook(true), direction);
+        ReadingSurface::run([center = center] { return center->changePageWithFragment(2, QStringLiteral("deep"), false); });
+        secondChapterSettled();
+        expectShownAtTop(QStringLiteral("deep"), direction);
+        const QString growBefore = QStringLiteral(
+            "(function () { var block = document.createElement('div'); block.style.height = '130vh';"
+            " document.body.insertBefore(block, document.body.firstChild); return true; })()");
+        Platform::blockingWait(engine()->evaluate(growBefore));
+        Platform::blockingWait(engine()->view().frameDrawn());
+        expectShownAtTop(QStringLiteral("deep"), direction);
+
+        const QPointF before = ReadingSurface::stillOffset(*engine());
+        ReadingSurface::turnWheel(*engine(), 1, direction == ScrollDirection::horizontal);
+        ASSERT_TRUE(waitUntil([&] { return engine()->contentOffset() != before; }));
+        ReadingSurface::stillOffset(*engine());
+        const ElementPlace left = place(QStringLiteral("deep"));
+        Platform::blockingWait(engine()->evaluate(growBefore));
+        Platform::blockingWait(engine()->view().frameDrawn());
+        const ElementPlace after = place(QStringLiteral("deep"));
+        // Not brought back: sideways the view stays; read down the element stays where the move
+        // left it, or goes down with what was put before it.
+        if (direction == ScrollDirection::horizontal) {
+            EXPECT_EQ(after.scrollX, left.scrollX);
+        } else {
+            EXPECT_LT(left.top, -1);
+            EXPECT_GE(after.top, left.top - 1);
+        }
+        close();
+    }
+}
+
+// A highlight kept in the second chapter, far down it, chosen in the highlight list with the
+// mouse from the first chapter: the second chapter shows the marked passage at the top of the
+// view (read sideways, the view that holds it); read down and sideways.
+TEST_F(ReaderDeepLinks, AHighlightChosenInTheListShowsItsPassageAtTheTop) {
+    for (const ScrollDirection direction : bothDirections) {
+        SCOPED_TRACE(directionName(direction));
+        Platform::UserDefaults::setStandardStorageFile(dir.filePath(QStringLiteral("defaults.dat")));
+        auto configuration = ReadingSurface::engineConfiguration(QStringLiteral("chapters"));
+        Highlight(Highlight::bookIdForName(QStringLiteral("Chapters.epub")), QStringLiteral("Line 120 of the second chapter."),
+                  QString(), QString(), QDateTime::currentDateTimeUtc(), QStringLiteral("kept-mark"), 2, 0, -1, -1,
+                  std::nullopt)
+            .persist(*configuration);
+        open(deepLinksBook(true), direction);
+        // The contents opened with the bars' button (on the list chosen last time), then the
+        // highlight list chosen in their bar.
+        center->navigationController()->setNavigationBarHidden(false, false);
+        QWidget* button = center->navigationItem().leftBarButtonItems().at(1)->view();
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        std::shared_ptr<PageViewController> switcher;
+        ASSERT_TRUE(waitUntil([&] {
+            const auto navigation = std::dynamic_pointer_cast<Platform::UINavigationController>(center->presentedViewController());
+            switcher = navigation ? std::dynamic_pointer_cast<PageViewController>(navigation->topViewController()) : nullptr;
+            return switcher && switcher->segmentedControl() && switcher->segmentedControl()->isVisible();
+        }));
+        clock.advance(1s); // the contents slide in
+        QWidget* segments = switcher->segmentedControl();
+        QTest::mouseClick(segments, Qt::LeftButton, Qt::NoModifier, QPoint(segments->width() * 3 / 4, segments->height() / 2));
+        clock.advance(1s); // the list slides in
+        const auto list = std::dynamic_pointer_cast<HighlightListViewController>(switcher->viewControllerTwo);
+        ASSERT_TRUE(list);
+        QWidget* row = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            row = list->tableView() ? list->tableView()->cellForItem(Platform::IndexPath::forRow(0, 0)) : nullptr;
+            return row && row->isVisible();
+        }));
+        QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return Platform::runningAnimationCount() > 0 || !center->presentedViewController(); }));
+        clock.advance(1s); // the list slides out
+        ASSERT_TRUE(waitUntil([&] { return !center->presentedViewController(); }));
+        secondChapterSettled();
+        expectShownAtTop(QStringLiteral("kept-mark"), direction);
+        close();
     }
 }
 

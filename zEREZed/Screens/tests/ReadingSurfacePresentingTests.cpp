@@ -147,7 +147,7 @@ TEST_F(Presenting, EveryContentsEntryOfABookWithJapaneseFileNamesShowsAndLeadsTo
             ASSERT_TRUE(onPage(center, expected.page));
             EXPECT_TRUE(ReadingSurface::fakeOf(center->currentPageCell())->resourcePath.endsWith(expected.file));
             if (!expected.fragment.isEmpty()) {
-                const QString anchor = QStringLiteral("getAnchorOffset('%1'").arg(expected.fragment);
+                const QString anchor = QStringLiteral("showAnchor('%1'").arg(expected.fragment);
                 EXPECT_TRUE(ReadingSurface::waitUntil([&] {
                     const auto* page = ReadingSurface::fakeOf(center->currentPageCell());
                     return page && std::any_of(page->scripts.begin(), page->scripts.end(),

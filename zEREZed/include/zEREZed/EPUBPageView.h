@@ -173,6 +173,11 @@ public:
     /// To the anchor's offset, in a task; in vertical scrolling an anchor in the first half of
     /// the view is left alone when `avoidBeginningAnchors`.
     void handleAnchor(QString anchorId, bool avoidBeginningAnchors, bool animated);
+    /// For a page just loaded: the page itself shows the anchor at the top of the view (its
+    /// view when read sideways; read down, an anchor in the first half of the first screen
+    /// leaves the page at its start when `avoidBeginningAnchors`), and shows it there again as
+    /// the page goes on laying itself out, until the view is moved. Whether the page has it.
+    Platform::Async<bool> showAnchor(QString anchorId, bool avoidBeginningAnchors);
 
     // Navigation: what a page asks, and the side effects of the answer (started, not awaited).
     /// The decision's input with this page view's state; `isPageDocumentLoad` is the caller's.

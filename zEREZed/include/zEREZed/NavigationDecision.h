@@ -41,7 +41,7 @@ struct NavigationDecision {
         showMenu,       // the edit menu at `rect` (a highlight message)
         playAudio,      // media-overlay playback from fragment `text`
         scrollToAnchor, // the anchor `text` on this page
-        changePage,     // the spine item of href `text`
+        changePage,     // the spine item of href `text`, at the element `fragment` names (if any)
         openInSystem,   // `url` in the system's browser or mail program
         clickListeners, // each hit's listener with its content and point
     };
@@ -55,6 +55,8 @@ struct NavigationDecision {
     Action action = Action::none;
     QRectF rect;
     QString text;
+    /// A link into another chapter: the element it names there (decoded), or empty.
+    QString fragment;
     QUrl url;
     QList<ListenerHit> hits;
     /// A highlight message: from now on a tap no longer brings the bars back.

@@ -25,6 +25,9 @@ QString scriptStringLiteral(const QString& text, QChar quote);
 namespace PageScripts {
 
 QString anchorOffset(const QString& anchorId, ScrollDirection direction);
+/// Shows the element `anchorId` names at the top of the view (sideways, its view) and keeps it
+/// there through the page's later layout until the view is moved; "true" when the page has it.
+QString showAnchor(const QString& anchorId, bool avoidStart);
 QString audioMark(const QString& playbackActiveClass, const QString& fragmentId);
 QString sentence(const QString& playbackActiveClass);
 QString readingTime();

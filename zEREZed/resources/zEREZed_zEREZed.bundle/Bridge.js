@@ -366,7 +366,11 @@ window.addEventListener("resize", function () {
     if (pageLayout.width > 0 && window.innerWidth !== pageLayout.width) {
         pageLayout.width = window.innerWidth;
         layOutPictureStrips();
-        showReadingPlace({ anchor: pageLayout.anchor, top: pageLayout.top, share: pageLayout.share }, true);
+        if (shownAnchor) {
+            placeAnchor(); // the element a link named, not the first line, until the view moves
+        } else {
+            showReadingPlace({ anchor: pageLayout.anchor, top: pageLayout.top, share: pageLayout.share }, true);
+        }
     }
 });
 
@@ -399,6 +403,99 @@ function getAnchorOffset(id, horizontal) {
     }
     return String(horizontal ? r.left + window.scrollX : r.top + window.scrollY);
 }
+
+// --- The element a link names ----------------------------------------------------------
+// A link, a contents entry or a highlight into a chapter shows the element it names at the top
+// of the view (sideways, the view that holds it). The page may go on laying itself out once
+// loaded (its fonts, its pictures, the view's width, its own scripts): until the view is moved,
+// the element is shown again after every such change. A scroll that leaves the element where
+// it was in the page is a move of the view (the person's, or the reader's), and ends this; one
+// under which the element moved in the page is the layout's.
+
+var shownAnchor = null; // { element, avoidStart, at, x, y }
+
+function namedElement(id) {
+    return document.getElementById(id) || document.getElementsByName(id)[0] || null;
+}
+
+// Where the element starts in the page, along the axis the page is read.
+function anchorPosition(element) {
+    var r = element.getBoundingClientRect();
+    return pageLayout.horizontal ? r.left + window.scrollX : r.top + window.scrollY;
+}
+
+function placeAnchor() {
+    var kept = shownAnchor;
+    if (!kept.element.isConnected) {
+        releaseAnchor();
+        return;
+    }
+    var at = anchorPosition(kept.element);
+    if (pageLayout.horizontal) {
+        showView(viewAt(at));
+    } else {
+        // One in the first half of the chapter's first screen shows with the chapter's start.
+        window.scrollTo(window.scrollX, kept.avoidStart && at < 0.5 * window.innerHeight ? 0 : at);
+    }
+    kept.at = anchorPosition(kept.element);
+    kept.x = window.scrollX;
+    kept.y = window.scrollY;
+}
+
+// The page's boxes changing size (read down, what lies above the element grows or shrinks),
+// and the element coming into the view or leaving it (sideways, a column's text moving on).
+var anchorLayoutObservers = [
+    typeof ResizeObserver === "function" ? new ResizeObserver(followAnchor) : null,
+    typeof IntersectionObserver === "function" ? new IntersectionObserver(followAnchor, { threshold: [0, 1] }) : null,
+].filter(function (observer) { return observer; });
+
+function followAnchor() {
+    if (shownAnchor) {
+        placeAnchor();
+    }
+}
+
+function releaseAnchor() {
+    shownAnchor = null;
+    anchorLayoutObservers.forEach(function (observer) { observer.disconnect(); });
+}
+
+// `avoidStart`: read down, an element in the first half of the first screen leaves the view at
+// the chapter's start. "true" when the page has the element.
+function showAnchor(id, avoidStart) {
+    var element = namedElement(id);
+    releaseAnchor();
+    if (!element) {
+        return "false";
+    }
+    shownAnchor = { element: element, avoidStart: avoidStart, at: 0, x: 0, y: 0 };
+    placeAnchor();
+    [document.documentElement, document.body, element].forEach(function (observed) {
+        if (observed) {
+            anchorLayoutObservers.forEach(function (observer) { observer.observe(observed); });
+        }
+    });
+    return "true";
+}
+
+window.addEventListener("scroll", function () {
+    var kept = shownAnchor;
+    if (!kept) {
+        return;
+    }
+    if (!kept.element.isConnected) {
+        releaseAnchor();
+    } else if (Math.abs(anchorPosition(kept.element) - kept.at) >= 1 || window.innerWidth !== pageLayout.width) {
+        placeAnchor();
+    } else if (Math.abs(window.scrollX - kept.x) >= 1 || Math.abs(window.scrollY - kept.y) >= 1) {
+        releaseAnchor();
+    }
+});
+if (document.fonts) {
+    document.fonts.addEventListener("loadingdone", followAnchor);
+}
+// A picture that comes in (its load event does not bubble: caught on its way down).
+document.addEventListener("load", followAnchor, true);
 
 function getBodyText() {
     return document.body ? document.body.innerText : "";

@@ -86,7 +86,10 @@ public:
     double pageHeight() const override { return m_pageHeight; }
     double pageIndicatorHeight() const { return m_pageIndicatorHeight; }
     void setPageIndicatorHeight(double height) { m_pageIndicatorHeight = height; }
-    const std::optional<QString>& tempFragment() const { return m_tempFragment; }
+    /// The fragment a move waits to show on the page it went to, until that page has loaded.
+    std::optional<QString> tempFragment() const {
+        return m_pendingAnchor ? std::optional<QString>(m_pendingAnchor->fragment) : std::nullopt;
+    }
     bool recentlyScrolled() const { return m_recentlyScrolled; }
     double recentlyScrolledDelay() const { return m_recentlyScrolledDelay; }
     std::optional<QRectF> screenBounds() const { return m_screenBounds; }
@@ -271,6 +274,12 @@ private:
     QTransform cellTransform() const;
     void updateScrubberSlider();
     Platform::Async<void> handlePageDidLoad(std::shared_ptr<PageCell> cell);
+    /// Has `cell`'s page, just loaded, show the element the pending anchor names when it is
+    /// the page the anchor waits for (and forgets the anchor); whether it did.
+    Platform::Async<bool> showPendingAnchor(std::shared_ptr<PageCell> cell);
+    /// Once the current page has loaded (at once when it has), shows the pending anchor there:
+    /// for a page loaded before the move to it. In a task.
+    void showPendingAnchorOnceLoaded();
     double bottomInset() const;
     Platform::UIInterfaceOrientation windowOrientation() const;
 
@@ -282,7 +291,15 @@ private:
     std::shared_ptr<Platform::UICollectionViewFlowLayout> m_collectionViewLayout;
     QPointer<QWidget> m_loadingView;
     int m_totalPages = 0;
-    std::optional<QString> m_tempFragment;
+    // The element a link, a contents entry or a highlight names on the page it moved to: shown
+    // once that page has loaded (its document there, laid out), not before; dropped by a move
+    // to another page.
+    struct PendingAnchor {
+        int page = 0;
+        QString fragment;
+        bool avoidBeginning = true;
+    };
+    std::optional<PendingAnchor> m_pendingAnchor;
     QPointer<PageIndicatorView> m_pageIndicatorView;
     double m_pageIndicatorHeight = 20.0;
     bool m_recentlyScrolled = false;
@@ -319,7 +336,6 @@ private:
     /// Gives the place back (the share `rate` of page `page`) once the page's length differs
     /// from `length`, checking every 0.1 s for 3 s.
     void followPlace(int page, double rate, double length);
-    ePUB::TOCReferencePtr m_tempReference;
     bool m_isFirstLoad = true;
     QMap<int, QPointF> m_currentWebViewScrollPositions;
     std::optional<Platform::UIInterfaceOrientation> m_currentOrientation;
