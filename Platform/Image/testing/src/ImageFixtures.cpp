@@ -334,38 +334,33 @@ QByteArray encodeAs(const QImage& image, const QString& format) {
     return encodeWithQt(image, format.toLatin1().constData());
 }
 
+namespace {
+
+// One PNG chunk: its length, type, payload and CRC.
+QByteArray pngChunk(const char* type, const QByteArray& payload) {
+    QByteArray body(type, 4);
+    body += payload;
+    QByteArray length(4, 0);
+    qToBigEndian(quint32(payload.size()), length.data());
+    QByteArray crc(4, 0);
+    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))), crc.data());
+    return length + body + crc;
+}
+
+} // namespace
+
 QByteArray pngClaimingSize(quint32 width, quint32 height) {
-    const auto chunk = [](const char* type, const QByteArray& payload) {
-        QByteArray body(type, 4);
-        body += payload;
-        QByteArray length(4, 0);
-        qToBigEndian(quint32(payload.size()), length.data());
-        QByteArray crc(4, 0);
-        qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))),
-                     crc.data());
-        return length + body + crc;
-    };
     QByteArray header(13, 0);
     qToBigEndian(width, header.data());
     qToBigEndian(height, header.data() + 4);
     header[8] = 8; // bit depth
     header[9] = 6; // RGBA
     const QByteArray idat = QByteArray::fromHex("789c030000000001");
-    return QByteArray::fromHex("89504e470d0a1a0a") + chunk("IHDR", header) + chunk("IDAT", idat) +
-           chunk("IEND", {});
+    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", header) + pngChunk("IDAT", idat) +
+           pngChunk("IEND", {});
 }
 
 QByteArray flatGreyPNG(int side, int grey) {
-    const auto chunk = [](const char* type, const QByteArray& payload) {
-        QByteArray body(type, 4);
-        body += payload;
-        QByteArray length(4, 0);
-        qToBigEndian(quint32(payload.size()), length.data());
-        QByteArray crc(4, 0);
-        qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))),
-                     crc.data());
-        return length + body + crc;
-    };
     QByteArray header(13, 0);
     qToBigEndian(quint32(side), header.data());
     qToBigEndian(quint32(side), header.data() + 4);
@@ -388,8 +383,8 @@ QByteArray flatGreyPNG(int side, int grey) {
         } while (stream.avail_out == 0);
     }
     deflateEnd(&stream);
-    return QByteArray::fromHex("89504e470d0a1a0a") + chunk("IHDR", header) + chunk("IDAT", compressed) +
-           chunk("IEND", {});
+    return QByteArray::fromHex("89504e470d0a1a0a") + pngChunk("IHDR", header) + pngChunk("IDAT", compressed) +
+           pngChunk("IEND", {});
 }
 
 QByteArray progressiveJPEG(const QImage& image) {
@@ -429,16 +424,6 @@ QList<NamedJpeg> withBytesBetweenMarkers(const QByteArray& jpeg) {
 }
 
 namespace {
-
-QByteArray pngChunk(const char* type, const QByteArray& payload) {
-    QByteArray body(type, 4);
-    body += payload;
-    QByteArray length(4, 0);
-    qToBigEndian(quint32(payload.size()), length.data());
-    QByteArray crc(4, 0);
-    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))), crc.data());
-    return length + body + crc;
-}
 
 // A PNG whose quarter q (0 top left … 3 bottom right) has the samples `samples[q]` (palette
 // index, grey, grey and alpha, RGB or RGBA, each 0-255; 16-bit samples are v × 257).
