@@ -341,11 +341,45 @@ std::optional<double> ContentViewController::keyScrollAim(const std::shared_ptr<
     return std::nullopt; // moved since by other means (the wheel, a link): from where it is
 }
 
+bool ContentViewController::staysAtStart(PageCell& cell) const {
+    const std::optional<int> number = cell.page()->pageNumber();
+    if (number != m_currentPageNumber) {
+        return false;
+    }
+    // Once loaded, nothing moves it but what the engine tells; until then a fragment asked for
+    // or a place kept for the page would.
+    if (cell.page()->status.value() == EPUBPageView::Status::loaded) {
+        return true;
+    }
+    const bool placeKept = direction() == ScrollDirection::horizontalWithVerticalContent && number &&
+                           storedScrollPosition(*number - 1);
+    return !m_isFirstLoad && !placeKept && !(m_tempFragment && !m_tempFragment->isEmpty());
+}
+
+Platform::Async<void> ContentViewController::turnToNextByKey() {
+    co_await Platform::MainActor::shared().enter();
+    const auto me = self();
+    const int from = m_currentPageNumber;
+    co_await changePageToNext();
+    co_await Platform::MainActor::shared().enter();
+    if (m_currentPage && m_currentPageNumber == from + 1) {
+        m_keyTurnedOnto = m_currentPage;
+    }
+}
+
 Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command command) {
     co_await Platform::MainActor::shared().enter();
     const auto me = self();
-    // A key moves from the page once it has loaded (one pressed during a turn, or just after it).
-    co_await currentPageLoaded();
+    // A key moves from the page once it has loaded (one pressed during a turn, or just after it),
+    // but for a key back from a page the key before turned onto at its start: it goes back to the
+    // page before, whatever the page does, and so does not wait on it (a page held by a script
+    // of its own would hold this key, and every key after it, until the page is given up).
+    const std::shared_ptr<PageCell> turnedOnto = std::exchange(m_keyTurnedOnto, {}).lock();
+    const bool backFromStart = command == ReaderKeys::Command::backward && turnedOnto &&
+                               turnedOnto == m_currentPage && staysAtStart(*turnedOnto);
+    if (!backFromStart) {
+        co_await currentPageLoaded();
+    }
     const ScrollDirection mode = direction();
     const std::shared_ptr<PageCell> cell = m_currentPage;
     const auto webView = cell ? cell->page()->pageWebView() : nullptr;
@@ -362,7 +396,8 @@ Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command 
     const double from = keyScrollAim(webView).value_or(offset);
     const bool nearToldEnd = length <= 0 || from + visible > length + 1 ||
                              (onwards && (command == ReaderKeys::Command::end || from + 2 * visible >= length - 1));
-    if (webView && nearToldEnd && cell->page()->status.value() == EPUBPageView::Status::loaded) {
+    // A key back from the start needs no length (nor does the page then answer for it).
+    if (webView && nearToldEnd && !backFromStart && cell->page()->status.value() == EPUBPageView::Status::loaded) {
         const auto extent = co_await pageExtentWithin(cell->page(), ReaderLayout::contentAxisIsHorizontal(mode),
                                                       keyWaitBound(*m_reader->configuration()));
         co_await Platform::MainActor::shared().enter();
@@ -395,7 +430,7 @@ Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command 
             }
             const double target = offset + step * cell->view()->width();
             if (step > 0 && target >= length) {
-                co_await changePageToNext();
+                co_await turnToNextByKey();
             } else if (step < 0 && target < 0) {
                 co_await changePageToPrevious();
             } else {
@@ -410,7 +445,7 @@ Platform::Async<void> ContentViewController::performKeyMove(ReaderKeys::Command 
         if (target) {
             keyScroll(cell, *target, false);
         } else if (step > 0 && !isLastPage()) {
-            co_await changePageToNext();
+            co_await turnToNextByKey();
         } else if (step < 0 && m_currentPageNumber > 1) {
             co_await changePageToPrevious();
             co_await showCurrentPageEnd(); // going back, one reads on from the end of the page before

@@ -99,8 +99,14 @@ Platform::Async<void> ContentViewController::updateCurrentPage(std::shared_ptr<P
         Platform::Task<void>::on(Platform::MainActor::shared(), load);
     }
     updateScrubberSlider();
-    const std::optional<qint64> minutes = co_await current->page()->getReadingTime();
-    co_await Platform::MainActor::shared().enter();
+    // A page still loading has no text to time yet: its time comes with its load
+    // (`handlePageDidLoad`). Asked now, a page held by a script of its own would hold the move
+    // here, and every key after it, until it is given up.
+    std::optional<qint64> minutes;
+    if (current->page()->status.value() != EPUBPageView::Status::loading) {
+        minutes = co_await current->page()->getReadingTime();
+        co_await Platform::MainActor::shared().enter();
+    }
     if (m_pageIndicatorView) {
         m_pageIndicatorView->totalMinutes = static_cast<int>(minutes.value_or(0));
     }

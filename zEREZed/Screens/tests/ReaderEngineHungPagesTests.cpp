@@ -387,6 +387,17 @@ protected:
         }
         ASSERT_TRUE(waitUntil([&] { return !center->isMovingByKey(); }));
     }
+    // The reader shows chapter `number`, loaded, its cover gone, with `text` in its page.
+    bool showsWithText(int number, const QString& text) const {
+        const auto cell = center->currentPageCell();
+        auto* engine = ReadingSurface::shownEngine(*center);
+        if (center->currentPageNumber() != number || !cell || cell->page()->pageNumber() != number ||
+            cell->page()->status.value() != EPUBPageView::Status::loaded || !engine || cell->holdsPageBack() ||
+            cell->showsPageNotShown() || !engine->webView()->isVisible()) {
+            return false;
+        }
+        return Platform::blockingWait(engine->evaluate(QStringLiteral("document.body.textContent"))).toString().contains(text);
+    }
     QString indicatorText() const {
         return center->pageIndicator()->minutesLabel()->text() + center->pageIndicator()->pagesLabel()->text();
     }
@@ -648,6 +659,71 @@ TEST_F(HungPages, AChapterThatNeverYieldsVisitedAgainLeavesNoRendererSpinning) {
                                      << " pages, two time-outs after the last visit";
 }
 
+// Chapter 2 never yields once loaded. Twenty keys, Right and Left in turn, pressed each once
+// the move before it has ended or all at once: the last ends on chapter 1, which is shown
+// with its text, no key waiting on chapter 2 (the clock moves by the turns alone, never to the
+// time-out). Past the time-outs no render process is left but those of pages that answer, and
+// chapter 2, kept beside, is given up once and not loaded again on its own.
+TEST_F(HungPages, QuickKeysThroughAChapterThatNeverYieldsEndOnTheLastKeysPageAtOnce) {
+    for (const bool together : {false, true}) {
+        SCOPED_TRACE(together ? "keys pressed together" : "each key once the move before it has ended");
+        open(scriptedSecondChapter(QStringLiteral("setTimeout(function () { while (true) {} }, 0);")));
+        clock.mark();
+        std::chrono::nanoseconds moved{0};
+        // The turns' frames, until the keys have done: a key that waits on a page instead
+        // keeps the reader moving with no turn under way.
+        const auto turnsUntilDone = [&] {
+            for (;;) {
+                if (!waitUntil([&] { return !center->isMovingByKey() || Platform::runningAnimationCount() > 0; })) {
+                    return false;
+                }
+                if (!center->isMovingByKey()) {
+                    return true;
+                }
+                clock.advance(ReadingSurface::waits::pageTurn);
+                moved += ReadingSurface::waits::pageTurn;
+            }
+        };
+        for (int key = 0; key < 20; ++key) {
+            QTest::keyClick(pageWidget(), key % 2 == 0 ? Qt::Key_Right : Qt::Key_Left);
+            if (!together) {
+                ASSERT_TRUE(turnsUntilDone()) << "key " << key + 1 << " waits on chapter " << center->currentPageNumber();
+            }
+        }
+        ASSERT_TRUE(turnsUntilDone()) << "the keys wait on chapter " << center->currentPageNumber();
+        ASSERT_LT(moved, timeOut);
+        ASSERT_EQ(center->currentPageNumber(), 1);
+        const auto shown = [&] { return showsWithText(1, QStringLiteral("Chapter 1, line 3.")); };
+        EXPECT_TRUE(waitUntil(shown)) << "chapter 1 is not shown";
+
+        // Two time-outs and a moment: whatever of chapter 2 is kept has been given up.
+        ASSERT_TRUE(othersAtRest({2}));
+        clock.mark();
+        advanceWhileOthersAnswer({2}, 0s, 2 * timeOut + 2s);
+        if (cellOf(2)) {
+            EXPECT_TRUE(waitUntil([&] { return statusOf(2) == EPUBPageView::Status::failed; }));
+        }
+        EXPECT_TRUE(onlyKeptRenderers()) << renderProcesses().size() << " render processes for "
+                                         << keptRenderers().size() << " pages";
+        const QSet<qint64> left = renderProcesses();
+        EXPECT_TRUE(othersAtRest({2})) << "a page kept beside neither answers nor was given up";
+        // And it is not loaded again on its own.
+        advanceWhileOthersAnswer({2}, 2 * timeOut + 2s, 4 * timeOut + 2s);
+        if (cellOf(2)) {
+            EXPECT_EQ(statusOf(2), EPUBPageView::Status::failed) << "loaded again on its own";
+        }
+        EXPECT_TRUE(othersAtRest({2}));
+        EXPECT_EQ(renderProcesses(), left) << "a render process was started or left";
+        EXPECT_TRUE(waitUntil([&] { return shown(); }));
+
+        window.reset();
+        container.reset();
+        center.reset();
+        reader.reset();
+        ASSERT_TRUE(waitUntil([&] { return renderProcesses().isEmpty(); }));
+    }
+}
+
 // Chapter 2's script calls every dialog a page may open, once a second, and notes what each
 // answered. No dialog shows: alert returns, confirm answers false, prompt null; print() and
 // window.open() open nothing. The page answers the reader meanwhile and is kept however long
@@ -690,6 +766,33 @@ TEST_F(HungPages, ABookScriptsDialogsShowNothingAndAnswerAsDismissed) {
     center.reset();
     reader.reset();
     EXPECT_TRUE(waitUntil([&] { return renderProcesses().isEmpty(); })) << renderProcesses().size() << " render processes";
+}
+
+// Chapter 2's script alerts and asks to confirm once a second, and goes on between: come back
+// to from chapter 3, again and again, it is shown with its text as any page that yields, the
+// clock standing still meanwhile (the time-out never gives it up, nor ends its hold).
+TEST_F(HungPages, AChapterWhoseScriptAlertsInALoopIsShownWhenComeBackTo) {
+    open(scriptedSecondChapter(QStringLiteral("setInterval(function () {"
+                                              " alert(\"ALERT from chapter 2\"); confirm(\"CONFIRM?\");"
+                                              " window.dialogRounds = (window.dialogRounds || 0) + 1; }, 1000);")));
+    DialogWatch dialogs;
+    const auto alerted = [&] {
+        auto* engine = ReadingSurface::shownEngine(*center);
+        return engine && Platform::blockingWait(engine->evaluate(QStringLiteral("window.dialogRounds || 0"))).toInt() >= 2;
+    };
+    press(Qt::Key_Right);
+    ASSERT_TRUE(waitUntil([&] { return showsWithText(2, QStringLiteral("Chapter 2, line 3.")); }));
+    for (int visit = 1; visit <= 3; ++visit) {
+        SCOPED_TRACE(visit);
+        ASSERT_TRUE(waitUntil(alerted)) << "the script's dialogs hold it";
+        press(Qt::Key_Right);
+        ASSERT_TRUE(loaded(3));
+        press(Qt::Key_Left);
+        ASSERT_EQ(center->currentPageNumber(), 2);
+        EXPECT_TRUE(waitUntil([&] { return showsWithText(2, QStringLiteral("Chapter 2, line 3.")); }))
+            << "the page stays blank";
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << "shown: " << dialogs.shown.join(QStringLiteral(" | ")).toStdString();
 }
 
 } // namespace

@@ -256,6 +256,11 @@ private:
     Platform::Async<void> showCurrentPageEnd();
     /// Ends once the current page has loaded, failed or been let go.
     Platform::Async<void> currentPageLoaded();
+    /// The turn of a key on to the next page, which it enters at its start.
+    Platform::Async<void> turnToNextByKey();
+    /// Whether `cell`'s page, the current one, is where its load leaves it: loaded, or loading
+    /// with no fragment or kept place to go to (it stays at its start).
+    bool staysAtStart(PageCell& cell) const;
     /// Scrolls `cell`'s page to `target` along its axis for a key, remembering where to.
     void keyScroll(const std::shared_ptr<PageCell>& cell, double target, bool animated);
     /// Where the keys' last move on `webView` went, while the engine has not told of it yet.
@@ -354,6 +359,9 @@ private:
         std::vector<double> targets;
     };
     std::optional<KeyScroll> m_keyScroll;
+    /// The page the last key turned onto at its start (on from the page before), until the next
+    /// key: a key back from it needs nothing of the page.
+    std::weak_ptr<PageCell> m_keyTurnedOnto;
     std::shared_ptr<ReaderDictionaryPresenter> m_dictionaryPresenter;
 };
 
