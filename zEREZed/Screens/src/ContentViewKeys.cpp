@@ -353,7 +353,8 @@ bool ContentViewController::staysAtStart(PageCell& cell) const {
     }
     const bool placeKept = direction() == ScrollDirection::horizontalWithVerticalContent && number &&
                            storedScrollPosition(*number - 1);
-    return !m_isFirstLoad && !placeKept && !(m_tempFragment && !m_tempFragment->isEmpty());
+    const bool anchorAwaited = m_pendingAnchor && m_pendingAnchor->page == number && !m_pendingAnchor->fragment.isEmpty();
+    return !m_isFirstLoad && !placeKept && !anchorAwaited;
 }
 
 Platform::Async<void> ContentViewController::turnToNextByKey() {
