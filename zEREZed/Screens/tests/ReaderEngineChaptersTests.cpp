@@ -38,6 +38,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The contents row `row` once it is shown; nothing when it never is.
+QWidget* shownContentsRow(ChapterListViewController& list, int row) {
+    QWidget* cell = nullptr;
+    waitUntil([&] {
+        cell = list.tableView()->cellForItem(Platform::IndexPath::forRow(row, 0));
+        return cell && cell->isVisible();
+    });
+    return cell && cell->isVisible() ? cell : nullptr;
+}
+
 /// The colour of chapter `chapter`'s screens.
 QColor chapterColor(int chapter) { return QColor(60 * chapter, 200 - 50 * chapter, 90); }
 
@@ -217,11 +227,8 @@ TEST_F(ReaderChapters, AJapaneseContentsRowShowsItsChapter) {
         open(testbooks::japaneseNamesBook(c.ncx), ScrollDirection::vertical, QSize(360, 800));
         const std::shared_ptr<ChapterListViewController> list = openContents();
         ASSERT_TRUE(list);
-        QWidget* row = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            row = list->tableView()->cellForItem(Platform::IndexPath::forRow(c.row, 0));
-            return row && row->isVisible();
-        }));
+        QWidget* row = shownContentsRow(*list, c.row);
+        ASSERT_TRUE(row);
         EXPECT_EQ(static_cast<const ChapterListCell*>(row)->indexLabel()->text(), expected.label);
         QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
         clock.advance(1s); // the contents slide out
@@ -639,11 +646,8 @@ TEST_F(ReaderDeepLinks, AContentsRowShowsTheElementItNamesAtTheTop) {
             open(deepLinksBook(c.ncx), direction);
             const std::shared_ptr<ChapterListViewController> list = openContents();
             ASSERT_TRUE(list);
-            QWidget* row = nullptr;
-            ASSERT_TRUE(waitUntil([&] {
-                row = list->tableView()->cellForItem(Platform::IndexPath::forRow(c.row, 0));
-                return row && row->isVisible();
-            }));
+            QWidget* row = shownContentsRow(*list, c.row);
+            ASSERT_TRUE(row);
             QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
             clock.advance(1s); // the contents slide out
             ASSERT_TRUE(waitUntil([&] { return !center->presentedViewController(); }));
