@@ -17,51 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 using FilePacking::Testing::TestEntry;
 
 namespace {
-
-QByteArray pngChunk(const char* type, const QByteArray& data) {
-    QByteArray chunk(4, '\0');
-    qToBigEndian<quint32>(quint32(data.size()), chunk.data());
-    const QByteArray body = QByteArray(type, 4) + data;
-    QByteArray crc(4, '\0');
-    qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))),
-                          crc.data());
-    return chunk + body + crc;
-}
-
-// A grey PNG of one shade, `side` pixels square: a few hundred kilobytes for 16000 pixels,
-// over a gigabyte once decoded. Marked interlaced (its rows are then not valid), it is one
-// that is read whole.
-QByteArray squarePNG(int side, bool interlaced = false) {
-    QByteArray header(13, '\0');
-    qToBigEndian<quint32>(quint32(side), header.data());
-    qToBigEndian<quint32>(quint32(side), header.data() + 4);
-    header[8] = 8; // bits per sample; colour type 0 (grey)
-    header[12] = interlaced ? 1 : 0;
-    z_stream stream {};
-    EXPECT_EQ(deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE), Z_OK);
-    const QByteArray row(side + 1, '\0');
-    QByteArray compressed;
-    char buffer[1 << 16];
-    for (int y = 0; y <= side; ++y) {
-        const bool last = y == side;
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.constData()));
-        stream.avail_in = last ? 0 : uInt(row.size());
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(buffer);
-            stream.avail_out = sizeof buffer;
-            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-            compressed.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", compressed) +
-           pngChunk("IEND", {});
-}
 
 // A small JPEG whose frame header claims `side` × `side` pixels of full colour resolution
 // stored in several scans (progressive): what a decoder holds, its coefficients whatever the
@@ -83,7 +41,7 @@ QByteArray squareProgressiveJPEGHeader(int side) {
 
 TEST(VisperoThumbnailer, RefusesAPageTooLargeForItsMemoryFromTheHeader) {
     QTemporaryDir folder;
-    const QByteArray png = squarePNG(16000, true);
+    const QByteArray png = Platform::Testing::flatGreyPNG(16000, 0, true);
     const QByteArray jpeg = squareProgressiveJPEGHeader(16000);
     const QString zipPNG = folder.filePath(QStringLiteral("png.cbz"));
     FilePacking::Testing::writeZip(zipPNG, {{QStringLiteral("000.png"), png}});
@@ -175,7 +133,7 @@ TEST(VisperoThumbnailer, DrawsAPageTooLargeForItsMemoryFromAReducedRead) {
     // The same page with its rows read one after the other: read at a reduced size, it is drawn.
     QTemporaryDir folder;
     const QString comic = folder.filePath(QStringLiteral("png.cbz"));
-    FilePacking::Testing::writeZip(comic, {{QStringLiteral("000.png"), squarePNG(16000)}});
+    FilePacking::Testing::writeZip(comic, {{QStringLiteral("000.png"), Platform::Testing::flatGreyPNG(16000, 0)}});
     const QString output = folder.filePath(QStringLiteral("cover.png"));
     const VisperoTesting::ThumbnailerRun ending = VisperoTesting::runThumbnailer(comic, output);
     EXPECT_EQ(ending.exitCode, 0);

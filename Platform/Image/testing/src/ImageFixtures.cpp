@@ -360,15 +360,17 @@ QByteArray pngClaimingSize(quint32 width, quint32 height) {
            pngChunk("IEND", {});
 }
 
-QByteArray flatGreyPNG(int side, int grey) {
+QByteArray flatGreyPNG(int side, int grey, bool interlaced) {
     QByteArray header(13, 0);
     qToBigEndian(quint32(side), header.data());
     qToBigEndian(quint32(side), header.data() + 4);
     header[8] = 8; // bit depth; colour type 0, grey
+    header[12] = interlaced ? 1 : 0;
     QByteArray row(side + 1, char(grey));
     row[0] = 0; // no filter
+    // Runs of one byte: run-length coding alone packs them as tightly as deflate can, fast.
     z_stream stream{};
-    deflateInit(&stream, Z_BEST_COMPRESSION);
+    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE);
     QByteArray compressed;
     char buffer[1 << 16];
     for (int y = 0; y <= side; ++y) {

@@ -47,8 +47,9 @@ QByteArray encodeAs(const QImage& image, const QString& format);
 QByteArray pngClaimingSize(quint32 width, quint32 height);
 
 /// A grey PNG of one shade (8 bits a pixel), `side` pixels square, written a row at a time:
-/// a few hundred kilobytes for 12000² pixels, which Qt's reader decodes to 144 MB.
-QByteArray flatGreyPNG(int side, int grey);
+/// a few hundred kilobytes for 12000² pixels, which Qt's reader decodes to 144 MB. Marked
+/// `interlaced` (its rows are then not valid), it is one that a reader takes whole.
+QByteArray flatGreyPNG(int side, int grey, bool interlaced = false);
 
 /// A progressive JPEG through Qt's writer, of libjpeg's script: 10 scans for colour.
 QByteArray progressiveJPEG(const QImage& image);
