@@ -24,25 +24,13 @@ const QColor coverRed(255, 0, 0);
 const QColor privateGreen(0, 200, 0);
 const QColor pageBlue(40, 40, 200);
 
-// A red SVG of 300 × 400 with `inner` drawn over it.
-QByteArray redSVG(const QString& inner) {
-    return QStringLiteral("<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" "
-                          "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"300\" height=\"400\">"
-                          "<rect width=\"300\" height=\"400\" fill=\"#ff0000\"/>%1</svg>")
-        .arg(inner)
-        .toUtf8();
-}
-
 // An <image> over the SVG's `left` to `right` (of its 300 units of width).
-QString imageOver(const QString& href, int left = 0, int right = 300) {
-    return QStringLiteral("<image x=\"%1\" y=\"0\" width=\"%2\" height=\"400\" xlink:href=\"%3\"/>")
-        .arg(left)
-        .arg(right - left)
-        .arg(href);
+QByteArray imageOver(const QString& href, int left = 0, int right = 300) {
+    return Platform::Testing::svgImage(href.toUtf8(), QRect(left, 0, right - left, 400));
 }
 
 QString dataURI(const QByteArray& picture, const char* type) {
-    return QStringLiteral("data:image/%1;base64,%2").arg(QLatin1String(type), QString::fromLatin1(picture.toBase64()));
+    return QString::fromLatin1(Platform::Testing::dataURI(picture, QByteArray("image/") + type));
 }
 
 // A book whose cover is the SVG, and whose first page, which would stand in for a cover that
@@ -63,7 +51,7 @@ void writeBook(const QString& path, const QByteArray& svg) {
 
 struct SVGCover {
     const char* name;
-    QString inner;
+    QByteArray inner;
     QColor expected;
     double x = 0.5; // where the colour is looked at, as a fraction of the width
 };
@@ -84,7 +72,7 @@ TEST(VisperoThumbnailer, DrawsABooksSVGCoverFromItsOwnBytesAlone) {
     ASSERT_FALSE(scans.isEmpty());
     // Each within the checks alone; together past the 40 million pixels an SVG's pictures may
     // have: the first is drawn over the left half, the second left out of the right half.
-    const QString twoLarge =
+    const QByteArray twoLarge =
         imageOver(dataURI(Platform::Testing::flatGreyPNG(5600, 0), "png"), 0, 150) +
         imageOver(dataURI(Platform::Testing::flatGreyPNG(5600, 255), "png"), 150, 300);
 
@@ -104,7 +92,7 @@ TEST(VisperoThumbnailer, DrawsABooksSVGCoverFromItsOwnBytesAlone) {
     for (const SVGCover& cover : covers) {
         SCOPED_TRACE(cover.name);
         const QString book = folder.filePath(QStringLiteral("book.epub"));
-        writeBook(book, redSVG(cover.inner));
+        writeBook(book, Platform::Testing::redSVG(QSize(300, 400), cover.inner));
         const QString output = folder.filePath(QStringLiteral("cover.png"));
         QFile::remove(output);
         // Run from the test's folder, where a relative path in the SVG would lead. Should the

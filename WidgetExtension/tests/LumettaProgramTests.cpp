@@ -148,23 +148,18 @@ TEST_F(LumettaProgram, an_svg_cover_draws_nothing_from_outside_its_own_bytes) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QByteArray scans = Platform::Testing::withLastScanRepeated(Platform::Testing::progressiveJPEG(green), 1990);
     ASSERT_FALSE(scans.isEmpty());
-    const std::pair<const char*, QString> hrefs[] = {
-        {"a picture by absolute path", privatePicture},
-        {"a FIFO", fifo},
-        {"an embedded JPEG of 2,000 scans", QStringLiteral("data:image/jpeg;base64,") + QString::fromLatin1(scans.toBase64())},
-        {"an embedded PNG of 12000 x 12000 pixels",
-         QStringLiteral("data:image/png;base64,") + QString::fromLatin1(Platform::Testing::flatGreyPNG(12000, 0).toBase64())},
+    const std::pair<const char*, QByteArray> hrefs[] = {
+        {"a picture by absolute path", QFile::encodeName(privatePicture)},
+        {"a FIFO", QFile::encodeName(fifo)},
+        {"an embedded JPEG of 2,000 scans", Platform::Testing::dataURI(scans, "image/jpeg")},
+        {"an embedded PNG of 12000 x 12000 pixels", Platform::Testing::dataURI(Platform::Testing::flatGreyPNG(12000, 0), "image/png")},
     };
     for (const auto& [name, href] : hrefs) {
         SCOPED_TRACE(name);
         const QString cover = m_dir.filePath(QStringLiteral("cover.svg"));
         QFile svg(cover);
         ASSERT_TRUE(svg.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        svg.write(QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                                 "width=\"300\" height=\"400\"><rect width=\"300\" height=\"400\" fill=\"#ff0000\"/>"
-                                 "<image width=\"300\" height=\"400\" xlink:href=\"%1\"/></svg>")
-                      .arg(href)
-                      .toUtf8());
+        svg.write(Platform::Testing::redSVG(QSize(300, 400), Platform::Testing::svgImage(href, QRect(0, 0, 300, 400))));
         svg.close();
         QFile json(QDir(container()).filePath(QStringLiteral("widget.json")));
         ASSERT_TRUE(json.open(QIODevice::WriteOnly | QIODevice::Truncate));

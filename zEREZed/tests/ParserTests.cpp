@@ -768,14 +768,12 @@ TEST(Parser, AnSVGCoverIsDrawnFromItsOwnBytesAlone) {
     const QString outside = folder.filePath(QStringLiteral("outside.png"));
     ASSERT_TRUE(green.save(outside, "PNG"));
     const QByteArray scans = Platform::Testing::withLastScanRepeated(Platform::Testing::progressiveJPEG(green), 1990);
-    for (const QByteArray& href : {QFile::encodeName(outside), "data:image/jpeg;base64," + scans.toBase64()}) {
+    for (const QByteArray& href : {QFile::encodeName(outside), Platform::Testing::dataURI(scans, "image/jpeg")}) {
         BookFiles files;
         files.manifest = ncxItem + QStringLiteral(
             "<item id=\"cv\" href=\"Images/cover.svg\" properties=\"cover-image\" media-type=\"image/svg+xml\"/>");
         files.extra.insert(QStringLiteral("OEBPS/Images/cover.svg"),
-                           "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                           "width=\"30\" height=\"40\"><rect width=\"30\" height=\"40\" fill=\"#ff0000\"/>"
-                           "<image width=\"30\" height=\"40\" xlink:href=\"" + href + "\"/></svg>");
+                           Platform::Testing::redSVG(QSize(30, 40), Platform::Testing::svgImage(href, QRect(0, 0, 30, 40))));
         const auto opened = open(files.files(), QStringLiteral("/u/b1"));
         const QImage cover = Platform::blockingWait(opened.parser->getCoverImage()).image();
         ASSERT_EQ(cover.size(), QSize(30, 40));

@@ -19,19 +19,16 @@ namespace {
 
 // A red document of 30 × 40 with `inner` drawn over it; `before` comes ahead of its root.
 QByteArray document(const QByteArray& inner, const QByteArray& before = {}) {
-    return "<?xml version=\"1.0\"?>\n" + before +
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"30\" "
-           "height=\"40\"><rect width=\"30\" height=\"40\" fill=\"#ff0000\"/>" +
-           inner + "</svg>";
+    return fixtures::redSVG(QSize(30, 40), inner, before);
 }
 
 // An <image> over the whole document.
 QByteArray image(const QByteArray& href, const QByteArray& attribute = "xlink:href") {
-    return "<image x=\"0\" y=\"0\" width=\"30\" height=\"40\" " + attribute + "=\"" + href + "\"/>";
+    return fixtures::svgImage(href, QRect(0, 0, 30, 40), attribute);
 }
 
 QByteArray dataURI(const QByteArray& picture, const QByteArray& type = "image/png") {
-    return "data:" + type + ";base64," + picture.toBase64();
+    return fixtures::dataURI(picture, type);
 }
 
 QImage flat(QColor colour, QSize size = QSize(30, 40)) {

@@ -1,5 +1,7 @@
 #include <Platform/Views/ImageLoader.h>
 
+#include <Platform/Testing/ImageFixtures.h>
+
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -15,9 +17,7 @@ TEST(ImageLoaderSVG, an_svg_is_drawn_without_the_pictures_it_names_outside_itsel
     green.fill(Qt::green);
     const QString outside = folder.filePath(QStringLiteral("outside.png"));
     ASSERT_TRUE(green.save(outside, "PNG"));
-    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                           "width=\"30\" height=\"40\"><rect width=\"30\" height=\"40\" fill=\"#ff0000\"/>"
-                           "<image width=\"30\" height=\"40\" xlink:href=\"" + outside.toUtf8() + "\"/></svg>";
+    const QByteArray svg = Platform::Testing::redSVG(QSize(30, 40), Platform::Testing::svgImage(outside.toUtf8(), QRect(0, 0, 30, 40)));
     const Platform::Views::ImageLoader loader(Platform::Views::ImageLoader::Limits{});
     const QImage drawn = loader.decode(svg).image();
     ASSERT_EQ(drawn.size(), QSize(30, 40));

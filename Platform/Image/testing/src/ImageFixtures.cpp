@@ -389,6 +389,25 @@ QByteArray flatGreyPNG(int side, int grey, bool interlaced) {
            pngChunk("IEND", {});
 }
 
+QByteArray redSVG(QSize size, const QByteArray& inner, const QByteArray& before) {
+    const QByteArray width = QByteArray::number(size.width());
+    const QByteArray height = QByteArray::number(size.height());
+    return "<?xml version=\"1.0\"?>\n" + before +
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" + width +
+           "\" height=\"" + height + "\"><rect width=\"" + width + "\" height=\"" + height + "\" fill=\"#ff0000\"/>" +
+           inner + "</svg>";
+}
+
+QByteArray svgImage(const QByteArray& href, QRect area, const QByteArray& attribute) {
+    return "<image x=\"" + QByteArray::number(area.x()) + "\" y=\"" + QByteArray::number(area.y()) + "\" width=\"" +
+           QByteArray::number(area.width()) + "\" height=\"" + QByteArray::number(area.height()) + "\" " + attribute +
+           "=\"" + href + "\"/>";
+}
+
+QByteArray dataURI(const QByteArray& picture, const QByteArray& type) {
+    return "data:" + type + ";base64," + picture.toBase64();
+}
+
 QByteArray progressiveJPEG(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);

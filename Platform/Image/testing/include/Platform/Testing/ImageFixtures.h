@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -50,6 +51,17 @@ QByteArray pngClaimingSize(quint32 width, quint32 height);
 /// a few hundred kilobytes for 12000² pixels, which Qt's reader decodes to 144 MB. Marked
 /// `interlaced` (its rows are then not valid), it is one that a reader takes whole.
 QByteArray flatGreyPNG(int side, int grey, bool interlaced = false);
+
+/// An SVG document `size` units large, red all over, with the markup `inner` drawn over the
+/// red; `before` stands between the XML declaration and the root (a document type, an
+/// instruction).
+QByteArray redSVG(QSize size, const QByteArray& inner = {}, const QByteArray& before = {});
+
+/// An SVG `<image>` over `area` naming `href` in `attribute`.
+QByteArray svgImage(const QByteArray& href, QRect area, const QByteArray& attribute = "xlink:href");
+
+/// `picture` in a base64 `data:` URI of the media type `type` ("image/png").
+QByteArray dataURI(const QByteArray& picture, const QByteArray& type);
 
 /// A progressive JPEG through Qt's writer, of libjpeg's script: 10 scans for colour.
 QByteArray progressiveJPEG(const QImage& image);
